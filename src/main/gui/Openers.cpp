@@ -1,13 +1,16 @@
 #include "main/gui/Openers.h"
 
+#include "setup/DataView.h"
+#include "setup/gui/frmData.h"
+
 // Each window's owner includes its header here and fills its slot in InstallOpeners.
 
 namespace dv {
 
 Openers& openers()
 {
-    static Openers slots;
-    return slots;
+    static Openers all;  // not "slots": a Qt keyword once a Qt header is in
+    return all;
 }
 
 void InstallOpeners()
@@ -18,6 +21,7 @@ void InstallOpeners()
     installed = true;
     [[maybe_unused]] Openers& o = openers();
     // One line per window, e.g.:  o.Plot = [] { ShowPlotWindow(); };
+    o.DataView = [] { frmData::ShowDataTable(DataWindowTitle()); };
 }
 
 bool Open(const std::function<void()>& slot)
