@@ -48,12 +48,15 @@ private:
     std::function<bool(QEvent*)> fn_;
 };
 
-void onClick(QWidget* w, std::function<void()> fn)
+// A left click on the widget runs fn. Unless passOn, the click ends there (it does not reach
+// the frame under a label as a click on the frame).
+void onClick(QWidget* w, std::function<void()> fn, bool passOn = false)
 {
-    new EventHook(w, [fn = std::move(fn)](QEvent* e) {
-        if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
-            Form::Dispatch(fn);
-        return false;
+    new EventHook(w, [fn = std::move(fn), passOn](QEvent* e) {
+        if (e->type() != QEvent::MouseButtonPress || static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton)
+            return false;
+        Form::Dispatch(fn);
+        return !passOn;
     });
 }
 
@@ -265,7 +268,7 @@ void frmNVK::wireBasinPanel()
         onClick(Label2[i], [this, i] { ShowHelpText(buttonLabelText[i]); });
     for (int p = 1; p <= 4; ++p)
         onClick(StatusPanel[p - 1], [this, p] { ShowHelpText(41 + p); });
-    onClick(lblHelp->viewport(), [this] { ShowHelpText(47); });
+    onClick(lblHelp->viewport(), [this] { ShowHelpText(47); }, true);
 
     // ---- Buttons and the Edit menu ----
     for (int i = 0; i < 3; ++i)
