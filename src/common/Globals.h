@@ -163,12 +163,16 @@ namespace dv::g {
 inline bool NewDatabase = true;     // the basin has not been opened from or saved to a file
 inline int16_t SplashShown = 0;     // 1 once the splash window was shown in this program run
 inline bool SplashExit = false;     // the splash window's exit button ends the program
+inline int16_t CurrentRunNumber = 0;  // run number of the selected simulation
+inline QString CurrentTempType;       // its temperature values: "Average" or "Max/Min"
 // Puts the variables of this block back to their values at program start (tests).
 inline void ResetMainWindow()
 {
     NewDatabase = true;
     SplashShown = 0;
     SplashExit = false;
+    CurrentRunNumber = 0;
+    CurrentTempType.clear();
 }
 }  // namespace dv::g
 
