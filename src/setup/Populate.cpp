@@ -220,4 +220,26 @@ PopulateOutcome Populate_Records(const QString& dbPath, const QString& tableName
     return out;
 }
 
+bool PopulateWindow_Accept(const QString& startText, const QString& endText, PopulateOutcome* outcome)
+{
+    const std::optional<Date> start = ParseDate(startText);
+    const std::optional<Date> end = ParseDate(endText);
+    if (!start || !end || DateValue(*end) < DateValue(*start)) {
+        MsgBox(PopulateDatesRefusedText, mb::Critical, PopulateWindowCaption);
+        return false;
+    }
+    g::DataEntryMode = 0;
+    g::PopulateStart = DateValue(*start);
+    g::PopulateEnd = DateValue(*end);
+    int16_t answer = 0;
+    const PopulateOutcome out = Populate_Records(g::WorkDB, QString(), answer);
+    if (out.errorNumber != 0)
+        MsgBox(QStringLiteral("The daily rows could not all be added to the working database (error ") +
+                   QString::number(out.errorNumber) + QStringLiteral(": ") + out.errorText + QStringLiteral(")."),
+               mb::Critical, PopulateWindowCaption);
+    if (outcome)
+        *outcome = out;
+    return true;
+}
+
 }  // namespace dv

@@ -75,4 +75,15 @@ QString PopulateQuestion(int16_t mode, Date start, Date end);
 PopulateOutcome Populate_Records(const QString& dbPath, const QString& tableName, int16_t& answer,
                                  const MainState* main = nullptr, const ParameterFill* fill = nullptr);
 
+// The populate window's Accept: the daily rows of PhysicalData for the period typed into its
+// two date boxes (month/day/year), through Populate_Records in daily mode. The period is the
+// one typed, whatever simulation is selected. Dates that cannot be read, or an ending date
+// before the starting date, are refused with a message and false (the window stays open);
+// a failure to write is reported. True: the window closes, whatever the user answered.
+bool PopulateWindow_Accept(const QString& startText, const QString& endText, PopulateOutcome* outcome = nullptr);
+
+inline const QString PopulateWindowCaption = QStringLiteral("Populate physical data table");
+inline const QString PopulateDatesRefusedText = QStringLiteral(
+    "Enter the starting and ending dates as mm/dd/yyyy, the ending date not before the starting date.");
+
 }  // namespace dv
