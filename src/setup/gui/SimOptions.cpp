@@ -195,6 +195,10 @@ void SimOptions::BuildControls(QDialog* w)
     lblHelp->setObjectName(QStringLiteral("lblHelp"));
     lblHelp->setReadOnly(true);
     lblHelp->setFixedHeight(80);
+    // The pane keeps its place at the bottom while hidden: the window does not change size.
+    QSizePolicy keep = lblHelp->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    lblHelp->setSizePolicy(keep);
     lblHelp->hide();
     OnClick(lblHelp->viewport(), [this] { ShowHelpText(9); });
     outer->addWidget(lblHelp);
