@@ -45,6 +45,7 @@ void ResetGlobals()
     ResetSharedServices();
     ResetMainWindow();
     ResetHelpWindows();
+    ResetSimulationSetup();
 }
 
 }  // namespace dv::g

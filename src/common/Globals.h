@@ -214,3 +214,19 @@ inline void ResetHelpWindows()
     SplashFromMenu = false;
 }
 }  // namespace dv::g
+
+// ---- Simulation setup (the definition window, populating rows) ----
+namespace dv::g {
+// Which rows Populate_Records fills and which question it asks: 0 daily rows of PhysicalData,
+// 1 parameter rows (the definition window's question), 2 and 3 parameter rows.
+inline int16_t DataEntryMode = 0;
+// The period Populate_Records fills, as its caller sets it.
+inline Date PopulateStart;
+inline Date PopulateEnd;
+// Puts the variables of this block back to their values at program start (tests).
+inline void ResetSimulationSetup()
+{
+    DataEntryMode = 0;
+    PopulateStart = PopulateEnd = Date();
+}
+}  // namespace dv::g
