@@ -189,6 +189,9 @@ void Results::ShowRun()
         Load();
     for (int i = 7; i <= 9; ++i)
         Lbl[i]->setText(model_.Lbl[i]);
+    // The simulation comes as the main window displays it, "&" doubled; a label shows it as
+    // typed.
+    Lbl[8]->setText(QString(model_.Lbl[8]).replace(QLatin1String("&&"), QLatin1String("&")));
     RichTextBox1->SetText(model_.Comments);
     for (int row = 1; row <= 8; ++row)
         SpdStat->SetCellText(row, 2, results::ValueText(row, model_.SpdStat.text(row, 2)));
