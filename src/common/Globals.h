@@ -30,6 +30,12 @@ inline float InitialRunoff = 0;    // runoff on the day before the pass period, 
 inline int16_t ForecastInterval = 0;  // forecast updating every 1 to 9 days; 0 no updating
 inline bool NoSnowMode = false;    // year-round runs without snow cover
 inline float LapseElevUnit = 100;  // elevation step of a lapse rate: 100 m or 1000 ft
+// The last run started from the Run menu: season 0 melt season, 1 year round; kind 0
+// melt-season forecast, 1 year-round forecast, 2 melt-season simulation, 3 year-round
+// simulation, -1 while the Simulation submenu is open (below 2: a forecast); its item's caption.
+inline int16_t RunSeason = 0;
+inline int16_t RunKind = 0;
+inline QString RunTitle;
 // Days of month m in element m; February is set for the year at hand.
 inline std::array<int16_t, 13> DaysInMonth{0, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
