@@ -65,6 +65,9 @@ public:
         g::BasinDB = QStringLiteral("/data/basin.mdb");
         const QString missing = bench::LoadMainState(main, sim);
         EXPECT_TRUE(missing.isEmpty()) << missing.toStdString();
+        // As selecting the simulation's row sets them.
+        g::SimPeriodStart = g::StepStartDate = spec.first;
+        g::SimPeriodEnd = g::StepEndDate = Date(spec.first.serial + spec.days - 1);
         context.main = &main;
         context.runKind = 2;
         context.runTitle = QStringLiteral("Melt Season Simulation");
