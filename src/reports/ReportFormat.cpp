@@ -7,6 +7,7 @@
 #include "platform/basic/Format.h"
 #include "platform/basic/NumberText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -14,14 +15,35 @@ namespace dv {
 
 QString Format_Fixed(float value, int16_t decimals, int16_t width)
 {
-    QString s = QString(20, ' ') + Format(Variant(value), QStringLiteral("####0.00000"));
-    qsizetype p = s.indexOf('.') + 1;  // 1-based; a comma decimal sign leaves no point
-    if (p == 0) {
-        p = s.size() + 1;
-        s += QStringLiteral(".0000");
+    // The pattern "####0.00000" of a Single, as Format writes it: its seven significant
+    // digits rounded to five decimals, half away from zero; "-" for any negative value.
+    // Written here directly: the reports format some 10^5 numbers a run.
+    const DecimalDigits d = ToDecimalDigits(static_cast<double>(value), 7);
+    const int scaled = d.point + 5;  // digits of value x 10^5 before its point
+    std::string k;
+    if (scaled > 0) {
+        k = d.digits.substr(0, size_t(std::min<int>(scaled, int(d.digits.size()))));
+        k.append(size_t(scaled - int(k.size())), '0');
     }
-    const qsizetype start = p + decimals - width + (decimals != 0 ? 1 : 0);  // 1-based
-    return s.mid(start - 1, width);
+    if (scaled >= 0 && size_t(scaled) < d.digits.size() && d.digits[size_t(scaled)] >= '5') {
+        int i = int(k.size()) - 1;
+        for (; i >= 0 && k[size_t(i)] == '9'; --i)
+            k[size_t(i)] = '0';
+        if (i < 0)
+            k.insert(k.begin(), '1');
+        else
+            ++k[size_t(i)];
+    }
+    if (k.size() < 6)
+        k.insert(0, 6 - k.size(), '0');
+    k.insert(k.size() - 5, 1, '.');
+    if (value < 0)
+        k.insert(k.begin(), '-');
+    std::string s(20, ' ');
+    s += k;
+    const size_t p = s.find('.') + 1;  // 1-based
+    const size_t start = p + size_t(decimals) - size_t(width) + (decimals != 0 ? 1 : 0);
+    return QString::fromLatin1(s.data() + start - 1, width);
 }
 
 namespace {

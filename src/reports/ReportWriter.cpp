@@ -492,15 +492,28 @@ QString queryText(int n, bool changed, const QString& sim)
             + QStringLiteral(" as RainfallContribArea, ") + (changed ? QStringLiteral("LagTimeCC") : QStringLiteral("LagTime"))
             + QStringLiteral(" as TimeLag from ") + (changed ? QStringLiteral("SimResults") : db::QuoteName(sim));
     default: {
+        // Reports 4 to 7 share the results query; each reads only the columns it prints.
         const QString cc = changed ? QStringLiteral("CC") : QString();
-        return QStringLiteral("SELECT Date, Zone, ") + qActual + QStringLiteral(" as Qactual, ")
-            + QStringLiteral("Tmax%1 as MaximumTemp, Tmin%1 as MinimumTemp, TAvg%1 as AverageTemp, ").arg(cc)
-            + QStringLiteral("ZoneDD%1 as DegreeDays, Precip%1 as Precipitation, LR%1 as LapseRate,").arg(cc)
-            + QStringLiteral("Tcrit%1 as CriticalTemp, An%1 as DegreeDayFactor, ").arg(cc)
-            + QStringLiteral("Cr%1 as RainRunoffCoeff, Cs%1 as SnowRunoffCoeff, RCA%1 as RainfallContribArea, ").arg(cc)
-            + QStringLiteral("Xcoeff%1 as XRecessionCoeff, Ycoeff%1 as YRecessionCoeff, LagTime%1 as TimeLag, ").arg(cc)
-            + (changed ? cdc : QStringLiteral("SCA")) + QStringLiteral(" as CDC, CPr, M1S, ZonalMelt, TotalMelt, ")
-            + qCalc + QStringLiteral(" as Qcalc from SimResults");
+        QString select;
+        switch (n) {
+        case 4:
+            select = QStringLiteral("ZoneDD%1 as DegreeDays, Precip%1 as Precipitation, ").arg(cc)
+                + (changed ? cdc : QStringLiteral("SCA")) + QStringLiteral(" as CDC");
+            break;
+        case 5:
+            select = QStringLiteral("ZonalMelt, M1S, CPr");
+            break;
+        case 6:
+            select = qActual + QStringLiteral(" as Qactual, ") + qCalc + QStringLiteral(" as Qcalc");
+            break;
+        default:
+            select = QStringLiteral("LR%1 as LapseRate, Tcrit%1 as CriticalTemp, An%1 as DegreeDayFactor, "
+                                    "Cr%1 as RainRunoffCoeff, Cs%1 as SnowRunoffCoeff, RCA%1 as RainfallContribArea, "
+                                    "Xcoeff%1 as XRecessionCoeff, Ycoeff%1 as YRecessionCoeff, LagTime%1 as TimeLag")
+                         .arg(cc);
+            break;
+        }
+        return QStringLiteral("SELECT Date, Zone, ") + select + QStringLiteral(" from SimResults");
     }
     }
 }

@@ -2,7 +2,10 @@
 // footer.
 #include "common/Globals.h"
 #include "platform/basic/DateTime.h"
+#include "platform/basic/Format.h"
 #include "reports/ReportFormat.h"
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -77,4 +80,32 @@ TEST(ReportFormat, PageFooterCountsPagesAndPlacesItsColumns)
     EXPECT_EQ(lines[2], QString(QChar(12)));
     EXPECT_EQ(lines[3], QString());
     g::ReportPage = 0;
+}
+
+// The fixed format is written without Format for speed: it must agree with the pattern
+// "####0.00000" that defines it, over values of every size and sign the reports meet.
+TEST(ReportFormat, FixedAgreesWithItsPatternOverManyValues)
+{
+    auto reference = [](float v, int16_t d, int16_t w) {
+        const QString s = QString(20, ' ') + Format(Variant(v), QStringLiteral("####0.00000"));
+        const qsizetype p = s.indexOf('.') + 1;
+        return s.mid(p + d - w + (d != 0 ? 1 : 0) - 1, w);
+    };
+    uint32_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const float magnitude = std::pow(10.0f, float(int(next() % 12) - 6));
+        float v = float(next() % 2000000) / 1000000.0f * magnitude;
+        if (next() % 3 == 0)
+            v = -v;
+        if (i % 7 == 0)
+            v = float(int(v * 1000)) / 1000;  // round thousandths, as many stored values are
+        const int16_t d = int16_t(next() % 6), w = int16_t(d + 2 + next() % 12);
+        ASSERT_EQ(Format_Fixed(v, d, w), reference(v, d, w)) << v << " " << d << " " << w;
+    }
+    for (float v : {0.000005f, -0.000005f, 0.0000049f, 9.999995f, 99999.99999f, -0.0f, 0.5f, 1e-7f})
+        EXPECT_EQ(Format_Fixed(v, 5, 12), reference(v, 5, 12)) << v;
 }
