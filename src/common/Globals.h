@@ -197,6 +197,8 @@ inline int16_t ReportPage = 0;
 inline std::array<QString, 11> ReportHeaderLines;
 // True only while the report viewer prints without page breaks.
 inline bool NoPageBreaks = false;
+// The report viewer's title: the one report's caption, or "Multiple NVK Reports".
+inline QString ReportTitle;
 }  // namespace dv::g
 
 // ---- Shared services III (help window, splash, about and QuickHelp colour windows) ----
