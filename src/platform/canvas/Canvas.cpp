@@ -277,7 +277,7 @@ void Canvas::Print(const QString& text)
         const QPointF at = Px(CurrentX, CurrentY);
         p.drawText(QPointF(at.x(), at.y() + fm.ascent()), text);
     }
-    Record({CanvasOp::Text, CurrentX, CurrentY, 0, 0, ForeColor, 0, 1, text});
+    Record({CanvasOp::Text, CurrentX, CurrentY, fontSize_, bold_ ? 1.0 : 0.0, ForeColor, 0, 1, text});
     const double h = TextHeight(text.isEmpty() ? QStringLiteral("X") : text);
     CurrentX = left_;
     CurrentY = Down(CurrentY, h);

@@ -50,7 +50,8 @@ inline int PixelRound(double v) { return static_cast<int>(std::floor(v + 0.5)); 
 struct CanvasOp {
     enum Kind { Cls, Line, Box, FilledBox, Dot, Circle, Text, Flood, Polygon };
     Kind kind;
-    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // Line/Box: the two ends; Dot/Text/Circle: x1,y1
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // Line/Box: the two ends; Dot/Text/Circle: x1,y1;
+                                          // Text: x2 the font size, y2 1 when bold
     int32_t color = 0;
     int style = 0;   // DrawStyle for lines; FillStyle for fills
     int width = 1;   // DrawWidth; Circle: radius in pixels
