@@ -10,6 +10,10 @@ namespace {
 TEST_F(PlotTest, EveryTypeDrawsAndIsWrittenAsPng)
 {
     MakeRun();
+    // Parameters that vary by zone and through the season, so that their plots show lines.
+    db::Database::Open(g::WorkDB).Execute(QStringLiteral(
+        "UPDATE Sim1 SET Tcrit = 0.25 * Zone + (CAST(Date AS INTEGER) % 61) / 60.0, "
+        "LapseRate = 0.55 + 0.05 * Zone + (CAST(Date AS INTEGER) % 90) / 900.0"));
     QDir().mkpath(QStringLiteral("plots"));
     struct Case {
         int type;
