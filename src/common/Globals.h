@@ -29,6 +29,11 @@ inline Date StepEndDate;
 inline float InitialRunoff = 0;    // runoff on the day before the pass period, m3/s or ft3/s
 inline int16_t ForecastInterval = 0;  // forecast updating every 1 to 9 days; 0 no updating
 inline bool NoSnowMode = false;    // year-round runs without snow cover
+inline QString RunTitle;           // the Run menu caption of the last run, without "&"
+inline int16_t RunKind = 2;        // 0 melt-season forecast, 1 year-round forecast,
+                                   // 2 melt-season simulation, 3 year-round simulation
+inline int16_t RunSeason = 0;      // 1 the last run covered the whole year
+inline Date SummerStart;           // first summer day of the last climate-change run
 inline float LapseElevUnit = 100;  // elevation step of a lapse rate: 100 m or 1000 ft
 // The last run started from the Run menu: season 0 melt season, 1 year round; kind 0
 // melt-season forecast, 1 year-round forecast, 2 melt-season simulation, 3 year-round
