@@ -39,6 +39,7 @@ void ResetGlobals()
     ResetSharedServices();
     ResetMainWindow();
     ResetHelpWindows();
+    ResetClimate();
 }
 
 }  // namespace dv::g
