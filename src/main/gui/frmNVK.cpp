@@ -12,6 +12,7 @@
 #include "common/gui/WindowServices.h"
 #include "main/OpenDb.h"
 #include "main/StartUp.h"
+#include "main/gui/Openers.h"
 #include "main/gui/Twips.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Format.h"
@@ -191,6 +192,7 @@ void setupGridLook(Spread* grid, int headerLines)
 frmNVK::frmNVK() : Form(QStringLiteral("frmNVK"), 0), lock_(std::make_unique<sys::SingleInstanceLock>())
 {
     instance() = this;
+    InstallOpeners();
 }
 
 frmNVK::~frmNVK()
