@@ -1,13 +1,15 @@
 #include "main/gui/Openers.h"
 
+#include "climate/gui/frmCtrlClim.h"
+
 // Each window's owner includes its header here and fills its slot in InstallOpeners.
 
 namespace dv {
 
 Openers& openers()
 {
-    static Openers slots;
-    return slots;
+    static Openers all;
+    return all;
 }
 
 void InstallOpeners()
@@ -18,6 +20,7 @@ void InstallOpeners()
     installed = true;
     [[maybe_unused]] Openers& o = openers();
     // One line per window, e.g.:  o.Plot = [] { ShowPlotWindow(); };
+    o.ClimateRun = [] { ShowClimateRunWindow(); };
 }
 
 bool Open(const std::function<void()>& slot)
