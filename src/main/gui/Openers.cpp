@@ -1,5 +1,6 @@
 #include "main/gui/Openers.h"
 
+#include "climate/gui/frmCC.h"
 #include "climate/gui/frmCtrlClim.h"
 
 // Each window's owner includes its header here and fills its slot in InstallOpeners.
@@ -20,6 +21,7 @@ void InstallOpeners()
     installed = true;
     [[maybe_unused]] Openers& o = openers();
     // One line per window, e.g.:  o.Plot = [] { ShowPlotWindow(); };
+    o.ClimateScenario = [] { ShowScenarioWindow(); };
     o.ClimateRun = [] { ShowClimateRunWindow(); };
 }
 
