@@ -36,6 +36,12 @@ void ResetGlobals()
     WorkYear = 0;
     WorkDate = WorkEndDate = Date();
     DataSql.clear();
+    SqlOrderBy.clear();
+    DataTable.clear();
+    DataEntryMode = DataColumns = DataCellColor = 0;
+    DataReadOnly = false;
+    DataCaption.clear();
+    DataViewScope = 0;
     ResetSharedServices();
     ResetMainWindow();
     ResetHelpWindows();

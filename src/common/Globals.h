@@ -143,6 +143,19 @@ inline Date WorkEndDate;
 // The data view's query text; the import leaves it on the PhysicalData rows of the imported
 // period.
 inline QString DataSql;
+// The rest of the data-view request, set by whoever opens the data-view window: the ORDER BY
+// after the zone number, the table the mass edit updates, the layout (0 daily data,
+// 1 parameters, 2 results, 3 climate-change view), the columns whose widths are kept, the data
+// cells' text colour, whether the view is locked, the tool tip's lead text and the period
+// shown (0 the period of record, 1 the current simulation's).
+inline QString SqlOrderBy;
+inline QString DataTable;
+inline int32_t DataEntryMode = 0;
+inline int32_t DataColumns = 0;
+inline int32_t DataCellColor = 0;
+inline bool DataReadOnly = false;
+inline QString DataCaption;
+inline int16_t DataViewScope = 0;
 }  // namespace dv::g
 
 // ---- Main window (start-up and shut-down, basin files) ----
@@ -150,12 +163,16 @@ namespace dv::g {
 inline bool NewDatabase = true;     // the basin has not been opened from or saved to a file
 inline int16_t SplashShown = 0;     // 1 once the splash window was shown in this program run
 inline bool SplashExit = false;     // the splash window's exit button ends the program
+inline int16_t CurrentRunNumber = 0;  // run number of the selected simulation
+inline QString CurrentTempType;       // its temperature values: "Average" or "Max/Min"
 // Puts the variables of this block back to their values at program start (tests).
 inline void ResetMainWindow()
 {
     NewDatabase = true;
     SplashShown = 0;
     SplashExit = false;
+    CurrentRunNumber = 0;
+    CurrentTempType.clear();
 }
 }  // namespace dv::g
 

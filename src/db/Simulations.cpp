@@ -57,6 +57,22 @@ bool isOtherTable(db::Database& d, const QString& name)
 
 void SetSimOptionsOpener(SimOptionsOpener o) { opener() = std::move(o); }
 
+namespace {
+std::function<void(int)>& rowSelector()
+{
+    static std::function<void(int)> s;
+    return s;
+}
+}  // namespace
+
+void SetSimRowSelector(std::function<void(int row)> selector) { rowSelector() = std::move(selector); }
+
+void Select_Simulation_Row(int row)
+{
+    if (rowSelector())
+        rowSelector()(row);
+}
+
 QString Name_Simulation(QString& simName)
 {
     const QString title = simName.isEmpty() ? QStringLiteral("Name the New Simulation")

@@ -30,6 +30,8 @@ struct Openers {
     std::function<void()> LongTermAverages;
     // Tools > Define a custom time lag distribution: frmTimeLagDist, modeless.
     std::function<void()> TimeLag;
+    // The zone count just confirmed: the populate window frmPopulate, modal.
+    std::function<void()> Populate;
 };
 
 // The installed slots.

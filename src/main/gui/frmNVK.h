@@ -37,6 +37,8 @@ class QWidget;
 
 namespace dv {
 
+class MainPanel;
+class MainView;
 class RichTextBox;
 class Spread;
 namespace sys {
@@ -148,6 +150,14 @@ public:
     // A right click on the QuickHelp pane: its colours are chosen in the colour window.
     void lblHelp_RightClick();
 
+    // ---- Basin panel, zone grid and simulation list (frmNVK_Basin.cpp) ----
+    // The logic behind them; the window is its view.
+    MainPanel& Panel();
+    // QuickHelp text number n of the window into its pane (49 on: MainHelpOverflow).
+    void ShowHelpText(int n);
+    // The QuickHelp switch (frmNVK_QuickHelp.cpp).
+    void btnHelp_ButtonClick();
+
 protected:
     void BuildControls(QDialog* window) override;
     void Form_Load() override;
@@ -164,6 +174,11 @@ private:
     void Read_Registry();
     void setRecentFiles(const QStringList& files);
     void endProgram();
+    class PanelView;
+    void wireBasinPanel();
+    void zoneGridDelete();
+    void simGridBlockAction(int action);
+    void lockCellsForQuickHelp(bool on);
 
     MainState state_;
     QString programFolder_;
@@ -172,6 +187,8 @@ private:
     bool resizeReady_ = false;  // Form_Resize waits for GridInset
     int16_t savedPointer_ = 0;
     std::unique_ptr<sys::SingleInstanceLock> lock_;
+    std::unique_ptr<MainView> panelView_;
+    std::unique_ptr<MainPanel> panel_;
 };
 
 }  // namespace dv
