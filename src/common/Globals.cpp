@@ -52,6 +52,7 @@ void ResetGlobals()
     ResetMainWindow();
     ResetHelpWindows();
     ResetSimulationSetup();
+    ResetClimate();
 }
 
 }  // namespace dv::g

@@ -243,3 +243,16 @@ inline void ResetSimulationSetup()
     PopulateStart = PopulateEnd = Date();
 }
 }  // namespace dv::g
+
+// ---- Climate change (scenarios, the six-step run) ----
+namespace dv::g {
+// The scenario chosen in the climate-change run window's list: the scenario step 1 applies.
+inline QString ScenarioChoice;
+// The first day of the summer of the last climate-change run, set when step 6 completes.
+inline Date SummerStart;
+inline void ResetClimate()
+{
+    ScenarioChoice.clear();
+    SummerStart = Date();
+}
+}  // namespace dv::g

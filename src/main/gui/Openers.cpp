@@ -3,6 +3,8 @@
 #include "db/BasinDb.h"
 #include "setup/gui/SimOptions.h"
 #include "setup/gui/frmPopulate.h"
+#include "climate/gui/frmCC.h"
+#include "climate/gui/frmCtrlClim.h"
 
 // Each window's owner includes its header here and fills its slot in InstallOpeners.
 
@@ -24,6 +26,8 @@ void InstallOpeners()
     // One line per window, e.g.:  o.Plot = [] { ShowPlotWindow(); };
     SetSimOptionsOpener(ShowSimOptionsWindow);
     o.Populate = [] { return ShowPopulateWindow(); };
+    o.ClimateScenario = [] { ShowScenarioWindow(); };
+    o.ClimateRun = [] { ShowClimateRunWindow(); };
 }
 
 bool Open(const std::function<void()>& slot)
