@@ -1,7 +1,12 @@
 #include "main/gui/Openers.h"
 
+#include "db/BasinDb.h"
 #include "setup/DataView.h"
+#include "setup/gui/SimOptions.h"
 #include "setup/gui/frmData.h"
+#include "setup/gui/frmPopulate.h"
+#include "climate/gui/frmCC.h"
+#include "climate/gui/frmCtrlClim.h"
 
 // Each window's owner includes its header here and fills its slot in InstallOpeners.
 
@@ -9,8 +14,8 @@ namespace dv {
 
 Openers& openers()
 {
-    static Openers all;  // not "slots": a Qt keyword once a Qt header is in
-    return all;
+    static Openers installed;  // not "slots": Qt defines that word once a window header is included
+    return installed;
 }
 
 void InstallOpeners()
@@ -21,6 +26,10 @@ void InstallOpeners()
     installed = true;
     [[maybe_unused]] Openers& o = openers();
     // One line per window, e.g.:  o.Plot = [] { ShowPlotWindow(); };
+    SetSimOptionsOpener(ShowSimOptionsWindow);
+    o.Populate = [] { return ShowPopulateWindow(); };
+    o.ClimateScenario = [] { ShowScenarioWindow(); };
+    o.ClimateRun = [] { ShowClimateRunWindow(); };
     o.DataView = [] { frmData::ShowDataTable(DataWindowTitle()); };
 }
 
