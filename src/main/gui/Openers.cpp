@@ -5,6 +5,8 @@
 #include "setup/gui/frmPopulate.h"
 #include "climate/gui/frmCC.h"
 #include "climate/gui/frmCtrlClim.h"
+#include "setup/DataView.h"
+#include "setup/gui/frmData.h"
 
 // Each window's owner includes its header here and fills its slot in InstallOpeners.
 
@@ -28,6 +30,7 @@ void InstallOpeners()
     o.Populate = [] { return ShowPopulateWindow(); };
     o.ClimateScenario = [] { ShowScenarioWindow(); };
     o.ClimateRun = [] { ShowClimateRunWindow(); };
+    o.DataView = [] { frmData::ShowDataTable(DataWindowTitle()); };
 }
 
 bool Open(const std::function<void()>& slot)

@@ -149,6 +149,10 @@ public:
     void mnuHelpItm_Click(int index);
     // A right click on the QuickHelp pane: its colours are chosen in the colour window.
     void lblHelp_RightClick();
+    // Data menu: 0 simulation definition, 2 climate-change scenarios, 5 parameters, 7 results;
+    // the Variables submenu: 0 period of record, 1 current simulation.
+    void mnuDataOpt_Click(int index);
+    void mnuDataOptVar_Click(int index);
 
     // ---- Basin panel, zone grid and simulation list (frmNVK_Basin.cpp) ----
     // The logic behind them; the window is its view.
