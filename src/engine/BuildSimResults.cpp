@@ -2,6 +2,7 @@
 
 #include "common/Globals.h"
 #include "db/Schema.h"
+#include "engine/Engine.h"
 #include "engine/RunTable.h"
 #include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
@@ -225,7 +226,12 @@ int16_t RunYearFebruaryDays(Date periodStart, Date periodEnd)
     return IsLeapYear(runYear) ? 29 : 28;
 }
 
-void Build_SimResults(const MainState& main, int16_t& status)
+namespace {
+
+// The set-up. With deferWrite the rows of a run that goes on are not written here but handed
+// to the run that follows at once, which writes them with its results (an ordinary or
+// forecast run: the climate scenario needs the table written).
+void BuildRows(const MainState& main, int16_t& status, bool deferWrite)
 {
     engine::DropKeptRows();
     g::DaysInMonth[2] = RunYearFebruaryDays(g::SimPeriodStart, g::SimPeriodEnd);
@@ -294,6 +300,14 @@ void Build_SimResults(const MainState& main, int16_t& status)
 
     // Stage 3: the table is made anew and filled.
     engine::RunTable kept;
+    const bool defer = deferWrite && g::ClimateStep != 1;
+    // Rows handed on unwritten are written before a message that stops the run.
+    auto writeDeferred = [&](engine::RunTable& rows) {
+        if (defer) {
+            rows.Store(db);
+            rows.MarkStored();
+        }
+    };
     auto endStage3 = [&] {
         db.Close();
         status = 1;
@@ -312,8 +326,10 @@ void Build_SimResults(const MainState& main, int16_t& status)
             }
             db.CreateTable(schema::SimResults, schema::SimResultsFields());
             rows = CopyJoined(db, table, g::SimPeriodStart, g::SimPeriodEnd);
-            rows.Store(db);
-            rows.MarkStored();
+            if (!defer) {
+                rows.Store(db);
+                rows.MarkStored();
+            }
             batch.Commit();
         }
 
@@ -346,7 +362,8 @@ void Build_SimResults(const MainState& main, int16_t& status)
             }
         }
         if (answer == mb::Cancel) {
-            db.Execute(QStringLiteral("DELETE FROM SimResults"));
+            if (!defer)
+                db.Execute(QStringLiteral("DELETE FROM SimResults"));
             endStage3();
             return;
         }
@@ -357,6 +374,7 @@ void Build_SimResults(const MainState& main, int16_t& status)
                              : rows.Value(rows.rows() - 1, engine::RunTable::Field(QStringLiteral("Zone")));
         const double basinZones = Val(main.Text[1]);
         if (lastZone.isNull() || lastZone.toDouble() != basinZones) {
+            writeDeferred(rows);
             endStage3();
             MsgBox(QStringLiteral("# of zones with variable and parameter values don't match "
                                   "basin definition"),
@@ -366,6 +384,7 @@ void Build_SimResults(const MainState& main, int16_t& status)
         // Every day needs one row per zone: the runoff passes take a day's rows together.
         const DayGap gap = FirstIncompleteDay(rows, g::NumZones);
         if (gap.found) {
+            writeDeferred(rows);
             endStage3();
             const QString what = gap.kind == Gap::Missing ? QStringLiteral("has no variables and/or parameters")
                                  : gap.kind == Gap::Doubled ? QStringLiteral("has more than one row of data")
@@ -391,7 +410,10 @@ void Build_SimResults(const MainState& main, int16_t& status)
     }
 
     // The run that follows takes the rows from memory.
-    engine::KeepForRun(std::move(kept));
+    if (defer)
+        engine::HandToRun(std::move(kept));
+    else
+        engine::KeepForRun(std::move(kept));
 
     // From here on errors pass to the caller.
     struct Closer {
@@ -400,6 +422,23 @@ void Build_SimResults(const MainState& main, int16_t& status)
     } closer{db};
     if (g::ClimateStep == 1)
         status = Apply_CC_Scenario(db);
+}
+
+}  // namespace
+
+void Build_SimResults(const MainState& main, int16_t& status)
+{
+    BuildRows(main, status, false);
+}
+
+void Build_And_Run(MainState& main, const RunViews& views, int16_t& setup, bool& status)
+{
+    BuildRows(main, setup, true);
+    status = false;
+    if (setup != 0)
+        return;
+    status = true;
+    Run_Model(main, views, status);
 }
 
 }  // namespace dv

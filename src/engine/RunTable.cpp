@@ -6,7 +6,9 @@
 #include "platform/basic/DateTime.h"
 #include "platform/ui/Ui.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -72,14 +74,21 @@ struct Run {
     bool active = false;
     std::unique_ptr<RunTable> table;
     std::unique_ptr<RunTable> kept;
+    std::unique_ptr<RunTable> handed;
     QString keptPath;
-    std::optional<uint32_t> keptVersion;
+    std::optional<QString> keptVersion;
 };
+Run& TheRun()
+{
+    static Run run;
+    return run;
+}
 
-// The working database's change counter, which SQLite moves with every committed write (in
-// its rollback-journal mode, the mode of our files). Nothing when the file cannot tell: not
-// readable, or in write-ahead-log mode, or inside an open transaction of ours.
-std::optional<uint32_t> ChangeCounter(const QString& path)
+// What tells that the working database is as it was: SQLite's change counter, which moves
+// with every committed write in its rollback-journal mode (the mode of our files), with the
+// file's size and time of change. Nothing when the file cannot tell: not readable, in
+// write-ahead-log mode, or inside an open transaction of ours.
+std::optional<QString> FileVersion(const QString& path)
 {
     if (db::InTransaction())
         return std::nullopt;
@@ -89,13 +98,31 @@ std::optional<uint32_t> ChangeCounter(const QString& path)
     const QByteArray h = f.read(28);
     if (h.size() < 28 || h[18] != 1 || h[19] != 1)
         return std::nullopt;
-    const auto b = [&h](int i) { return uint32_t(uint8_t(h[i])); };
-    return (b(24) << 24) | (b(25) << 16) | (b(26) << 8) | b(27);
+    const QFileInfo info(path);
+    return QString::fromLatin1(h.mid(24, 4).toHex()) + QLatin1Char('/') + QString::number(info.size()) +
+           QLatin1Char('/') + QString::number(info.lastModified().toMSecsSinceEpoch());
 }
-Run& TheRun()
+
+// The rows kept by the set-up or the last run or pass, when the working database is still as
+// they left it; else nothing. The kept rows are given up either way.
+std::unique_ptr<RunTable> TakeKept()
 {
-    static Run run;
-    return run;
+    Run& run = TheRun();
+    std::unique_ptr<RunTable> t;
+    if (run.kept && run.keptPath == g::WorkDB && run.keptVersion && run.keptVersion == FileVersion(g::WorkDB))
+        t = std::move(run.kept);
+    DropKeptRows();
+    return t;
+}
+
+std::unique_ptr<RunTable> TakeKeptOrLoad()
+{
+    std::unique_ptr<RunTable> t = TakeKept();
+    if (!t) {
+        db::Database db = db::Database::Open(g::WorkDB);
+        t = std::make_unique<RunTable>(RunTable::Load(db));
+    }
+    return t;
 }
 
 // Says that rows could not be stored; the run ends.
@@ -106,14 +133,16 @@ void SayNotStored(const VbError& e)
            mb::Critical, QStringLiteral("Run aborting"));
 }
 
-bool StoreTable(RunTable& t)
+// Writes the rows back; the table then stays in memory for the next run or pass.
+bool StoreTable(std::unique_ptr<RunTable> t)
 {
-    if (!t.Changed())
-        return true;
     try {
-        db::Database db = db::Database::Open(g::WorkDB);
-        t.Store(db);
-        t.MarkStored();
+        if (t->Changed()) {
+            db::Database db = db::Database::Open(g::WorkDB);
+            t->Store(db);
+            t->MarkStored();
+        }
+        KeepForRun(std::move(*t));
         return true;
     } catch (const VbError& e) {
         SayNotStored(e);
@@ -351,19 +380,11 @@ PassRows::PassRows(bool byDate)
 {
     Run& run = TheRun();
     if (run.active) {
-        if (!run.table && run.kept && run.keptPath == g::WorkDB && run.keptVersion
-            && run.keptVersion == ChangeCounter(g::WorkDB))
-            run.table = std::move(run.kept);
-        DropKeptRows();
-        if (!run.table) {
-            db::Database db = db::Database::Open(g::WorkDB);
-            run.table = std::make_unique<RunTable>(RunTable::Load(db));
-        }
+        if (!run.table)
+            run.table = TakeKeptOrLoad();
         table_ = run.table.get();
     } else {
-        DropKeptRows();
-        db::Database db = db::Database::Open(g::WorkDB);
-        own_ = std::make_unique<RunTable>(RunTable::Load(db));
+        own_ = TakeKeptOrLoad();
         table_ = own_.get();
     }
     index_ = table_->Period(g::StepStartDate, g::StepEndDate, byDate);
@@ -373,7 +394,7 @@ PassRows::~PassRows() { Store(); }
 
 bool PassRows::Store()
 {
-    return own_ ? StoreTable(*own_) : true;
+    return own_ ? StoreTable(std::move(own_)) : true;
 }
 
 void KeepForRun(RunTable&& rows)
@@ -381,7 +402,7 @@ void KeepForRun(RunTable&& rows)
     Run& run = TheRun();
     run.kept = std::make_unique<RunTable>(std::move(rows));
     run.keptPath = g::WorkDB;
-    run.keptVersion = ChangeCounter(g::WorkDB);
+    run.keptVersion = FileVersion(g::WorkDB);
 }
 
 void DropKeptRows()
@@ -391,10 +412,17 @@ void DropKeptRows()
     run.keptVersion.reset();
 }
 
+void HandToRun(RunTable&& rows)
+{
+    DropKeptRows();
+    TheRun().handed = std::make_unique<RunTable>(std::move(rows));
+}
+
 RunInHand::RunInHand()
 {
-    TheRun().active = true;
-    TheRun().table.reset();
+    Run& run = TheRun();
+    run.active = true;
+    run.table = std::move(run.handed);
 }
 
 RunInHand::~RunInHand()
@@ -407,8 +435,8 @@ bool RunInHand::Finish()
 {
     Run& run = TheRun();
     run.active = false;
-    const std::unique_ptr<RunTable> table = std::move(run.table);
-    return table ? StoreTable(*table) : true;
+    std::unique_ptr<RunTable> table = std::move(run.table);
+    return table ? StoreTable(std::move(table)) : true;
 }
 
 }  // namespace dv::engine

@@ -105,6 +105,8 @@ private:
 // was open that could hold unwritten changes). Anything else reads the table.
 void KeepForRun(RunTable&& rows);
 void DropKeptRows();
+// Rows not yet written, handed to the Run_Model that follows at once: it writes them.
+void HandToRun(RunTable&& rows);
 
 // Run_Model's scope: the passes it runs share one copy of SimResults, stored by Finish.
 class RunInHand {
