@@ -315,9 +315,9 @@ double Frame::DayInput(const DaySpan& day)
         r.zonalMelt = ZonalMelt(r.ddf, r.dd, r.cdc);
         r.meltSet = true;
         const int z = r.zone.value_or(0);
-        // The winter totals of the climate-change run hold zones 1 to 9.
-        if (step >= 1 && step <= 3 && z >= 1 && z <= 9) {
-            auto& w = WinterInput[z][step];
+        // The winter totals of the climate-change run, for every zone of the basin.
+        if (step >= 1 && step <= 3 && z >= 1 && z < int(WinterInput.size())) {
+            auto& w = WinterInput[size_t(z)][size_t(step)];
             if (const NSingle all = engine::Add(engine::Add(r.zonalMelt, r.m1s), r.cpr))
                 w[1] += *all;
             if (r.zonalMelt)

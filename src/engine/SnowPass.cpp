@@ -196,9 +196,9 @@ void Precip(const MainState& main, bool& status)
             r.out = snow::Step(c, zs, d);
             if (r.out.seasonSwitch)
                 WinterEnd = Date(r.date.serial - 1);
-            // The winter totals of the climate-change run hold zones 1 to 9.
-            if ((step == 1 || step == 2) && *r.zone >= 1 && *r.zone <= 9)
-                WinterPrecip[*r.zone][step] += *r.precip;
+            // The winter totals of the climate-change run, for every zone of the basin.
+            if ((step == 1 || step == 2) && *r.zone >= 1 && *r.zone < int(WinterPrecip.size()))
+                WinterPrecip[size_t(*r.zone)][size_t(step)] += *r.precip;
             SnowStore = zs.store;
         }
         save();
