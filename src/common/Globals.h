@@ -44,9 +44,10 @@ inline std::array<int16_t, 13> DaysInMonth{0, 31, 29, 31, 30, 31, 30, 31, 31, 30
 // day and the five days before.
 inline std::array<float, 8> TimeLagDist{};
 
-// Climate-change totals of the snow and runoff passes (zones 0 to 9).
-inline std::array<std::array<float, 5>, 10> WinterPrecip{};
-inline std::array<std::array<std::array<float, 5>, 5>, 10> WinterInput{};
+// Climate-change totals of the snow and runoff passes, for every zone (1 to 16; index 0 is
+// not used).
+inline std::array<std::array<float, 5>, 17> WinterPrecip{};
+inline std::array<std::array<std::array<float, 5>, 5>, 17> WinterInput{};
 inline std::array<float, 7> RunEndQ{};  // runoff at the end of each climate step
 
 // Flags
