@@ -36,9 +36,16 @@ void ResetGlobals()
     WorkYear = 0;
     WorkDate = WorkEndDate = Date();
     DataSql.clear();
+    SqlOrderBy.clear();
+    DataTable.clear();
+    DataEntryMode = DataColumns = DataCellColor = 0;
+    DataReadOnly = false;
+    DataCaption.clear();
+    DataViewScope = 0;
     ResetSharedServices();
     ResetMainWindow();
     ResetHelpWindows();
+    ResetSimulationSetup();
 }
 
 }  // namespace dv::g

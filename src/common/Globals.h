@@ -143,6 +143,19 @@ inline Date WorkEndDate;
 // The data view's query text; the import leaves it on the PhysicalData rows of the imported
 // period.
 inline QString DataSql;
+// The rest of the data-view request, set by whoever opens the data-view window: the ORDER BY
+// after the zone number, the table the mass edit updates, the layout (0 daily data,
+// 1 parameters, 2 results, 3 climate-change view), the columns whose widths are kept, the data
+// cells' text colour, whether the view is locked, the tool tip's lead text and the period
+// shown (0 the period of record, 1 the current simulation's).
+inline QString SqlOrderBy;
+inline QString DataTable;
+inline int32_t DataEntryMode = 0;
+inline int32_t DataColumns = 0;
+inline int32_t DataCellColor = 0;
+inline bool DataReadOnly = false;
+inline QString DataCaption;
+inline int16_t DataViewScope = 0;
 }  // namespace dv::g
 
 // ---- Main window (start-up and shut-down, basin files) ----
@@ -201,5 +214,21 @@ inline void ResetHelpWindows()
     HelpFont = HelpFontSpec{};
     HelpFontColor = 0;
     SplashFromMenu = false;
+}
+}  // namespace dv::g
+
+// ---- Simulation setup (the definition window, populating rows) ----
+namespace dv::g {
+// Which rows Populate_Records fills and which question it asks: 0 daily rows of PhysicalData,
+// 1 parameter rows (the definition window's question), 2 and 3 parameter rows.
+inline int16_t DataEntryMode = 0;
+// The period Populate_Records fills, as its caller sets it.
+inline Date PopulateStart;
+inline Date PopulateEnd;
+// Puts the variables of this block back to their values at program start (tests).
+inline void ResetSimulationSetup()
+{
+    DataEntryMode = 0;
+    PopulateStart = PopulateEnd = Date();
 }
 }  // namespace dv::g

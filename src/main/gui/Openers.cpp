@@ -1,13 +1,17 @@
 #include "main/gui/Openers.h"
 
+#include "db/BasinDb.h"
+#include "setup/gui/SimOptions.h"
+#include "setup/gui/frmPopulate.h"
+
 // Each window's owner includes its header here and fills its slot in InstallOpeners.
 
 namespace dv {
 
 Openers& openers()
 {
-    static Openers slots;
-    return slots;
+    static Openers installed;  // not "slots": Qt defines that word once a window header is included
+    return installed;
 }
 
 void InstallOpeners()
@@ -18,6 +22,8 @@ void InstallOpeners()
     installed = true;
     [[maybe_unused]] Openers& o = openers();
     // One line per window, e.g.:  o.Plot = [] { ShowPlotWindow(); };
+    SetSimOptionsOpener(ShowSimOptionsWindow);
+    o.Populate = [] { return ShowPopulateWindow(); };
 }
 
 bool Open(const std::function<void()>& slot)
