@@ -173,6 +173,7 @@ inline int16_t SplashShown = 0;     // 1 once the splash window was shown in thi
 inline bool SplashExit = false;     // the splash window's exit button ends the program
 inline int16_t CurrentRunNumber = 0;  // run number of the selected simulation
 inline QString CurrentTempType;       // its temperature values: "Average" or "Max/Min"
+inline QString ImportDir;             // folder of the last imported legacy file, with its "/"
 // Puts the variables of this block back to their values at program start (tests).
 inline void ResetMainWindow()
 {
@@ -181,6 +182,7 @@ inline void ResetMainWindow()
     SplashExit = false;
     CurrentRunNumber = 0;
     CurrentTempType.clear();
+    ImportDir.clear();
 }
 }  // namespace dv::g
 
