@@ -7,6 +7,7 @@
 #include "climate/gui/frmCtrlClim.h"
 #include "setup/DataView.h"
 #include "setup/gui/frmData.h"
+#include "plot/Plot.h"
 
 // Each window's owner includes its header here and fills its slot in InstallOpeners.
 
@@ -31,6 +32,7 @@ void InstallOpeners()
     o.ClimateScenario = [] { ShowScenarioWindow(); };
     o.ClimateRun = [] { ShowClimateRunWindow(); };
     o.DataView = [] { frmData::ShowDataTable(DataWindowTitle()); };
+    o.ZoneTotals = [] { plot::Compute_Zone_Totals(); };
 }
 
 bool Open(const std::function<void()>& slot)
