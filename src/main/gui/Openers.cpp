@@ -4,6 +4,10 @@
 
 namespace dv {
 
+// Report windows (reports/gui/frmPrint.cpp); declared here, as a window header's Qt macros
+// would clash with this file's names.
+void InstallReportOpeners(Openers& o);
+
 Openers& openers()
 {
     static Openers slots;
@@ -18,6 +22,7 @@ void InstallOpeners()
     installed = true;
     [[maybe_unused]] Openers& o = openers();
     // One line per window, e.g.:  o.Plot = [] { ShowPlotWindow(); };
+    InstallReportOpeners(o);
 }
 
 bool Open(const std::function<void()>& slot)

@@ -17,7 +17,6 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -107,8 +106,6 @@ void frmFileDisp::BuildControls(QDialog* w)
     QFont fixed(QStringLiteral("Courier New"));
     fixed.setStyleHint(QFont::TypeWriter);
     fixed.setFixedPitch(true);
-    if (!QFontInfo(fixed).fixedPitch())
-        fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     fixed.setPointSizeF(8.25);
     fixed.setBold(true);
     RichTextBox1->setFont(fixed);
@@ -138,6 +135,8 @@ void frmFileDisp::Form_Load()
     panels[1]->setText(ShortDate(now));
     panels[2]->setText(TimeText(now));
     Restore_Form_Position(*this, savedPointer_);
+    if (!dialog_.Loaded())
+        dialog_.Load();
     for (int i = 1; i <= 8; ++i) {
         const QCheckBox* box = dialog_.Check1[size_t(i)];
         mnuRptItm[size_t(i)]->setEnabled(box->isEnabled());

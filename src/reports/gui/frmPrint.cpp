@@ -5,6 +5,8 @@
 #include "common/gui/ModalWindows.h"
 #include "common/gui/WindowServices.h"
 #include "common/gui/frmNVKHelp.h"
+#include "main/gui/Openers.h"
+#include "main/gui/frmNVK.h"
 #include "platform/system/Screen.h"
 #include "platform/ui/Ui.h"
 #include "reports/gui/frmFileDisp.h"
@@ -34,6 +36,19 @@ void Open_Output_Dialog(const ReportContext& context)
     frmPrint& d = OutputDialog();
     d.context = context;
     ShowModal(d);
+}
+
+void InstallReportOpeners(Openers& o)
+{
+    o.OutputDialog = [] { Open_Output_Dialog(MainWindowReportContext()); };
+}
+
+ReportContext MainWindowReportContext()
+{
+    ReportContext c;
+    if (frmNVK* main = frmNVK::Instance())
+        c.main = &main->State();
+    return c;
 }
 
 frmFileDisp& frmPrint::Viewer()
@@ -110,7 +125,6 @@ void frmPrint::BuildControls(QDialog* w)
         });
         Option1[size_t(i)] = o;
     }
-    Option1[0]->setChecked(true);
     layout->addWidget(Frame3);
 
     auto* buttons = new QHBoxLayout;
@@ -127,6 +141,7 @@ void frmPrint::BuildControls(QDialog* w)
     for (int i = 3; i >= 0; --i)
         buttons->addWidget(Command1[size_t(i)]);
     layout->addLayout(buttons);
+    Option1[0]->setChecked(true);
 }
 
 void frmPrint::Form_Load()

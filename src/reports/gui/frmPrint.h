@@ -70,5 +70,10 @@ private:
 frmPrint& OutputDialog();
 // Opens the output dialog modally for the main window's state and the last run.
 void Open_Output_Dialog(const ReportContext& context);
+// The context of the program's main window: its state and the last run's description.
+ReportContext MainWindowReportContext();
+struct Openers;
+// Fills the main window's slot of the output dialog.
+void InstallReportOpeners(Openers& o);
 
 }  // namespace dv
