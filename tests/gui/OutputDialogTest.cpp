@@ -204,7 +204,9 @@ TEST_F(OutputDialogTest, ViewerReportsMenuRewritesTheFile)
     EXPECT_EQ(v.lblWindow->text(), QStringLiteral("Multiple NVK Reports"));
     EXPECT_EQ(readFile(g::ReportFilePath), basin->write({1, 2, 3, 4}));
     EXPECT_EQ(v.RichTextBox1->Text().count(QChar(1)), 3 * (1 + 2 + 2 + 2));  // one temperature table
+    // Closing deletes the window: its parts send no more events to the viewer.
     v.Unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(OutputDialogTest, ViewerPrintsWithAndWithoutBreaksAndTheSelection)

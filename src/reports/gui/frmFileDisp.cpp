@@ -110,7 +110,8 @@ void frmFileDisp::BuildControls(QDialog* w)
     fixed.setBold(true);
     RichTextBox1->setFont(fixed);
     RichTextBox1->setGeometry(Margin, BoxTop, 880, 560);
-    RichTextBox1->viewport()->installEventFilter(this);
+    textViewport_ = RichTextBox1->viewport();
+    textViewport_->installEventFilter(this);
     client->installEventFilter(this);
 
     StatusBar1 = new QStatusBar(w);
@@ -144,7 +145,15 @@ void frmFileDisp::Form_Load()
     }
 }
 
-void frmFileDisp::Form_Unload(bool&) { Save_Form_Position(*this, savedPointer_); }
+void frmFileDisp::Form_Unload(bool&)
+{
+    Save_Form_Position(*this, savedPointer_);
+    // The window is deleted later: no more events of its parts from here on.
+    if (textViewport_)
+        textViewport_->removeEventFilter(this);
+    if (client)
+        client->removeEventFilter(this);
+}
 
 // The status bar names the file, the title label says what it holds, the box shows it.
 void frmFileDisp::showFile()
@@ -175,7 +184,7 @@ bool frmFileDisp::eventFilter(QObject* watched, QEvent* event)
 {
     if (client && watched == client && event->type() == QEvent::Resize) {
         Dispatch([this] { Form_Resize(); });
-    } else if (RichTextBox1 && watched == RichTextBox1->viewport() && event->type() == QEvent::MouseButtonRelease) {
+    } else if (textViewport_ && watched == textViewport_ && event->type() == QEvent::MouseButtonRelease) {
         auto* me = static_cast<QMouseEvent*>(event);
         const Qt::MouseButton b = me->button();
         const QPoint p = me->globalPosition().toPoint();
