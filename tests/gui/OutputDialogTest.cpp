@@ -34,7 +34,7 @@ class OutputDialogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ReportBasinSpec s;
+        ReportBasinPlan s;
         s.zones = 2;
         s.first = DateSerial(2004, 4, 1);
         s.days = 30;

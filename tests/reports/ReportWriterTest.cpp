@@ -21,9 +21,9 @@ int pages(const QString& text)
     return int(text.count(mark + mark + mark));
 }
 
-ReportBasinSpec small(int zones, Date first, int days)
+ReportBasinPlan small(int zones, Date first, int days)
 {
-    ReportBasinSpec s;
+    ReportBasinPlan s;
     s.zones = zones;
     s.first = first;
     s.days = days;
@@ -41,7 +41,7 @@ const QString kNoRows = QStringLiteral(
 // row, not from the definition buffer that an earlier new simulation or import left behind.
 TEST(ReportWriter, ReadsTheCurrentSimulationNotTheStaleBuffer)
 {
-    ReportBasinSpec s = small(2, DateSerial(2004, 4, 1), 30);
+    ReportBasinPlan s = small(2, DateSerial(2004, 4, 1), 30);
     s.tempByZone = true;
     s.runNumber = QStringLiteral("7");
     s.comments = QStringLiteral("Calibrated on the 2004 melt");
@@ -71,7 +71,7 @@ TEST(ReportWriter, ReadsTheCurrentSimulationNotTheStaleBuffer)
 // first March holds days 15 to 31, the last one days 1 to 14, on a third page.
 TEST(ReportWriter, PeriodReturningToItsFirstMonthKeepsEveryMonth)
 {
-    ReportBasinSpec s = small(1, DateSerial(2003, 3, 15), 366);
+    ReportBasinPlan s = small(1, DateSerial(2003, 3, 15), 366);
     s.maxMin = true;
     ReportBasin basin(s);
     ASSERT_TRUE(basin.run());
@@ -148,7 +148,7 @@ TEST(ReportWriter, EndingSnowTableListsEveryZoneWithItsLastDay)
 
 TEST(ReportWriter, EnglishUnitsNameSquareMilesAndCubicFeet)
 {
-    ReportBasinSpec s = small(1, DateSerial(2004, 4, 1), 30);
+    ReportBasinPlan s = small(1, DateSerial(2004, 4, 1), 30);
     s.english = true;
     ReportBasin basin(s);
     ASSERT_TRUE(basin.run());
