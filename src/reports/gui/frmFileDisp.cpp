@@ -205,7 +205,7 @@ void frmFileDisp::mnuPrintItm_Click(int index)
         PrintWindow window;
         window.name = Name();
         window.selectedText = RichTextBox1->SelText();
-        PrintOut(window, RichTextBox1->SelLength(), 0, int16_t(index), nullptr, *dialog_.context.main);
+        PrintOut(window, RichTextBox1->SelLength(), 0, int16_t(index), nullptr, dialog_.Main());
     } catch (const VbError& e) {
         MsgBox(e.description() + QStringLiteral(", Error Code #") + Str(int32_t(e.number()))
                    + QStringLiteral(".  Error raised during print request!"),

@@ -58,6 +58,12 @@ frmFileDisp& frmPrint::Viewer()
     return *viewer_;
 }
 
+const MainState& frmPrint::Main() const
+{
+    static const MainState none;
+    return context.main ? *context.main : none;
+}
+
 QString frmPrint::ReportPath()
 {
     const QString folder = g::WorkDB.isEmpty() ? g::AppPath : QFileInfo(g::WorkDB).absolutePath();
@@ -235,7 +241,7 @@ void frmPrint::printOrView()
     if (Option1[0]->isChecked()) {
         PrintWindow window;
         window.name = Name();
-        PrintOut(window, 0, 0, 0, nullptr, *context.main);
+        PrintOut(window, 0, 0, 0, nullptr, Main());
         return;
     }
     g::ReportTitle = run.written == 1 ? Check1[size_t(run.lastWritten)]->text() : QStringLiteral("Multiple NVK Reports");

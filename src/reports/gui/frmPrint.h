@@ -42,6 +42,8 @@ public:
     // Whether the current simulation's results are those of the last completed run.
     static bool ResultsAreValid(const ReportContext& context);
     frmFileDisp& Viewer();
+    // The main window's state the prints name (an empty one when there is no main window).
+    const MainState& Main() const;
 
     // ---- Handlers ----
     void Check1_Click(int index);
