@@ -265,3 +265,39 @@ TEST(ReportWriter, WriteReportFileWritesTheChosenReportsInOrder)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(f.readAll()), basin.write({2, 6}));
 }
+
+// The climate-change step chooses the columns: step 3 computes from the present-climate
+// runoff, step 6 compares present against changed runoff and reads the changed climate's
+// inputs and adjusted snow cover; step 1 reads the present climate throughout.
+TEST(ReportWriter, ClimateStepChoosesTheColumns)
+{
+    ReportBasin basin(small(1, DateSerial(2004, 4, 1), 30));
+    ASSERT_TRUE(basin.run());
+    {
+        db::Database d = db::Database::Open(g::WorkDB);
+        d.Execute(QStringLiteral("UPDATE SimResults SET DailyQPresent = 77, ActualQ = 11, DailyQ = 22, "
+                                 "ZoneDD = 1, ZoneDDCC = 5, Precip = 0, PrecipCC = 2, SCA = 0.25, "
+                                 "SCAclimWAMA = 0.5, SCACC = 0.75"));
+    }
+    struct Case {
+        int16_t step;
+        const char* runoffRow;  // day 1 of report 6
+        const char* ddRow;      // day 1 of report 4
+        const char* head;
+    };
+    const Case cases[] = {
+        {1, " 1    11.000    22.000 ", " 1   1.000  0.00 0.250", "Measured  Computed"},
+        {3, " 1    11.000    77.000 ", " 1   1.000  0.00 0.250", "Measured  Computed"},
+        {6, " 1    77.000    22.000 ", " 1   5.000  2.00 0.500", " Present   Changed"},
+    };
+    for (const Case& c : cases) {
+        g::ClimateStep = c.step;
+        const QStringList runoff = lines(basin.write({6}));
+        EXPECT_TRUE(runoff.contains(QString::fromLatin1(c.runoffRow))) << c.step;
+        EXPECT_EQ(runoff.indexOf(QRegularExpression(QStringLiteral("^    ") + QRegularExpression::escape(QString::fromLatin1(c.head)) + QStringLiteral(".*"))),
+                  c.step > 0 ? 11 : 10)
+            << c.step;  // a climate step's header names the scenario
+        const QStringList dd = lines(basin.write({4}));
+        EXPECT_TRUE(dd.contains(QString::fromLatin1(c.ddRow) + ' ')) << c.step;
+    }
+}
