@@ -29,7 +29,14 @@ inline Date StepEndDate;
 inline float InitialRunoff = 0;    // runoff on the day before the pass period, m3/s or ft3/s
 inline int16_t ForecastInterval = 0;  // forecast updating every 1 to 9 days; 0 no updating
 inline bool NoSnowMode = false;    // year-round runs without snow cover
+inline Date SummerStart;           // first summer day of the last climate-change run
 inline float LapseElevUnit = 100;  // elevation step of a lapse rate: 100 m or 1000 ft
+// The last run started from the Run menu: season 0 melt season, 1 year round; kind 0
+// melt-season forecast, 1 year-round forecast, 2 melt-season simulation, 3 year-round
+// simulation, -1 while the Simulation submenu is open (below 2: a forecast); its item's caption.
+inline int16_t RunSeason = 0;
+inline int16_t RunKind = 0;
+inline QString RunTitle;
 // Days of month m in element m; February is set for the year at hand.
 inline std::array<int16_t, 13> DaysInMonth{0, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
@@ -143,6 +150,19 @@ inline Date WorkEndDate;
 // The data view's query text; the import leaves it on the PhysicalData rows of the imported
 // period.
 inline QString DataSql;
+// The rest of the data-view request, set by whoever opens the data-view window: the ORDER BY
+// after the zone number, the table the mass edit updates, the layout (0 daily data,
+// 1 parameters, 2 results, 3 climate-change view), the columns whose widths are kept, the data
+// cells' text colour, whether the view is locked, the tool tip's lead text and the period
+// shown (0 the period of record, 1 the current simulation's).
+inline QString SqlOrderBy;
+inline QString DataTable;
+inline int32_t DataEntryMode = 0;
+inline int32_t DataColumns = 0;
+inline int32_t DataCellColor = 0;
+inline bool DataReadOnly = false;
+inline QString DataCaption;
+inline int16_t DataViewScope = 0;
 }  // namespace dv::g
 
 // ---- Main window (start-up and shut-down, basin files) ----
@@ -150,12 +170,16 @@ namespace dv::g {
 inline bool NewDatabase = true;     // the basin has not been opened from or saved to a file
 inline int16_t SplashShown = 0;     // 1 once the splash window was shown in this program run
 inline bool SplashExit = false;     // the splash window's exit button ends the program
+inline int16_t CurrentRunNumber = 0;  // run number of the selected simulation
+inline QString CurrentTempType;       // its temperature values: "Average" or "Max/Min"
 // Puts the variables of this block back to their values at program start (tests).
 inline void ResetMainWindow()
 {
     NewDatabase = true;
     SplashShown = 0;
     SplashExit = false;
+    CurrentRunNumber = 0;
+    CurrentTempType.clear();
 }
 }  // namespace dv::g
 
@@ -197,5 +221,29 @@ inline void ResetHelpWindows()
     HelpFont = HelpFontSpec{};
     HelpFontColor = 0;
     SplashFromMenu = false;
+}
+}  // namespace dv::g
+
+// ---- Simulation setup (the definition window, populating rows) ----
+namespace dv::g {
+// Populate_Records fills daily rows of PhysicalData when DataEntryMode (the data-view request's
+// layout, below) is 0, and parameter rows otherwise (1: with the definition window's question).
+// The period Populate_Records fills, as its caller sets it.
+inline Date PopulateStart;
+inline Date PopulateEnd;
+// Puts the variables of this block back to their values at program start (tests).
+inline void ResetSimulationSetup()
+{
+    PopulateStart = PopulateEnd = Date();
+}
+}  // namespace dv::g
+
+// ---- Climate change (scenarios, the six-step run) ----
+namespace dv::g {
+// The scenario chosen in the climate-change run window's list: the scenario step 1 applies.
+inline QString ScenarioChoice;
+inline void ResetClimate()
+{
+    ScenarioChoice.clear();
 }
 }  // namespace dv::g

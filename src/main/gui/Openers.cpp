@@ -1,17 +1,20 @@
 #include "main/gui/Openers.h"
 
+#include "db/BasinDb.h"
+#include "setup/gui/SimOptions.h"
+#include "setup/gui/frmPopulate.h"
+#include "climate/gui/frmCC.h"
+#include "climate/gui/frmCtrlClim.h"
+#include "reports/gui/frmPrint.h"
+
 // Each window's owner includes its header here and fills its slot in InstallOpeners.
 
 namespace dv {
 
-// Report windows (reports/gui/frmPrint.cpp); declared here, as a window header's Qt macros
-// would clash with this file's names.
-void InstallReportOpeners(Openers& o);
-
 Openers& openers()
 {
-    static Openers slots;
-    return slots;
+    static Openers installed;  // not "slots": Qt defines that word once a window header is included
+    return installed;
 }
 
 void InstallOpeners()
@@ -22,6 +25,10 @@ void InstallOpeners()
     installed = true;
     [[maybe_unused]] Openers& o = openers();
     // One line per window, e.g.:  o.Plot = [] { ShowPlotWindow(); };
+    SetSimOptionsOpener(ShowSimOptionsWindow);
+    o.Populate = [] { return ShowPopulateWindow(); };
+    o.ClimateScenario = [] { ShowScenarioWindow(); };
+    o.ClimateRun = [] { ShowClimateRunWindow(); };
     InstallReportOpeners(o);
 }
 

@@ -48,6 +48,8 @@ ReportContext MainWindowReportContext()
     ReportContext c;
     if (frmNVK* main = frmNVK::Instance())
         c.main = &main->State();
+    c.runKind = g::RunKind;
+    c.runTitle = g::RunTitle;
     return c;
 }
 
