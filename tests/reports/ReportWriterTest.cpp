@@ -301,3 +301,29 @@ TEST(ReportWriter, ClimateStepChoosesTheColumns)
         EXPECT_TRUE(dd.contains(QString::fromLatin1(c.ddRow) + ' ')) << c.step;
     }
 }
+
+// The run description: a forecast names its updating interval, a simulation its title
+// alone; No Snow mode shows in the statistics and, in an ordinary run, under the period.
+TEST(ReportWriter, RunDescriptionOfForecastsAndNoSnowMode)
+{
+    ReportBasinPlan p = small(1, DateSerial(2004, 4, 1), 30);
+    p.runNumber = QStringLiteral("12");
+    ReportBasin basin(p);
+    ASSERT_TRUE(basin.run());
+    basin.context.runKind = 0;
+    basin.context.runTitle = QStringLiteral("Melt Season Forecast");
+    g::ForecastInterval = 3;
+    g::NoSnowMode = true;
+    const QStringList l = lines(basin.write({6}));
+    EXPECT_EQ(l[2], QStringLiteral("Period:     4/1/2004 to 4/30/2004") + QString(31, ' ') + QStringLiteral("Run:  12 "));  // "2" in column 72
+    EXPECT_EQ(l[3], QString(57, ' ') + QStringLiteral("Mode: 'No Snow'"));  // ends in column 72
+    EXPECT_TRUE(l.contains(QStringLiteral("Run Type: Melt Season Forecast (updated with actual Q every 3 days)")));
+    EXPECT_TRUE(l.contains(QStringLiteral("Mode    : No Snow")));
+
+    basin.context.runKind = 3;
+    basin.context.runTitle = QStringLiteral("Year round Simulation");
+    g::NoSnowMode = false;
+    const QStringList s = lines(basin.write({7}));
+    EXPECT_TRUE(s.contains(QStringLiteral("Run Type: Year round Simulation")));
+    EXPECT_TRUE(s.contains(QStringLiteral("Mode    : Normal")));
+}
