@@ -41,6 +41,12 @@ void Open_Output_Dialog(const ReportContext& context)
 void InstallReportOpeners(Openers& o)
 {
     o.OutputDialog = [] { Open_Output_Dialog(MainWindowReportContext()); };
+    o.ReportViewer = [] {
+        frmPrint& d = OutputDialog();
+        if (!d.Loaded())
+            d.context = MainWindowReportContext();
+        ShowModal(d.Viewer());
+    };
 }
 
 ReportContext MainWindowReportContext()
