@@ -42,10 +42,16 @@ void InstallReportOpeners(Openers& o)
 {
     o.OutputDialog = [] { Open_Output_Dialog(MainWindowReportContext()); };
     o.ReportViewer = [] {
+        // The viewer reads the dialog's boxes: a dialog loaded for it alone goes with it.
         frmPrint& d = OutputDialog();
-        if (!d.Loaded())
+        const bool own = !d.Loaded();
+        if (own) {
             d.context = MainWindowReportContext();
+            d.Load();
+        }
         ShowModal(d.Viewer());
+        if (own && d.Loaded())
+            d.Unload();
     };
 }
 
