@@ -149,6 +149,14 @@ TEST_F(OutputDialogTest, DestinationAndBoxesEnableThePrintButton)
     dialog.Check1[3]->setChecked(false);
     EXPECT_FALSE(dialog.Command1[1]->isEnabled());
     EXPECT_FALSE(dialog.Option1[0]->isEnabled());
+
+    // Help: topic 9, the help window captioned for this dialog.
+    QString caption;
+    onShow = [&](Form& f) { caption = f.Caption(); };
+    dialog.Command1_Click(3);
+    EXPECT_EQ(g::HelpTopic, 9);
+    EXPECT_EQ(shown, std::vector<QString>{QStringLiteral("frmNVKHelp")});
+    EXPECT_EQ(caption, QStringLiteral("Help for Output Definition"));
 }
 
 // The viewer shows the file that the chosen boxes wrote, beside the working copy, and it
