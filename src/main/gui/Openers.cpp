@@ -8,6 +8,7 @@
 #include "setup/DataView.h"
 #include "setup/gui/frmData.h"
 #include "plot/Plot.h"
+#include "reports/gui/frmPrint.h"
 
 // Each window's owner includes its header here and fills its slot in InstallOpeners.
 
@@ -33,6 +34,7 @@ void InstallOpeners()
     o.ClimateRun = [] { ShowClimateRunWindow(); };
     o.DataView = [] { frmData::ShowDataTable(DataWindowTitle()); };
     o.ZoneTotals = [] { plot::Compute_Zone_Totals(); };
+    InstallReportOpeners(o);
 }
 
 bool Open(const std::function<void()>& slot)
