@@ -12,6 +12,7 @@
 #include "platform/basic/DateTime.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Ui.h"
+#include "support/SimResultsCsv.h"
 
 #include <QFile>
 #include <QTextStream>
@@ -147,34 +148,14 @@ inline bool RunSimulation(MainState& main, int16_t forecastInterval, ResultsMode
     return status;
 }
 
-// SimResults in stored order, all fields, as comma-separated text with a header line.
+// SimResults in stored order, all fields, as comma-separated text with a header line (the
+// format of the engine's golden runs).
 inline bool WriteSimResultsCsv(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return false;
-    QTextStream out(&file);
-    db::Database d = db::Database::Open(g::WorkDB);
-    db::Recordset rs = d.OpenRecordset(schema::SimResults, db::RecordsetType::Table);
-    for (int f = 0; f < rs.FieldCount(); ++f)
-        out << (f ? "," : "") << rs.FieldName(f);
-    out << "\n";
-    for (; !rs.Eof(); rs.MoveNext()) {
-        for (int f = 0; f < rs.FieldCount(); ++f) {
-            const Variant v = rs.Value(f);
-            out << (f ? "," : "");
-            if (v.type() == VarType::Date)
-                out << ShortDate(v.toDate());
-            else if (v.type() == VarType::Double)
-                out << QString::number(v.toDouble(), 'g', 17);
-            else if (v.type() == VarType::Single)
-                out << QString::number(v.toSingle(), 'g', 9);
-            else if (!v.isNull())
-                out << v.toString();
-        }
-        out << "\n";
-    }
-    return true;
+    return file.write(test::SimResultsCsv(g::WorkDB).toUtf8()) >= 0;
 }
 
 }  // namespace dv::bench

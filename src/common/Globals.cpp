@@ -19,6 +19,8 @@ void ResetGlobals()
     RunSeason = 0;
     SummerStart = Date();
     LapseElevUnit = 100;
+    RunSeason = RunKind = 0;
+    RunTitle.clear();
     DaysInMonth = {0, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     TimeLagDist = {};
     WinterPrecip = {};
@@ -40,9 +42,17 @@ void ResetGlobals()
     WorkYear = 0;
     WorkDate = WorkEndDate = Date();
     DataSql.clear();
+    SqlOrderBy.clear();
+    DataTable.clear();
+    DataEntryMode = DataColumns = DataCellColor = 0;
+    DataReadOnly = false;
+    DataCaption.clear();
+    DataViewScope = 0;
     ResetSharedServices();
     ResetMainWindow();
     ResetHelpWindows();
+    ResetSimulationSetup();
+    ResetClimate();
 }
 
 }  // namespace dv::g

@@ -35,6 +35,12 @@ inline int16_t RunKind = 2;        // 0 melt-season forecast, 1 year-round forec
 inline int16_t RunSeason = 0;      // 1 the last run covered the whole year
 inline Date SummerStart;           // first summer day of the last climate-change run
 inline float LapseElevUnit = 100;  // elevation step of a lapse rate: 100 m or 1000 ft
+// The last run started from the Run menu: season 0 melt season, 1 year round; kind 0
+// melt-season forecast, 1 year-round forecast, 2 melt-season simulation, 3 year-round
+// simulation, -1 while the Simulation submenu is open (below 2: a forecast); its item's caption.
+inline int16_t RunSeason = 0;
+inline int16_t RunKind = 0;
+inline QString RunTitle;
 // Days of month m in element m; February is set for the year at hand.
 inline std::array<int16_t, 13> DaysInMonth{0, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
@@ -148,6 +154,19 @@ inline Date WorkEndDate;
 // The data view's query text; the import leaves it on the PhysicalData rows of the imported
 // period.
 inline QString DataSql;
+// The rest of the data-view request, set by whoever opens the data-view window: the ORDER BY
+// after the zone number, the table the mass edit updates, the layout (0 daily data,
+// 1 parameters, 2 results, 3 climate-change view), the columns whose widths are kept, the data
+// cells' text colour, whether the view is locked, the tool tip's lead text and the period
+// shown (0 the period of record, 1 the current simulation's).
+inline QString SqlOrderBy;
+inline QString DataTable;
+inline int32_t DataEntryMode = 0;
+inline int32_t DataColumns = 0;
+inline int32_t DataCellColor = 0;
+inline bool DataReadOnly = false;
+inline QString DataCaption;
+inline int16_t DataViewScope = 0;
 }  // namespace dv::g
 
 // ---- Main window (start-up and shut-down, basin files) ----
@@ -155,12 +174,16 @@ namespace dv::g {
 inline bool NewDatabase = true;     // the basin has not been opened from or saved to a file
 inline int16_t SplashShown = 0;     // 1 once the splash window was shown in this program run
 inline bool SplashExit = false;     // the splash window's exit button ends the program
+inline int16_t CurrentRunNumber = 0;  // run number of the selected simulation
+inline QString CurrentTempType;       // its temperature values: "Average" or "Max/Min"
 // Puts the variables of this block back to their values at program start (tests).
 inline void ResetMainWindow()
 {
     NewDatabase = true;
     SplashShown = 0;
     SplashExit = false;
+    CurrentRunNumber = 0;
+    CurrentTempType.clear();
 }
 }  // namespace dv::g
 
@@ -179,6 +202,8 @@ inline int16_t ReportPage = 0;
 inline std::array<QString, 11> ReportHeaderLines;
 // True only while the report viewer prints without page breaks.
 inline bool NoPageBreaks = false;
+// The report viewer's title: the one report's caption, or "Multiple NVK Reports".
+inline QString ReportTitle;
 }  // namespace dv::g
 
 // ---- Shared services III (help window, splash, about and QuickHelp colour windows) ----
@@ -200,5 +225,34 @@ inline void ResetHelpWindows()
     HelpFont = HelpFontSpec{};
     HelpFontColor = 0;
     SplashFromMenu = false;
+}
+}  // namespace dv::g
+
+// ---- Simulation setup (the definition window, populating rows) ----
+namespace dv::g {
+// Which rows Populate_Records fills and which question it asks: 0 daily rows of PhysicalData,
+// 1 parameter rows (the definition window's question), 2 and 3 parameter rows.
+inline int16_t DataEntryMode = 0;
+// The period Populate_Records fills, as its caller sets it.
+inline Date PopulateStart;
+inline Date PopulateEnd;
+// Puts the variables of this block back to their values at program start (tests).
+inline void ResetSimulationSetup()
+{
+    DataEntryMode = 0;
+    PopulateStart = PopulateEnd = Date();
+}
+}  // namespace dv::g
+
+// ---- Climate change (scenarios, the six-step run) ----
+namespace dv::g {
+// The scenario chosen in the climate-change run window's list: the scenario step 1 applies.
+inline QString ScenarioChoice;
+// The first day of the summer of the last climate-change run, set when step 6 completes.
+inline Date SummerStart;
+inline void ResetClimate()
+{
+    ScenarioChoice.clear();
+    SummerStart = Date();
 }
 }  // namespace dv::g

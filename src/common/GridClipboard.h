@@ -59,7 +59,8 @@ void Grid_Clipboard(Grid& grid, int16_t operation, bool& changed, int16_t cutMod
         const int c2 = grid.Col2 == -1 ? grid.MaxCols() : grid.Col2;
         for (int r = grid.Row; r <= grid.Row2; ++r)
             for (int c = c1; c <= c2; ++c)
-                grid.SetCellValue(r, c, QStringLiteral("0"));
+                if (!grid.Lock(r, c))  // a locked cell keeps its text
+                    grid.SetCellValue(r, c, QStringLiteral("0"));
         break;
     }
     case 1:  // copy

@@ -47,6 +47,12 @@ void Populate_BasinAverages(const QString& dbPath);
 using SimOptionsOpener = std::function<void(MainState& main)>;
 void SetSimOptionsOpener(SimOptionsOpener opener);
 
+// Selects row `row` of the simulation grid as a click on it does: the current simulation, its
+// period, units, run number and temperature type, and the menus that need a simulation. The
+// main window installs the selector; until then selecting does nothing.
+void SetSimRowSelector(std::function<void(int row)> selector);
+void Select_Simulation_Row(int row);
+
 // Asks for a new simulation's name and creates its empty parameter table. On entry simName is
 // the proposed name (empty for a new simulation, the file's name for an import); on return it
 // is the accepted name, trimmed, or empty when the user cancelled, declined to overwrite a

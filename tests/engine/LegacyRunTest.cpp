@@ -1,5 +1,7 @@
 // A legacy data file imported into a fresh basin runs: the import's basin, zones, daily data
 // and parameters are what the run set-up and the passes need.
+#include "Golden.h"
+
 #include "db/BasinDb.h"
 #include "engine/BuildSimResults.h"
 #include "engine/Engine.h"
@@ -67,6 +69,15 @@ TEST(LegacyRun, ImportedBasinRunsOverItsWholePeriod)
     EXPECT_EQ(rs.Value(0).toLong(), rs.Value(1).toLong());
     EXPECT_TRUE(results.Loaded);
     EXPECT_FALSE(results.SpdStat.text(4, 2).isEmpty());  // computed volume
+    rs.Close();
+    d.Close();
+
+    // Every cell of the run, and its statistics, as they stood when the golden was written.
+    QString record;
+    for (int row = 1; row <= 8; ++row)
+        record += QStringLiteral("results row %1: %2\n").arg(row).arg(results.SpdStat.value(row, 2));
+    record += QStringLiteral("runoff at the end: %1\n").arg(QString::number(g::RunEndQ[0], 'g', 9));
+    test::ExpectGoldenRun(QStringLiteral("legacy_crossing"), record);
 }
 
 }  // namespace

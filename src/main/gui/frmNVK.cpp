@@ -10,8 +10,11 @@
 #include "common/QuickHelp.h"
 #include "common/Registry.h"
 #include "common/gui/WindowServices.h"
+#include "db/BasinDb.h"
+#include "main/MainPanel.h"
 #include "main/OpenDb.h"
 #include "main/StartUp.h"
+#include "main/gui/Openers.h"
 #include "main/gui/Twips.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Format.h"
@@ -191,12 +194,15 @@ void setupGridLook(Spread* grid, int headerLines)
 frmNVK::frmNVK() : Form(QStringLiteral("frmNVK"), 0), lock_(std::make_unique<sys::SingleInstanceLock>())
 {
     instance() = this;
+    InstallOpeners();
 }
 
 frmNVK::~frmNVK()
 {
-    if (instance() == this)
+    if (instance() == this) {
         instance() = nullptr;
+        SetSimRowSelector(nullptr);
+    }
 }
 
 frmNVK* frmNVK::Instance() { return instance(); }
@@ -239,6 +245,7 @@ void frmNVK::BuildControls(QDialog* window)
 
     buildStatusBar();
     designState();
+    wireBasinPanel();
 
     window->resize(twips::PixelsX(ClientWidth),
                    twips::PixelsY(ClientHeight) + menuBar->sizeHint().height());
@@ -365,10 +372,13 @@ void frmNVK::buildMenus()
     mnuHelpItm[4] = item(mnuHelp, hi, 4, QStringLiteral("&System Information"));
     for (int i : {0, 1, 3, 4})
         On(mnuHelpItm[i], &QAction::triggered, [this, i] { mnuHelpItm_Click(i); });
+    connectMenus();
 }
 
 void frmNVK::mnuHelpItm_Click(int index)
 {
+    if (menuQuickHelp(80 + index))
+        return;
     switch (index) {
     case 0:
         g::HelpTopic = 0;  // the main window's help context number
@@ -716,6 +726,7 @@ int16_t frmNVK::Open_DB(const QString& path)
         Combo1->setCurrentIndex(load.units);
         state_.UnitsText = state_.lblUnits = Combo1->currentText();
         g::UnitSystem = static_cast<int16_t>(load.units);
+        Panel().Combo1_Click();  // the captions take the basin's units
     }
     state_.UnitsEnabled = load.units != 0 && load.units != 1;
     if (load.simulations > 0) {

@@ -37,6 +37,8 @@ class QWidget;
 
 namespace dv {
 
+class MainPanel;
+class MainView;
 class RichTextBox;
 class Spread;
 namespace sys {
@@ -148,6 +150,35 @@ public:
     // A right click on the QuickHelp pane: its colours are chosen in the colour window.
     void lblHelp_RightClick();
 
+    // ---- Basin panel, zone grid and simulation list (frmNVK_Basin.cpp) ----
+    // The logic behind them; the window is its view.
+    MainPanel& Panel();
+    // QuickHelp text number n of the window into its pane (49 on: MainHelpOverflow).
+    void ShowHelpText(int n);
+    // The QuickHelp switch (frmNVK_QuickHelp.cpp).
+    void btnHelp_ButtonClick();
+    // ---- Run, Options, Tools, Graphics and Reports menus (frmNVK_Menus.cpp) ----
+    // The Run menu opens: the basin checks (messages only; the menu still opens).
+    void mnuRun_Click();
+    // The Simulation submenu opens: a run kind is chosen next.
+    void mnuRunSim_Click();
+    // An ordinary run: 0 melt season, 1 year round (also the forecast's run).
+    void mnuRunSimVar_Click(int index);
+    // A forecast run: asks the updating interval, then runs.
+    void mnuRunForVar_Click(int index);
+    void mnuRunClim_Click();
+    // Options: 0 no-snow mode, 5 clear the recent files.
+    void mnuOptItem_Click(int index);
+    // The melting procedure (hidden): 0 temperature, 1 temperature/radiation.
+    void mnuOptSubItem_Click(int index);
+    // Tools: 0 long-term averages, 2 units conversion (not built), 4 time-lag distribution.
+    void mnuToolsItm_Click(int index);
+    void mnuWinGraphics_Click();
+    void mnuReports_Click();
+    // Shows the main window's QuickHelp text number with the menu note in the pane; true when
+    // QuickHelp mode is on (the command then does nothing else).
+    bool menuQuickHelp(int number);
+
 protected:
     void BuildControls(QDialog* window) override;
     void Form_Load() override;
@@ -164,6 +195,14 @@ private:
     void Read_Registry();
     void setRecentFiles(const QStringList& files);
     void endProgram();
+    class PanelView;
+    void wireBasinPanel();
+    void zoneGridDelete();
+    void simGridBlockAction(int action);
+    void lockCellsForQuickHelp(bool on);
+    void connectMenus();
+    // The zone grid cell a Run check refused: light red while its message is up.
+    void flashZoneCell(int row, int col, bool on);
 
     MainState state_;
     QString programFolder_;
@@ -172,6 +211,8 @@ private:
     bool resizeReady_ = false;  // Form_Resize waits for GridInset
     int16_t savedPointer_ = 0;
     std::unique_ptr<sys::SingleInstanceLock> lock_;
+    std::unique_ptr<MainView> panelView_;
+    std::unique_ptr<MainPanel> panel_;
 };
 
 }  // namespace dv

@@ -1,53 +1,95 @@
 #include "platform/grid/Spread.h"
 
+#include "platform/forms/Colors.h"
+#include "platform/system/Screen.h"
+
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QClipboard>
-#include <QGuiApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <algorithm>
+#include <cmath>
 
 namespace dv {
 
 // The view's window on the cells: model row r is grid row r + 1.
 class SpreadModel : public QAbstractTableModel {
 public:
-    SpreadModel(GridModel& cells, Spread& grid, QObject* parent)
-        : QAbstractTableModel(parent), cells_(cells), grid_(grid)
-    {
-    }
+    SpreadModel(Spread& grid, QObject* parent) : QAbstractTableModel(parent), grid_(grid) {}
+    const GridModel& cells() const { return *grid_.cells_; }
+
     int rowCount(const QModelIndex& parent) const override
     {
-        return parent.isValid() ? 0 : cells_.MaxRows;
+        return parent.isValid() ? 0 : cells().MaxRows;
     }
     int columnCount(const QModelIndex& parent) const override
     {
-        return parent.isValid() ? 0 : cells_.MaxCols;
+        return parent.isValid() ? 0 : cells().MaxCols;
     }
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (role == Qt::DisplayRole || role == Qt::EditRole)
-            return cells_.text(index.row() + 1, index.column() + 1);
-        return {};
+        const int r = index.row() + 1, c = index.column() + 1;
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return cells().text(r, c);
+        case Qt::ForegroundRole: {
+            const CellStyle s = cells().styleAt(r, c);
+            return s.foreColor ? QVariant(ToQColor(*s.foreColor)) : QVariant();
+        }
+        case Qt::BackgroundRole: {
+            const CellStyle s = cells().styleAt(r, c);
+            return s.backColor ? QVariant(ToQColor(*s.backColor)) : QVariant();
+        }
+        case Qt::TextAlignmentRole: {
+            const CellStyle s = cells().styleAt(r, c);
+            const CellAlign a = s.align.value_or(CellAlign::Default);
+            const bool number = s.type == CellType::Number || s.type == CellType::Integer;
+            const Qt::Alignment h = a == CellAlign::Center ? Qt::AlignHCenter
+                                    : a == CellAlign::Right || (a == CellAlign::Default && number)
+                                        ? Qt::AlignRight
+                                        : Qt::AlignLeft;
+            return static_cast<int>(h | Qt::AlignVCenter);
+        }
+        default:
+            return {};
+        }
     }
     QVariant headerData(int section, Qt::Orientation o, int role) const override
     {
         if (role != Qt::DisplayRole)
             return {};
-        const QString h = o == Qt::Horizontal ? cells_.text(0, section + 1)
-                                              : cells_.text(section + 1, 0);
+        const QString h = o == Qt::Horizontal ? cells().text(0, section + 1)
+                                              : cells().text(section + 1, 0);
         return h.isEmpty() ? QVariant(section + 1) : QVariant(h);
     }
     Qt::ItemFlags flags(const QModelIndex& index) const override
     {
-        return QAbstractTableModel::flags(index) | Qt::ItemIsEditable;
+        const Qt::ItemFlags f = QAbstractTableModel::flags(index);
+        return cells().readOnly(index.row() + 1, index.column() + 1) ? f : f | Qt::ItemIsEditable;
     }
     bool setData(const QModelIndex& index, const QVariant& v, int role) override
     {
         if (role != Qt::EditRole)
             return false;
-        cells_.setText(index.row() + 1, index.column() + 1, v.toString());
-        grid_.ChangeMade = true;
+        const int r = index.row() + 1, c = index.column() + 1;
+        const QString typed = v.toString();
+        if (typed == cells().text(r, c))
+            return true;  // left unchanged: keep the stored precision
+        QString stored;
+        if (!cells().acceptEdit(r, c, typed, &stored)) {
+            QApplication::beep();
+            return false;
+        }
+        grid_.cells_->setText(r, c, stored);
         emit dataChanged(index, index);
+        grid_.userEdited(r, c);
         return true;
     }
     void reset()
@@ -55,56 +97,326 @@ public:
         beginResetModel();
         endResetModel();
     }
-    void changed() { emit dataChanged(index(0, 0), index(rowCount({}) - 1, columnCount({}) - 1)); }
+    void cellChanged(int row, int col)
+    {
+        if (row == 0 || col == 0) {
+            emit headerDataChanged(row == 0 ? Qt::Horizontal : Qt::Vertical,
+                                   std::max(0, (row == 0 ? col : row) - 1),
+                                   std::max(0, (row == 0 ? col : row) - 1));
+            return;
+        }
+        const QModelIndex i = index(row - 1, col - 1);
+        if (i.isValid())
+            emit dataChanged(i, i);
+    }
+    void allChanged()
+    {
+        if (rowCount({}) > 0 && columnCount({}) > 0)
+            emit dataChanged(index(0, 0), index(rowCount({}) - 1, columnCount({}) - 1));
+        emit headerDataChanged(Qt::Horizontal, 0, std::max(0, columnCount({}) - 1));
+    }
 
 private:
-    GridModel& cells_;
     Spread& grid_;
 };
 
-Spread::Spread(QWidget* parent) : QTableView(parent), model_(new SpreadModel(cells_, *this, this))
+namespace {
+
+int twipsToPixels(int tw) { return static_cast<int>(std::lround(tw / Screen::TwipsPerPixelX())); }
+
+// List cells edit in a drop-down of their items; text cells keep their maximum length.
+class SpreadDelegate : public QStyledItemDelegate {
+public:
+    SpreadDelegate(const Spread& grid, QObject* parent) : QStyledItemDelegate(parent), grid_(grid) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override
+    {
+        const int r = index.row() + 1, c = index.column() + 1;
+        const CellStyle s = grid_.Cells().styleAt(r, c);
+        if (grid_.Cells().cellType(r, c) == CellType::List) {
+            auto* box = new QComboBox(parent);
+            box->addItems(grid_.Cells().listItems(r, c));
+            return box;
+        }
+        QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(w); line && s.maxLength)
+            line->setMaxLength(*s.maxLength);
+        return w;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (auto* box = qobject_cast<QComboBox*>(editor)) {
+            box->setCurrentIndex(box->findText(index.data(Qt::EditRole).toString()));
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        if (auto* box = qobject_cast<QComboBox*>(editor)) {
+            model->setData(index, box->currentText(), Qt::EditRole);
+            return;
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+private:
+    const Spread& grid_;
+};
+
+}  // namespace
+
+Spread::Spread(QWidget* parent) : QTableView(parent), model_(new SpreadModel(*this, this))
 {
     setModel(model_);
+    setItemDelegate(new SpreadDelegate(*this, this));
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
+
+    connect(this, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex& i) { emit Click(i.column() + 1, i.row() + 1); });
+    connect(this, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& i) { emit DblClick(i.column() + 1, i.row() + 1); });
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int c) { emit Click(c + 1, 0); });
+    connect(verticalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int r) { emit Click(0, r + 1); });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c, int, int size) {
+        if (codeResize_ || size <= 0)
+            return;
+        cells_->setColWidthTwips(c + 1, static_cast<int>(std::lround(size * Screen::TwipsPerPixelX())));
+        emit ColWidthChange(c + 1, c + 1);
+    });
+    // Focus counts as the user sees it: the grid's own cell editor is the grid, and a menu,
+    // a message box or another window taking the focus for a while is no leaving.
+    if (qApp)
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (!now || now->window() != window())
+                return;
+            const bool inside = now == this || isAncestorOf(now);
+            if (inside == focusInside_)
+                return;
+            focusInside_ = inside;
+            if (inside)
+                emit GotFocus();
+            else
+                emit LostFocus();
+        });
 }
 
 Spread::~Spread() = default;
 
+// ---- Size and model ----
+
 void Spread::SetMaxRows(int rows)
 {
-    cells_.MaxRows = std::max(0, rows);
-    model_->reset();
+    cells_->MaxRows = std::max(0, rows);
+    Refresh();
 }
 
 void Spread::SetMaxCols(int cols)
 {
-    cells_.MaxCols = std::max(0, cols);
-    model_->reset();
+    cells_->MaxCols = std::max(0, cols);
+    Refresh();
 }
+
+void Spread::SetGridModel(GridModel* model)
+{
+    cells_ = model ? model : &own_;
+    Refresh();
+}
+
+void Spread::Refresh()
+{
+    model_->reset();
+    applyLayout();
+}
+
+// What the model keeps of the layout, put on the view after a reset (which forgets it).
+void Spread::applyLayout()
+{
+    codeResize_ = true;
+    for (int r : cells_->hiddenRows())
+        if (r >= 1 && r <= MaxRows())
+            setRowHidden(r - 1, true);
+    for (int c : cells_->hiddenCols())
+        if (c >= 1 && c <= MaxCols())
+            setColumnHidden(c - 1, true);
+    for (const auto& [c, tw] : cells_->colWidths()) {
+        if (c == 0)
+            verticalHeader()->setFixedWidth(twipsToPixels(tw));
+        else if (c <= MaxCols())
+            setColumnWidth(c - 1, twipsToPixels(tw));
+    }
+    if (cells_->ColHeadersShow)
+        horizontalHeader()->setVisible(*cells_->ColHeadersShow);
+    if (cells_->RowHeadersShow)
+        verticalHeader()->setVisible(*cells_->RowHeadersShow);
+    codeResize_ = false;
+}
+
+bool Spread::LoadFromFile(const QString& path)
+{
+    if (!cells_->LoadFromFile(path))
+        return false;
+    Refresh();
+    return true;
+}
+
+// ---- Cells ----
 
 void Spread::SetText(const QString& t) { SetCellText(Row, Col, t); }
 void Spread::SetValue(const QString& v) { SetCellValue(Row, Col, v); }
 
 void Spread::SetCellText(int row, int col, const QString& t)
 {
-    cells_.setText(row, col, t);
-    cellsChanged();
+    cells_->setText(row, col, t);
+    cellChanged(row, col);
 }
 
 void Spread::SetCellValue(int row, int col, const QString& v)
 {
-    cells_.setValue(row, col, v);
-    cellsChanged();
+    cells_->setValue(row, col, v);
+    cellChanged(row, col);
 }
 
-void Spread::SetListItems(int col, const QStringList& items) { cells_.setListItems(col, items); }
+void Spread::SetListItems(int col, const QStringList& items) { cells_->setListItems(col, items); }
 
-void Spread::cellsChanged()
+void Spread::cellChanged(int row, int col)
 {
     if (updatesEnabled())
-        model_->changed();
+        model_->cellChanged(row, col);
 }
+
+void Spread::userEdited(int row, int col)
+{
+    ChangeMade = true;
+    emit Change(col, row);
+}
+
+// ---- Formats ----
+
+void Spread::formatsChanged() { model_->allChanged(); }
+
+void Spread::SetCellType(const CellBlock& b, CellType t) { cells_->setCellType(b, t), formatsChanged(); }
+void Spread::SetDecimals(const CellBlock& b, int d) { cells_->setDecimals(b, d), formatsChanged(); }
+void Spread::SetRange(const CellBlock& b, double lo, double hi) { cells_->setRange(b, lo, hi), formatsChanged(); }
+void Spread::SetItems(const CellBlock& b, const QStringList& items) { cells_->setItems(b, items), formatsChanged(); }
+void Spread::SetLock(const CellBlock& b, bool on) { cells_->setLock(b, on), formatsChanged(); }
+void Spread::SetForeColor(const CellBlock& b, int32_t c) { cells_->setForeColor(b, c), formatsChanged(); }
+void Spread::SetBackColor(const CellBlock& b, int32_t c) { cells_->setBackColor(b, c), formatsChanged(); }
+void Spread::SetAlign(const CellBlock& b, CellAlign a) { cells_->setAlign(b, a), formatsChanged(); }
+void Spread::SetMaxLength(const CellBlock& b, int n) { cells_->setMaxLength(b, n), formatsChanged(); }
+void Spread::SetDateMin(const CellBlock& b, const QDate& d) { cells_->setDateMin(b, d), formatsChanged(); }
+void Spread::SetDateMax(const CellBlock& b, const QDate& d) { cells_->setDateMax(b, d), formatsChanged(); }
+
+// ---- Layout ----
+
+int Spread::ColWidthTwips(int col) const
+{
+    const int px = col == 0 ? verticalHeader()->width() : columnWidth(col - 1);
+    return static_cast<int>(std::lround(px * Screen::TwipsPerPixelX()));
+}
+
+void Spread::SetColWidthTwips(int col, int tw)
+{
+    cells_->setColWidthTwips(col, tw);
+    codeResize_ = true;
+    if (col == 0)
+        verticalHeader()->setFixedWidth(twipsToPixels(tw));
+    else if (col >= 1 && col <= MaxCols())
+        setColumnWidth(col - 1, twipsToPixels(tw));
+    codeResize_ = false;
+}
+
+double Spread::charWidth() const { return std::max(1, fontMetrics().averageCharWidth()); }
+
+double Spread::ColWidth(int col) const
+{
+    return (col == 0 ? verticalHeader()->width() : columnWidth(col - 1)) / charWidth();
+}
+
+void Spread::SetColWidth(int col, double chars)
+{
+    const int px = static_cast<int>(std::lround(chars * charWidth()));
+    SetColWidthTwips(col, static_cast<int>(std::lround(px * Screen::TwipsPerPixelX())));
+}
+
+double Spread::MaxTextColWidth(int col) const
+{
+    const QFontMetrics fm = fontMetrics();
+    int widest = 0;
+    for (int r = 1; r <= MaxRows(); ++r) {
+        const QString t = cells_->text(r, col);
+        if (!t.isEmpty())
+            widest = std::max(widest, fm.horizontalAdvance(t));
+    }
+    return widest / charWidth();
+}
+
+void Spread::SetRowHidden(int row, bool hidden)
+{
+    cells_->setRowHidden(row, hidden);
+    if (row >= 1 && row <= MaxRows())
+        setRowHidden(row - 1, hidden);
+}
+
+void Spread::SetColHidden(int col, bool hidden)
+{
+    cells_->setColHidden(col, hidden);
+    codeResize_ = true;
+    if (col >= 1 && col <= MaxCols())
+        setColumnHidden(col - 1, hidden);
+    codeResize_ = false;
+}
+
+void Spread::SetColHeadersShow(bool show)
+{
+    cells_->ColHeadersShow = show;
+    horizontalHeader()->setVisible(show);
+}
+
+void Spread::SetRowHeadersShow(bool show)
+{
+    cells_->RowHeadersShow = show;
+    verticalHeader()->setVisible(show);
+}
+
+int Spread::TopRow() const { return std::max(0, rowAt(0)) + 1; }
+int Spread::LeftCol() const { return std::max(0, columnAt(0)) + 1; }
+
+void Spread::SetTopRow(int row)
+{
+    if (row < 1 || row > MaxRows())
+        return;
+    QScrollBar* bar = verticalScrollBar();
+    if (verticalScrollMode() == ScrollPerItem) {
+        int shown = 0;
+        for (int r = 0; r < row - 1; ++r)
+            shown += isRowHidden(r) ? 0 : 1;
+        bar->setValue(shown);
+    } else {
+        bar->setValue(bar->value() + rowViewportPosition(row - 1));
+    }
+}
+
+void Spread::SetLeftCol(int col)
+{
+    if (col < 1 || col > MaxCols())
+        return;
+    QScrollBar* bar = horizontalScrollBar();
+    if (horizontalScrollMode() == ScrollPerItem) {
+        int shown = 0;
+        for (int c = 0; c < col - 1; ++c)
+            shown += isColumnHidden(c) ? 0 : 1;
+        bar->setValue(shown);
+    } else {
+        bar->setValue(bar->value() + columnViewportPosition(col - 1));
+    }
+}
+
+// ---- Active cell and selection ----
 
 int Spread::ActiveRow() const
 {
@@ -120,8 +432,10 @@ int Spread::ActiveCol() const
 
 void Spread::SetActiveCell(int col, int row)
 {
+    codeMove_ = true;
     selectionModel()->setCurrentIndex(model_->index(row - 1, col - 1),
                                       QItemSelectionModel::ClearAndSelect);
+    codeMove_ = false;
 }
 
 bool Spread::IsBlockSelected() const
@@ -163,6 +477,8 @@ void Spread::blockBounds(int& r1, int& c1, int& r2, int& c2) const
     c2 = std::min(c2, MaxCols());
 }
 
+// ---- Clipboard ----
+
 void Spread::copyBlock(bool cut)
 {
     int r1, c1, r2, c2;
@@ -171,17 +487,21 @@ void Spread::copyBlock(bool cut)
     for (int r = r1; r <= r2; ++r) {
         QStringList row;
         for (int c = c1; c <= c2; ++c)
-            row << cells_.text(r, c);
+            row << cells_->text(r, c);
         text += row.join('\t') + QStringLiteral("\r\n");
     }
     QGuiApplication::clipboard()->setText(text);
-    if (cut) {
-        for (int r = r1; r <= r2; ++r)
-            for (int c = c1; c <= c2; ++c)
-                cells_.setText(r, c, QString());
-        ChangeMade = true;
-        cellsChanged();
-    }
+    if (!cut)
+        return;
+    for (int r = r1; r <= r2; ++r)
+        for (int c = c1; c <= c2; ++c) {
+            if (cells_->locked(r, c) || cells_->rawText(r, c).isEmpty())
+                continue;
+            cells_->setText(r, c, QString());
+            cellChanged(r, c);
+            userEdited(r, c);
+        }
+    ChangeMade = true;
 }
 
 void Spread::paste()
@@ -197,12 +517,29 @@ void Spread::paste()
     blockBounds(r1, c1, r2, c2);
     for (int i = 0; i < lines.size() && r1 + i <= MaxRows(); ++i) {
         const QStringList fields = lines[i].split('\t');
-        for (int j = 0; j < fields.size() && c1 + j <= MaxCols(); ++j)
-            cells_.setValue(r1 + i, c1 + j, fields[j]);
+        for (int j = 0; j < fields.size() && c1 + j <= MaxCols(); ++j) {
+            const int r = r1 + i, c = c1 + j;
+            // A list cell takes its item's text or its index.
+            QString typed = fields[j];
+            if (cells_->cellType(r, c) == CellType::List) {
+                const QStringList items = cells_->listItems(r, c);
+                bool isIndex = false;
+                const int index = typed.trimmed().toInt(&isIndex);
+                if (!items.contains(typed) && isIndex && index >= 0 && index < items.size())
+                    typed = items[index];
+            }
+            QString stored;
+            if (!cells_->acceptEdit(r, c, typed, &stored) || stored == cells_->rawText(r, c))
+                continue;
+            cells_->setText(r, c, stored);
+            cellChanged(r, c);
+            userEdited(r, c);
+        }
     }
     ChangeMade = true;
-    cellsChanged();
 }
+
+// ---- Actions ----
 
 void Spread::Action(int code)
 {
@@ -222,10 +559,20 @@ void Spread::Action(int code)
         selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
         break;
     }
+    case 3:  // clear texts
+        cells_->clearText(CellBlock{Row, Col, Row2, Col2});
+        model_->allChanged();
+        break;
     case 5:  // delete row
         if (Row >= 1 && Row <= MaxRows()) {
-            cells_.deleteRow(Row);
-            model_->reset();
+            cells_->deleteRow(Row);
+            Refresh();
+        }
+        break;
+    case 7:  // insert row
+        if (Row >= 1 && Row <= MaxRows() + 1) {
+            cells_->insertRow(Row);
+            Refresh();
         }
         break;
     case 15:  // save to the bound table
@@ -257,6 +604,79 @@ void Spread::Action(int code)
     default:
         break;
     }
+}
+
+// ---- Events ----
+
+int Spread::KeyCodeOf(int key)
+{
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        return key;  // 65..90, as the letters' codes
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        return key;  // 48..57
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
+        return 112 + (key - Qt::Key_F1);
+    switch (key) {
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab: return 9;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Shift: return 16;
+    case Qt::Key_Control: return 17;
+    case Qt::Key_Alt: return 18;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Space: return 32;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_End: return 35;
+    case Qt::Key_Home: return 36;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Insert: return 45;
+    case Qt::Key_Delete: return 46;
+    default: return 0;
+    }
+}
+
+void Spread::keyPressEvent(QKeyEvent* e)
+{
+    int code = KeyCodeOf(e->key());
+    if (code != 0) {
+        const Qt::KeyboardModifiers m = e->modifiers();
+        const int shift = (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) |
+                          (m & Qt::AltModifier ? 4 : 0);
+        emit KeyDown(code, shift);
+        if (code == 0) {
+            e->accept();
+            return;
+        }
+    }
+    QTableView::keyPressEvent(e);
+}
+
+void Spread::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    if (!codeMove_ && previous.isValid() && current.isValid() && current != previous) {
+        bool cancel = false;
+        emit LeaveCell(previous.column() + 1, previous.row() + 1, current.column() + 1,
+                       current.row() + 1, cancel);
+        if (cancel) {
+            codeMove_ = true;
+            selectionModel()->setCurrentIndex(previous, QItemSelectionModel::ClearAndSelect);
+            codeMove_ = false;
+            return;
+        }
+    }
+    QTableView::currentChanged(current, previous);
+}
+
+void Spread::contextMenuEvent(QContextMenuEvent* e)
+{
+    const QModelIndex i = indexAt(e->pos());
+    emit RightClick(i.isValid() ? i.column() + 1 : 0, i.isValid() ? i.row() + 1 : 0, e->globalPos());
+    e->accept();
 }
 
 }  // namespace dv

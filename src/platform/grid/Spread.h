@@ -5,15 +5,22 @@
 //
 //   0   make the cell Col, Row the active cell (the block selection is cleared)
 //   2   select the block Col, Row to Col2, Row2 (Row = -1: whole columns)
+//   3   clear the texts of the block Col, Row to Col2, Row2 (-1: the whole extent)
 //   5   delete the row Row
+//   7   insert an empty row before Row (MaxRows + 1 appends)
 //   15  save the grid's data to its bound data source (the BoundSave hook)
 //   18  load selection number MultiSelIndex into Col, Row, Col2, Row2 (-1 for whole
 //       columns or rows)
 //   22  copy the block (BlockMode) or the cell Col, Row to the clipboard
-//   23  cut: copy, then clear those cells
-//   24  paste the clipboard with its top left cell at Col, Row (clipped to the grid)
+//   23  cut: copy, then clear those cells (locked cells keep their text)
+//   24  paste the clipboard with its top left cell at Col, Row (clipped to the grid;
+//       locked cells and cells that refuse the text keep theirs)
 //
 // The clipboard holds tab-separated cells, rows ended by CR LF.
+//
+// The grid shows its own cells, or a GridModel the program keeps (SetGridModel): then the
+// program writes that model and calls Refresh. Code writes never raise Change; typing,
+// and the grid's own cut and paste, do.
 #pragma once
 
 #include "platform/grid/GridPrint.h"
@@ -33,11 +40,19 @@ public:
     ~Spread() override;
 
     // The cells. Change MaxRows and MaxCols through SetMaxRows/SetMaxCols.
-    const GridModel& Cells() const { return cells_; }
-    int MaxRows() const { return cells_.MaxRows; }
-    int MaxCols() const { return cells_.MaxCols; }
+    const GridModel& Cells() const { return *cells_; }
+    GridModel& Cells() { return *cells_; }
+    int MaxRows() const { return cells_->MaxRows; }
+    int MaxCols() const { return cells_->MaxCols; }
     void SetMaxRows(int rows);
     void SetMaxCols(int cols);
+
+    // Shows the program's model instead of the grid's own (nullptr: back to its own). The
+    // model must outlive its display here.
+    void SetGridModel(GridModel* model);
+    // Shows the model again after the program changed it: size, cells, formats, hidden rows
+    // and columns, column widths and header visibility.
+    void Refresh();
 
     // The cell or block the next read, write or Action works on.
     int Row = 0;
@@ -49,14 +64,46 @@ public:
     bool DAutoSave = true;    // edits are saved to the bound source as they are made
     bool ChangeMade = false;  // set by edits and pastes; the window clears it
 
-    QString Text() const { return cells_.text(Row, Col); }
-    QString Value() const { return cells_.value(Row, Col); }
+    QString Text() const { return cells_->text(Row, Col); }
+    QString Value() const { return cells_->value(Row, Col); }
     void SetText(const QString& t);
     void SetValue(const QString& v);
-    QString CellText(int row, int col) const { return cells_.text(row, col); }
+    QString CellText(int row, int col) const { return cells_->text(row, col); }
     void SetCellText(int row, int col, const QString& t);
     void SetCellValue(int row, int col, const QString& v);
     void SetListItems(int col, const QStringList& items);
+
+    // Formats of a block (see GridModel), shown at once.
+    void SetCellType(const CellBlock& b, CellType t);
+    void SetDecimals(const CellBlock& b, int decimals);
+    void SetRange(const CellBlock& b, double min, double max);
+    void SetItems(const CellBlock& b, const QStringList& items);
+    void SetLock(const CellBlock& b, bool on);
+    void SetForeColor(const CellBlock& b, int32_t colour);
+    void SetBackColor(const CellBlock& b, int32_t colour);
+    void SetAlign(const CellBlock& b, CellAlign a);
+    void SetMaxLength(const CellBlock& b, int length);
+    void SetDateMin(const CellBlock& b, const QDate& d);
+    void SetDateMax(const CellBlock& b, const QDate& d);
+    bool Lock(int row, int col) const { return cells_->locked(row, col); }
+
+    // Layout. Widths in twips; in characters of the grid's font (the average character
+    // width), as the data views keep them. Column 0 is the header column.
+    int ColWidthTwips(int col) const;
+    void SetColWidthTwips(int col, int twips);
+    double ColWidth(int col) const;
+    void SetColWidth(int col, double chars);
+    // The characters the column's longest text needs (headers excluded).
+    double MaxTextColWidth(int col) const;
+    void SetRowHidden(int row, bool hidden);
+    void SetColHidden(int col, bool hidden);
+    void SetColHeadersShow(bool show);
+    void SetRowHeadersShow(bool show);
+    // First row and column in view.
+    int TopRow() const;
+    int LeftCol() const;
+    void SetTopRow(int row);
+    void SetLeftCol(int col);
 
     // The cell with the focus and whether a block (more than that one cell) is selected.
     int ActiveRow() const;
@@ -73,19 +120,59 @@ public:
     // Writes the grid into the table it is bound to (Action 15).
     std::function<void()> BoundSave;
 
+    // Sheet files (see GridModel); false on failure, the grid unchanged.
+    bool SaveToFile(const QString& path) const { return cells_->SaveToFile(path); }
+    bool LoadFromFile(const QString& path);
+
+    // The key code a KeyDown passes for a Qt key (46 Delete, 13 Enter, 65.. letters...).
+    static int KeyCodeOf(int qtKey);
+
     // The grid's print settings (job name, font, margins, header, footer...), which stay on
     // the grid from one print to the next; the print itself is in SpreadPrint.h.
     GridPrintSettings PrintSetup;
 
+signals:
+    // A cell (row 0: a column header; column 0: a row header) clicked by the user.
+    void Click(int col, int row);
+    void DblClick(int col, int row);
+    void RightClick(int col, int row, const QPoint& globalPos);
+    // The user changed the cell's text (typing, or the grid's cut and paste).
+    void Change(int col, int row);
+    // The user moves the active cell; setting cancel keeps it where it was.
+    void LeaveCell(int col, int row, int newCol, int newRow, bool& cancel);
+    // A key pressed in the grid; setting keyCode to 0 swallows it. shift: 1 Shift, 2 Ctrl,
+    // 4 Alt.
+    void KeyDown(int& keyCode, int shift);
+    // The user dragged the width of the columns col1 to col2.
+    void ColWidthChange(int col1, int col2);
+    // Focus gained or lost, not counting the grid's own cell editor, menus or a switch of
+    // the active window.
+    void GotFocus();
+    void LostFocus();
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+
 private:
+    friend class SpreadModel;
     void copyBlock(bool cut);
     void paste();
     // The block an Action works on, whole columns or rows resolved to the grid's size.
     void blockBounds(int& r1, int& c1, int& r2, int& c2) const;
-    void cellsChanged();
+    void cellChanged(int row, int col);
+    void formatsChanged();
+    void applyLayout();
+    void userEdited(int row, int col);
+    double charWidth() const;
 
-    GridModel cells_;
+    GridModel own_;
+    GridModel* cells_ = &own_;
     SpreadModel* model_;
+    bool codeMove_ = false;    // the program, not the user, moves the active cell
+    bool codeResize_ = false;  // the program sets a column width
+    bool focusInside_ = false;
 };
 
 }  // namespace dv

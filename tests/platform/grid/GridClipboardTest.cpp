@@ -120,6 +120,21 @@ TEST_F(GridClipboardTest, WholeColumnsRunFromRowOneToTheLastRow)
     EXPECT_EQ(ClipRowCount, 20);
 }
 
+TEST_F(GridClipboardTest, LockedCellsKeepTheirTextsThroughCutAndPaste)
+{
+    grid.SetLock(CellBlock::Column(1), true);  // as a Date column
+    select(1, 2, 2, 3);
+    Grid_Clipboard(grid, 0, changed, 0);
+    EXPECT_EQ(cell(2, 1), "2.1");
+    EXPECT_EQ(cell(3, 1), "3.1");
+    EXPECT_EQ(cell(2, 2), "0");
+    select(1, 5, 2, 5);
+    Grid_Clipboard(grid, 3, changed, 0);
+    EXPECT_EQ(cell(5, 1), "5.1");
+    EXPECT_EQ(cell(5, 2), "2.2");
+    EXPECT_EQ(cell(6, 2), "3.2");
+}
+
 TEST_F(GridClipboardTest, OtherOperationsDoNothing)
 {
     select(1, 1, 1, 2);

@@ -1,0 +1,303 @@
+#include "climate/gui/frmCtrlClim.h"
+
+#include "common/Globals.h"
+#include "common/PrintOut.h"
+#include "common/QuickHelp.h"
+#include "common/gui/WindowServices.h"
+#include "common/gui/frmNVKHelp.h"
+#include "main/gui/Openers.h"
+#include "main/gui/frmNVK.h"
+#include "platform/forms/RichTextBox.h"
+#include "platform/grid/Spread.h"
+#include "platform/grid/SpreadPrint.h"
+#include "platform/system/Screen.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace dv {
+
+namespace {
+
+const char* const StepCaptions[6] = {"Step1:   Winter, Present Climate", "Step 2:  Winter, Changed Climate",
+                                     "Step 3:  Summer, Present Climate", "Step 4:  Summer, Changed Climate ",
+                                     "Step 5:  Derive CDCclimWA",        "Step 6:  Summer, Changed Climate"};
+
+void ShowGrid(Spread& view, const GridModel& model, int rows)
+{
+    view.SetMaxCols(model.MaxCols);
+    view.SetMaxRows(rows);
+    for (int r = 0; r <= rows; ++r)
+        for (int c = 1; c <= model.MaxCols; ++c)
+            view.SetCellText(r, c, model.text(r, c));
+    for (int c = 1; c <= model.MaxCols; ++c)
+        view.setColumnHidden(c - 1, model.colHidden(c));
+}
+
+}  // namespace
+
+frmCtrlClim::frmCtrlClim() : Form(QStringLiteral("frmCtrlClim"), ContextID) {}
+
+frmCtrlClim::~frmCtrlClim() = default;
+
+void frmCtrlClim::BuildControls(QDialog* w)
+{
+    w->setWindowTitle(QStringLiteral("Run a Climate Change "));
+    auto* top = new QVBoxLayout(w);
+
+    auto* bar = new QHBoxLayout;
+    toolbar_ = new QToolButton(w);
+    toolbar_->setText(QStringLiteral("?"));
+    toolbar_->setCheckable(true);
+    toolbar_->setToolTip(QStringLiteral("Show 'QuickHelp'"));
+    On(toolbar_, &QToolButton::clicked, [this] { Toolbar1_ButtonClick(); });
+    bar->addWidget(toolbar_);
+    bar->addStretch();
+    top->addLayout(bar);
+
+    auto* frame0 = new QGroupBox(QStringLiteral("Scenario Definition(s) for "), w);
+    frame0->setObjectName(QStringLiteral("Frame1_0"));
+    auto* f0 = new QHBoxLayout(frame0);
+    f0->addWidget(new QLabel(QStringLiteral("Scenario:"), frame0));
+    CmboScenario = new QComboBox(frame0);
+    CmboScenario->setMinimumWidth(220);
+    connect(CmboScenario, &QComboBox::activated, this, [this] { Dispatch([this] { CmboScenario_Click(); }); });
+    f0->addWidget(CmboScenario, 1);
+    top->addWidget(frame0);
+
+    auto* frame1 = new QGroupBox(QStringLiteral("Climate Change Processing Steps:"), w);
+    auto* f1 = new QVBoxLayout(frame1);
+    for (int i = 0; i < 6; ++i) {
+        Check1[i] = new QCheckBox(QString::fromLatin1(StepCaptions[i]), frame1);
+        Check1[i]->setEnabled(false);
+        if (i == 2)
+            Check1[i]->setToolTip(QStringLiteral("This step computes MDC's for summer, needed to derive CDCliims"));
+        connect(Check1[i], &QCheckBox::clicked, this, [this, i] { Dispatch([this, i] { Check1_Click(i); }); });
+        f1->addWidget(Check1[i]);
+    }
+    Check2 = new QCheckBox(QStringLiteral("Use the climate changes defined in Results"), frame1);
+    Check2->setToolTip(QStringLiteral(
+        "To reuse the modified climate from the most recent climate simulation, check here (normally only when "
+        "you've edited SimResults manually to change a few daily values in a scenario)."));
+    f1->addWidget(Check2);
+    top->addWidget(frame1);
+
+    SpdStat = new Spread(w);
+    SpdStat->setMinimumHeight(200);
+    top->addWidget(SpdStat, 1);
+    vaSpread1 = new Spread(w);
+    vaSpread1->setMinimumHeight(120);
+    connect(vaSpread1, &QTableView::clicked, this, [this](const QModelIndex& i) {
+        Dispatch([this, i] { vaSpread1_Click(i.column() + 1, i.row() + 1); });
+    });
+    top->addWidget(vaSpread1);
+
+    auto* buttons = new QHBoxLayout;
+    const char* const captions[4] = {"&Done", "&Abort", "&Help", "&Print"};
+    for (int i = 0; i < 4; ++i) {
+        Command1[i] = new QPushButton(QString::fromLatin1(captions[i]), w);
+        On(Command1[i], &QPushButton::clicked, [this, i] { Command1_Click(i); });
+        buttons->addWidget(Command1[i]);
+    }
+    top->addLayout(buttons);
+
+    lblHelp = new RichTextBox(w);
+    lblHelp->setReadOnly(true);
+    lblHelp->setVisible(false);
+    lblHelp->setMaximumHeight(110);
+    top->addWidget(lblHelp);
+    status_ = new QLabel(w);
+    top->addWidget(status_);
+    w->resize(620, 720);
+}
+
+void frmCtrlClim::Form_Load()
+{
+    MainState& main = frmNVK::Instance()->State();
+    stats_ = ClimateRunModel();
+    const bool english = g::UnitSystem != 0;
+    static const char* const labels[] = {nullptr, "Measured Runoff Volume", "Average Measured Runoff", nullptr,
+                                         "Computed Runoff Volume", "Average Computed Runoff ", nullptr,
+                                         "Volume Difference (%): ", "Coefficient of Determination (R\u00B2):"};
+    stats_.SpdStat.MaxRows = 14;
+    stats_.SpdStat.setText(0, 1, QStringLiteral("Statistics"));
+    for (int r = 1; r <= 8; ++r)
+        if (labels[r])
+            stats_.SpdStat.setText(r, 1, QString::fromUtf8(labels[r]));
+    for (int r : {1, 4})
+        stats_.SpdStat.setText(r, 1, stats_.SpdStat.text(r, 1) +
+                                         (english ? QStringLiteral(" (10^6 f\u00B3)") : QStringLiteral(" (10^6 m\u00B3)")));
+    for (int r : {2, 5})
+        stats_.SpdStat.setText(r, 1, stats_.SpdStat.text(r, 1) +
+                                         (english ? QStringLiteral(" (f\u00B3/s): ") : QStringLiteral(" (m\u00B3/s): ")));
+    const char* const legend[] = {"Step 1:  Winter, present climate", "Step 2:  Winter, changed climate",
+                                  "Step 3:  Summer, present climate", "Step 6:  Summer, changed climate"};
+    for (int i = 0; i < 4; ++i)
+        stats_.SpdStat.setText(11 + i, 1, QString::fromLatin1(legend[i]));
+    stats_.vaSpread1.MaxRows = 4;
+    for (int c = 1; c <= 3; ++c)
+        stats_.vaSpread1.setText(0, c, QStringList{"Winter", "Summer", "Year"}[c - 1]);
+    for (int r = 1; r <= 3; ++r)
+        stats_.vaSpread1.setText(r, 0, QStringList{"Measured", "Computed", "Climate affected"}[r - 1]);
+
+    run_ = std::make_unique<ClimateRun>(main, stats_);
+    run_->Load();
+    Load_QuickHelp(QStringLiteral("frmCtrlClim"), helpText_);
+    SetZoneTotalsHook(openers().ZoneTotals);
+    if (auto* frame = Window()->findChild<QGroupBox*>(QStringLiteral("Frame1_0")))
+        frame->setTitle(frame->title() + main.lblSimVisible);
+    CmboScenario->addItems(run_->Scenarios);
+    CmboScenario->setCurrentIndex(-1);
+    status_->setText(g::BasinDB);
+    LockMainWindow(true);
+    Refresh();
+}
+
+void frmCtrlClim::LockMainWindow(bool lock)
+{
+    frmNVK* m = frmNVK::Instance();
+    if (!m || !m->Loaded())
+        return;
+    for (QWidget* wdg : {static_cast<QWidget*>(m->btnHelp), static_cast<QWidget*>(m->DBGrid1)})
+        if (wdg)
+            wdg->setEnabled(!lock);
+    for (QMenu* menu : {m->mnuFile, m->mnuOpt, m->mnuRun, m->mnuTools})
+        if (menu)
+            menu->menuAction()->setEnabled(!lock);
+    for (QPushButton* b : m->Command1)
+        if (b)
+            b->setEnabled(!lock);
+    if (m->mnuDataOpt[2])
+        m->mnuDataOpt[2]->setEnabled(!lock);
+}
+
+void frmCtrlClim::Refresh()
+{
+    ClimateRun& r = *run_;
+    for (int i = 0; i < 6; ++i) {
+        QSignalBlocker block(Check1[i]);
+        Check1[i]->setEnabled(r.StepEnabled[i]);
+        Check1[i]->setChecked(r.StepTicked[i]);
+    }
+    CmboScenario->setEnabled(r.ListEnabled);
+    Check2->setEnabled(r.ReuseEnabled);
+    Command1[0]->setEnabled(r.DoneEnabled);
+    Command1[1]->setEnabled(r.AbortEnabled);
+    Command1[3]->setEnabled(r.PrintEnabled);
+    stats_.vaSpread1.setText(4, 1, r.SummaryCaption);
+    ShowGrid(*SpdStat, stats_.SpdStat, std::min(r.StatRowsShown, 14));
+    ShowGrid(*vaSpread1, stats_.vaSpread1, 4);
+    vaSpread1->setSpan(3, 0, 1, 3);
+    if (frmNVK* m = frmNVK::Instance(); m && m->Loaded()) {
+        if (m->mnuRun)
+            m->mnuRun->setTitle(r.RunCaption);
+        if (m->mnuReports)
+            m->mnuReports->setEnabled(r.ReportsEnabled);
+        if (m->mnuWinGraphics)
+            m->mnuWinGraphics->setEnabled(r.GraphicsEnabled);
+        if (m->mnuDataOpt[7])
+            m->mnuDataOpt[7]->setEnabled(r.ResultsItemEnabled);
+    }
+}
+
+void frmCtrlClim::ShowHelpText(int index)
+{
+    Show_QuickHelp(*lblHelp, helpText_[static_cast<size_t>(index)], lblHelp->HeightTwips(), lblHelp->WidthTwips());
+}
+
+void frmCtrlClim::CmboScenario_Click()
+{
+    run_->ChooseScenario(CmboScenario->currentText());
+    Refresh();
+}
+
+void frmCtrlClim::Check1_Click(int index)
+{
+    run_->Reuse = Check2->isChecked();
+    run_->RunStep(index);
+    Refresh();
+}
+
+void frmCtrlClim::Command1_Click(int index)
+{
+    ShowHelpText(index + 11);
+    if (quickHelp_)
+        return;
+    switch (index) {
+    case 0:
+        run_->Done();
+        Unload();
+        break;
+    case 1:
+        run_->Abort();
+        Unload();
+        break;
+    case 2:
+        g::HelpTopic = ContextID;
+        Show_Help(ContextID, Caption());
+        break;
+    case 3:
+        {
+            PrintWindow pw;
+            pw.name = QStringLiteral("frmCtrlClim");
+            pw.caption = Caption();
+            pw.scenario = CmboScenario->currentText();
+            pw.simulation = g::LastRunSimulation;
+            SpreadPrintable grid(*SpdStat);
+            PrintOut(pw, 0, 1, 3, &grid, frmNVK::Instance()->State());
+        }
+        break;
+    }
+}
+
+void frmCtrlClim::vaSpread1_Click(int col, int row)
+{
+    ShowHelpText(20);
+    (void)col;
+    (void)row;
+}
+
+void frmCtrlClim::Toolbar1_ButtonClick()
+{
+    quickHelp_ = !quickHelp_;
+    toolbar_->setChecked(quickHelp_);
+    toolbar_->setToolTip(quickHelp_ ? QStringLiteral("Hide 'QuickHelp'") : QStringLiteral("Show 'QuickHelp'"));
+    lblHelp->setVisible(quickHelp_);
+    Screen::SetMousePointer(quickHelp_ ? mp::ArrowQuestion : mp::Default);
+    if (quickHelp_)
+        ShowHelpText(0);
+    run_->SetQuickHelp(quickHelp_);
+    Refresh();
+}
+
+void frmCtrlClim::Form_Unload(bool& cancel)
+{
+    if (quickHelp_) {
+        lblHelp->SetText(
+            QStringLiteral("The Windows native control for closing the form is disabled while QuickHelp' is on."));
+        cancel = true;
+        return;
+    }
+    run_->Closing();
+    Refresh();
+    LockMainWindow(false);
+}
+
+void ShowClimateRunWindow()
+{
+    static frmCtrlClim form;
+    form.Show(false);
+    form.Window()->raise();
+}
+
+}  // namespace dv

@@ -1,0 +1,380 @@
+// The basin panel: the order a new basin is defined in, the checks of its boxes, and the
+// units and zone-count confirmations.
+#include "main/MainPanel.h"
+
+#include "common/Globals.h"
+#include "db/BasinDb.h"
+#include "db/Schema.h"
+#include "platform/basic/Convert.h"
+#include "platform/basic/Format.h"
+#include "platform/basic/Text.h"
+#include "platform/db/Database.h"
+#include "platform/system/Screen.h"
+#include "platform/ui/Ui.h"
+
+namespace dv {
+
+namespace {
+
+struct Limit {
+    float min;
+    float max;
+    const char* message;
+    const char* title;
+};
+
+// The range of box 1, 2, 3 or 5; box 2's maximum follows the units (metres or feet).
+Limit limitOf(int index)
+{
+    switch (index) {
+    case 1:
+        return {1, 16, "Number of zones must be between 1 and 16", "Invalid zone specification"};
+    case 2:
+        return {0, g::UnitSystem == 0 ? 8849.0f : 29035.0f, "Basin elevation out of range!",
+                "Unreasonable basin elevation"};
+    case 3:
+        return {-90, 90, "Latitude must be between 90\u00B0 North and 90\u00B0 South (-90\u00B0)",
+                "Latitude out of range"};
+    default:
+        return {-180, 180, "Longitude must be between 180\u00B0 East and 180\u00B0 West (-180\u00B0)",
+                "Longitude out of range"};
+    }
+}
+
+bool numericBox(int index) { return index == 1 || index == 2 || index == 3 || index == 5; }
+
+QString elevationUnit(bool english) { return english ? QStringLiteral("(ft)") : QStringLiteral("(m) "); }
+QString areaUnit(bool english) { return english ? QStringLiteral("mi") : QStringLiteral("km"); }
+
+}  // namespace
+
+QString RefElevationCaption(const QString& current, bool english)
+{
+    return current.left(20) + elevationUnit(english).remove(QLatin1Char(' ')) + QLatin1Char(':');
+}
+
+QString BasinAreaCaption(const QString& current, bool english)
+{
+    return current.left(12) + areaUnit(english) + current.mid(14);
+}
+
+QString ZoneAreaHeader(const QString& current, bool english)
+{
+    return current.left(11) + areaUnit(english) + current.mid(13);
+}
+
+QString ZoneElevationHeader(const QString& current, int keep, bool english)
+{
+    return current.left(keep) + elevationUnit(english);
+}
+
+bool MainPanel::quickHelpOn() const { return Screen::MousePointer() == mp::ArrowQuestion; }
+
+void MainPanel::markChanged()
+{
+    g::ChangedSinceRun = true;
+    g::SavePending = true;
+}
+
+int MainPanel::UnitsIndex() const
+{
+    return s_.UnitsText.isEmpty() ? -1 : static_cast<int>(s_.UnitsList.indexOf(s_.UnitsText));
+}
+
+// ---------------------------------------------------------------------------------------
+// Boxes
+
+bool MainPanel::Text_KeyPress(int index, QChar key)
+{
+    if (key == QLatin1Char('\r')) {
+        // Enter moves on along the defining order.
+        PanelControl next = PanelControl::Text2;
+        switch (index) {
+        case 0:
+            next = s_.UnitsEnabled ? PanelControl::Combo1
+                   : s_.ZonesBoxEnabled ? PanelControl::Text1
+                                        : PanelControl::Text2;
+            break;
+        case 1: next = PanelControl::Text2; break;
+        case 2: next = PanelControl::Text3; break;
+        case 3: next = PanelControl::Text5; break;
+        case 4: next = PanelControl::ZoneGrid; break;
+        case 5: next = PanelControl::Text4; break;
+        default: return false;
+        }
+        v_.SetFocus(next);
+        return false;
+    }
+    if (key == QLatin1Char('\b') || !numericBox(index))
+        return true;
+    const QString& text = s_.Text[index];
+    const bool signed_ = index == 3 || index == 5;
+    if (key == QLatin1Char('-')) {
+        if (!signed_) {
+            v_.Beep();
+            return false;
+        }
+        return !text.contains(QLatin1Char('-'));
+    }
+    if (key == QLatin1Char('.')) {
+        if (!signed_)
+            return false;
+        if (text.contains(QLatin1Char('.'))) {
+            v_.Beep();
+            return false;
+        }
+        return true;
+    }
+    return key >= QLatin1Char('0') && key <= QLatin1Char('9');
+}
+
+void MainPanel::Text_Change(int index)
+{
+    QString& text = s_.Text[index];
+    const int max = index == 0 ? 50 : index == 4 ? 255 : 0;
+    if (max > 0 && text.size() > max) {
+        text.truncate(max);
+        v_.Beep();
+        v_.Refresh();
+    }
+    if (index == 3 || index == 5) {
+        if (text.indexOf(QLatin1Char('-')) >= 1) {
+            const QString what = index == 3 ? QStringLiteral("latitude") : QStringLiteral("longitude");
+            MsgBox(QStringLiteral("If needed, negative sign must be the leftmost character of ") + what,
+                   mb::Critical, QStringLiteral("Invalid character"));
+            text.remove(QLatin1Char('-'));
+            v_.Refresh();
+            v_.SetFocus(TextBox(index));
+        }
+    }
+    g::ResultsValid = false;
+    markChanged();
+}
+
+void MainPanel::Text_LostFocus(int index)
+{
+    // A message box of this handler must not start it again.
+    if (inLostFocus_)
+        return;
+    inLostFocus_ = true;
+    struct Release {
+        bool& flag;
+        ~Release() { flag = false; }
+    } release{inLostFocus_};
+
+    QString& text = s_.Text[index];
+    if (index == 0) {
+        if (text.isEmpty()) {
+            MsgBox(QStringLiteral("A basin name is required!"), mb::Critical);
+            text = schema::NoBasinName;
+            v_.Refresh();
+        }
+        return;
+    }
+    if (!numericBox(index))
+        return;
+    if (Trim(text).isEmpty())
+        return;
+    const float value = static_cast<float>(Val(text));
+    const Limit limit = limitOf(index);
+    if (value < limit.min || value > limit.max) {
+        v_.SetBackColor(TextBox(index), CheckBackColor);
+        MsgBox(QString::fromUtf8(limit.message), mb::Critical, QString::fromUtf8(limit.title));
+        v_.SetBackColor(TextBox(index), WhiteBackColor);
+        text.clear();
+        v_.Refresh();
+        v_.SetFocus(TextBox(index));
+        return;
+    }
+    if (index != 1) {
+        markChanged();
+        return;
+    }
+    confirmZones(static_cast<int>(value));
+}
+
+void MainPanel::confirmZones(int zones)
+{
+    if (s_.UnitsText.isEmpty()) {
+        s_.Text[1].clear();
+        v_.Refresh();
+        MsgBox(QStringLiteral("Select the numeric units that will be used in this basin before continuing"),
+               mb::Critical, QStringLiteral("Numeric units are undefined"));
+        v_.SetFocus(PanelControl::Combo1);
+        return;
+    }
+    const int answer = MsgBox(QStringLiteral("Once the number of zones is defined for a basin ") +
+                                  QStringLiteral("it cannot be changed.  Are you sure about your zone definition?"),
+                              mb::YesNoCancel, QStringLiteral("Zone definition"));
+    if (answer != mb::Yes) {
+        s_.Text[1].clear();
+        v_.Refresh();
+        v_.SetFocus(PanelControl::Text1);
+        markChanged();
+        return;
+    }
+
+    // The zone rows and the count go into the working copy first: a failure leaves the panel
+    // as it was and reaches the caller's error trap.
+    {
+        db::Database d = db::Database::Open(g::WorkDB);
+        db::Batch batch(d);
+        for (int z = 1; z <= zones; ++z)
+            d.Execute(QStringLiteral("INSERT INTO ZoneDescription (ZoneId) VALUES (?)"),
+                      {Variant(QString::number(z))});
+        d.Execute(QStringLiteral("UPDATE BasinDescription SET Zones = ?"), {Variant(int16_t(zones))});
+    }
+    g::NumZones = static_cast<int16_t>(zones);
+    s_.lblZones = s_.Text[1];
+    GridModel& grid = s_.ZoneGrid;
+    for (int z = 1; z <= zones; ++z) {
+        if (grid.text(z, 1).isEmpty())
+            grid.setText(z, 1, QString::number(z));
+        grid.setRowHidden(z, false);
+    }
+    s_.ZonesBoxEnabled = false;
+    s_.lblZonesEnabled = true;
+    v_.Refresh();
+    Populate_BasinAverages(g::WorkDB);
+    v_.OpenPopulate();
+    v_.SetEnabled(PanelItem::DataVariables, true);
+    v_.SetEnabled(PanelItem::Tools, true);
+    markChanged();
+}
+
+// ---------------------------------------------------------------------------------------
+// Units
+
+void MainPanel::Combo1_Click()
+{
+    const bool english = s_.UnitsText == QLatin1String("English");
+    v_.SetCaption(PanelCaption::RefElevation, RefElevationCaption(v_.Caption(PanelCaption::RefElevation), english));
+    v_.SetCaption(PanelCaption::BasinArea, BasinAreaCaption(v_.Caption(PanelCaption::BasinArea), english));
+    GridModel& grid = s_.ZoneGrid;
+    grid.setText(0, 2, ZoneAreaHeader(grid.text(0, 2), english));
+    grid.setText(0, 3, ZoneElevationHeader(grid.text(0, 3), 27, english));
+    for (int c : {5, 7, 9, 11})
+        grid.setText(0, c, ZoneElevationHeader(grid.text(0, c), 25, english));
+    // lblUnits' Change: the list's unit becomes the basin's.
+    if (s_.lblUnits != s_.UnitsText) {
+        s_.lblUnits = s_.UnitsText;
+        if (UnitsIndex() >= 0)
+            g::UnitSystem = static_cast<int16_t>(UnitsIndex());
+    }
+    v_.Refresh();
+}
+
+void MainPanel::Combo1_KeyPress(QChar key)
+{
+    if (key != QLatin1Char('\r'))
+        return;
+    if (!s_.UnitsText.isEmpty()) {
+        v_.SetFocus(PanelControl::Text2);
+        return;
+    }
+    v_.SetBackColor(PanelControl::Combo1, CheckBackColor);
+    MsgBox(QStringLiteral("Please select a 'Units of Measurement' before continuing"), mb::Critical,
+           QStringLiteral("No 'Units of Measurement' selected"));
+    v_.SetBackColor(PanelControl::Combo1, WhiteBackColor);
+}
+
+void MainPanel::Combo1_LostFocus()
+{
+    if (s_.UnitsText.isEmpty() || !s_.UnitsEnabled || inLostFocus_)
+        return;
+    inLostFocus_ = true;
+    struct Release {
+        bool& flag;
+        ~Release() { flag = false; }
+    } release{inLostFocus_};
+
+    const int answer =
+        MsgBox(QStringLiteral("All further data used in this basin must be expressed using these units.  Continue?"),
+               mb::YesNo, QStringLiteral("Are you sure you want to use these units?"));
+    if (answer != mb::Yes || s_.UnitsText.isEmpty()) {
+        s_.UnitsText.clear();
+        v_.Refresh();
+        return;
+    }
+    try {
+        const int units = UnitsIndex();
+        db::Database d = db::Database::Open(g::WorkDB);
+        d.Execute(QStringLiteral("UPDATE BasinDescription SET Units = ?"), {Variant(int16_t(units))});
+        d.Close();
+        g::UnitSystem = static_cast<int16_t>(units);
+        s_.lblUnits = s_.UnitsText;
+        s_.UnitsEnabled = false;
+        s_.lblZonesEnabled = false;
+        s_.ZonesBoxEnabled = true;
+        v_.Refresh();
+        v_.SetFocus(PanelControl::Text1);
+    } catch (const VbError& e) {
+        MsgBox(e.description(), mb::Critical,
+               QStringLiteral("Error #") + QString::number(e.number()) + QStringLiteral(" raised in 'Combo1_LostFocus'"));
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Zone grid
+
+void MainPanel::ShowBasinArea()
+{
+    GridModel& grid = s_.ZoneGrid;
+    double total = 0;
+    bool any = false;
+    for (int r = 1; r < MainState::TotalAreaRow; ++r) {
+        if (grid.rowHidden(r) && grid.text(r, 2).isEmpty())
+            continue;
+        any = true;
+        total += Val(grid.text(r, 2));
+    }
+    grid.setText(MainState::TotalAreaRow, 2, any ? Format(Variant(total), QStringLiteral("0.00")) : QString());
+    if (!grid.text(MainState::TotalAreaRow, 2).isEmpty())
+        s_.lblBasinArea = grid.text(MainState::TotalAreaRow, 2);
+    UpdateRunMenu();
+}
+
+void MainPanel::UpdateRunMenu()
+{
+    const QString& area = s_.lblBasinArea;
+    v_.SetEnabled(PanelItem::RunMenu, !area.isEmpty() && area != QLatin1String("--"));
+}
+
+void MainPanel::Zone_LeaveCell(int col, int row)
+{
+    if (InBlockAction)
+        return;
+    GridModel& grid = s_.ZoneGrid;
+    // An emptied cell holds 0.
+    if (row >= 1 && row < MainState::TotalAreaRow && grid.text(row, col).isEmpty())
+        grid.setText(row, col, QStringLiteral("0"));
+    if (col == 2)
+        ShowBasinArea();
+    v_.Refresh();
+}
+
+void MainPanel::Zone_LostFocus(int activeCol, int activeRow)
+{
+    GridModel& grid = s_.ZoneGrid;
+    if (activeRow >= 1 && activeRow < MainState::TotalAreaRow && activeCol >= 1 &&
+        grid.text(activeRow, activeCol).isEmpty()) {
+        grid.setText(activeRow, activeCol, QStringLiteral("0"));
+        if (activeCol == 2)
+            ShowBasinArea();
+        v_.Refresh();
+    }
+}
+
+void MainPanel::Zone_Delete(int row1, int col1, int row2, int col2)
+{
+    GridModel& grid = s_.ZoneGrid;
+    for (int r = std::max(row1, 1); r <= std::min(row2, MainState::TotalAreaRow - 1); ++r)
+        for (int c = std::max(col1, 2); c <= std::min(col2, grid.MaxCols); ++c)
+            grid.setText(r, c, QStringLiteral("0"));
+    markChanged();
+    if (col1 <= 2 && col2 >= 2)
+        ShowBasinArea();
+    v_.Refresh();
+}
+
+}  // namespace dv

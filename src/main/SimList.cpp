@@ -1,0 +1,310 @@
+// The simulation list: row selection, keys, edits and their checks, add and delete.
+#include "main/MainPanel.h"
+
+#include "common/Globals.h"
+#include "common/Utilities.h"
+#include "db/BasinDb.h"
+#include "platform/basic/Convert.h"
+#include "platform/basic/DateTime.h"
+#include "platform/basic/Format.h"
+#include "platform/system/Screen.h"
+#include "platform/ui/Ui.h"
+
+#include <QLocale>
+#include <algorithm>
+#include <limits>
+#include <optional>
+
+namespace dv {
+
+namespace {
+
+// A date cell's text (mm/dd/yyyy), or nothing when it holds no date.
+std::optional<Date> cellDate(const GridModel& grid, int row, int col)
+{
+    const QString t = grid.text(row, col).trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    return ParseDate(t);
+}
+
+QString dateText(Date d) { return Format(Variant(d), QStringLiteral("mm/dd/yyyy")); }
+
+// The run number at the start of a cell: a run number beyond a 16-bit one is held at the
+// nearest that fits.
+int16_t runNumber(const QString& text)
+{
+    const double v = Val(text);
+    if (v > std::numeric_limits<int16_t>::max())
+        return std::numeric_limits<int16_t>::max();
+    if (v < std::numeric_limits<int16_t>::min())
+        return std::numeric_limits<int16_t>::min();
+    return static_cast<int16_t>(RoundHalfEven(v));
+}
+
+// The row of the simulation the name stands for (names of tables match in any case).
+int rowOf(const GridModel& grid, const QString& name, int from = 1)
+{
+    for (int r = from; r <= grid.MaxRows; ++r)
+        if (grid.text(r, simcol::Name).compare(name, Qt::CaseInsensitive) == 0)
+            return r;
+    return 0;
+}
+
+}  // namespace
+
+QString InitialRunoffHeader(int unitSystem)
+{
+    return unitSystem == 0 ? QStringLiteral("Initial Runoff (CMS)") : QStringLiteral("Initial Runoff (CFS)");
+}
+
+void MainPanel::SetCurrentSimulation(const QString& name)
+{
+    if (s_.lblSimName != name)
+        g::SimEditMode = 1;  // lblSimName's Change
+    s_.lblSimName = name;
+    s_.lblSimVisible = Escape_Ampersands(name);
+}
+
+void MainPanel::Sim_Click(int col, int row)
+{
+    v_.ShowHelp(21 + col);
+    GridModel& grid = s_.SimGrid;
+    // Only a row that is there is a simulation (the header row and a row past the last
+    // are not).
+    if (row < 1 || row > grid.MaxRows)
+        return;
+    for (PanelItem i : {PanelItem::DataClimate, PanelItem::DataVariables, PanelItem::DataParameters,
+                        PanelItem::DataResults, PanelItem::RunSim, PanelItem::RunFor})
+        v_.SetEnabled(i, true);
+    v_.SetEnabled(PanelItem::RunClim, !g::NoSnowMode);
+    UpdateRunMenu();
+    v_.SetEnabled(PanelItem::Reports, true);
+    v_.SetEnabled(PanelItem::Graphics, true);
+
+    if (const auto start = cellDate(grid, row, simcol::StartDate)) {
+        g::SimPeriodStart = *start;
+        g::StepStartDate = *start;
+    }
+    if (const auto end = cellDate(grid, row, simcol::EndDate)) {
+        g::SimPeriodEnd = *end;
+        g::StepEndDate = *end;
+    }
+    if (!grid.text(row, simcol::Units).isEmpty())
+        g::UnitSystem = Val(grid.value(row, simcol::Units)) == 0 ? 0 : 1;
+    SetCurrentSimulation(grid.text(row, simcol::Name));
+    g::CurrentRunNumber = runNumber(grid.text(row, simcol::RunNumber));
+    g::CurrentTempType = grid.text(row, simcol::TempType);
+    grid.Row = row;
+    v_.Refresh();
+}
+
+void MainPanel::Sim_KeyDown(int keyCode, int currentRow)
+{
+    const int rows = s_.SimGrid.MaxRows;
+    if (rows < 1)
+        return;
+    int target = 0;
+    if (keyCode == 38)
+        target = std::max(currentRow - 1, 1);
+    else if (keyCode == 40)
+        target = std::min(currentRow + 1, rows);  // the last row stays the last
+    else
+        return;
+    Sim_Click(1, target);
+}
+
+void MainPanel::Sim_Change(int col, int row)
+{
+    markChanged();
+    if (!g::NewDatabase) {
+        v_.SetEnabled(PanelItem::FileSave, true);
+        v_.SetEnabled(PanelItem::Reports, true);
+    }
+    if (InBlockAction)
+        return;
+    GridModel& grid = s_.SimGrid;
+    // Another row's dates are that simulation's; only the current one's give the run period.
+    const bool current = row >= 1 && s_.lblSimName != QLatin1String("--") &&
+                         rowOf(grid, s_.lblSimName) == row;
+    try {
+        if (col == simcol::StartDate || col == simcol::EndDate) {
+            const bool start = col == simcol::StartDate;
+            if (grid.text(row, col).trimmed().isEmpty())
+                grid.setText(row, col, start ? QStringLiteral("01/01/1980") : QStringLiteral("12/31/1980"));
+            const auto d = cellDate(grid, row, col);
+            if (current && d)
+                (start ? g::SimPeriodStart : g::SimPeriodEnd) = *d;
+        } else if (col == simcol::Units) {
+            const int units = grid.value(row, col) == QLatin1String("0") ? 0 : 1;
+            grid.setText(0, simcol::InitialRunoff, InitialRunoffHeader(units));
+            g::UnitSystem = static_cast<int16_t>(units);
+        }
+    } catch (const VbError& e) {
+        MsgBox(e.description(), mb::Critical, QStringLiteral("Unusual error condition raised accessing the &File menu"));
+    }
+    v_.Refresh();
+}
+
+bool MainPanel::Sim_LeaveCell(int col, int row)
+{
+    if (quickHelpOn() || InCellCheck)
+        return false;
+    GridModel& grid = s_.SimGrid;
+    if (row < 1 || row > grid.MaxRows)
+        return false;
+    if (col == simcol::StartDate || col == simcol::EndDate) {
+        const auto start = cellDate(grid, row, simcol::StartDate);
+        const auto end = cellDate(grid, row, simcol::EndDate);
+        if (!start || !end)
+            return false;  // a text that is no date is left to the save's check
+        const double days = end->serial - start->serial + 1;
+        if (days <= 366 && *end > *start)
+            return false;
+        v_.SetBackColor(PanelControl::SimGrid, CheckBackColor);
+        InCellCheck = true;
+        MsgBox(QStringLiteral("Date range error!  "), mb::Critical);
+        grid.setText(row, col, dateText(col == simcol::StartDate ? g::StepStartDate : g::StepEndDate));
+        InCellCheck = false;
+        v_.SetBackColor(PanelControl::SimGrid, WhiteBackColor);
+        v_.Refresh();
+        v_.SetFocus(PanelControl::SimGrid);
+        return true;
+    }
+    if (col == simcol::TempDist && grid.value(row, simcol::TempDist) == QLatin1String("1") &&
+        grid.value(row, simcol::TempType) == QLatin1String("1")) {
+        v_.SetBackColor(PanelControl::SimGrid, CheckBackColor);
+        InCellCheck = true;
+        MsgBox(QStringLiteral("Max/min temperatures cannot currently be entered for each zone"), mb::OKOnly,
+               QStringLiteral("Max/min temperature problem"));
+        InCellCheck = false;
+        grid.setValue(row, simcol::TempDist, QStringLiteral("0"));
+        v_.SetBackColor(PanelControl::SimGrid, WhiteBackColor);
+        v_.Refresh();
+    }
+    return false;
+}
+
+void MainPanel::Sim_GotFocus()
+{
+    v_.SetRowCaptions(true);
+    v_.SetEnabled(PanelItem::EditAddRow, true);
+    // Nothing to delete in an empty list.
+    v_.SetEnabled(PanelItem::EditDeleteRow, s_.SimGrid.MaxRows > 0);
+}
+
+void MainPanel::Sim_LostFocus()
+{
+    v_.SetRowCaptions(false);
+    v_.SetEnabled(PanelItem::EditAddRow, false);
+    v_.SetEnabled(PanelItem::EditDeleteRow, false);
+}
+
+void MainPanel::Command1_Click(int index)
+{
+    v_.ShowHelp(39 + index);
+    if (quickHelpOn())
+        return;
+    g::SimEditMode = static_cast<int16_t>(index);
+    switch (index) {
+    case 0: {
+        const QString& name = s_.Text[0];
+        if (name.isEmpty() || name == QLatin1String("<basin name>") || s_.lblUnits.isEmpty() ||
+            s_.ZonesBoxEnabled) {
+            MsgBox(QStringLiteral("Provide a name for the basin, the # of zones, and the units of measurement "
+                                  "before creating a simulation"),
+                   mb::Critical);
+            return;
+        }
+        NewSimulation();
+        return;
+    }
+    case 1: DeleteSimulation(s_.SimGrid.Row); return;
+    case 2: v_.EditSimulation(); return;
+    default: return;
+    }
+}
+
+void MainPanel::DeleteSimulation(int activeRow)
+{
+    GridModel& grid = s_.SimGrid;
+    if (grid.MaxRows < 1 || activeRow < 1 || activeRow > grid.MaxRows) {
+        v_.Beep();
+        return;
+    }
+    const QString name = grid.text(activeRow, simcol::Name);
+    v_.SetBackColor(PanelControl::SimGrid, CheckBackColor);
+    const int answer = MsgBox(QStringLiteral("Are you sure you want to delete '") + name + QStringLiteral("'?"),
+                              mb::YesNo + mb::DefaultButton1, QStringLiteral("Delete a simulation"));
+    v_.SetBackColor(PanelControl::SimGrid, WhiteBackColor);
+    if (answer != mb::Yes)
+        return;
+    grid.Row = activeRow;
+    Show_Or_Delete_Simulation(2, name, s_);
+    Repaint_Sim_Grid();
+    SetCurrentSimulation(QStringLiteral("--"));
+    for (PanelItem i : {PanelItem::RunSim, PanelItem::RunFor, PanelItem::RunClim, PanelItem::DataVarCurrent,
+                        PanelItem::Graphics, PanelItem::Reports})
+        v_.SetEnabled(i, false);
+    v_.Refresh();
+}
+
+void MainPanel::NewSimulation()
+{
+    g::SimEditMode = 0;
+    QString name;
+    Name_Simulation(name);
+    if (name.isEmpty())
+        return;
+
+    g::ImportFields.fill(QString());
+    g::LastRunSimulation = name;
+    auto& f = g::ImportFields;
+    f[0] = name;
+    f[1] = QStringLiteral("1");
+    f[2] = QStringLiteral("10/01/1980");
+    f[3] = QString::number(g::UnitSystem);
+    f[4] = QStringLiteral("09/30/1981");
+    f[6] = QStringLiteral("0");
+    f[7] = QStringLiteral("0");
+    f[8] = QStringLiteral("1");
+    f[9] = QStringLiteral("0");
+    f[10] = QStringLiteral("0");
+    f[11] = QStringLiteral("0");
+    f[12] = QStringLiteral("0");
+    f[13] = QStringLiteral("Comments concerning the simulation go here");
+    f[20] = QStringLiteral("20");
+    f[27] = QStringLiteral("6");
+    const QLocale locale;
+    const double params[9] = {0.65, 2, 0.65, 18, 0.7, 0.6, 0, 1.02, 0.88};
+    for (int i = 0; i < 9; ++i)
+        g::InitialParamValues[i] = locale.toString(params[i], 'g', 15);
+
+    Show_Or_Delete_Simulation(0, name, s_);
+
+    // A simulation accepted over one of the same name takes that row's place.
+    GridModel& grid = s_.SimGrid;
+    const int first = rowOf(grid, name);
+    int last = first;
+    for (int r = first; r > 0; r = rowOf(grid, name, r + 1))
+        last = r;
+    if (first > 0 && last != first) {
+        for (int c = 1; c <= grid.MaxCols; ++c)
+            grid.setText(first, c, grid.text(last, c));
+        grid.deleteRow(last);
+        markChanged();
+    }
+    Repaint_Sim_Grid();
+}
+
+void MainPanel::Repaint_Sim_Grid()
+{
+    const bool has = s_.SimGrid.MaxRows >= 1;
+    v_.SetEnabled(PanelItem::DeleteButton, has);
+    v_.SetEnabled(PanelItem::EditButton, has);
+    v_.SetEnabled(PanelItem::DataMenu, true);
+    v_.SetEnabled(PanelItem::DataParameters, has);
+    v_.Refresh();
+}
+
+}  // namespace dv

@@ -1,0 +1,411 @@
+// The main window's basin panel, zone grid and simulation list: the window's events handed
+// to the panel logic (main/MainPanel.h), and the window as that logic's view.
+#include "main/gui/frmNVK.h"
+
+#include "common/Globals.h"
+#include "common/gui/WindowServices.h"
+#include "db/BasinDb.h"
+#include "main/MainPanel.h"
+#include "main/gui/Openers.h"
+#include "platform/forms/Colors.h"
+#include "platform/forms/Events.h"
+#include "platform/forms/RichTextBox.h"
+#include "platform/grid/Spread.h"
+#include "platform/system/Screen.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+namespace dv {
+
+namespace {
+
+// Runs a function for the events of one kind that reach a widget; a true result eats the
+// event.
+class EventHook : public QObject {
+public:
+    EventHook(QObject* target, std::function<bool(QEvent*)> fn) : QObject(target), fn_(std::move(fn))
+    {
+        target->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override { return fn_(e); }
+
+private:
+    std::function<bool(QEvent*)> fn_;
+};
+
+// A left click on the widget runs fn. Unless passOn, the click ends there (it does not reach
+// the frame under a label as a click on the frame).
+void onClick(QWidget* w, std::function<void()> fn, bool passOn = false)
+{
+    new EventHook(w, [fn = std::move(fn), passOn](QEvent* e) {
+        if (e->type() != QEvent::MouseButtonPress || static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton)
+            return false;
+        Form::Dispatch(fn);
+        return !passOn;
+    });
+}
+
+// The character of a key press as the boxes' key handler takes it: Enter '\r', Backspace
+// '\b', a typed character, or nothing for keys that type nothing (arrows, Tab...).
+QChar typedKey(const QKeyEvent* k)
+{
+    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
+        return QLatin1Char('\r');
+    if (k->key() == Qt::Key_Backspace)
+        return QLatin1Char('\b');
+    const QString t = k->text();
+    return t.isEmpty() || t[0].unicode() < 0x20 ? QChar() : t[0];
+}
+
+}  // namespace
+
+// The window as the panel logic's view.
+class frmNVK::PanelView : public MainView {
+public:
+    explicit PanelView(frmNVK& f) : f_(f) {}
+
+    QWidget* control(PanelControl c) const
+    {
+        switch (c) {
+        case PanelControl::Combo1: return f_.Combo1;
+        case PanelControl::ZoneGrid: return f_.vaSpread1;
+        case PanelControl::SimGrid: return f_.DBGrid1;
+        default: return f_.Text[static_cast<int>(c)];
+        }
+    }
+    QAction* action(PanelItem i) const
+    {
+        switch (i) {
+        case PanelItem::RunMenu: return f_.mnuRun->menuAction();
+        case PanelItem::RunSim: return f_.mnuRunSim;
+        case PanelItem::RunFor: return f_.mnuRunFor;
+        case PanelItem::RunClim: return f_.mnuRunClim;
+        case PanelItem::DataMenu: return f_.mnuData->menuAction();
+        case PanelItem::DataClimate: return f_.mnuDataOpt[2];
+        case PanelItem::DataVariables: return f_.mnuDataOpt[4];
+        case PanelItem::DataParameters: return f_.mnuDataOpt[5];
+        case PanelItem::DataResults: return f_.mnuDataOpt[7];
+        case PanelItem::DataVarCurrent: return f_.mnuDataOptVar[1];
+        case PanelItem::Tools: return f_.mnuTools->menuAction();
+        case PanelItem::ToolsAverages: return f_.mnuToolsItm[0];
+        case PanelItem::Graphics: return f_.mnuWinGraphics;
+        case PanelItem::Reports: return f_.mnuReports;
+        case PanelItem::FileSave: return f_.mnuFileItem[4];
+        case PanelItem::EditAddRow: return f_.mnuEditItmInsert[0];
+        case PanelItem::EditDeleteRow: return f_.mnuEditItmDelete[0];
+        default: return nullptr;
+        }
+    }
+
+    void SetFocus(PanelControl c) override
+    {
+        if (f_.Loaded())
+            control(c)->setFocus();
+    }
+    void SetBackColor(PanelControl c, int32_t colour) override
+    {
+        if (!f_.Loaded())
+            return;
+        QWidget* w = control(c);
+        QPalette p = w->palette();
+        p.setColor(QPalette::Base, ToQColor(colour));
+        w->setPalette(p);
+        w->repaint();
+    }
+    void Beep() override { QApplication::beep(); }
+    bool Enabled(PanelItem i) const override
+    {
+        if (!f_.Loaded())
+            return false;
+        if (i == PanelItem::DeleteButton)
+            return f_.Command1[1]->isEnabled();
+        if (i == PanelItem::EditButton)
+            return f_.Command1[2]->isEnabled();
+        return action(i)->isEnabled();
+    }
+    void SetEnabled(PanelItem i, bool on) override
+    {
+        if (!f_.Loaded())
+            return;
+        if (i == PanelItem::DeleteButton)
+            f_.Command1[1]->setEnabled(on);
+        else if (i == PanelItem::EditButton)
+            f_.Command1[2]->setEnabled(on);
+        else
+            action(i)->setEnabled(on);
+    }
+    QString Caption(PanelCaption c) const override
+    {
+        return f_.Loaded() ? f_.Label1[c == PanelCaption::RefElevation ? 5 : 7]->text() : QString();
+    }
+    void SetCaption(PanelCaption c, const QString& text) override
+    {
+        if (f_.Loaded())
+            f_.Label1[c == PanelCaption::RefElevation ? 5 : 7]->setText(text);
+    }
+    void SetRowCaptions(bool grid) override
+    {
+        if (!f_.Loaded())
+            return;
+        f_.mnuEditItmInsert[0]->setText(grid ? QStringLiteral("Add Simulation") : QStringLiteral("Add ..."));
+        f_.mnuEditItmDelete[0]->setText(grid ? QStringLiteral("Delete Simulation") : QStringLiteral("Delete ..."));
+    }
+    void ShowHelp(int text) override { f_.ShowHelpText(text); }
+    void OpenPopulate() override
+    {
+        if (openers().Populate)
+            openers().Populate();
+    }
+    void EditSimulation() override
+    {
+        if (f_.Loaded())
+            f_.mnuDataOpt[0]->trigger();
+    }
+    void Refresh() override
+    {
+        f_.ShowState();
+        if (f_.Loaded()) {
+            QSignalBlocker block(f_.Combo1);
+            f_.Combo1->setCurrentIndex(static_cast<int>(f_.state_.UnitsList.indexOf(f_.state_.UnitsText)));
+        }
+    }
+
+private:
+    frmNVK& f_;
+};
+
+MainPanel& frmNVK::Panel()
+{
+    if (!panel_) {
+        panelView_ = std::make_unique<PanelView>(*this);
+        panel_ = std::make_unique<MainPanel>(state_, *panelView_);
+    }
+    return *panel_;
+}
+
+void frmNVK::ShowHelpText(int text)
+{
+    if (!Loaded())
+        return;
+    const QString& t = text < 49 ? QuickHelpText[text] : g::MainHelpOverflow[text - 49];
+    Show_QuickHelp(*lblHelp, t, PaneHeight, PaneWidth);
+}
+
+void frmNVK::wireBasinPanel()
+{
+    MainPanel& panel = Panel();
+    SetSimRowSelector([this](int row) { Panel().Sim_Click(1, row); });
+
+    // ---- Boxes ----
+    for (int i = 0; i < 6; ++i) {
+        QLineEdit* box = Text[i];
+        OnChange(box, [this, i] {
+            // The model's own text shown again is no edit.
+            if (Text[i]->text() == state_.Text[i])
+                return;
+            state_.Text[i] = Text[i]->text();
+            Panel().Text_Change(i);
+        });
+        OnGotFocus(box, [box] { QTimer::singleShot(0, box, [box] { box->selectAll(); }); });
+        OnLostFocus(box, [this, i] { Panel().Text_LostFocus(i); });
+        new EventHook(box, [this, i](QEvent* e) {
+            if (e->type() == QEvent::KeyPress) {
+                const QChar c = typedKey(static_cast<QKeyEvent*>(e));
+                if (c.isNull())
+                    return false;
+                bool keep = true;
+                Dispatch([&] { keep = Panel().Text_KeyPress(i, c); });
+                return !keep;
+            }
+            if (e->type() == QEvent::MouseButtonPress)
+                Dispatch([this, i] { ShowHelpText(i + 3); });
+            return false;
+        });
+    }
+
+    // ---- Units ----
+    QObject::connect(Combo1, &QComboBox::activated, this, [this](int index) {
+        Dispatch([this, index] {
+            state_.UnitsText = Combo1->itemText(index);
+            Panel().Combo1_Click();
+        });
+    });
+    OnGotFocus(Combo1, [this] { ShowHelpText(9); });
+    OnLostFocus(Combo1, [this] { Panel().Combo1_LostFocus(); });
+    new EventHook(Combo1, [this](QEvent* e) {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        const QChar c = typedKey(static_cast<QKeyEvent*>(e));
+        if (c.isNull())
+            return false;  // the arrow keys choose
+        Dispatch([&] { Panel().Combo1_KeyPress(c); });
+        return true;
+    });
+
+    // ---- Captions and labels: their QuickHelp texts ----
+    static const int labelText[9] = {3, 7, 4, 6, 8, 5, 21, 46, 9};
+    for (int i = 0; i < 9; ++i)
+        onClick(Label1[i], [this, i] { ShowHelpText(labelText[i]); });
+    onClick(Frame1[0], [this] { ShowHelpText(1); });
+    onClick(Frame1[1], [this] { ShowHelpText(2); });
+    onClick(lblZones, [this] { ShowHelpText(4); });
+    onClick(lblUnits, [this] { ShowHelpText(9); });
+    onClick(lblBasinArea, [this] { ShowHelpText(46); });
+    onClick(lblSimVisible, [this] { ShowHelpText(21); });
+    static const int buttonLabelText[3] = {40, 41, 39};  // Label2(0) Delete, (1) Edit, (2) Add
+    for (int i = 0; i < 3; ++i)
+        onClick(Label2[i], [this, i] { ShowHelpText(buttonLabelText[i]); });
+    for (int p = 1; p <= 4; ++p)
+        onClick(StatusPanel[p - 1], [this, p] { ShowHelpText(41 + p); });
+    onClick(lblHelp->viewport(), [this] { ShowHelpText(47); }, true);
+
+    // ---- Buttons and the Edit menu ----
+    for (int i = 0; i < 3; ++i)
+        On(Command1[i], &QPushButton::clicked, [this, i] {
+            state_.SimGrid.Row = DBGrid1->currentIndex().isValid() ? DBGrid1->ActiveRow() : 0;
+            Panel().Command1_Click(i);
+        });
+    On(mnuEditItmInsert[0], &QAction::triggered, [this] {
+        if (Screen::MousePointer() != mp::ArrowQuestion)
+            Panel().NewSimulation();
+    });
+    On(mnuEditItmDelete[0], &QAction::triggered, [this] {
+        if (Screen::MousePointer() != mp::ArrowQuestion)
+            Panel().DeleteSimulation(DBGrid1->currentIndex().isValid() ? DBGrid1->ActiveRow() : 0);
+    });
+    static const int actions[3] = {23, 22, 24};  // cut, copy, paste
+    for (int i = 0; i < 3; ++i)
+        On(mnuEditItem[i], &QAction::triggered, [this, i] { simGridBlockAction(actions[i]); });
+
+    // ---- QuickHelp switch ----
+    On(btnHelp->actions().first(), &QAction::triggered, [this] { btnHelp_ButtonClick(); });
+
+    // ---- Zone grid ----
+    QObject::connect(vaSpread1, &QAbstractItemView::clicked, this,
+                     [this](const QModelIndex& i) { Dispatch([this, i] { ShowHelpText(i.column() + 10); }); });
+    QObject::connect(vaSpread1->horizontalHeader(), &QHeaderView::sectionClicked, this,
+                     [this](int c) { Dispatch([this, c] { ShowHelpText(c + 10); }); });
+    OnGridChange(vaSpread1, [this](int col, int row) {
+        state_.ZoneGrid.setText(row, col, vaSpread1->CellText(row, col));
+        g::ChangedSinceRun = true;
+        g::SavePending = true;
+        g::ResultsValid = false;
+    });
+    QObject::connect(vaSpread1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                     [this](const QModelIndex&, const QModelIndex& previous) {
+                         if (previous.isValid())
+                             Dispatch([this, previous] {
+                                 Panel().Zone_LeaveCell(previous.column() + 1, previous.row() + 1);
+                             });
+                     });
+    OnLostFocus(vaSpread1, [this] {
+        if (vaSpread1->currentIndex().isValid())
+            Panel().Zone_LostFocus(vaSpread1->ActiveCol(), vaSpread1->ActiveRow());
+    });
+    new EventHook(vaSpread1, [this](QEvent* e) {
+        if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(e)->key() != Qt::Key_Delete)
+            return false;
+        Dispatch([this] { zoneGridDelete(); });
+        return true;
+    });
+
+    // ---- Simulation grid ----
+    QObject::connect(DBGrid1, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
+        Dispatch([this, i] { Panel().Sim_Click(i.column() + 1, i.row() + 1); });
+    });
+    QObject::connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
+                     [this](int c) { Dispatch([this, c] { Panel().Sim_Click(c + 1, 0); }); });
+    OnGridChange(DBGrid1, [this](int col, int row) {
+        state_.SimGrid.setText(row, col, DBGrid1->CellText(row, col));
+        Panel().Sim_Change(col, row);
+    });
+    QObject::connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                     [this](const QModelIndex&, const QModelIndex& previous) {
+                         if (!previous.isValid())
+                             return;
+                         bool cancel = false;
+                         Dispatch([&] { cancel = Panel().Sim_LeaveCell(previous.column() + 1, previous.row() + 1); });
+                         if (cancel) {
+                             const int col = previous.column() + 1, row = previous.row() + 1;
+                             QTimer::singleShot(0, DBGrid1, [this, col, row] { DBGrid1->SetActiveCell(col, row); });
+                         }
+                     });
+    OnGotFocus(DBGrid1, [this] { Panel().Sim_GotFocus(); });
+    OnLostFocus(DBGrid1, [this] { Panel().Sim_LostFocus(); });
+    new EventHook(DBGrid1, [this](QEvent* e) {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down)
+            Dispatch([this, key] { Panel().Sim_KeyDown(key == Qt::Key_Up ? 38 : 40, DBGrid1->ActiveRow()); });
+        return false;
+    });
+    (void)panel;
+}
+
+// Delete in the zone grid: the block (or the cell) goes to the clipboard and becomes 0.
+void frmNVK::zoneGridDelete()
+{
+    bool changed = false;
+    Grid_Clipboard(*vaSpread1, 0, changed, 0);
+    GridModel& z = state_.ZoneGrid;
+    for (int r = 1; r < MainState::TotalAreaRow; ++r)
+        for (int c = 2; c <= z.MaxCols; ++c)
+            z.setText(r, c, vaSpread1->CellText(r, c));
+    g::ChangedSinceRun = true;
+    g::SavePending = true;
+    Panel().ShowBasinArea();
+    panelView_->Refresh();
+}
+
+// Edit > Cut, Copy, Paste on the simulation grid's selection.
+void frmNVK::simGridBlockAction(int action)
+{
+    MainPanel& panel = Panel();
+    if (!DBGrid1->currentIndex().isValid())
+        return;
+    int r1 = DBGrid1->ActiveRow(), c1 = DBGrid1->ActiveCol(), r2 = r1, c2 = c1;
+    const QItemSelection sel = DBGrid1->selectionModel()->selection();
+    if (!sel.isEmpty()) {
+        r1 = sel.first().top() + 1;
+        c1 = sel.first().left() + 1;
+        r2 = sel.first().bottom() + 1;
+        c2 = sel.first().right() + 1;
+    }
+    DBGrid1->BlockMode = true;
+    DBGrid1->Row = r1;
+    DBGrid1->Col = c1;
+    DBGrid1->Row2 = r2;
+    DBGrid1->Col2 = c2;
+    panel.InBlockAction = true;
+    DBGrid1->Action(action);
+    DBGrid1->BlockMode = false;
+    GridModel& s = state_.SimGrid;
+    bool changed = false;
+    for (int r = 1; r <= s.MaxRows; ++r)
+        for (int c = 2; c <= s.MaxCols; ++c)  // the name column is locked
+            if (s.text(r, c) != DBGrid1->CellText(r, c)) {
+                s.setText(r, c, DBGrid1->CellText(r, c));
+                changed = true;
+            }
+    if (changed)
+        panel.Sim_Change(0, 0);
+    panel.InBlockAction = false;
+}
+
+}  // namespace dv

@@ -1,0 +1,88 @@
+// The data views without their window: the request the Data menu fills, the rows of one zone
+// loaded into a grid model and written back cell by cell, the grid's formats per view, the
+// mass edit of a column, and the check and top-up of missing days.
+//
+// The views read and write the working database (g::WorkDB). Dates go into SQL as serials
+// (the stored form); a user-named table only through QuoteName.
+#pragma once
+
+#include "common/MainState.h"
+#include "platform/basic/Variant.h"
+#include "platform/db/Database.h"
+#include "platform/ui/GridModel.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <vector>
+
+namespace dv {
+
+// Column widths the data views keep for the program run, per view layout (0 to 3) and grid
+// column (0 to 57), in the grid's character units; 0 until a width is chosen.
+inline std::array<std::array<float, 58>, 4> GridColWidths{};
+
+// The rows of one zone of the view g::DataSql describes, as the grid shows them.
+class DataViewRows {
+public:
+    // Loads zone's rows into grid: row 0 the field names, column 1 the dates, the other
+    // columns the fields after Date; MaxRows and MaxCols become the query's. The query is
+    // g::DataSql + the zone as Str writes it (" 2") + g::SqlOrderBy. Throws VbError.
+    void Load(db::Database& d, int zone, GridModel& grid);
+    int Zone() const { return zone_; }
+    // The field shown in grid column col (1 is Date).
+    QString Field(int col) const;
+    // The stored date of grid row row.
+    Date RowDate(int row) const { return dates_.at(static_cast<size_t>(row - 1)); }
+    int RowCount() const { return static_cast<int>(dates_.size()); }
+    // Writes the text of a data cell into g::DataTable's row of this zone and the row's date:
+    // an empty cell as Null. Throws VbError.
+    void WriteCell(db::Database& d, const GridModel& grid, int row, int col) const;
+
+private:
+    int zone_ = 0;
+    QStringList fields_;
+    std::vector<Date> dates_;
+};
+
+// The data-view SELECT of a zone, as the window sends it.
+QString DataViewQuery(int zone);
+
+// The formats of a view's grid (cell types, decimals, ranges, alignment, colours, locks and
+// the captions that change) for g::DataEntryMode, g::DataCellColor and g::DataReadOnly. The
+// Date column is locked in every view: its dates are the rows' keys.
+void FormatDataGrid(GridModel& grid);
+// The locks alone, as QuickHelp mode puts them back: the data cells by g::DataReadOnly,
+// the Date column always.
+void LockDataGrid(GridModel& grid);
+
+// ---- Mass edit ----
+enum class MassEditResult { Done, ReadOnly, NotADataColumn, Refused, Cancelled, Failed };
+// Adds the value the user gives to (op 0) or multiplies (op 1) by it every value of the
+// selected column of the zone shown, from the date of row1 to that of row2, in g::DataTable.
+// Asks with the Ui service; ReadOnly and NotADataColumn are left to the window (a beep).
+MassEditResult MassEdit(int op, int col1, int col2, int row1, int row2, const DataViewRows& rows,
+                        db::Database& d);
+
+// ---- Missing days ----
+// The daily rows of PhysicalData from first to last (whole days).
+int CountDailyRows(db::Database& d, Date first, Date last);
+// Adds a row of zeros for every (zone 1..zones, day first..last) that PhysicalData lacks;
+// returns the rows added.
+int AddMissingDays(db::Database& d, Date first, Date last, int zones);
+
+// ---- The Data menu's views ----
+// Fills the request for the daily-data views (index 0 period of record, 1 the current
+// simulation's period) and checks the period's days, offering to add the missing ones.
+// False when no view is to open (the user declined, or a step failed with its message).
+bool PrepareVariablesView(int index, const MainState& main);
+// Fills the request for the Parameters (5) and Results (7) views after their checks.
+// parameterTopUp adds a simulation's missing parameter rows over its period; it returns
+// false when it could not. False when no view is to open.
+using ParameterTopUp = std::function<bool(const QString& simulation, Date first, Date last)>;
+bool PrepareDataOptView(int index, MainState& main, const ParameterTopUp& parameterTopUp);
+// The window title of the view last prepared.
+QString DataWindowTitle();
+
+}  // namespace dv

@@ -1,0 +1,195 @@
+// The main window's basin panel, simulation list and QuickHelp mode, driven through the
+// window's own controls (offscreen).
+#include "common/FileDialog.h"
+#include "common/Globals.h"
+#include "db/BasinDb.h"
+#include "main/MainPanel.h"
+#include "main/gui/frmNVK.h"
+#include "platform/db/Database.h"
+#include "platform/forms/RichTextBox.h"
+#include "platform/grid/Spread.h"
+#include "platform/system/Screen.h"
+#include "platform/system/Settings.h"
+#include "platform/ui/ScriptedUi.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+namespace dv {
+namespace {
+
+class MainPanelWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        g::ResetGlobals();
+        g::ResetSharedServices();
+        g::ResetMainWindow();
+        Screen::Reset();
+        ResetFileDialogFolders();
+        sys::SetSettingsFile(dir.filePath("settings.ini"));
+        program = dir.filePath("program");
+        ASSERT_TRUE(QDir().mkpath(program));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(DRAVIK_PROGRAM_DIR) + "/null.mdb", program + "/null.mdb"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(DRAVIK_SOURCE_DIR) + "/data/quickhelp.txt",
+                                program + "/quickhelp.txt"));
+        frmNVK::SetSplashOpener(nullptr);
+        form = std::make_unique<frmNVK>();
+        form->SetProgramFolder(program);
+        form->Load();
+        ASSERT_TRUE(form->Loaded());
+    }
+    void TearDown() override
+    {
+        Screen::SetMousePointer(mp::Default);
+        if (form->Loaded())
+            form->Unload();
+        form.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        sys::SetSettingsFile({});
+        Screen::Reset();
+    }
+    void click(QWidget* w)
+    {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &press);
+    }
+    QString pane() const { return form->lblHelp->Text(); }
+    QAction* helpButton() const { return form->btnHelp->actions().first(); }
+
+    QTemporaryDir dir;
+    QString program;
+    ScriptedUi ui;
+    std::unique_ptr<frmNVK> form;
+};
+
+TEST_F(MainPanelWindowTest, QuickHelpOnAndOff)
+{
+    const double normal = form->Height();
+    helpButton()->trigger();
+    EXPECT_EQ(Screen::MousePointer(), mp::ArrowQuestion);
+    EXPECT_TRUE(helpButton()->isChecked());
+    EXPECT_EQ(helpButton()->toolTip(), "Hide 'QuickHelp'");
+    EXPECT_TRUE(form->lblHelp->isVisibleTo(form->Window()));
+    EXPECT_EQ(pane(), form->QuickHelpText[0]);
+    EXPECT_GT(form->Height(), normal + 900);  // the pane and the status bar
+    for (QLineEdit* box : form->Text)
+        EXPECT_FALSE(box->isEnabled());
+
+    // Texts of a sample of controls; the Add button only shows its text.
+    click(form->Label1[0]);
+    EXPECT_EQ(pane(), form->QuickHelpText[3]);
+    click(form->lblBasinArea);
+    EXPECT_EQ(pane(), form->QuickHelpText[46]);
+    click(form->Frame1[1]);
+    EXPECT_EQ(pane(), form->QuickHelpText[2]);
+    click(form->StatusPanel[1]);
+    EXPECT_EQ(pane(), form->QuickHelpText[43]);
+    form->Command1[0]->click();
+    EXPECT_EQ(pane(), form->QuickHelpText[39]);
+    EXPECT_TRUE(ui.prompts().empty());
+    EXPECT_TRUE(form->QuickHelpText[39].startsWith("Add Simulation"));
+    EXPECT_TRUE(form->QuickHelpText[21].startsWith("Current Simulation Name"));
+    // Closing is refused while the mode is on.
+    EXPECT_FALSE(form->Unload());
+
+    // The user made the window taller in between: off gives the height of the load.
+    form->SetHeight(form->Height() + 600);
+    helpButton()->trigger();
+    EXPECT_EQ(Screen::MousePointer(), mp::Default);
+    EXPECT_FALSE(helpButton()->isChecked());
+    EXPECT_EQ(helpButton()->toolTip(), "View 'QuickHelp'");
+    EXPECT_FALSE(form->lblHelp->isVisibleTo(form->Window()));
+    EXPECT_NEAR(form->Height(), form->NormalHeight, 20);
+    for (QLineEdit* box : form->Text)
+        EXPECT_TRUE(box->isEnabled());
+
+    // A reset of the pointer ends the mode without hiding the pane; the switch then turns it
+    // on again.
+    helpButton()->trigger();
+    Screen::SetMousePointer(mp::Default);
+    helpButton()->trigger();
+    EXPECT_EQ(Screen::MousePointer(), mp::ArrowQuestion);
+}
+
+TEST_F(MainPanelWindowTest, DefiningABasinThroughTheWindow)
+{
+    // A name typed, then the units chosen and confirmed.
+    form->Text[0]->setText("Rhine");
+    EXPECT_EQ(form->State().Text[0], "Rhine");
+    EXPECT_TRUE(g::SavePending);
+    emit form->Combo1->activated(1);
+    EXPECT_EQ(form->Label1[5]->text(), "Reference Elevation (ft):");
+    EXPECT_EQ(form->Label1[7]->text(), QString::fromUtf8("Basin Area (mi\u00B2):"));
+    ui.answer(mb::Yes);
+    form->Panel().Combo1_LostFocus();
+    EXPECT_FALSE(form->Combo1->isVisibleTo(form->Window()));
+    EXPECT_TRUE(form->lblUnits->isVisibleTo(form->Window()));
+    EXPECT_EQ(form->lblUnits->text(), "English");
+    EXPECT_TRUE(form->Text[1]->isVisibleTo(form->Window()));
+
+    // Three zones: confirmed, the rows appear and the box gives way to the label.
+    form->Text[1]->setText("3");
+    ui.answer(mb::Yes);
+    form->Panel().Text_LostFocus(1);
+    EXPECT_FALSE(form->Text[1]->isVisibleTo(form->Window()));
+    EXPECT_EQ(form->lblZones->text(), "3");
+    for (int r = 1; r <= 51; ++r)
+        EXPECT_EQ(form->vaSpread1->isRowHidden(r - 1), r > 3) << r;
+    EXPECT_EQ(form->vaSpread1->CellText(2, 1), "2");
+    EXPECT_EQ(form->vaSpread1->CellText(0, 2), QString::fromUtf8("Zone Area (mi\u00B2)"));
+
+    // Areas entered in the grid: the basin area follows when the cell is left.
+    form->vaSpread1->SetActiveCell(2, 1);
+    form->vaSpread1->model()->setData(form->vaSpread1->model()->index(0, 1), "12.5");
+    form->State().ZoneGrid.setText(1, 2, "12.5");
+    form->vaSpread1->SetActiveCell(3, 1);
+    EXPECT_EQ(form->lblBasinArea->text(), "12.50");
+    EXPECT_TRUE(form->mnuRun->menuAction()->isEnabled());
+}
+
+TEST_F(MainPanelWindowTest, SimulationRowsSelectAndDelete)
+{
+    GridModel& sims = form->State().SimGrid;
+    for (const char* name : {"A&B", "C"}) {
+        const int r = ++sims.MaxRows;
+        sims.setText(r, simcol::Name, name);
+        sims.setText(r, simcol::StartDate, "04/01/1985");
+        sims.setText(r, simcol::EndDate, "09/30/1985");
+    }
+    form->Panel().Repaint_Sim_Grid();
+    EXPECT_TRUE(form->Command1[1]->isEnabled());
+
+    // The selector the simulation window uses is the row click.
+    Select_Simulation_Row(1);
+    EXPECT_EQ(form->lblSimName->text(), "A&B");
+    EXPECT_EQ(form->lblSimVisible->text(), "A&B");  // shown as typed
+    EXPECT_EQ(pane(), form->QuickHelpText[22]);
+
+    form->DBGrid1->SetActiveCell(1, 2);
+    ui.answer(mb::Yes);
+    form->Command1[1]->click();
+    ASSERT_EQ(ui.prompts().size(), 1u);
+    EXPECT_EQ(ui.prompts()[0].prompt, "Are you sure you want to delete 'C'?");
+    EXPECT_EQ(form->DBGrid1->MaxRows(), 1);
+    EXPECT_EQ(form->lblSimVisible->text(), "--");
+    EXPECT_FALSE(form->mnuRunSim->isEnabled());
+}
+
+}  // namespace
+}  // namespace dv

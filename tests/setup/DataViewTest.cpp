@@ -1,0 +1,379 @@
+#include "setup/DataView.h"
+
+#include "platform/basic/Colors.h"
+#include "platform/ui/ScriptedUi.h"
+#include "support/BasinFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace dv {
+namespace {
+
+using test::TempBasin;
+
+const Date Apr1(32964);  // 4/1/1990
+
+// A grid laid out as a view of `cols` columns (captions as the query names them).
+GridModel viewGrid(const QStringList& captions)
+{
+    GridModel g;
+    g.MaxRows = 3;
+    g.MaxCols = static_cast<int>(captions.size());
+    for (int c = 1; c <= g.MaxCols; ++c)
+        g.setText(0, c, captions[c - 1]);
+    return g;
+}
+
+QStringList resultsCaptions()
+{
+    QStringList names;
+    for (const auto& f : schema::SimResultsFields())
+        names << f.name;
+    return names.mid(1, 56);  // Date, then the fields 2 to 56
+}
+
+struct LayoutCase {
+    int mode;
+    bool readOnly;
+    QStringList captions;
+    std::function<void(const GridModel&)> check;
+};
+
+TEST(DataViewFormat, EachViewsLayout)
+{
+    const QStringList daily{"Date", "Runoff", "Tmax", "Tmin", "Tavg", "SCA", "Precip", "NetRadiation"};
+    const QStringList params{"Date", "LapseRate", "Tcrit", "AN", "LagTime", "CS", "Cr", "RCA", "Xcoeff", "Ycoeff"};
+    QStringList climate{"Date", "Runoff", "TMax", "Tmin", "Tavg", "Precip", "SCA", "NetRadiation", "LapseRate",
+                        "Tcrit", "AN", "LagTime", "CS", "CR", "RCA", "Xcoeff", "Ycoeff"};
+    auto accepts = [](const GridModel& g, int col, const QString& t) { return g.acceptEdit(1, col, t, nullptr); };
+    const LayoutCase cases[] = {
+        {0, false, daily,
+         [&](const GridModel& g) {
+             EXPECT_EQ(g.text(0, 6), "CDC");
+             EXPECT_TRUE(g.locked(1, 1)) << "the Date column is the rows' key";
+             EXPECT_FALSE(g.locked(1, 2));
+             const CellStyle s = g.styleAt(2, 8);
+             EXPECT_EQ(s.type, CellType::Number);
+             EXPECT_EQ(s.decimals, 3);
+             EXPECT_EQ(s.align, CellAlign::Center);
+             EXPECT_EQ(s.foreColor, RGB(0, 0, 255));
+             EXPECT_EQ(s.backColor, color::White);
+             EXPECT_TRUE(accepts(g, 3, "-12.5"));
+         }},
+        {1, false, params,
+         [&](const GridModel& g) {
+             EXPECT_TRUE(accepts(g, 8, "0"));
+             EXPECT_TRUE(accepts(g, 8, "1"));
+             EXPECT_FALSE(accepts(g, 8, "2"));
+             EXPECT_FALSE(accepts(g, 5, "43"));
+             EXPECT_TRUE(accepts(g, 5, "42"));
+             EXPECT_EQ(g.styleAt(1, 5).decimals, 3);
+             EXPECT_EQ(g.styleAt(1, 9).decimals, 4);
+             EXPECT_FALSE(accepts(g, 10, "10"));
+             EXPECT_TRUE(accepts(g, 10, "-9.99"));
+             EXPECT_EQ(g.text(0, 6), "CS");
+         }},
+        {2, false, resultsCaptions(),
+         [&](const GridModel& g) {
+             EXPECT_EQ(g.cellType(1, 28), CellType::Integer);
+             EXPECT_EQ(g.cellType(1, 31), CellType::Integer);
+             EXPECT_EQ(g.cellType(1, 32), CellType::Number);
+             EXPECT_EQ(g.styleAt(1, 34).decimals, 4);
+             EXPECT_EQ(g.styleAt(1, 38).decimals, 3);
+             EXPECT_EQ(g.text(0, 41), "M\u00B7(1-S)");
+             EXPECT_EQ(g.text(0, 11), "CDC");
+             EXPECT_EQ(g.text(0, 12), "CDCCC");
+             EXPECT_EQ(g.text(0, 15), "CDCclimWAMA");
+         }},
+        {3, true, climate,
+         [&](const GridModel& g) {
+             EXPECT_EQ(g.cellType(1, 15), CellType::Integer);
+             EXPECT_EQ(g.styleAt(1, 17).decimals, 4);
+             EXPECT_EQ(g.text(0, 7), "SCA") << "no caption changes in this view";
+             for (int c = 1; c <= 17; ++c)
+                 EXPECT_TRUE(g.readOnly(2, c)) << c;
+             EXPECT_EQ(g.styleAt(1, 2).foreColor, color::Black);
+         }},
+    };
+    for (const LayoutCase& k : cases) {
+        SCOPED_TRACE(k.mode);
+        g::ResetGlobals();
+        g::DataEntryMode = k.mode;
+        g::DataReadOnly = k.readOnly;
+        g::DataCellColor = k.mode == 3 ? color::Black : RGB(0, 0, 255);
+        GridModel g = viewGrid(k.captions);
+        FormatDataGrid(g);
+        k.check(g);
+    }
+}
+
+TEST(DataViewFormat, QuickHelpLocksComeBackAsTheViewHasThem)
+{
+    g::ResetGlobals();
+    GridModel g = viewGrid({"Date", "Runoff", "Tmax"});
+    FormatDataGrid(g);
+    g.setLock(CellBlock::Sheet(), true);  // QuickHelp on
+    EXPECT_TRUE(g.locked(1, 2));
+    LockDataGrid(g);  // and off
+    EXPECT_FALSE(g.locked(1, 2));
+    EXPECT_TRUE(g.locked(1, 1));
+}
+
+class DataViewDb : public ::testing::Test {
+protected:
+    DataViewDb() : basin(2)
+    {
+        for (int z = 1; z <= 2; ++z)
+            for (int i = 0; i < 10; ++i)
+                basin.addDay(z, Date(Apr1.serial + i), test::DayValues{float(z * 100 + i), 5.0f, -1.0f, 2.0f, 0.5f, 1.0f, 0.0f});
+        g::DataTable = "PhysicalData";
+        g::DataSql = "SELECT Date, Runoff, Tmax, Tmin, Tavg, SCA, Precip, NetRadiation from PhysicalData WHERE Zone = ";
+        g::SqlOrderBy = " order by date;";
+    }
+    Variant value(const QString& sql)
+    {
+        db::Database d = basin.open();
+        return d.OpenRecordset(sql, db::RecordsetType::Snapshot).Value(0);
+    }
+    TempBasin basin;
+    ScriptedUi ui;
+};
+
+TEST_F(DataViewDb, ARowsEditsGoToItsZoneAndDayAndARollbackUndoesThem)
+{
+    EXPECT_EQ(DataViewQuery(2), "SELECT Date, Runoff, Tmax, Tmin, Tavg, SCA, Precip, NetRadiation from "
+                                "PhysicalData WHERE Zone =  2 order by date;");
+    db::Database d = basin.open();
+    GridModel grid;
+    DataViewRows rows;
+    rows.Load(d, 2, grid);
+    EXPECT_EQ(grid.MaxRows, 10);
+    EXPECT_EQ(grid.MaxCols, 8);
+    EXPECT_EQ(grid.text(0, 2), "Runoff");
+    EXPECT_EQ(grid.text(1, 1), "4/1/1990");
+    EXPECT_EQ(grid.text(3, 2), "202");
+
+    db::BeginTrans();
+    grid.setText(3, 2, "7.25");
+    rows.WriteCell(d, grid, 3, 2);
+    grid.setText(4, 7, "");
+    rows.WriteCell(d, grid, 4, 7);
+    EXPECT_DOUBLE_EQ(value("SELECT Runoff FROM PhysicalData WHERE Zone = 2 AND Date = 32966").toDouble(), 7.25);
+    EXPECT_TRUE(value("SELECT Precip FROM PhysicalData WHERE Zone = 2 AND Date = 32967").isNull());
+    EXPECT_DOUBLE_EQ(value("SELECT Runoff FROM PhysicalData WHERE Zone = 1 AND Date = 32966").toDouble(), 102);
+    db::Rollback();
+    EXPECT_DOUBLE_EQ(value("SELECT Runoff FROM PhysicalData WHERE Zone = 2 AND Date = 32966").toDouble(), 202);
+    EXPECT_DOUBLE_EQ(value("SELECT Precip FROM PhysicalData WHERE Zone = 2 AND Date = 32967").toDouble(), 1);
+
+    // An empty zone: no rows, the captions stay.
+    rows.Load(d, 3, grid);
+    EXPECT_EQ(grid.MaxRows, 0);
+    EXPECT_EQ(grid.text(0, 8), "NetRadiation");
+}
+
+TEST_F(DataViewDb, MassEditOnARangeOfOneZone)
+{
+    db::Database d = basin.open();
+    GridModel grid;
+    DataViewRows rows;
+    rows.Load(d, 1, grid);
+    ui.type("1.5").type("0.5");
+    EXPECT_EQ(MassEdit(0, 2, 2, 3, 5, rows, d), MassEditResult::Done);
+    EXPECT_EQ(ui.prompts()[0].title, "Change each daily value of Runoff in the selection");
+    EXPECT_EQ(ui.prompts()[0].prompt, "Enter a constant value (+,-) to add to each daily value in your selection");
+    EXPECT_DOUBLE_EQ(value("SELECT Runoff FROM PhysicalData WHERE Zone = 1 AND Date = 32965").toDouble(), 101);
+    EXPECT_DOUBLE_EQ(value("SELECT Runoff FROM PhysicalData WHERE Zone = 1 AND Date = 32966").toDouble(), 103.5);
+    EXPECT_DOUBLE_EQ(value("SELECT Runoff FROM PhysicalData WHERE Zone = 1 AND Date = 32968").toDouble(), 105.5);
+    EXPECT_DOUBLE_EQ(value("SELECT Runoff FROM PhysicalData WHERE Zone = 1 AND Date = 32969").toDouble(), 105);
+    EXPECT_DOUBLE_EQ(value("SELECT Runoff FROM PhysicalData WHERE Zone = 2 AND Date = 32966").toDouble(), 202);
+
+    EXPECT_EQ(MassEdit(1, 7, 7, 1, 10, rows, d), MassEditResult::Done);
+    EXPECT_EQ(ui.prompts()[1].prompt, "Enter a desired proportion for each daily value in your selection");
+    EXPECT_DOUBLE_EQ(value("SELECT sum(Precip) FROM PhysicalData WHERE Zone = 1").toDouble(), 5);
+    EXPECT_DOUBLE_EQ(value("SELECT sum(Precip) FROM PhysicalData WHERE Zone = 2").toDouble(), 10);
+}
+
+TEST_F(DataViewDb, MassEditRefusals)
+{
+    db::Database d = basin.open();
+    GridModel grid;
+    DataViewRows rows;
+    rows.Load(d, 1, grid);
+    const double before = value("SELECT sum(Runoff) + sum(Tmax) FROM PhysicalData").toDouble();
+
+    EXPECT_EQ(MassEdit(0, 2, 3, 1, 2, rows, d), MassEditResult::Refused);
+    ui.type("");
+    EXPECT_EQ(MassEdit(0, 2, 2, 1, 2, rows, d), MassEditResult::Cancelled);
+    ui.type("abc");
+    EXPECT_EQ(MassEdit(0, 2, 2, 1, 2, rows, d), MassEditResult::Refused);
+    EXPECT_EQ(MassEdit(0, 1, 1, 1, 2, rows, d), MassEditResult::NotADataColumn);
+    g::DataReadOnly = true;
+    EXPECT_EQ(MassEdit(0, 2, 2, 1, 2, rows, d), MassEditResult::ReadOnly);
+    g::DataReadOnly = false;
+    g::DataTable = "No such table";
+    ui.type("1");
+    EXPECT_EQ(MassEdit(0, 2, 2, 1, 2, rows, d), MassEditResult::Failed);
+
+    ASSERT_EQ(ui.prompts().size(), 6u);
+    EXPECT_EQ(ui.prompts()[0].title, "Invalid selection");
+    EXPECT_EQ(ui.prompts()[0].prompt, "The mass edit function may only be applied to one variable/parameter at a time");
+    EXPECT_EQ(ui.prompts()[3].title, "Invalid (non-numeric) edit value");
+    EXPECT_EQ(ui.prompts()[3].prompt, "Non-numeric edit factors are not allowed");
+    EXPECT_TRUE(ui.prompts()[5].title.startsWith("ERROR - "));
+    EXPECT_EQ(ui.prompts()[5].prompt, "Mass edit failed.  Make sure you have correctly 'selected' a group of cells.");
+    EXPECT_DOUBLE_EQ(value("SELECT sum(Runoff) + sum(Tmax) FROM PhysicalData").toDouble(), before);
+}
+
+TEST_F(DataViewDb, MassEditOnAParameterTableWithABlankInItsName)
+{
+    basin.makeSimulation("Spring run");
+    for (int i = 0; i < 3; ++i)
+        basin.addParams("Spring run", 1, Date(Apr1.serial + i));
+    g::DataTable = "Spring run";
+    g::DataSql = "SELECT Date, LapseRate, Tcrit FROM \"Spring run\" WHERE Zone = ";
+    db::Database d = basin.open();
+    GridModel grid;
+    DataViewRows rows;
+    rows.Load(d, 1, grid);
+    ui.type("2");
+    EXPECT_EQ(MassEdit(1, 3, 3, 1, 3, rows, d), MassEditResult::Done);
+    EXPECT_NEAR(value("SELECT sum(Tcrit) FROM \"Spring run\"").toDouble(), 4.5, 1e-6);
+}
+
+TEST_F(DataViewDb, MissingDaysAreExactlyTheAbsentKeys)
+{
+    // Zone 1 has days 1..10; zone 2 too. A duplicate, a zone-0 row and a day with a time part
+    // must not make the top-up add what exists.
+    basin.addDay(1, Date(Apr1.serial + 2));
+    basin.addDay(0, Date(Apr1.serial + 3));
+    basin.addDay(2, Date(Apr1.serial + 10.5));
+    db::Database d = basin.open();
+    const Date last(Apr1.serial + 14);
+    EXPECT_EQ(AddMissingDays(d, Apr1, last, 3), 5 + 4 + 15);
+    EXPECT_EQ(basin.count("PhysicalData"), 23 + 24);
+    EXPECT_EQ(AddMissingDays(d, Apr1, last, 3), 0);
+    EXPECT_DOUBLE_EQ(value("SELECT Tmax FROM PhysicalData WHERE Zone = 3 AND Date = 32964").toDouble(), 0);
+}
+
+TEST_F(DataViewDb, VariablesViewOffersTheMissingDays)
+{
+    basin.main.lblSimName = "Sim";
+    basin.setPeriod(Apr1, Date(Apr1.serial + 11));  // two days beyond the data
+
+    ui.answer(mb::No);
+    EXPECT_FALSE(PrepareVariablesView(1, basin.main));
+    EXPECT_EQ(basin.count("PhysicalData"), 20);
+    ASSERT_EQ(ui.prompts().size(), 1u);
+    EXPECT_EQ(ui.prompts()[0].prompt, "The physical data table is missing days.  Add?");
+    EXPECT_EQ(ui.prompts()[0].buttons, mb::YesNo);
+
+    ui.answer(mb::Yes);
+    EXPECT_TRUE(PrepareVariablesView(1, basin.main));
+    EXPECT_EQ(basin.count("PhysicalData"), 24);
+    EXPECT_EQ(DataWindowTitle(), "Edit basin variables");
+    EXPECT_EQ(g::DataEntryMode, 0);
+    EXPECT_EQ(g::DataColumns, 8);
+    EXPECT_EQ(g::DataViewScope, 1);
+
+    // Complete now: no question; the view of zone 1 shows the period.
+    EXPECT_TRUE(PrepareVariablesView(1, basin.main));
+    EXPECT_EQ(ui.prompts().size(), 2u);
+    db::Database d = basin.open();
+    GridModel grid;
+    DataViewRows rows;
+    rows.Load(d, 1, grid);
+    EXPECT_EQ(grid.MaxRows, 12);
+    EXPECT_TRUE(PrepareVariablesView(0, basin.main));
+    EXPECT_EQ(DataViewQuery(1), "SELECT Date, Runoff, Tmax, Tmin, Tavg, SCA, Precip, NetRadiation from "
+                                "PhysicalData WHERE Zone =  1 order by date;");
+}
+
+class DataOptView : public DataViewDb {
+protected:
+    void simulationRow(const QString& start, const QString& end)
+    {
+        basin.makeSimulation("Sim");
+        basin.main.SimGrid.MaxRows = 1;
+        basin.main.SimGrid.setText(1, simcol::Name, "Sim");
+        basin.main.SimGrid.setText(1, simcol::StartDate, start);
+        basin.main.SimGrid.setText(1, simcol::EndDate, end);
+    }
+    bool topUp(const QString& name, Date first, Date last)
+    {
+        calls << QString("%1 %2 %3").arg(name, ShortDate(first), ShortDate(last));
+        for (int z = 1; z <= g::NumZones; ++z)
+            for (double s = first.serial; s <= last.serial; ++s)
+                basin.addParams(name, z, Date(s));
+        return true;
+    }
+    ParameterTopUp hook() { return [this](const QString& n, Date f, Date l) { return topUp(n, f, l); }; }
+    QStringList calls;
+};
+
+TEST_F(DataOptView, ParametersChecksAndRequest)
+{
+    // No simulation selected: a message, no view.
+    basin.main.lblSimName = "--";
+    EXPECT_FALSE(PrepareDataOptView(5, basin.main, hook()));
+    ASSERT_EQ(ui.prompts().size(), 1u);
+
+    simulationRow("10/01/1980", "10/02/1981");  // 367 days
+    EXPECT_FALSE(PrepareDataOptView(5, basin.main, hook()));
+    EXPECT_EQ(ui.prompts().back().prompt, "Date range error!  366 ");
+    EXPECT_EQ(ui.prompts().back().buttons, mb::Critical);
+
+    basin.main.SimGrid.setText(1, simcol::EndDate, "10/01/1980");  // start = end
+    EXPECT_FALSE(PrepareDataOptView(5, basin.main, hook()));
+    EXPECT_EQ(ui.prompts().back().prompt, "Date range error!  366 ");
+
+    // Missing parameter rows: No opens nothing; Yes tops up over the row's period.
+    basin.main.SimGrid.setText(1, simcol::EndDate, "10/03/1980");
+    ui.answer(mb::No);
+    EXPECT_FALSE(PrepareDataOptView(5, basin.main, hook()));
+    EXPECT_EQ(ui.prompts().back().title, "Incomplete parameter table");
+    EXPECT_EQ(ui.prompts().back().prompt, "This simulation, Sim, is missing data.  Add the additional daily records?");
+    EXPECT_TRUE(calls.isEmpty());
+    ui.answer(mb::Yes);
+    EXPECT_TRUE(PrepareDataOptView(5, basin.main, hook()));
+    EXPECT_EQ(calls, QStringList{"Sim 10/1/1980 10/3/1980"});
+    EXPECT_EQ(g::SimPeriodStart, DateSerial(1980, 10, 1));
+    EXPECT_EQ(g::DataTable, "Sim");
+    EXPECT_EQ(g::DataEntryMode, 1);
+    EXPECT_EQ(g::DataColumns, 10);
+    EXPECT_EQ(DataWindowTitle(), "Edit simulation parameters");
+
+    // Complete: straight through; a bad date in the row is caught.
+    const size_t asked = ui.prompts().size();
+    EXPECT_TRUE(PrepareDataOptView(5, basin.main, hook()));
+    EXPECT_EQ(ui.prompts().size(), asked);
+    db::Database d = basin.open();
+    GridModel grid;
+    DataViewRows rows;
+    rows.Load(d, 2, grid);
+    EXPECT_EQ(grid.MaxRows, 3);
+    EXPECT_EQ(grid.MaxCols, 10);
+}
+
+TEST_F(DataOptView, ResultsViewNamesEveryResultField)
+{
+    simulationRow("4/1/1990", "4/10/1990");
+    for (int z = 1; z <= 2; ++z)
+        for (int i = 0; i < 10; ++i)
+            basin.addParams("Sim", z, Date(Apr1.serial + i));
+    EXPECT_TRUE(PrepareDataOptView(7, basin.main, hook()));
+    EXPECT_EQ(g::DataTable, "SimResults");
+    EXPECT_EQ(g::DataEntryMode, 2);
+    EXPECT_EQ(g::DataColumns, 55);
+    EXPECT_TRUE(g::DataSql.startsWith("Select Date, ActualQ, TMax, TMaxCC, "));
+    EXPECT_TRUE(g::DataSql.contains(", AZMexclWA, AZMwork from SimResults WHERE (Date >= 32964 And Date <= 32973) and Zone = "));
+    db::Database d = basin.open();
+    d.CreateTable("SimResults", schema::SimResultsFields());
+    GridModel grid;
+    DataViewRows rows;
+    rows.Load(d, 1, grid);
+    EXPECT_EQ(grid.MaxCols, 56);
+    EXPECT_EQ(grid.MaxRows, 0) << "no run yet";
+}
+
+}  // namespace
+}  // namespace dv
