@@ -350,6 +350,23 @@ void ClimateRun::Closing()
         g::ResultsValid = false;
 }
 
+void ClimateRun::SummaryClick(int col, int row)
+{
+    if (g::ClimateStep != 6)
+        return;
+    SummaryHighlight = {row, col};
+    StatHighlights.clear();
+    if (row < 1 || row > 3 || col < 1 || col > 3)
+        return;
+    // Statistics row of each summary row; its winter and summer columns.
+    const int statRow = row == 1 ? 1 : 4;
+    const int winter = row == 3 ? 3 : 2, summer = row == 3 ? 5 : 4;
+    if (col != 2)
+        StatHighlights.push_back({statRow, winter});
+    if (col != 1)
+        StatHighlights.push_back({statRow, summer});
+}
+
 void ClimateRun::SetQuickHelp(bool on)
 {
     if (on == quickHelp_)

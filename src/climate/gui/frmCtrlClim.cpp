@@ -220,6 +220,10 @@ void frmCtrlClim::Refresh()
     for (int c = 1; c <= 5; ++c)
         statView_.setColWidthTwips(c, stats_.SpdStatColWidth[size_t(c)]);
     statView_.setAlign(CellBlock::Columns(2, 5), CellAlign::Right);
+    // The statistics cells of the summary cell clicked last, in light cyan.
+    constexpr int32_t LightCyan = 0xFFFF55;
+    for (const auto& [row, col] : r.StatHighlights)
+        statView_.setBackColor(CellBlock::Cell(row, col), LightCyan);
     SpdStat->Refresh();
     Display(summaryView_, stats_.vaSpread1, 4);
     summaryView_.RowHeadersShow = true;
@@ -228,6 +232,8 @@ void frmCtrlClim::Refresh()
     for (int c = 1; c <= 3; ++c)
         summaryView_.setColWidthTwips(c, 1500);
     summaryView_.setAlign(CellBlock::Columns(1, 3), CellAlign::Right);
+    if (r.SummaryHighlight.first > 0)
+        summaryView_.setBackColor(CellBlock::Cell(r.SummaryHighlight.first, r.SummaryHighlight.second), LightCyan);
     vaSpread1->Refresh();
     vaSpread1->setSpan(3, 0, 1, 3);
     if (frmNVK* m = frmNVK::Instance(); m && m->Loaded()) {
@@ -295,8 +301,8 @@ void frmCtrlClim::Command1_Click(int index)
 void frmCtrlClim::vaSpread1_Click(int col, int row)
 {
     ShowHelpText(20);
-    (void)col;
-    (void)row;
+    run_->SummaryClick(col, row);
+    Refresh();
 }
 
 void frmCtrlClim::Toolbar1_ButtonClick()
