@@ -7,11 +7,14 @@
 #include "main/gui/frmNVK.h"
 #include "platform/grid/Spread.h"
 #include "platform/system/Screen.h"
+#include "platform/system/Settings.h"
 #include "platform/ui/ScriptedUi.h"
 #include "support/SyntheticBasin.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QMenu>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -139,6 +142,40 @@ TEST_F(ClimateWindowsTest, RunWindowTakesTheSimulationThroughSixSteps)
     EXPECT_FALSE(form.Loaded());
     EXPECT_EQ(g::ClimateStep, 6);
     EXPECT_TRUE(g::ResultsValid);
+}
+
+TEST_F(ClimateWindowsTest, MainWindowIsLockedWhileTheRunWindowIsOpen)
+{
+    // The main window as the program starts it, in a program folder of its own.
+    main.reset();
+    sys::SetSettingsFile(dir.filePath("settings.ini"));
+    const QString program = dir.filePath("program");
+    ASSERT_TRUE(QDir().mkpath(program));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(DRAVIK_PROGRAM_DIR) + "/null.mdb", program + "/null.mdb"));
+    frmNVK::SetSplashOpener([] {});
+    main = std::make_unique<frmNVK>();
+    main->SetProgramFolder(program);
+    main->Load();
+    ASSERT_TRUE(main->Loaded());
+    ui.acceptAll();
+
+    const auto locked = [&] {
+        return !main->DBGrid1->isEnabled() && !main->mnuRun->menuAction()->isEnabled() &&
+               !main->mnuFile->menuAction()->isEnabled() && !main->mnuDataOpt[2]->isEnabled() &&
+               !main->Command1[0]->isEnabled();
+    };
+    frmCtrlClim form;
+    form.Show(false);
+    EXPECT_TRUE(locked());
+    form.Command1[1]->click();  // Abort
+    EXPECT_FALSE(form.Loaded());
+    EXPECT_TRUE(main->DBGrid1->isEnabled());
+    EXPECT_TRUE(main->mnuRun->menuAction()->isEnabled());
+    EXPECT_EQ(main->mnuRun->title(), "&Run");
+    EXPECT_EQ(g::ClimateStep, 0);
+    main->Unload();
+    frmNVK::SetSplashOpener(nullptr);
+    sys::SetSettingsFile({});
 }
 
 }  // namespace
