@@ -1,5 +1,8 @@
 #include "main/gui/Openers.h"
 
+#include "db/BasinDb.h"
+#include "setup/gui/SimOptions.h"
+#include "setup/gui/frmPopulate.h"
 #include "climate/gui/frmCC.h"
 #include "climate/gui/frmCtrlClim.h"
 
@@ -9,8 +12,8 @@ namespace dv {
 
 Openers& openers()
 {
-    static Openers all;
-    return all;
+    static Openers installed;  // not "slots": Qt defines that word once a window header is included
+    return installed;
 }
 
 void InstallOpeners()
@@ -21,6 +24,8 @@ void InstallOpeners()
     installed = true;
     [[maybe_unused]] Openers& o = openers();
     // One line per window, e.g.:  o.Plot = [] { ShowPlotWindow(); };
+    SetSimOptionsOpener(ShowSimOptionsWindow);
+    o.Populate = [] { return ShowPopulateWindow(); };
     o.ClimateScenario = [] { ShowScenarioWindow(); };
     o.ClimateRun = [] { ShowClimateRunWindow(); };
 }

@@ -30,8 +30,9 @@ struct Openers {
     std::function<void()> LongTermAverages;
     // Tools > Define a custom time lag distribution: frmTimeLagDist, modeless.
     std::function<void()> TimeLag;
-    // The zone count just confirmed: the populate window frmPopulate, modal.
-    std::function<void()> Populate;
+    // After a new basin's zones are confirmed: the populate window frmPopulate, modal. True
+    // when daily rows were written (Data > Variables > Period of record is then enabled).
+    std::function<bool()> Populate;
 };
 
 // The installed slots.

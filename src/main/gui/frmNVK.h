@@ -157,6 +157,27 @@ public:
     void ShowHelpText(int n);
     // The QuickHelp switch (frmNVK_QuickHelp.cpp).
     void btnHelp_ButtonClick();
+    // ---- Run, Options, Tools, Graphics and Reports menus (frmNVK_Menus.cpp) ----
+    // The Run menu opens: the basin checks (messages only; the menu still opens).
+    void mnuRun_Click();
+    // The Simulation submenu opens: a run kind is chosen next.
+    void mnuRunSim_Click();
+    // An ordinary run: 0 melt season, 1 year round (also the forecast's run).
+    void mnuRunSimVar_Click(int index);
+    // A forecast run: asks the updating interval, then runs.
+    void mnuRunForVar_Click(int index);
+    void mnuRunClim_Click();
+    // Options: 0 no-snow mode, 5 clear the recent files.
+    void mnuOptItem_Click(int index);
+    // The melting procedure (hidden): 0 temperature, 1 temperature/radiation.
+    void mnuOptSubItem_Click(int index);
+    // Tools: 0 long-term averages, 2 units conversion (not built), 4 time-lag distribution.
+    void mnuToolsItm_Click(int index);
+    void mnuWinGraphics_Click();
+    void mnuReports_Click();
+    // Shows the main window's QuickHelp text number with the menu note in the pane; true when
+    // QuickHelp mode is on (the command then does nothing else).
+    bool menuQuickHelp(int number);
 
 protected:
     void BuildControls(QDialog* window) override;
@@ -179,6 +200,9 @@ private:
     void zoneGridDelete();
     void simGridBlockAction(int action);
     void lockCellsForQuickHelp(bool on);
+    void connectMenus();
+    // The zone grid cell a Run check refused: light red while its message is up.
+    void flashZoneCell(int row, int col, bool on);
 
     MainState state_;
     QString programFolder_;

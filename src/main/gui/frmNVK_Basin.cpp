@@ -166,7 +166,11 @@ public:
         f_.mnuEditItmDelete[0]->setText(grid ? QStringLiteral("Delete Simulation") : QStringLiteral("Delete ..."));
     }
     void ShowHelp(int text) override { f_.ShowHelpText(text); }
-    void OpenPopulate() override { Open(openers().Populate); }
+    void OpenPopulate() override
+    {
+        if (openers().Populate)
+            openers().Populate();
+    }
     void EditSimulation() override
     {
         if (f_.Loaded())

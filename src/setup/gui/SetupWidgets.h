@@ -1,0 +1,43 @@
+// Small controls shared by the set-up windows: a text box that shows its text through a
+// display format while it does not have the focus (the masked edit boxes), and click events
+// for labels, frames and other controls that have none.
+#pragma once
+
+#include <QLineEdit>
+#include <QObject>
+#include <functional>
+
+namespace dv {
+
+// A text box with a display format ("0.000", "0;(0)", "MM/dd/yyyy" ...). Text() is what the
+// user typed; without the focus the box shows it through the format (a text that is neither
+// a number nor a date shows as typed). Focus selects the whole text. Enter, Up and Down are
+// handed to the key handler instead of the box.
+class FormattedBox : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit FormattedBox(const QString& displayFormat, QWidget* parent = nullptr);
+
+    QString Text() const;
+    void SetText(const QString& text);
+    const QString& DisplayFormat() const { return format_; }
+
+    // Called with Qt::Key_Return (Enter), Qt::Key_Up or Qt::Key_Down.
+    void SetKeyHandler(std::function<void(int key)> handler) { keys_ = std::move(handler); }
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void showFormatted();
+    QString format_;
+    QString raw_;
+    std::function<void(int)> keys_;
+};
+
+// Runs handler (through Form::Dispatch) when the left mouse button is released over w.
+void OnClick(QWidget* w, std::function<void()> handler);
+
+}  // namespace dv

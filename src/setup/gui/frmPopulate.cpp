@@ -1,0 +1,185 @@
+#include "setup/gui/frmPopulate.h"
+
+#include "common/Globals.h"
+#include "common/QuickHelp.h"
+#include "common/gui/ModalWindows.h"
+#include "common/gui/WindowServices.h"
+#include "common/gui/frmNVKHelp.h"
+#include "main/StartUp.h"
+#include "platform/forms/Events.h"
+#include "platform/forms/RichTextBox.h"
+#include "platform/system/Screen.h"
+#include "setup/Populate.h"
+#include "setup/gui/SetupWidgets.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace dv {
+
+frmPopulate::frmPopulate() : Form(QStringLiteral("frmPopulate"), 3) {}
+
+void frmPopulate::BuildControls(QDialog* w)
+{
+    w->setWindowTitle(PopulateWindowCaption);
+    auto* outer = new QVBoxLayout(w);
+    auto* head = new QHBoxLayout;
+    Label2[0] = new QLabel(
+        QStringLiteral("Enter the starting and ending dates for the period for which data are available in this basin"), w);
+    Label2[0]->setWordWrap(true);
+    btnHelp = new QToolBar(w);
+    btnHelp->setObjectName(QStringLiteral("btnHelp"));
+    QAction* button =
+        btnHelp->addAction(QApplication::style()->standardIcon(QStyle::SP_MessageBoxQuestion), QStringLiteral("QuickHelp"));
+    button->setCheckable(true);
+    button->setToolTip(QStringLiteral("View 'QuickHelp'"));
+    On(button, &QAction::triggered, [this] { btnHelp_ButtonClick(); });
+    head->addWidget(Label2[0], 1);
+    head->addWidget(btnHelp, 0, Qt::AlignTop);
+    outer->addLayout(head);
+
+    auto* dates = new QGridLayout;
+    Label2[1] = new QLabel(QStringLiteral("Starting date (mm/dd/yyyy)"), w);
+    Label2[2] = new QLabel(QStringLiteral("Ending date (mm/dd/yyyy)"), w);
+    for (int i = 0; i < 3; ++i) {
+        Label2[size_t(i)]->setObjectName(QStringLiteral("Label2(%1)").arg(i));
+        OnClick(Label2[size_t(i)], [this, i] { ShowHelpText(i + 1); });
+    }
+    for (int i = 0; i < 2; ++i) {
+        MaskEdBox1[size_t(i)] = new FormattedBox(QStringLiteral("MM/dd/yyyy"), w);
+        MaskEdBox1[size_t(i)]->setObjectName(QStringLiteral("MaskEdBox1(%1)").arg(i));
+        OnGotFocus(MaskEdBox1[size_t(i)], [this, i] { ShowHelpText(i + 2); });
+        MaskEdBox1[size_t(i)]->SetKeyHandler([this, i](int key) {
+            if (key == Qt::Key_Return)
+                (i == 0 ? static_cast<QWidget*>(MaskEdBox1[1]) : Command1[0])->setFocus();
+        });
+        dates->addWidget(Label2[size_t(i + 1)], i, 0);
+        dates->addWidget(MaskEdBox1[size_t(i)], i, 1);
+    }
+    outer->addLayout(dates);
+
+    auto* buttons = new QHBoxLayout;
+    const char* captions[3] = {"&Accept dates", "&Continue without populating", "&Help"};
+    for (int i = 0; i < 3; ++i) {
+        Command1[size_t(i)] = new QPushButton(QString::fromLatin1(captions[i]), w);
+        Command1[size_t(i)]->setObjectName(QStringLiteral("Command1(%1)").arg(i));
+        Command1[size_t(i)]->setAutoDefault(false);
+        On(Command1[size_t(i)], &QPushButton::clicked, [this, i] { Command1_Click(i); });
+        buttons->addWidget(Command1[size_t(i)]);
+    }
+    outer->addLayout(buttons);
+
+    lblHelp = new RichTextBox(w);
+    lblHelp->setObjectName(QStringLiteral("lblHelp"));
+    lblHelp->setReadOnly(true);
+    lblHelp->setFixedHeight(90);
+    OnClick(lblHelp->viewport(), [this] { ShowHelpText(-2); });
+    outer->addWidget(lblHelp);
+    w->resize(520, 260);
+}
+
+void frmPopulate::Form_Load()
+{
+    Load_QuickHelp(Name(), QuickHelpText);
+    PaneHeight = lblHelp->HeightTwips();
+    PaneWidth = lblHelp->WidthTwips();
+    MaskEdBox1[0]->SetText(QStringLiteral("01/01/1990"));
+    MaskEdBox1[1]->SetText(QStringLiteral("12/31/1990"));
+    // The pane's area is hidden while QuickHelp is off.
+    QDialog* w = Window();
+    fullHeight_ = w->height();
+    lblHelp->hide();
+    shortHeight_ = fullHeight_ - lblHelp->height() - w->layout()->spacing();
+    w->resize(w->width(), shortHeight_);
+    Restore_Form_Position(*this, savedPointer_);
+}
+
+void frmPopulate::ShowHelpText(int n)
+{
+    if (n == -2) {
+        Show_QuickHelp(*lblHelp, g::QuickHelpSelfText, PaneHeight, PaneWidth);
+        lastHelp_ = n;
+        return;
+    }
+    if (n < 0 || n >= int(QuickHelpText.size()))
+        return;
+    lastHelp_ = n;
+    Show_QuickHelp(*lblHelp, QuickHelpText[size_t(n)], PaneHeight, PaneWidth);
+}
+
+void frmPopulate::Command1_Click(int index)
+{
+    ShowHelpText(index + 4);
+    if (Screen::QuickHelpOn())
+        return;
+    switch (index) {
+    case 0: {
+        PopulateOutcome out;
+        if (!PopulateWindow_Accept(MaskEdBox1[0]->Text(), MaskEdBox1[1]->Text(), &out))
+            return;
+        rowsWritten_ = out.walked;
+        Unload();
+        break;
+    }
+    case 1:
+        Unload();
+        break;
+    case 2:
+        g::HelpTopic = 3;
+        Show_Help(g::HelpTopic, Caption());
+        break;
+    default:
+        break;
+    }
+}
+
+void frmPopulate::btnHelp_ButtonClick()
+{
+    QAction* button = btnHelp->actions().value(0);
+    QDialog* w = Window();
+    const bool on = Screen::MousePointer() == mp::Default;
+    if (on) {
+        Screen::SetMousePointer(mp::ArrowQuestion);
+        ShowHelpText(0);
+        w->resize(w->width(), fullHeight_);
+        lblHelp->show();
+    } else {
+        Screen::SetMousePointer(mp::Default);
+        lblHelp->hide();
+        lblHelp->SetText(QString());
+        w->resize(w->width(), shortHeight_);
+    }
+    if (button)
+        button->setChecked(on);
+    for (FormattedBox* b : MaskEdBox1)
+        b->setEnabled(!on);
+}
+
+void frmPopulate::Form_Unload(bool& cancel)
+{
+    if (Screen::QuickHelpOn()) {
+        Show_QuickHelp(*lblHelp, startup::CloseRefusedText, PaneHeight, PaneWidth);
+        cancel = true;
+        return;
+    }
+    QuickHelpText = {};
+    Save_Form_Position(*this, savedPointer_);
+}
+
+bool ShowPopulateWindow()
+{
+    frmPopulate window;
+    ShowModal(window);
+    if (window.Loaded())
+        window.Unload();
+    return window.RowsWritten();
+}
+
+}  // namespace dv

@@ -1,0 +1,278 @@
+// The simulation definition window and the populate window, built offscreen and worked
+// through their handlers and keys.
+#include "common/Globals.h"
+#include "common/gui/ModalWindows.h"
+#include "main/StartUp.h"
+#include "platform/forms/RichTextBox.h"
+#include "platform/system/Screen.h"
+#include "platform/ui/ScriptedUi.h"
+#include "setup/Populate.h"
+#include "setup/gui/SetupWidgets.h"
+#include "setup/gui/SimOptions.h"
+#include "setup/gui/frmPopulate.h"
+#include "support/BasinFixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QKeyEvent>
+#include <gtest/gtest.h>
+
+namespace dv::test {
+namespace {
+
+class SetupWindows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        basin = std::make_unique<TempBasin>(2);
+        QFile::copy(QStringLiteral(DRAVIK_SOURCE_DIR "/data/quickhelp.txt"), g::AppPath + "/quickhelp.txt");
+        Screen::SetMousePointer(mp::Default);
+        previousShower = SetModalShower([this](Form& f) { shown << f.Name(); });
+    }
+    void TearDown() override
+    {
+        SetModalShower(previousShower);
+        Screen::SetMousePointer(mp::Default);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void newSimulation(const QString& name)
+    {
+        g::ImportFields = {};
+        g::ImportFields[0] = name;
+        g::ImportFields[1] = "1";
+        g::ImportFields[2] = "10/01/1980";
+        g::ImportFields[3] = QString::number(g::UnitSystem);
+        g::ImportFields[4] = "09/30/1981";
+        for (int i : {6, 7, 9, 10, 11, 12})
+            g::ImportFields[size_t(i)] = "0";
+        g::ImportFields[8] = "1";
+        g::ImportFields[13] = "Comments concerning the simulation go here";
+        g::ImportFields[20] = "20";
+        g::ImportFields[27] = "6";
+        const char* v[9] = {"0.65", "2", "0.65", "18", "0.7", "0.6", "0", "1.02", "0.88"};
+        for (size_t k = 0; k < 9; ++k)
+            g::InitialParamValues[k] = v[k];
+        g::SimEditMode = 0;
+        basin->makeSimulation(name);
+    }
+
+    static void press(QWidget* w, Qt::Key key)
+    {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(w, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+        QApplication::sendEvent(w, &up);
+        QApplication::processEvents();
+    }
+
+    std::unique_ptr<TempBasin> basin;
+    QStringList shown;
+    std::function<void(Form&)> previousShower;
+};
+
+TEST_F(SetupWindows, NewSimulationWindowShowsItsDefaultsAndAcceptAddsTheSimulation)
+{
+    g::UnitSystem = 0;
+    newSimulation("Spring & melt");
+    SimOptions w(basin->main);
+    w.Load();
+    ASSERT_TRUE(w.Loaded());
+    EXPECT_EQ(w.Caption(), "Edit Simulation Control Information");
+    EXPECT_EQ(w.lblSimName->text(), "Spring & melt");
+    EXPECT_TRUE(w.mtxt[0]->isHidden());
+    EXPECT_TRUE(w.optUnits[0]->isHidden());
+    EXPECT_FALSE(w.lblUnits->isHidden());
+    EXPECT_EQ(w.lblUnits->text(), "Metric");
+    EXPECT_EQ(w.Frame1[5]->title(), "Initial Runoff (m\u00b3/s)");
+    EXPECT_EQ(w.Frame1[6]->title(), "Rainfall Threshold (cm)");
+    EXPECT_EQ(w.mtxt[5]->text(), "6.00");
+    EXPECT_EQ(w.mtxt[6]->text(), "0.650");   // shown through its format
+    EXPECT_EQ(w.mtxt[6]->Text(), "0.65");    // what was typed
+    EXPECT_EQ(w.mtxt[9]->text(), "18");
+    EXPECT_EQ(w.mtxt[13]->text(), "1.020");
+    EXPECT_TRUE(w.optTempType[0]->isChecked());
+    EXPECT_TRUE(w.ByZone[2]->isChecked());
+    EXPECT_EQ(w.Label4[3]->text(), "Lag Time to Gage (hr):");
+
+    w.mtxt[1]->SetText("4");
+    w.ByZone[0]->setChecked(true);
+    ScriptedUi ui;
+    ui.answer(mb::OK).answer(mb::Yes);
+    w.Command1_Click(0);
+    EXPECT_FALSE(w.Loaded());
+    EXPECT_EQ(g::SimEditMode, 0);
+    EXPECT_EQ(basin->main.SimGrid.MaxRows, 1);
+    EXPECT_EQ(basin->main.SimGrid.text(1, simcol::RunNumber), "4");
+    EXPECT_EQ(basin->main.SimGrid.text(1, simcol::TempDist), "By Zone");
+    EXPECT_EQ(basin->count("Spring & melt"), 2 * 365);
+    EXPECT_EQ(basin->count("PhysicalData"), 2 * 365);
+}
+
+TEST_F(SetupWindows, RefusedAcceptKeepsTheWindowOpenWithWhatWasTyped)
+{
+    g::UnitSystem = 0;
+    newSimulation("Run 1");
+    SimOptions w(basin->main);
+    w.Load();
+    w.mtxt[3]->SetText("10/01/1980");
+    w.mtxt[6]->SetText("0.4");
+    ScriptedUi ui;
+    ui.answer(mb::OK);
+    w.Command1_Click(0);
+    ASSERT_TRUE(w.Loaded());
+    EXPECT_EQ(ui.prompts()[0].prompt, "Date range error!");
+    EXPECT_EQ(w.mtxt[6]->Text(), "0.4");
+    EXPECT_EQ(basin->main.SimGrid.MaxRows, 0);
+    w.Unload();
+}
+
+TEST_F(SetupWindows, CancelAndTheCloseBoxDropTheNewSimulationsEmptyTable)
+{
+    for (const bool closeBox : {false, true}) {
+        g::UnitSystem = 0;
+        newSimulation("Run 1");
+        SimOptions w(basin->main);
+        w.Load();
+        if (closeBox)
+            w.Unload();
+        else
+            w.Command1_Click(1);
+        EXPECT_FALSE(w.Loaded());
+        EXPECT_FALSE(basin->open().TableExists("Run 1")) << closeBox;
+    }
+}
+
+TEST_F(SetupWindows, EnterAndArrowsMoveBetweenVisibleBoxes)
+{
+    g::UnitSystem = 1;
+    newSimulation("Imported");
+    g::SimEditMode = 2;  // the nine boxes are hidden
+    SimOptions w(basin->main);
+    w.Load();
+    QDialog* win = w.Window();
+    win->show();
+    win->activateWindow();
+    QApplication::processEvents();
+
+    w.mtxt[1]->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(w.mtxt[1]->hasFocus());
+    press(w.mtxt[1], Qt::Key_Up);  // box 0 is hidden: stays
+    EXPECT_TRUE(w.mtxt[1]->hasFocus());
+    press(w.mtxt[1], Qt::Key_Return);
+    EXPECT_TRUE(w.mtxt[2]->hasFocus());
+    EXPECT_EQ(w.LastQuickHelp(), 21);
+    press(w.mtxt[2], Qt::Key_Down);
+    EXPECT_TRUE(w.mtxt[3]->hasFocus());
+    w.mtxt[5]->setFocus();
+    QApplication::processEvents();
+    press(w.mtxt[5], Qt::Key_Return);
+    EXPECT_TRUE(w.txt->hasFocus());
+    EXPECT_EQ(w.LastQuickHelp(), 10);
+    press(w.txt, Qt::Key_Return);  // the nine boxes are hidden: on to the first switch
+    EXPECT_TRUE(w.ByZone[0]->hasFocus());
+    // The imported threshold stays whatever the units.
+    EXPECT_EQ(w.mtxt[5]->Text(), "6");
+    EXPECT_EQ(w.lblUnits->text(), "English");
+    w.Unload();
+}
+
+TEST_F(SetupWindows, QuickHelpModeOnlyShowsTextsAndRefusesTheCloseBox)
+{
+    g::UnitSystem = 0;
+    newSimulation("Run 1");
+    SimOptions w(basin->main);
+    w.Load();
+    w.btnHelp_ButtonClick();
+    EXPECT_TRUE(Screen::QuickHelpOn());
+    EXPECT_FALSE(w.lblHelp->isHidden());
+    EXPECT_FALSE(w.mtxt[2]->isEnabled());
+    ScriptedUi ui;  // nothing may be asked
+    w.Command1_Click(0);
+    EXPECT_EQ(w.LastQuickHelp(), 23);
+    EXPECT_EQ(w.lblHelp->Text(), w.QuickHelpText[23]);
+    EXPECT_TRUE(w.QuickHelpText[23].startsWith("Accept:"));
+    EXPECT_EQ(basin->main.SimGrid.MaxRows, 0);
+    EXPECT_FALSE(w.Unload());
+    EXPECT_EQ(w.lblHelp->Text(), startup::CloseRefusedText);
+    w.btnHelp_ButtonClick();
+    EXPECT_FALSE(Screen::QuickHelpOn());
+    EXPECT_TRUE(w.mtxt[2]->isEnabled());
+    EXPECT_TRUE(w.Unload());
+}
+
+TEST_F(SetupWindows, PopulateWindowChoices)
+{
+    struct Case {
+        int button;
+        QString start, end;
+        int reply;       // 0: no question expected
+        int rows;        // PhysicalData rows afterwards
+        bool closed;
+    };
+    const Case cases[] = {
+        {0, "01/01/1990", "12/31/1990", mb::Yes, 730, true},
+        {0, "01/01/1990", "12/31/1990", mb::No, 0, true},
+        {1, "01/01/1990", "12/31/1990", 0, 0, true},
+        {0, "12/31/1990", "01/01/1990", 0, 0, false},  // refused: ends before it starts
+        {0, "31/31/1990", "12/31/1990", 0, 0, false},  // refused: not a date
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        g::DataEntryMode = 5;
+        frmPopulate w;
+        w.Load();
+        EXPECT_EQ(w.MaskEdBox1[0]->Text(), "01/01/1990");
+        EXPECT_EQ(w.MaskEdBox1[1]->Text(), "12/31/1990");
+        w.MaskEdBox1[0]->SetText(c.start);
+        w.MaskEdBox1[1]->SetText(c.end);
+        ScriptedUi ui;
+        if (c.reply)
+            ui.answer(c.reply);
+        if (!c.closed)
+            ui.answer(mb::OK);
+        w.Command1_Click(c.button);
+        EXPECT_EQ(basin->count("PhysicalData"), c.rows) << c.button << c.start.toStdString();
+        EXPECT_EQ(w.Loaded(), !c.closed);
+        if (c.reply) {
+            EXPECT_TRUE(ui.prompts()[0].prompt.startsWith("Daily physical data records for the period '1/1/1990 to 12/31/1990'"));
+        }
+        if (!c.closed) {
+            EXPECT_EQ(ui.prompts()[0].prompt, PopulateDatesRefusedText);
+            EXPECT_EQ(ui.prompts()[0].title, "Populate physical data table");
+            w.Unload();
+        }
+        if (c.button == 1) {
+            EXPECT_EQ(g::DataEntryMode, 5);
+        }
+        EXPECT_EQ(w.RowsWritten(), c.rows > 0);
+        TearDown();
+    }
+}
+
+TEST_F(SetupWindows, PopulateWindowInQuickHelpModeOnlyShowsTexts)
+{
+    frmPopulate w;
+    w.Load();
+    w.btnHelp_ButtonClick();
+    EXPECT_FALSE(w.MaskEdBox1[0]->isEnabled());
+    EXPECT_FALSE(w.lblHelp->isHidden());
+    ScriptedUi ui;
+    w.Command1_Click(0);
+    EXPECT_EQ(w.LastQuickHelp(), 4);
+    EXPECT_EQ(basin->count("PhysicalData"), 0);
+    EXPECT_FALSE(w.Unload());
+    EXPECT_EQ(w.lblHelp->Text(), startup::CloseRefusedText);
+    w.btnHelp_ButtonClick();
+    EXPECT_TRUE(w.lblHelp->isHidden());
+    EXPECT_TRUE(w.Unload());
+}
+
+}  // namespace
+}  // namespace dv::test
