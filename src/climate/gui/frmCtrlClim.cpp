@@ -6,6 +6,7 @@
 #include "common/gui/WindowServices.h"
 #include "common/gui/frmNVKHelp.h"
 #include "main/gui/Openers.h"
+#include "plot/Plot.h"
 #include "main/gui/frmNVK.h"
 #include "platform/basic/Convert.h"
 #include "platform/basic/Format.h"
@@ -174,7 +175,7 @@ void frmCtrlClim::Form_Load()
     run_ = std::make_unique<ClimateRun>(main, stats_);
     run_->Load();
     Load_QuickHelp(QStringLiteral("frmCtrlClim"), helpText_);
-    SetZoneTotalsHook(openers().ZoneTotals);
+    SetZoneTotalsHook(openers().ZoneTotals ? openers().ZoneTotals : std::function<void()>(Compute_Zone_Totals));
     if (auto* frame = Window()->findChild<QGroupBox*>(QStringLiteral("Frame1_0")))
         frame->setTitle(frame->title() + main.lblSimVisible);
     CmboScenario->addItems(run_->Scenarios);
