@@ -175,7 +175,7 @@ void frmCtrlClim::Form_Load()
     run_ = std::make_unique<ClimateRun>(main, stats_);
     run_->Load();
     Load_QuickHelp(QStringLiteral("frmCtrlClim"), helpText_);
-    SetZoneTotalsHook(openers().ZoneTotals ? openers().ZoneTotals : std::function<void()>(Compute_Zone_Totals));
+    SetZoneTotalsHook(openers().ZoneTotals ? openers().ZoneTotals : std::function<void()>(plot::Compute_Zone_Totals));
     if (auto* frame = Window()->findChild<QGroupBox*>(QStringLiteral("Frame1_0")))
         frame->setTitle(frame->title() + main.lblSimVisible);
     CmboScenario->addItems(run_->Scenarios);
