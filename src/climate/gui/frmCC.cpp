@@ -68,6 +68,7 @@ void frmCC::BuildControls(QDialog* w)
     const char* const c2[3] = {"&Print", "&New", "D&elete"};
     for (int i = 0; i < 3; ++i) {
         Command2[i] = new QPushButton(QString::fromLatin1(c2[i]), frameExisting_);
+        Command2[i]->setAutoDefault(false);
         On(Command2[i], &QPushButton::clicked, [this, i] { Command2_Click(i); });
         cmds->addWidget(Command2[i]);
     }
@@ -80,6 +81,8 @@ void frmCC::BuildControls(QDialog* w)
     MaskEdBox2->setToolTip(QStringLiteral(
         "The winter ending date for this simulation.  Must be a valid date value within the start/end date range."));
     On(MaskEdBox2, &QLineEdit::editingFinished, [this] { MaskEdBox2_LostFocus(); });
+    // Enter moves on to the grid (the check runs as the box loses the focus), never to a button.
+    connect(MaskEdBox2, &QLineEdit::returnPressed, this, [this] { vaSpread1->setFocus(); });
     connect(MaskEdBox2, &QLineEdit::textEdited, this, [this] { form_->MarkChanged(); });
     wl->addWidget(MaskEdBox2);
     row1->addWidget(winter);
@@ -132,6 +135,7 @@ void frmCC::BuildControls(QDialog* w)
     const char* const c1[3] = {"&Cancel", "&Done", "&Help"};
     for (int i = 0; i < 3; ++i) {
         Command1[i] = new QPushButton(QString::fromLatin1(c1[i]), w);
+        Command1[i]->setAutoDefault(false);
         On(Command1[i], &QPushButton::clicked, [this, i] { Command1_Click(i); });
         buttons->addWidget(Command1[i]);
     }
@@ -333,9 +337,13 @@ void frmCC::Command2_Click(int index)
 
 void frmCC::MaskEdBox2_LostFocus()
 {
-    if (form_->LoadingValues || !form_->ScenarioEnabled || !MaskEdBox2->isEnabled())
+    // The refusal's message box takes the focus from the box itself: no second check then.
+    if (checkingWinterEnd_ || form_->LoadingValues || !form_->ScenarioEnabled || !MaskEdBox2->isEnabled())
         return;
-    if (!form_->WinterEndLeft(MaskEdBox2->text()))
+    checkingWinterEnd_ = true;
+    const bool ok = form_->WinterEndLeft(MaskEdBox2->text());
+    checkingWinterEnd_ = false;
+    if (!ok)
         QMetaObject::invokeMethod(MaskEdBox2, [this] { MaskEdBox2->setFocus(); }, Qt::QueuedConnection);
 }
 

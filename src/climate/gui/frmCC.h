@@ -81,6 +81,7 @@ private:
     QToolButton* toolbar_ = nullptr;
     bool quickHelp_ = false;
     bool closeNow_ = false;
+    bool checkingWinterEnd_ = false;
 };
 
 void ShowScenarioWindow();

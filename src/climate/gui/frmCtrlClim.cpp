@@ -128,6 +128,7 @@ void frmCtrlClim::BuildControls(QDialog* w)
     const char* const captions[4] = {"&Done", "&Abort", "&Help", "&Print"};
     for (int i = 0; i < 4; ++i) {
         Command1[i] = new QPushButton(QString::fromLatin1(captions[i]), w);
+        Command1[i]->setAutoDefault(false);
         On(Command1[i], &QPushButton::clicked, [this, i] { Command1_Click(i); });
         buttons->addWidget(Command1[i]);
     }
