@@ -6,6 +6,7 @@
 #include "platform/ui/ScriptedUi.h"
 #include "support/BasinFixture.h"
 #include "support/SimResultsCsv.h"
+#include "MainWindowState.h"
 
 namespace dv::test {
 namespace {
@@ -20,23 +21,7 @@ protected:
         basin->makeSimulation("Sim");
         basin->fill("Sim", D(1985, 4, 1), D(1985, 4, 4));
         basin->setPeriod(D(1985, 4, 1), D(1985, 4, 4));
-        MainState& m = basin->main;
-        m.Text[0] = "Memory";
-        m.Text[2] = "1000";
-        m.ZoneGrid.MaxRows = 2;
-        for (int z = 1; z <= 2; ++z) {
-            m.ZoneGrid.setValue(z, 1, QString::number(z));
-            m.ZoneGrid.setValue(z, 2, "100");
-            m.ZoneGrid.setValue(z, 3, "1000");
-        }
-        m.lblBasinArea = "200";
-        m.SimGrid.MaxRows = m.SimGrid.Row = 1;
-        m.SimGrid.setText(1, simcol::Name, "Sim");
-        m.SimGrid.setValue(1, simcol::Units, "0");
-        for (int c = simcol::TempType; c <= simcol::RecessionDist; ++c)
-            m.SimGrid.setValue(1, c, "1");
-        m.SimGrid.setValue(1, simcol::TempType, "0");
-        m.SimGrid.setText(1, simcol::PrecipThreshold, "6");
+        ShowSimulation(basin->main, 2, "Sim");
         g::InitialRunoff = 10.0f;
         ui.acceptAll();
     }
