@@ -417,12 +417,17 @@ void Build_SimResults(const MainState& main, int16_t& status)
     BuildRows(main, status, false);
 }
 
-void Build_And_Run(MainState& main, const RunViews& views, int16_t& setup, bool& status)
+void Build_And_Run(MainState& main, const RunViews& views, int16_t& setup, bool& status,
+                   const std::function<bool()>& beforePasses)
 {
     BuildRows(main, setup, true);
     status = false;
     if (setup != 0)
         return;
+    if (beforePasses && !beforePasses()) {
+        engine::StoreHandedRows();  // the table as the set-up alone leaves it
+        return;
+    }
     status = true;
     Run_Model(main, views, status);
 }

@@ -125,6 +125,8 @@ void KeepForRun(RunTable&& rows);
 void DropKeptRows();
 // Rows not yet written, handed to the Run_Model that follows at once: it writes them.
 void HandToRun(RunTable&& rows);
+// Writes rows handed on when no run follows after all; false (after the message) on failure.
+bool StoreHandedRows();
 
 // Run_Model's scope: the passes it runs share one copy of SimResults, stored by Finish.
 class RunInHand {

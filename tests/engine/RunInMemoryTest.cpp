@@ -91,8 +91,9 @@ TEST_F(RunInMemory, AStepSeesWhatWasWrittenBetweenSteps)
     EXPECT_EQ(rs.Value(0).toLong(), 8);
 }
 
-// Set-up and run together hold the rows back until the passes end: when the set-up stops,
-// the table and the messages are those of the set-up alone.
+// Set-up and run together hold the rows back until the passes end: when the set-up stops, or
+// the caller stops between the set-up and the passes, the table and the messages are those of
+// the set-up alone.
 TEST_F(RunInMemory, TogetherAStoppedSetUpLeavesTheTableAsAlone)
 {
     struct Case {
@@ -103,6 +104,7 @@ TEST_F(RunInMemory, TogetherAStoppedSetUpLeavesTheTableAsAlone)
     const Case cases[] = {
         {"cancelled at the question", mb::Cancel, "2"},
         {"zone count differs", mb::OK, "3"},
+        {"the caller stops before the passes", mb::OK, "2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -118,11 +120,12 @@ TEST_F(RunInMemory, TogetherAStoppedSetUpLeavesTheTableAsAlone)
             int16_t built = -1;
             bool status = true;
             ResultsModel results;
+            const bool callerStops = c.answer == mb::OK && QString(c.zones) == "2";
             if (together)
-                Build_And_Run(basin->main, {&results, nullptr}, built, status);
+                Build_And_Run(basin->main, {&results, nullptr}, built, status, [&] { return !callerStops; });
             else
                 Build_SimResults(basin->main, built);
-            EXPECT_EQ(built, 1);
+            EXPECT_EQ(built, callerStops ? 0 : 1);
             EXPECT_FALSE(together && status);
             tables[together] = SimResultsCsv(g::WorkDB);
             prompts[together] = ui.prompts();
@@ -131,7 +134,7 @@ TEST_F(RunInMemory, TogetherAStoppedSetUpLeavesTheTableAsAlone)
         ASSERT_EQ(prompts[0].size(), prompts[1].size());
         for (size_t i = 0; i < prompts[0].size(); ++i)
             EXPECT_EQ(prompts[0][i].prompt, prompts[1][i].prompt);
-        EXPECT_EQ(tables[0].count('\n'), QString(c.zones) == "2" ? 1 : 9);  // header (+ 8 rows)
+        EXPECT_EQ(tables[0].count('\n'), c.answer == mb::Cancel ? 1 : 9);  // header (+ 8 rows)
     }
 }
 
