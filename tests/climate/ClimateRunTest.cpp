@@ -71,6 +71,8 @@ TEST_F(ClimateRunTest, SixStepsInOrderEachWithItsPeriod)
     run.ChooseScenario("Warm +2");
     EXPECT_EQ(run.StepEnabled, Only(0));
     EXPECT_FALSE(run.RunStep(2)) << "a step not offered does nothing";
+    run.SummaryClick(1, 1);
+    EXPECT_TRUE(run.StatHighlights.empty()) << "nothing to show before step 6";
 
     ASSERT_TRUE(run.RunStep(0));
     EXPECT_EQ(run.StepEnabled, Only(1));
@@ -122,6 +124,16 @@ TEST_F(ClimateRunTest, SixStepsInOrderEachWithItsPeriod)
         }
     }
     EXPECT_TRUE(g::ResultsValid);
+    // The summary's cells name their sources after step 6.
+    using Cells = std::vector<std::pair<int, int>>;
+    run.SummaryClick(1, 3);
+    EXPECT_EQ(run.StatHighlights, (Cells{{4, 3}}));
+    run.SummaryClick(3, 3);
+    EXPECT_EQ(run.StatHighlights, (Cells{{4, 3}, {4, 5}}));
+    run.SummaryClick(2, 1);
+    EXPECT_EQ(run.StatHighlights, (Cells{{1, 4}}));
+    run.SummaryClick(3, 2);
+    EXPECT_EQ(run.StatHighlights, (Cells{{4, 2}, {4, 4}}));
     run.Done();
     run.Closing();
     EXPECT_EQ(g::ClimateStep, 6);

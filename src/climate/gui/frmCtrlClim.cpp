@@ -6,7 +6,10 @@
 #include "common/gui/WindowServices.h"
 #include "common/gui/frmNVKHelp.h"
 #include "main/gui/Openers.h"
+#include "plot/Plot.h"
 #include "main/gui/frmNVK.h"
+#include "platform/basic/Convert.h"
+#include "platform/basic/Format.h"
 #include "platform/forms/RichTextBox.h"
 #include "platform/grid/Spread.h"
 #include "platform/grid/SpreadPrint.h"
@@ -33,15 +36,32 @@ const char* const StepCaptions[6] = {"Step1:   Winter, Present Climate", "Step 2
                                      "Step 3:  Summer, Present Climate", "Step 4:  Summer, Changed Climate ",
                                      "Step 5:  Derive CDCclimWA",        "Step 6:  Summer, Changed Climate"};
 
-void ShowGrid(Spread& view, const GridModel& model, int rows)
+// A display copy of a grid model: numbers with their decimals (3 unless said otherwise), the
+// rows past `rows` hidden.
+void Display(GridModel& view, const GridModel& model, int rows,
+             const std::map<std::pair<int, int>, int>& decimals = {})
 {
-    view.SetMaxCols(model.MaxCols);
-    view.SetMaxRows(rows);
-    for (int r = 0; r <= rows; ++r)
-        for (int c = 1; c <= model.MaxCols; ++c)
-            view.SetCellText(r, c, model.text(r, c));
+    view = GridModel();
+    view.MaxCols = model.MaxCols;
+    view.MaxRows = model.MaxRows;
+    view.RowHeadersShow = false;
+    for (int r = 0; r <= model.MaxRows; ++r) {
+        view.setRowHidden(r, r > rows);
+        for (int c = 0; c <= model.MaxCols; ++c) {
+            const QString t = model.text(r, c);
+            double x = 0;
+            if (r > 0 && c > 0 && ParseNumber(t, x)) {
+                const auto d = decimals.find({r, c});
+                const int places = d != decimals.end() ? d->second : 3;
+                view.setText(r, c, Format(Variant(x), places > 0 ? QStringLiteral("0.") + QString(places, '0')
+                                                                 : QStringLiteral("0")));
+            } else {
+                view.setText(r, c, t);
+            }
+        }
+    }
     for (int c = 1; c <= model.MaxCols; ++c)
-        view.setColumnHidden(c - 1, model.colHidden(c));
+        view.setColHidden(c, model.colHidden(c));
 }
 
 }  // namespace
@@ -93,10 +113,12 @@ void frmCtrlClim::BuildControls(QDialog* w)
     top->addWidget(frame1);
 
     SpdStat = new Spread(w);
-    SpdStat->setMinimumHeight(200);
+    SpdStat->SetGridModel(&statView_);
+    SpdStat->setMinimumHeight(330);
     top->addWidget(SpdStat, 1);
     vaSpread1 = new Spread(w);
-    vaSpread1->setMinimumHeight(120);
+    vaSpread1->SetGridModel(&summaryView_);
+    vaSpread1->setMinimumHeight(150);
     connect(vaSpread1, &QTableView::clicked, this, [this](const QModelIndex& i) {
         Dispatch([this, i] { vaSpread1_Click(i.column() + 1, i.row() + 1); });
     });
@@ -106,6 +128,7 @@ void frmCtrlClim::BuildControls(QDialog* w)
     const char* const captions[4] = {"&Done", "&Abort", "&Help", "&Print"};
     for (int i = 0; i < 4; ++i) {
         Command1[i] = new QPushButton(QString::fromLatin1(captions[i]), w);
+        Command1[i]->setAutoDefault(false);
         On(Command1[i], &QPushButton::clicked, [this, i] { Command1_Click(i); });
         buttons->addWidget(Command1[i]);
     }
@@ -118,7 +141,7 @@ void frmCtrlClim::BuildControls(QDialog* w)
     top->addWidget(lblHelp);
     status_ = new QLabel(w);
     top->addWidget(status_);
-    w->resize(620, 720);
+    w->resize(760, 860);
 }
 
 void frmCtrlClim::Form_Load()
@@ -153,7 +176,7 @@ void frmCtrlClim::Form_Load()
     run_ = std::make_unique<ClimateRun>(main, stats_);
     run_->Load();
     Load_QuickHelp(QStringLiteral("frmCtrlClim"), helpText_);
-    SetZoneTotalsHook(openers().ZoneTotals);
+    SetZoneTotalsHook(openers().ZoneTotals ? openers().ZoneTotals : std::function<void()>(plot::Compute_Zone_Totals));
     if (auto* frame = Window()->findChild<QGroupBox*>(QStringLiteral("Frame1_0")))
         frame->setTitle(frame->title() + main.lblSimVisible);
     CmboScenario->addItems(run_->Scenarios);
@@ -195,8 +218,25 @@ void frmCtrlClim::Refresh()
     Command1[1]->setEnabled(r.AbortEnabled);
     Command1[3]->setEnabled(r.PrintEnabled);
     stats_.vaSpread1.setText(4, 1, r.SummaryCaption);
-    ShowGrid(*SpdStat, stats_.SpdStat, std::min(r.StatRowsShown, 14));
-    ShowGrid(*vaSpread1, stats_.vaSpread1, 4);
+    Display(statView_, stats_.SpdStat, std::min(r.StatRowsShown, 14), stats_.SpdStatDecimals);
+    for (int c = 1; c <= 5; ++c)
+        statView_.setColWidthTwips(c, stats_.SpdStatColWidth[size_t(c)]);
+    statView_.setAlign(CellBlock::Columns(2, 5), CellAlign::Right);
+    // The statistics cells of the summary cell clicked last, in light cyan.
+    constexpr int32_t LightCyan = 0xFFFF55;
+    for (const auto& [row, col] : r.StatHighlights)
+        statView_.setBackColor(CellBlock::Cell(row, col), LightCyan);
+    SpdStat->Refresh();
+    Display(summaryView_, stats_.vaSpread1, 4);
+    summaryView_.RowHeadersShow = true;
+    summaryView_.setText(4, 0, QStringLiteral(" "));
+    summaryView_.setAlign(CellBlock::Row(4), CellAlign::Left);
+    for (int c = 1; c <= 3; ++c)
+        summaryView_.setColWidthTwips(c, 1500);
+    summaryView_.setAlign(CellBlock::Columns(1, 3), CellAlign::Right);
+    if (r.SummaryHighlight.first > 0)
+        summaryView_.setBackColor(CellBlock::Cell(r.SummaryHighlight.first, r.SummaryHighlight.second), LightCyan);
+    vaSpread1->Refresh();
     vaSpread1->setSpan(3, 0, 1, 3);
     if (frmNVK* m = frmNVK::Instance(); m && m->Loaded()) {
         if (m->mnuRun)
@@ -263,8 +303,8 @@ void frmCtrlClim::Command1_Click(int index)
 void frmCtrlClim::vaSpread1_Click(int col, int row)
 {
     ShowHelpText(20);
-    (void)col;
-    (void)row;
+    run_->SummaryClick(col, row);
+    Refresh();
 }
 
 void frmCtrlClim::Toolbar1_ButtonClick()

@@ -8,6 +8,7 @@
 #include "climate/ClimateRun.h"
 #include "engine/ResultsModel.h"
 #include "platform/forms/Form.h"
+#include "platform/ui/GridModel.h"
 
 #include <QString>
 #include <array>
@@ -59,6 +60,8 @@ private:
     void ShowHelpText(int index);
 
     ClimateRunModel stats_;
+    GridModel statView_;     // what SpdStat shows of stats_.SpdStat: numbers formatted
+    GridModel summaryView_;  // the same for vaSpread1
     std::unique_ptr<ClimateRun> run_;
     std::array<QString, 21> helpText_;
     QToolButton* toolbar_ = nullptr;
