@@ -14,10 +14,6 @@ void ResetGlobals()
     InitialRunoff = 0;
     ForecastInterval = 0;
     NoSnowMode = false;
-    RunTitle.clear();
-    RunKind = 2;
-    RunSeason = 0;
-    SummerStart = Date();
     LapseElevUnit = 100;
     RunSeason = RunKind = 0;
     RunTitle.clear();

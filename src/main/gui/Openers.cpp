@@ -5,6 +5,8 @@
 #include "setup/gui/frmPopulate.h"
 #include "climate/gui/frmCC.h"
 #include "climate/gui/frmCtrlClim.h"
+#include "plot/Plot.h"
+#include "plot/gui/frmNVKPlot.h"
 
 // Each window's owner includes its header here and fills its slot in InstallOpeners.
 
@@ -28,6 +30,8 @@ void InstallOpeners()
     o.Populate = [] { return ShowPopulateWindow(); };
     o.ClimateScenario = [] { ShowScenarioWindow(); };
     o.ClimateRun = [] { ShowClimateRunWindow(); };
+    o.ZoneTotals = [] { plot::Compute_Zone_Totals(); };
+    o.Plot = [] { ShowPlotWindow(); };
 }
 
 bool Open(const std::function<void()>& slot)
