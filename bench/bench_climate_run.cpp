@@ -2,7 +2,7 @@
 // (a) raw SQLite writes a 57-field table of 16 zones x 366 days once and reads it back once,
 // in one transaction; (b) steps 1 to 6 with a scenario that warms every zone by 2 degrees,
 // winter to the end of March. Prints both and their ratio (goal: b <= 6 x a).
-#include "BenchFloor.h"
+#include "RawFloor.h"
 #include "BenchRunSetup.h"
 #include "climate/ClimateRun.h"
 #include "common/Globals.h"
@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <array>
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <vector>
 
@@ -28,7 +29,7 @@ QTemporaryDir& folder()
     return dir;
 }
 
-void RawFloor() { bench::RawSimResultsFloor(folder().path() + "/raw.sqlite", Zones, Days); }
+void RawFloor() { bench::RawFloorMs(folder().path() + "/raw.sqlite", Zones, Days); }
 
 MainState& Main()
 {

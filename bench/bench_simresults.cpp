@@ -1,12 +1,12 @@
 // The run set-up against its floor: (a) raw SQLite writes a 57-field table of 16 zones x 366
-// days once and reads it back once, in one transaction; (b) Build_SimResults on a basin of the
-// same size. Prints both and their ratio (goal: b <= 1.5 x a).
-#include "BenchFloor.h"
+// days once and reads it back once, in one transaction (RawFloor.h); (b) Build_SimResults on a
+// basin of the same size. Prints both and their ratio (goal: b <= 1.5 x a).
 #include "common/Globals.h"
 #include "engine/BuildSimResults.h"
 #include "platform/basic/DateTime.h"
 #include "platform/ui/ScriptedUi.h"
 #include "support/SyntheticBasin.h"
+#include "RawFloor.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -27,7 +27,10 @@ QTemporaryDir& folder()
     return dir;
 }
 
-void RawFloor() { dv::bench::RawSimResultsFloor(folder().path() + "/raw.sqlite", Zones, Days); }
+void RawFloor()
+{
+    dv::bench::RawFloorMs(folder().path() + "/raw.sqlite", Zones, Days);
+}
 
 void PrepareBasin()
 {

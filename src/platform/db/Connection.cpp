@@ -398,6 +398,18 @@ QString Database::path() const
     return conn_ ? conn_->path() : QString();
 }
 
+sqlite3* Database::handle() const
+{
+    if (!conn_)
+        detail::FailClosed();
+    return conn_->handle();
+}
+
+void Database::RaiseSqlError(int rc, const QString& sql) const
+{
+    detail::FailSql(handle(), rc, sql);
+}
+
 void Database::Close()
 {
     conn_.reset();

@@ -28,6 +28,8 @@
 #include <memory>
 #include <vector>
 
+struct sqlite3;
+
 namespace dv::db {
 
 // A basin file is an SQLite database stamped with this application id and schema version.
@@ -97,6 +99,12 @@ public:
     std::shared_ptr<void> HoldTable(const QString& table);
 
     std::shared_ptr<Connection> connection() const { return conn_; }
+
+    // The SQLite handle, for bulk reads and writes with prepared statements (inside a Batch,
+    // so that they take part in the open transactions), and the engine's error for a failed
+    // call on it (3078 for a missing table, 3070 for a missing field, ...). 3420 when closed.
+    sqlite3* handle() const;
+    [[noreturn]] void RaiseSqlError(int rc, const QString& sql) const;
 
 private:
     explicit Database(std::shared_ptr<Connection> c) : conn_(std::move(c)) {}
