@@ -245,8 +245,11 @@ inline void ResetSimulationSetup()
 namespace dv::g {
 // The scenario chosen in the climate-change run window's list: the scenario step 1 applies.
 inline QString ScenarioChoice;
+// The first day of the summer of the last climate-change run, set when step 6 completes.
+inline Date SummerStart;
 inline void ResetClimate()
 {
     ScenarioChoice.clear();
+    SummerStart = Date();
 }
 }  // namespace dv::g
