@@ -14,10 +14,6 @@ void ResetGlobals()
     InitialRunoff = 0;
     ForecastInterval = 0;
     NoSnowMode = false;
-    RunTitle.clear();
-    RunKind = 2;
-    RunSeason = 0;
-    SummerStart = Date();
     LapseElevUnit = 100;
     RunSeason = RunKind = 0;
     RunTitle.clear();
@@ -44,7 +40,7 @@ void ResetGlobals()
     DataSql.clear();
     SqlOrderBy.clear();
     DataTable.clear();
-    DataColumns = DataCellColor = 0;
+    DataEntryMode = DataColumns = DataCellColor = 0;
     DataReadOnly = false;
     DataCaption.clear();
     DataViewScope = 0;

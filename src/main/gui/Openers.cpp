@@ -7,6 +7,9 @@
 #include "setup/gui/frmPopulate.h"
 #include "climate/gui/frmCC.h"
 #include "climate/gui/frmCtrlClim.h"
+#include "plot/Plot.h"
+#include "reports/gui/frmPrint.h"
+#include "plot/gui/frmNVKPlot.h"
 
 // Each window's owner includes its header here and fills its slot in InstallOpeners.
 
@@ -31,6 +34,9 @@ void InstallOpeners()
     o.ClimateScenario = [] { ShowScenarioWindow(); };
     o.ClimateRun = [] { ShowClimateRunWindow(); };
     o.DataView = [] { frmData::ShowDataTable(DataWindowTitle()); };
+    o.ZoneTotals = [] { plot::Compute_Zone_Totals(); };
+    InstallReportOpeners(o);
+    o.Plot = [] { ShowPlotWindow(); };
 }
 
 bool Open(const std::function<void()>& slot)

@@ -237,12 +237,11 @@ void Spread::Refresh()
 void Spread::applyLayout()
 {
     codeResize_ = true;
-    for (int r : cells_->hiddenRows())
-        if (r >= 1 && r <= MaxRows())
-            setRowHidden(r - 1, true);
-    for (int c : cells_->hiddenCols())
-        if (c >= 1 && c <= MaxCols())
-            setColumnHidden(c - 1, true);
+    // Rows and columns the model shows again are shown again.
+    for (int r = 1; r <= MaxRows(); ++r)
+        setRowHidden(r - 1, cells_->rowHidden(r));
+    for (int c = 1; c <= MaxCols(); ++c)
+        setColumnHidden(c - 1, cells_->colHidden(c));
     for (const auto& [c, tw] : cells_->colWidths()) {
         if (c == 0)
             verticalHeader()->setFixedWidth(twipsToPixels(tw));
