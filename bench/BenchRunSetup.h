@@ -142,6 +142,33 @@ inline bool RunSimulation(MainState& main, int16_t forecastInterval, ResultsMode
     return status;
 }
 
+// The same run with the set-up and the passes called in turn and timed apart.
+inline bool RunSimulation(MainState& main, int16_t forecastInterval, ResultsModel& results,
+                          double* setupMs, double* modelMs)
+{
+    using Clock = std::chrono::steady_clock;
+    g::SimPeriodStart = CDate(Variant(main.SimGrid.text(1, simcol::StartDate)));
+    g::SimPeriodEnd = CDate(Variant(main.SimGrid.text(1, simcol::EndDate)));
+    g::StepStartDate = g::SimPeriodStart;
+    g::StepEndDate = g::SimPeriodEnd;
+    g::ClimateStep = 0;
+    g::InitialRunoff = static_cast<float>(Val(main.SimGrid.text(1, simcol::InitialRunoff)));
+    g::ForecastInterval = forecastInterval;
+    int16_t built = 1;
+    const auto t0 = Clock::now();
+    Build_SimResults(main, built);
+    const auto t1 = Clock::now();
+    if (setupMs)
+        *setupMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
+    if (built == 1)
+        return false;
+    bool status = true;
+    Run_Model(main, {&results, nullptr}, status);
+    if (modelMs)
+        *modelMs = std::chrono::duration<double, std::milli>(Clock::now() - t1).count();
+    return status;
+}
+
 // SimResults in stored order, all fields, as comma-separated text with a header line (the
 // format of the engine's golden runs).
 inline bool WriteSimResultsCsv(const QString& path)
