@@ -136,6 +136,7 @@ int main(int argc, char** argv)
         }
         if (ok && !reports.isEmpty()) {
             g::ResultsValid = true;
+            g::ChangedSinceRun = false;
             g::LastRunSimulation = sim;
             g::BasinDB = QFileInfo(basinFile).absoluteFilePath();
             ReportContext context;

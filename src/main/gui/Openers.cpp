@@ -5,6 +5,11 @@
 #include "setup/gui/frmPopulate.h"
 #include "climate/gui/frmCC.h"
 #include "climate/gui/frmCtrlClim.h"
+#include "setup/DataView.h"
+#include "setup/gui/frmData.h"
+#include "plot/Plot.h"
+#include "reports/gui/frmPrint.h"
+#include "plot/gui/frmNVKPlot.h"
 
 // Each window's owner includes its header here and fills its slot in InstallOpeners.
 
@@ -28,6 +33,10 @@ void InstallOpeners()
     o.Populate = [] { return ShowPopulateWindow(); };
     o.ClimateScenario = [] { ShowScenarioWindow(); };
     o.ClimateRun = [] { ShowClimateRunWindow(); };
+    o.DataView = [] { frmData::ShowDataTable(DataWindowTitle()); };
+    o.ZoneTotals = [] { plot::Compute_Zone_Totals(); };
+    InstallReportOpeners(o);
+    o.Plot = [] { ShowPlotWindow(); };
 }
 
 bool Open(const std::function<void()>& slot)
