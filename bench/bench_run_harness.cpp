@@ -2,18 +2,22 @@
 // prints the run statistics. A tool for checking and benchmarking, not part of the program.
 //
 //   bench_run_harness <basin file> <simulation> [--forecast N] [--csv <file>] [--quiet]
-//                     [--make-synthetic ZONES DAYS]
+//                     [--make-synthetic ZONES DAYS] [--reports <file>]
 //
 // --make-synthetic first writes a synthetic basin of that size (from 1 October 2003) with the
 // simulation into the basin file, which must not exist yet.
+// --reports writes every report of the run (0 to 7) into that file, as the output dialog does.
 // The basin file is copied to a working copy in a temporary folder; the file itself is never
 // changed. Every question is answered with its first button (OK, Yes) and every message is
 // written to stderr.
 #include "BenchRunSetup.h"
+#include "common/InitGlobals.h"
+#include "reports/ReportWriter.h"
 
 #include "../tests/support/SyntheticBasin.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -30,7 +34,7 @@ int main(int argc, char** argv)
     }
     const QString basinFile = args[1], sim = args[2];
     int16_t forecast = 0;
-    QString csv;
+    QString csv, reports;
     bool quiet = false;
     int synthZones = 0, synthDays = 0;
     for (int i = 3; i < args.size(); ++i) {
@@ -43,6 +47,8 @@ int main(int argc, char** argv)
             forecast = static_cast<int16_t>(args[++i].toInt());
         else if (args[i] == "--csv" && i + 1 < args.size())
             csv = args[++i];
+        else if (args[i] == "--reports" && i + 1 < args.size())
+            reports = args[++i];
         else if (args[i] == "--quiet")
             quiet = true;
     }
@@ -55,6 +61,7 @@ int main(int argc, char** argv)
     bench::ConsoleUi ui(!quiet);
     try {
         g::ResetGlobals();
+        Init_Globals();
         if (synthZones > 0) {
             if (QFile::exists(basinFile)) {
                 std::fprintf(stderr, "%s exists already\n", qPrintable(basinFile));
@@ -94,6 +101,20 @@ int main(int argc, char** argv)
         if (!csv.isEmpty() && !bench::WriteSimResultsCsv(csv)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(csv));
             return 1;
+        }
+        if (ok && !reports.isEmpty()) {
+            g::ResultsValid = true;
+            g::LastRunSimulation = sim;
+            g::BasinDB = QFileInfo(basinFile).absoluteFilePath();
+            ReportContext context;
+            context.main = &main;
+            context.runKind = forecast ? 0 : 2;
+            context.runTitle = forecast ? QStringLiteral("Melt Season Forecast") : QStringLiteral("Melt Season Simulation");
+            std::array<bool, 12> chosen{};
+            std::fill(chosen.begin(), chosen.begin() + 8, true);
+            const ReportRun run = Write_Report_File(reports, chosen, context);
+            std::printf("Reports:     %d written to %s%s\n", run.written, qPrintable(reports),
+                        run.stopped ? " (stopped)" : "");
         }
         return ok ? 0 : 1;
     } catch (const VbError& e) {

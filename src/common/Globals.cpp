@@ -15,6 +15,8 @@ void ResetGlobals()
     ForecastInterval = 0;
     NoSnowMode = false;
     LapseElevUnit = 100;
+    RunSeason = RunKind = 0;
+    RunTitle.clear();
     DaysInMonth = {0, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     TimeLagDist = {};
     WinterPrecip = {};

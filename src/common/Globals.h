@@ -30,6 +30,12 @@ inline float InitialRunoff = 0;    // runoff on the day before the pass period, 
 inline int16_t ForecastInterval = 0;  // forecast updating every 1 to 9 days; 0 no updating
 inline bool NoSnowMode = false;    // year-round runs without snow cover
 inline float LapseElevUnit = 100;  // elevation step of a lapse rate: 100 m or 1000 ft
+// The last run started from the Run menu: season 0 melt season, 1 year round; kind 0
+// melt-season forecast, 1 year-round forecast, 2 melt-season simulation, 3 year-round
+// simulation, -1 while the Simulation submenu is open (below 2: a forecast); its item's caption.
+inline int16_t RunSeason = 0;
+inline int16_t RunKind = 0;
+inline QString RunTitle;
 // Days of month m in element m; February is set for the year at hand.
 inline std::array<int16_t, 13> DaysInMonth{0, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
@@ -193,6 +199,8 @@ inline int16_t ReportPage = 0;
 inline std::array<QString, 11> ReportHeaderLines;
 // True only while the report viewer prints without page breaks.
 inline bool NoPageBreaks = false;
+// The report viewer's title: the one report's caption, or "Multiple NVK Reports".
+inline QString ReportTitle;
 }  // namespace dv::g
 
 // ---- Shared services III (help window, splash, about and QuickHelp colour windows) ----
@@ -219,9 +227,9 @@ inline void ResetHelpWindows()
 
 // ---- Simulation setup (the definition window, populating rows) ----
 namespace dv::g {
-// Which rows Populate_Records fills and which question it asks: 0 daily rows of PhysicalData,
-// 1 parameter rows (the definition window's question), 2 and 3 parameter rows.
-inline int16_t DataEntryMode = 0;
+// DataEntryMode (declared with the data-view request above) also tells Populate_Records which
+// rows it fills and which question it asks: 0 daily rows of PhysicalData, 1 parameter rows (the
+// definition window's question), 2 and 3 parameter rows.
 // The period Populate_Records fills, as its caller sets it.
 inline Date PopulateStart;
 inline Date PopulateEnd;

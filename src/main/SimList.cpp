@@ -292,6 +292,7 @@ void MainPanel::NewSimulation()
         for (int c = 1; c <= grid.MaxCols; ++c)
             grid.setText(first, c, grid.text(last, c));
         grid.deleteRow(last);
+        grid.Row = first;
         markChanged();
     }
     Repaint_Sim_Grid();

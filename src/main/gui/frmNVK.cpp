@@ -372,10 +372,13 @@ void frmNVK::buildMenus()
     mnuHelpItm[4] = item(mnuHelp, hi, 4, QStringLiteral("&System Information"));
     for (int i : {0, 1, 3, 4})
         On(mnuHelpItm[i], &QAction::triggered, [this, i] { mnuHelpItm_Click(i); });
+    connectMenus();
 }
 
 void frmNVK::mnuHelpItm_Click(int index)
 {
+    if (menuQuickHelp(80 + index))
+        return;
     switch (index) {
     case 0:
         g::HelpTopic = 0;  // the main window's help context number

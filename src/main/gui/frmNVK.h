@@ -158,6 +158,27 @@ public:
     void ShowHelpText(int n, const QString& note = QString());
     // The QuickHelp switch (frmNVK_QuickHelp.cpp).
     void btnHelp_ButtonClick();
+    // ---- Run, Options, Tools, Graphics and Reports menus (frmNVK_Menus.cpp) ----
+    // The Run menu opens: the basin checks (messages only; the menu still opens).
+    void mnuRun_Click();
+    // The Simulation submenu opens: a run kind is chosen next.
+    void mnuRunSim_Click();
+    // An ordinary run: 0 melt season, 1 year round (also the forecast's run).
+    void mnuRunSimVar_Click(int index);
+    // A forecast run: asks the updating interval, then runs.
+    void mnuRunForVar_Click(int index);
+    void mnuRunClim_Click();
+    // Options: 0 no-snow mode, 5 clear the recent files.
+    void mnuOptItem_Click(int index);
+    // The melting procedure (hidden): 0 temperature, 1 temperature/radiation.
+    void mnuOptSubItem_Click(int index);
+    // Tools: 0 long-term averages, 2 units conversion (not built), 4 time-lag distribution.
+    void mnuToolsItm_Click(int index);
+    void mnuWinGraphics_Click();
+    void mnuReports_Click();
+    // Shows the main window's QuickHelp text number with the menu note in the pane; true when
+    // QuickHelp mode is on (the command then does nothing else).
+    bool menuQuickHelp(int number);
 
     // ---- File menu (frmNVK_File.cpp) ----
     // Index: 0 New, 1 Open, 2 Import, 4 Save, 5 Save As, 7 Page Setup, 9 Exit, 10 + i the
@@ -204,6 +225,9 @@ private:
     void fileSave(bool saveAs);
     void fileExit();
     void wireFileMenu();
+    void connectMenus();
+    // The zone grid cell a Run check refused: light red while its message is up.
+    void flashZoneCell(int row, int col, bool on);
 
     MainState state_;
     QString programFolder_;

@@ -168,8 +168,9 @@ public:
     void ShowHelp(int text) override { f_.ShowHelpText(text); }
     void OpenPopulate() override
     {
-        if (openers().Populate)
-            openers().Populate();
+        // Daily rows written: the period of record can be viewed.
+        if (openers().Populate && openers().Populate() && f_.Loaded())
+            f_.mnuDataOptVar[0]->setEnabled(true);
     }
     void EditSimulation() override
     {

@@ -1,0 +1,97 @@
+#include "main/RunMenu.h"
+
+#include "common/Globals.h"
+#include "engine/BuildSimResults.h"
+#include "engine/Engine.h"
+#include "platform/basic/Convert.h"
+#include "platform/system/Screen.h"
+#include "platform/ui/Ui.h"
+
+namespace dv::runmenu {
+
+QString InitialRunoffText(const QString& simulation)
+{
+    return QStringLiteral("Initial runoff of simulation '") + simulation +
+           QStringLiteral("' is missing or not a number.  Enter it in the simulation list before running.");
+}
+
+ZoneFault CheckZones(const GridModel& zones, int numZones)
+{
+    float previous = -0.00001f;
+    for (int z = 1; z <= numZones; ++z) {
+        if (!(Val(zones.text(z, 2)) > 0))
+            return {z, 2, ZoneAreaText};
+        const float elevation = static_cast<float>(Val(zones.text(z, 3)));
+        if (!(elevation > previous))
+            return {z, 3, ElevationOrderText};
+        previous = elevation;
+    }
+    return {};
+}
+
+int16_t ForecastIntervalOf(const QString& answer)
+{
+    const QString t = answer.trimmed();
+    if (t.size() != 1 || t[0] < QLatin1Char('1') || t[0] > QLatin1Char('9'))
+        return 0;
+    return static_cast<int16_t>(t[0].unicode() - '0');
+}
+
+std::optional<float> InitialRunoffOf(const MainState& main)
+{
+    const QString text = main.SimGrid.text(main.SimGrid.Row, simcol::InitialRunoff).trimmed();
+    double value = 0;
+    if (text.isEmpty() || !ParseNumber(text, value))
+        return std::nullopt;
+    return static_cast<float>(value);
+}
+
+RunOutcome Run_Simulation(MainState& main, ResultsModel& results,
+                          const std::function<void()>& zoneTotals)
+{
+    using namespace dv::g;
+    RunOutcome outcome;
+    StepStartDate = SimPeriodStart;
+    StepEndDate = SimPeriodEnd;
+    ClimateStep = 0;
+    main.SimGrid.Col = simcol::InitialRunoff;
+    const std::optional<float> initial = InitialRunoffOf(main);
+    if (!initial) {
+        MsgBox(InitialRunoffText(main.lblSimName), mb::Critical, InitialRunoffTitle);
+        return outcome;
+    }
+    InitialRunoff = *initial;
+
+    Screen::SetMousePointer(mp::Hourglass);
+    int16_t abort = 0;
+    Build_SimResults(main, abort);
+    // The set-up drops SimResults before it can stop: the last run's results are gone.
+    outcome.built = true;
+    ResultsValid = false;
+    LastRunSimulation.clear();
+    if (abort == 1) {
+        Screen::SetMousePointer(mp::Default);
+        return outcome;
+    }
+    if (main.Text[3].trimmed().isEmpty() &&
+        MsgBox(LatitudeText, mb::YesNo, LatitudeTitle) == mb::No) {
+        Screen::SetMousePointer(mp::Default);
+        return outcome;
+    }
+
+    outcome.reachedPasses = true;
+    bool ok = true;  // the passes clear it when they end the run
+    Run_Model(main, {&results, nullptr}, ok);
+    outcome.ok = ok;
+    if (ok) {
+        ChangedSinceRun = false;
+        ResultsValid = true;
+        LastRunSimulation = main.lblSimName;
+    }
+    // Also after a failed run: the plots read the totals of whatever the passes computed.
+    if (zoneTotals)
+        zoneTotals();
+    return outcome;
+}
+
+}  // namespace dv::runmenu

@@ -1,0 +1,73 @@
+// The Run menu's checks and runs without the window: the basin checks made when the menu
+// opens, the forecast interval, and an ordinary or forecast run of the current simulation
+// with the run flags it leaves. The main window shows the messages' effects on its controls
+// (flashed box or cell, Data > Results) from what these return.
+#pragma once
+
+#include "common/MainState.h"
+#include "engine/ResultsModel.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace dv::runmenu {
+
+// ---- Texts ----
+inline const QString NoRowText = QStringLiteral("Identify a simulation before attempting a calculation!");
+inline const QString NoRowTitle = QStringLiteral("Simulation Error!");
+inline const QString RefElevText = QStringLiteral("Please provide a basin reference elevation before continuing");
+inline const QString RefElevTitle = QStringLiteral("Missing a required value");
+inline const QString ZoneAreaText = QStringLiteral("Zone area must be greater than zero!");
+inline const QString ElevationOrderText =
+    QStringLiteral("Hypsometric elevations must be in increasing order by zone");
+inline const QString ZoneTitle = QStringLiteral("Invalid zone description");
+inline const QString IntervalPrompt =
+    QStringLiteral("Enter the frequency (1-9 days) for updating simulated runoff with observed values");
+inline const QString IntervalTitle = QStringLiteral("Enter Forecast Frequency");
+inline const QString IntervalText =
+    QStringLiteral("Updating interval for forecasting must be 1-9 (days).  Forecast run aborted.");
+inline const QString IntervalRefusedTitle = QStringLiteral("Invalid forecast frequency!");
+inline const QString LatitudeText = QStringLiteral(
+    "A positive or blank latitude indicates a basin located in the northern hemisphere, a negative "
+    "latitude indicates a basin located in the southern hemisphere.  Continue processing?");
+inline const QString LatitudeTitle = QStringLiteral("Missing latitude");
+inline const QString InitialRunoffTitle = QStringLiteral("Invalid initial runoff");
+QString InitialRunoffText(const QString& simulation);
+
+// The first zone cell that fails the checks (row = zone, column 2 area or 3 hypsometric
+// elevation), or row 0 when every zone 1..numZones passes. Cells are read by their numeric
+// prefix, so a blank or text cell reads 0; elevations must rise strictly from zone to zone,
+// and zone 1's may be 0 but not below.
+struct ZoneFault {
+    int row = 0;
+    int col = 0;
+    QString message;
+};
+ZoneFault CheckZones(const GridModel& zones, int numZones);
+
+// The forecast interval an answer to the interval question gives: 1 to 9, or 0 when the
+// answer, trimmed, is not one of the digits 1 to 9.
+int16_t ForecastIntervalOf(const QString& answer);
+
+// The current simulation row's initial runoff (column 13), or none when it is blank or not a
+// number.
+std::optional<float> InitialRunoffOf(const MainState& main);
+
+// What an ordinary or forecast run left.
+struct RunOutcome {
+    bool built = false;      // SimResults was (re)built: earlier results no longer stand
+    bool reachedPasses = false;
+    bool ok = false;         // both the zone and the runoff passes succeeded
+};
+
+// An ordinary run (ForecastInterval 0) or a forecast run of the current simulation over its
+// period, as the Run menu starts it: the initial runoff, the set-up, the latitude question, the
+// passes and statistics (the results model shows the Results window), then the run flags:
+// ResultsValid and LastRunSimulation are cleared as soon as the set-up has run, and set again
+// with ChangedSinceRun cleared after a successful run. zoneTotals runs after every run that
+// reached the passes.
+RunOutcome Run_Simulation(MainState& main, ResultsModel& results,
+                          const std::function<void()>& zoneTotals);
+
+}  // namespace dv::runmenu

@@ -1,0 +1,223 @@
+// The main window's Run, Options, Tools, Graphics and Reports menus.
+#include "main/gui/frmNVK.h"
+
+#include "common/Globals.h"
+#include "common/gui/WindowServices.h"
+#include "main/RunMenu.h"
+#include "main/gui/Openers.h"
+#include "platform/forms/RichTextBox.h"
+#include "platform/grid/Spread.h"
+#include "platform/system/Screen.h"
+#include "platform/system/Settings.h"
+#include "platform/ui/Ui.h"
+#include "reports/gui/Results.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPalette>
+
+namespace dv {
+
+namespace {
+
+const QString MenuNote = QStringLiteral("  Menu items are disabled when 'QuickHelp' is on.");
+
+const QString NoSnowText = QStringLiteral(
+    "When this menu is checked, the model is modified to run only year-round "
+    "forecasts and simulations.  In 'no snow' mode, snow depletion information is "
+    "disregarded by the model.  Instead, the unmelted precipitation from winter is "
+    "carried forward into the melt season where it is melted in lieu of the snowcover.  "
+    "In normal mode, the winter precip is held for melting only until the snowpack reaches "
+    "100% or until the melt season begins, whichever occurs first.\r\n\r\n"
+    "Existing snow depletion data is unaffected while this option is 'on', but are not used "
+    "for any plots or reports.");
+
+// The back colour of a box while its message is up: light red, then white again.
+void flashBox(QLineEdit* box, bool on)
+{
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, on ? QColor(255, 128, 128) : QColor(Qt::white));
+    box->setPalette(p);
+}
+
+}  // namespace
+
+void frmNVK::connectMenus()
+{
+    On(mnuRun, &QMenu::aboutToShow, [this] { mnuRun_Click(); });
+    On(mnuRunSim->menu(), &QMenu::aboutToShow, [this] { mnuRunSim_Click(); });
+    for (int i = 0; i < 2; ++i) {
+        On(mnuRunSimVar[i], &QAction::triggered, [this, i] { mnuRunSimVar_Click(i); });
+        On(mnuRunForVar[i], &QAction::triggered, [this, i] { mnuRunForVar_Click(i); });
+        On(mnuOptSubItem[i], &QAction::triggered, [this, i] { mnuOptSubItem_Click(i); });
+    }
+    On(mnuRunClim, &QAction::triggered, [this] { mnuRunClim_Click(); });
+    for (int i : {0, 5})
+        On(mnuOptItem[i], &QAction::triggered, [this, i] { mnuOptItem_Click(i); });
+    for (int i : {0, 2, 4})
+        On(mnuToolsItm[i], &QAction::triggered, [this, i] { mnuToolsItm_Click(i); });
+    On(mnuWinGraphics, &QAction::triggered, [this] { mnuWinGraphics_Click(); });
+    On(mnuReports, &QAction::triggered, [this] { mnuReports_Click(); });
+}
+
+bool frmNVK::menuQuickHelp(int number)
+{
+    const QString& text = number < 49 ? QuickHelpText[static_cast<size_t>(number)]
+                                      : g::MainHelpOverflow[static_cast<size_t>(number - 49)];
+    Show_QuickHelp(*lblHelp, text + MenuNote, PaneHeight, PaneWidth);
+    return Screen::QuickHelpOn();
+}
+
+// ---------------------------------------------------------------------------------------
+// Run
+
+void frmNVK::mnuRun_Click()
+{
+    if (Screen::QuickHelpOn() || !mnuRunSim->isEnabled())
+        return;
+    const GridModel& sims = state_.SimGrid;
+    if (sims.Row < 1 || sims.Row > sims.MaxRows)
+        MsgBox(runmenu::NoRowText, mb::OKOnly, runmenu::NoRowTitle);
+    if (state_.Text[2].trimmed().isEmpty()) {
+        flashBox(Text[2], true);
+        MsgBox(runmenu::RefElevText, mb::Critical, runmenu::RefElevTitle);
+        flashBox(Text[2], false);
+        Text[2]->setFocus();
+        return;
+    }
+    const runmenu::ZoneFault fault = runmenu::CheckZones(state_.ZoneGrid, g::NumZones);
+    if (fault.row > 0) {
+        flashZoneCell(fault.row, fault.col, true);
+        MsgBox(fault.message, mb::Critical, runmenu::ZoneTitle);
+        flashZoneCell(fault.row, fault.col, false);
+        vaSpread1->setFocus();
+        vaSpread1->SetActiveCell(fault.col, fault.row);
+    }
+}
+
+void frmNVK::flashZoneCell(int row, int col, bool on)
+{
+    (void)row;
+    (void)col;
+    (void)on;
+}
+
+void frmNVK::mnuRunSim_Click()
+{
+    g::RunKind = -1;
+    g::ForecastInterval = 0;
+}
+
+void frmNVK::mnuRunSimVar_Click(int index)
+{
+    g::RunSeason = static_cast<int16_t>(index);
+    if (g::RunKind == -1) {
+        g::RunKind = static_cast<int16_t>(index + 2);
+        g::RunTitle = mnuRunSimVar[static_cast<size_t>(index)]->text().mid(1);
+    }
+    if (menuQuickHelp(70 + index))
+        return;
+    const runmenu::RunOutcome outcome =
+        runmenu::Run_Simulation(state_, ResultsWindow().Model(), openers().ZoneTotals);
+    if (outcome.built)
+        mnuDataOpt[7]->setEnabled(outcome.ok);
+    if (outcome.reachedPasses)
+        ShowState();  // a runoff pass may have written the default threshold into the list
+}
+
+void frmNVK::mnuRunForVar_Click(int index)
+{
+    if (menuQuickHelp(91 + index))
+        return;
+    g::ForecastInterval = 0;
+    const QString answer = InputBox(runmenu::IntervalPrompt, runmenu::IntervalTitle, QString());
+    g::RunKind = static_cast<int16_t>(index);
+    g::RunTitle = mnuRunForVar[static_cast<size_t>(index)]->text().mid(1);
+    const int16_t interval = runmenu::ForecastIntervalOf(answer);
+    if (interval == 0) {
+        MsgBox(runmenu::IntervalText, mb::Critical, runmenu::IntervalRefusedTitle);
+        return;
+    }
+    g::ForecastInterval = interval;
+    mnuRunSimVar_Click(index);
+}
+
+void frmNVK::mnuRunClim_Click()
+{
+    if (menuQuickHelp(72))
+        return;
+    g::RunKind = 0;
+    if (Open(openers().ClimateRun))
+        mnuDataOpt[7]->setEnabled(true);
+}
+
+// ---------------------------------------------------------------------------------------
+// Options
+
+void frmNVK::mnuOptItem_Click(int index)
+{
+    // The item checks itself when clicked; the mode decides its mark.
+    mnuOptItem[0]->setChecked(g::NoSnowMode);
+    if (menuQuickHelp(index == 0 ? 63 : 61))
+        return;
+    if (index == 0) {
+        g::NoSnowMode = !g::NoSnowMode;
+        mnuOptItem[0]->setChecked(g::NoSnowMode);
+        if (g::NoSnowMode)
+            MsgBox(NoSnowText, mb::Information, QStringLiteral("No Snow Description"));
+        mnuRunForVar[0]->setEnabled(!g::NoSnowMode);
+        mnuRunSimVar[0]->setEnabled(!g::NoSnowMode);
+        // Climate change needs a simulation too: it comes back only with a selected one.
+        mnuRunClim->setEnabled(!g::NoSnowMode && mnuRunSim->isEnabled());
+    } else if (index == 5) {
+        sys::DeleteSetting(QStringLiteral("Dravik"), QStringLiteral("Recent Files"));
+        setRecentFiles({});
+    }
+}
+
+void frmNVK::mnuOptSubItem_Click(int index)
+{
+    mnuOptSubItem[static_cast<size_t>(index)]->setChecked(true);
+    mnuOptSubItem[static_cast<size_t>(1 - index)]->setChecked(false);
+    StatusPanel[1]->setText(mnuOptSubItem[static_cast<size_t>(index)]->text());
+}
+
+// ---------------------------------------------------------------------------------------
+// Tools, Graphics, Reports
+
+void frmNVK::mnuToolsItm_Click(int index)
+{
+    if (menuQuickHelp(73 + index))
+        return;
+    switch (index) {
+    case 0:
+        Open(openers().LongTermAverages);
+        break;
+    case 2:
+        MsgBox(QStringLiteral("Database conversion routine in development"));
+        break;
+    case 4:
+        Open(openers().TimeLag);
+        break;
+    default:
+        break;
+    }
+}
+
+void frmNVK::mnuWinGraphics_Click()
+{
+    if (menuQuickHelp(78))
+        return;
+    Open(openers().Plot);
+}
+
+void frmNVK::mnuReports_Click()
+{
+    if (menuQuickHelp(79))
+        return;
+    Open(openers().OutputDialog);
+}
+
+}  // namespace dv

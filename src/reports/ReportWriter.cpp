@@ -1,0 +1,734 @@
+#include "reports/ReportWriter.h"
+
+#include "common/Globals.h"
+#include "db/Schema.h"
+#include "platform/basic/Convert.h"
+#include "platform/basic/DateTime.h"
+#include "platform/basic/Format.h"
+#include "platform/basic/SeqInput.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Ui.h"
+#include "reports/ReportFormat.h"
+
+#include <exception>
+
+namespace dv {
+
+const std::array<QString, 12>& ReportTitles()
+{
+    static const std::array<QString, 12> titles{
+        QStringLiteral("Current data description"),
+        QStringLiteral("Temperature Values"),
+        QStringLiteral("Degree Day Factors, Runoff Coefficients"),
+        QStringLiteral("Lapse Rate, Critical Temperature, Rain Contributing Area, Lag Time"),
+        QStringLiteral("Zone Degree Days, Observed Precipitation, Snow Covered Area (S)"),
+        QString::fromUtf8("Melt Depth (M\u00b7S), Melt/New Snow (M\u00b7(1-S)), Contributing Rain (Cpr)"),
+        QStringLiteral("Measured vs Computed Snowmelt Runoff"),
+        QStringLiteral("Input Summary Report, Run Statistics"),
+        QStringLiteral("Climate Change Deficit / Gain Summary"),
+        QStringLiteral("unused"),
+        QStringLiteral("unused"),
+        QStringLiteral("unused")};
+    return titles;
+}
+
+namespace {
+
+const QString kZoneLetters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+const QString kMarker = QString(QChar(1));
+const QString kMissingTitle = QStringLiteral("Missing data!");
+
+// Days at most in a table column, and the parameters of the half-month table (1 a, 2 Cs,
+// 3 Cr, 4 Lr, 5 Tc, 6 RCA, 7 L).
+constexpr int kDays = 32;
+constexpr int kParams = 8;
+
+// One report's state: the period's months, the column heads, the units and the tables.
+// Tables are indexed by the month's position in the period (0 for its first month), so that
+// a period that returns to its first calendar month a year later keeps both years apart.
+struct Report {
+    int number = 0;
+    int zones = 1;
+    int startYear = 0;
+    int startMonth = 1;
+    int months = 1;  // positions 0 .. months - 1
+    Date first, last;
+    std::array<QString, 9> heads;
+    bool english = false;
+    int16_t runoffDecimals = 3;
+    bool ddInvalid = false;
+    QString xText, yText;
+    std::array<std::vector<float>, 4> day;  // (position, day, zone)
+    std::vector<float> half;                // (parameter, position, half, zone)
+    std::vector<float> totals;              // (position, column 0..4, zone)
+    std::vector<float> snowStoreEnd;        // zone: the last day's snow on store of the run
+
+    size_t dayIndex(int p, int d, int z) const
+    {
+        return (static_cast<size_t>(p) * kDays + static_cast<size_t>(d)) * static_cast<size_t>(zones + 1)
+            + static_cast<size_t>(z);
+    }
+    float& D(int t, int p, int d, int z) { return day[size_t(t)][dayIndex(p, d, z)]; }
+    float& H(int k, int p, int h, int z)
+    {
+        return half[((static_cast<size_t>(k) * size_t(months) + size_t(p)) * 3 + size_t(h)) * size_t(zones + 1)
+                    + size_t(z)];
+    }
+    float& T(int p, int c, int z)
+    {
+        return totals[(static_cast<size_t>(p) * 5 + size_t(c)) * size_t(zones + 1) + size_t(z)];
+    }
+    int calendarMonth(int p) const { return (startMonth - 1 + p) % 12 + 1; }
+    int calendarYear(int p) const { return startYear + (startMonth - 1 + p) / 12; }
+    int daysIn(int p) const { return DaysInMonth(calendarYear(p), calendarMonth(p)); }
+    // The position of a date's month, or -1 outside the period's months.
+    int position(Date d) const
+    {
+        const int p = (Year(d) - startYear) * 12 + Month(d) - startMonth;
+        return p >= 0 && p < months ? p : -1;
+    }
+};
+
+const MainState& mainOf(const ReportContext& c)
+{
+    if (!c.main)
+        throw VbError(err::InvalidCall);
+    return *c.main;
+}
+
+QString simCell(const ReportContext& c, int col) { return mainOf(c).SimGrid.text(mainOf(c).SimGrid.Row, col); }
+QString simValue(const ReportContext& c, int col) { return mainOf(c).SimGrid.value(mainOf(c).SimGrid.Row, col); }
+
+// The current simulation's own definition, from its row of the simulation grid.
+bool tempByZone(const ReportContext& c) { return simValue(c, simcol::TempDist) == QLatin1String("1"); }
+bool tempBasinWide(const ReportContext& c) { return simValue(c, simcol::TempDist) == QLatin1String("0"); }
+QString tempType(const ReportContext& c) { return simCell(c, simcol::TempType); }
+QString runNumberText(const ReportContext& c) { return simCell(c, simcol::RunNumber); }
+int16_t runNumber(const ReportContext& c) { return ToInteger(Val(runNumberText(c))); }
+
+// The comments as lines of at most 78 characters, broken between words.
+QStringList commentLines(const QString& comments)
+{
+    QStringList lines;
+    QString line;
+    for (const QString& word : comments.simplified().split(' ', Qt::SkipEmptyParts)) {
+        if (!line.isEmpty() && line.size() + 1 + word.size() > 78) {
+            lines << line;
+            line.clear();
+        }
+        line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+    }
+    if (!line.isEmpty())
+        lines << line;
+    return lines;
+}
+
+QString unitLabel(int report)
+{
+    if (g::UnitSystem < 0 || g::UnitSystem > 1)
+        throw VbError(err::SubscriptRange);
+    return g::UnitLabels[size_t(report)][size_t(g::UnitSystem)];
+}
+
+QString digits(int x) { return QString::number(x); }
+
+// ---- Page header and run statistics ----
+
+void rightAligned(LineBuilder& out, int width, const QString& text)
+{
+    out.tab(width - int(text.size())).text(text);
+}
+
+void pageHeader(LineBuilder& out, const Report& r, const ReportContext& c, QChar zoneLetter, int firstPos,
+                int lastPos)
+{
+    const MainState& m = mainOf(c);
+    const int k = lastPos - firstPos + 1;
+    const int W = k >= 5 ? 20 * k + 5 : 73;
+    const int n = r.number;
+    out.text(QStringLiteral("Tarnwell"));
+    rightAligned(out, W, QStringLiteral("Version 1.10"));
+    out.endLine();
+
+    out.text(QStringLiteral("Basin: ")).tab(13).text(m.Text[0]);
+    if (n != 6 && !(n == 1 && tempBasinWide(c)))
+        out.text(QStringLiteral("  --  ")).text(QStringLiteral("Zone ")).text(QString(zoneLetter));
+    rightAligned(out, W, Format(Variant(Today()), QStringLiteral("mm-dd-yyyy")));
+    out.endLine();
+
+    out.text(QStringLiteral("Period: ")).tab(13).date(g::SimPeriodStart).text(QStringLiteral("to ")).date(g::SimPeriodEnd);
+    if (g::ClimateStep == 0) {
+        const int16_t run = runNumber(c);
+        out.tab(W - int(Str(int32_t(run)).size()) - 5).text(QStringLiteral("Run: ")).number(int32_t(run));
+        out.endLine();
+        if (g::NoSnowMode) {
+            rightAligned(out, W, QStringLiteral("Mode: 'No Snow'"));
+            out.endLine();
+        }
+    } else {
+        rightAligned(out, W, QStringLiteral("Run/Step: ") + digits(runNumber(c)) + '/' + digits(g::ClimateStep));
+        out.endLine();
+    }
+    out.text(QStringLiteral("File: ")).tab(13).text(g::BasinDB).endLine();
+    out.text(QStringLiteral("Simulation: ")).text(m.lblSimName).endLine();
+    if (g::ClimateStep > 0)
+        out.text(QStringLiteral("Scenario  : ")).text(g::ScenarioName).endLine();
+    out.endLine();
+    out.endLine();
+    out.text(c.titles[size_t(n)]).text(unitLabel(n)).endLine();
+    out.endLine();
+
+    out.spc(4);
+    for (int p = firstPos; p <= lastPos; ++p)
+        out.spc(8).text(g::MonthNames[size_t(r.calendarMonth(p))]).spc(9);
+    out.spc(1).endLine();
+    out.spc(4);
+    for (int p = firstPos; p <= lastPos; ++p)
+        out.text(r.heads[size_t(n)]).spc(2);
+    out.spc(1).endLine();
+    out.spc(4).text(QString(20 * k, '-')).endLine();
+}
+
+// The description of the last run and its statistics. Leaves the last line open when it
+// ends with the snow table.
+void runStatistics(LineBuilder& out, const Report& r, const ReportContext& c)
+{
+    out.endLine();
+    out.text(QStringLiteral("Run Type: "));
+    if (c.runKind < 2)
+        out.text(c.runTitle).text(QStringLiteral(" (updated with actual Q every")).number(int32_t(g::ForecastInterval))
+            .text(QStringLiteral("days)"));
+    else
+        out.text(c.runTitle);
+    out.endLine();
+    out.text(QStringLiteral("Mode    : ")).text(g::NoSnowMode ? QStringLiteral("No Snow") : QStringLiteral("Normal"));
+    out.endLine();
+    out.endLine();
+
+    const bool step6 = g::ClimateStep == 6;
+    QString volume = step6 ? QString::fromUtf8("Simulated Runoff Volume, Present Climate (10^6 m\u00b3) : ")
+                           : QString::fromUtf8("Measured Runoff Volume (10^6 m\u00b3) : ");
+    QString average = step6 ? QString::fromUtf8("Average Simulated Runoff, Present Climate   (m\u00b3/s) : ")
+                            : QString::fromUtf8("Average Measured Runoff   (m\u00b3/s) : ");
+    if (r.english) {
+        volume.replace(QString::fromUtf8("m\u00b3"), QString::fromUtf8("f\u00b3"));
+        average.replace(QString::fromUtf8("m\u00b3"), QString::fromUtf8("f\u00b3"));
+    }
+    out.text(volume).text(Format_Statistic(g::StatVolMeas, 2)).endLine();
+    out.text(average).text(Format_Statistic(g::StatAvgMeas, 2)).endLine();
+    out.endLine();
+    const QString from = step6 ? QStringLiteral("Present") : QStringLiteral("Measured");
+    const QString to = step6 ? QStringLiteral("Changed") : QStringLiteral("Computed");
+    out.text(volume.replace(from, to)).text(Format_Statistic(g::StatVolComp, 2)).endLine();
+    out.text(average.replace(from, to)).text(Format_Statistic(g::StatAvgComp, 2)).endLine();
+    out.endLine();
+    out.text(QString::fromUtf8("Coefficient of Determination (R\u00b2): ")).text(Format_Statistic(g::StatR2, 4)).endLine();
+    out.text(QStringLiteral("Volume Difference (%)            : ")).text(Format_Statistic(g::StatVolDiff, 4)).endLine();
+
+    if (g::ClimateStep > 3) {
+        out.endLine();
+        out.text(r.english ? QStringLiteral("Ending Snow on Store (in)        : ")
+                           : QStringLiteral("Ending Snow on Store (cm)        : "))
+            .text(QStringLiteral(" Zone   Present  Changed"))
+            .endLine();
+        out.tab(39).text(QStringLiteral("#    Climate  Climate")).endLine();
+        out.text(QString(60, '-')).endLine();
+        for (int z = 1; z <= r.zones; ++z) {
+            out.tab(38).text(Format_Fixed(float(z), 0, 2));
+            if (size_t(z) <= c.presentSnowStoreEnd.size())
+                out.text(Format_Fixed(c.presentSnowStoreEnd[size_t(z - 1)], 2, 9));
+            else
+                out.text(QStringLiteral("      n/a"));
+            out.text(Format_Fixed(r.snowStoreEnd[size_t(z)], 2, 9));
+        }
+    }
+}
+
+void pageMark(LineBuilder& out)
+{
+    for (int i = 0; i < 3; ++i)
+        out.line(kMarker);
+}
+
+// ---- Daily tables (reports 0 to 6) ----
+
+void dailyTables(LineBuilder& out, Report& r, const ReportContext& c)
+{
+    const int n = r.number;
+    const QString type = tempType(c);
+    const bool maxMin = type == QLatin1String("Max/Min");
+    int tables = r.zones;
+    if ((n == 1 && !tempByZone(c)) || n == 6)
+        tables = 1;
+    float zoneInput = 0;
+    for (int z = 1; z <= tables; ++z) {
+        const QChar letter = kZoneLetters[z - 1];
+        for (int first = 0; first < r.months; first += 6) {
+            const int last = std::min(first + 5, r.months - 1);
+            pageHeader(out, r, c, letter, first, last);
+            for (int d = 1; d <= 31; ++d) {
+                out.text(Format_Fixed(float(d), 0, 2));
+                for (int p = first; p <= last; ++p) {
+                    if (d > r.daysIn(p)) {
+                        out.spc(20);
+                        continue;
+                    }
+                    const float t1 = r.D(0, p, d, z), t2 = r.D(1, p, d, z), t3 = r.D(2, p, d, z);
+                    switch (n) {
+                    case 1:
+                        if (maxMin)
+                            out.text(Format_Fixed(t1, 2, 8)).spc(2).text(Format_Fixed(t2, 2, 8)).spc(2);
+                        else
+                            out.spc(7).text(Format_Fixed(t3, 3, 7)).spc(6);
+                        r.T(p, 1, z) += t1;
+                        r.T(p, 2, z) += t2;
+                        r.T(p, 3, z) += t3;
+                        break;
+                    case 2:
+                        out.text(Format_Fixed(t1, 2, 7)).text(Format_Fixed(t2, 2, 6)).text(Format_Fixed(t3, 2, 6)).spc(1);
+                        break;
+                    case 3:
+                        out.text(Format_Fixed(t1, 2, 6)).text(Format_Fixed(t2, 2, 6)).text(Format_Fixed(t3, 0, 3)).spc(1)
+                            .text(Format_Fixed(r.D(3, p, d, z), 0, 4));
+                        break;
+                    case 4:
+                        out.text(r.ddInvalid ? QStringLiteral("    **  ") : Format_Fixed(t1, 3, 8))
+                            .text(Format_Fixed(t2, 2, 6)).text(Format_Fixed(t3, 3, 6));
+                        r.T(p, 1, z) += t1;
+                        r.T(p, 2, z) += t2;
+                        break;
+                    case 5:
+                        out.text(Format_Fixed(t1, 3, 7)).text(Format_Fixed(t2, 3, 7)).text(Format_Fixed(t3, 2, 6));
+                        r.T(p, 1, z) += t1;
+                        r.T(p, 2, z) += t2;
+                        r.T(p, 3, z) += t3;
+                        zoneInput = zoneInput + t1 + t2 + t3;
+                        break;
+                    case 6:
+                        out.text(Format_Fixed(t1, r.runoffDecimals, 10)).text(Format_Fixed(t2, r.runoffDecimals, 10));
+                        break;
+                    default:
+                        break;
+                    }
+                }
+                if (d % 5 == 0 && d < 30) {
+                    out.endLine();
+                    out.endLine();
+                } else {
+                    out.spc(1).endLine();
+                }
+            }
+            out.endLine();
+
+            // The totals line, left open.
+            if (n == 1)
+                out.text(!maxMin && type == QLatin1String("Average") ? QStringLiteral("Total ") : QStringLiteral("T."));
+            else if (n == 4)
+                out.text(QStringLiteral("T. "));
+            else if (n == 5)
+                out.text(QStringLiteral("T."));
+            for (int p = first; p <= last; ++p) {
+                if (n == 1 && maxMin)
+                    out.text(Format_Fixed(r.T(p, 1, z), 2, 8)).spc(2).text(Format_Fixed(r.T(p, 2, z), 2, 8)).spc(2);
+                else if (n == 1)
+                    out.spc(3).text(Format_Fixed(r.T(p, 3, z), 3, 7)).spc(10);
+                else if (n == 4)
+                    out.text(r.ddInvalid ? QStringLiteral("   **  ") : Format_Fixed(r.T(p, 1, z), 2, 7))
+                        .text(Format_Fixed(r.T(p, 2, z), 2, 6)).text(QStringLiteral("   -   "));
+                else if (n == 5)
+                    out.text(Format_Fixed(r.T(p, 1, z), 2, 7)).text(Format_Fixed(r.T(p, 2, z), 2, 7))
+                        .text(Format_Fixed(r.T(p, 3, z), 2, 6));
+            }
+            if (n == 5) {
+                out.endLine();
+                out.endLine();
+                out.text(QStringLiteral("Total zone runoff input for above period =")).text(Format_Fixed(zoneInput, 3, 8)).endLine();
+                zoneInput = 0;
+            } else if (n == 6) {
+                out.endLine();
+                runStatistics(out, r, c);
+            }
+            out.endLine();
+            if (r.ddInvalid) {
+                out.endLine();
+                out.line(QStringLiteral("** - Variables and/or parameters have changed.  To insure accuracy of DDs, please rerun this simulation."));
+                out.endLine();
+            }
+            pageMark(out);
+        }
+    }
+}
+
+// ---- Input summary (report 7) ----
+
+QString summaryCell(Report& r, int k, int p, int z)
+{
+    const float v1 = r.H(k, p, 1, z), v2 = r.H(k, p, 2, z);
+    const QString s1 = Format_Compact(v1);
+    if (v2 == v1)
+        return QString((9 - int(s1.size())) / 2, ' ') + s1;
+    const QString left = s1.size() >= 4 ? s1.left(4) : QString(4 - s1.size(), ' ') + s1;
+    return left + '/' + Format_Compact(v2).left(4);
+}
+
+void inputSummary(LineBuilder& out, Report& r, const ReportContext& c)
+{
+    const MainState& m = mainOf(c);
+    const QString dateText = Format(Variant(Today()), QStringLiteral("mm-dd-yyyy"));
+    out.text(dateText).tab(29).text(QStringLiteral("Tarnwell")).tab(69).text(QStringLiteral("Version 1.10")).endLine();
+    out.tab(30).text(QStringLiteral("Input Summary Report"));
+    QString run = runNumberText(c);
+    if (g::ClimateStep != 0) {
+        if (run.isEmpty())
+            run = QStringLiteral("1");
+        out.tab(70).text(QStringLiteral("Run/Step: ")).text(run).text(QStringLiteral("/")).text(digits(g::ClimateStep));
+    } else {
+        out.tab(71).text(QStringLiteral("Run: ")).text(run);
+    }
+    out.endLine();
+    out.endLine();
+    out.endLine();
+
+    const QString areaUnit = r.english ? QString::fromUtf8(" mi\u00b2") : QString::fromUtf8(" km\u00b2");
+    const QString elevUnit = r.english ? QStringLiteral(" ft") : QStringLiteral(" m");
+    const QString runoffUnit = r.english ? QString::fromUtf8(" f\u00b3/s") : QString::fromUtf8(" m\u00b3/s");
+    const QString precipUnit = r.english ? QStringLiteral(" in") : QStringLiteral(" cm");
+    const QString aUnit = r.english ? QString::fromUtf8("in/(\u00b0F-32)\u00b7d") : QString::fromUtf8("cm/\u00b0C\u00b7d");
+    const QString lrUnit = r.english ? QString::fromUtf8("\u00b0F/1000ft") : QString::fromUtf8("\u00b0C/100m");
+    const QString tcUnit = r.english ? QString::fromUtf8("\u00b0F-32") : QString::fromUtf8("\u00b0C");
+
+    const QString startText = simCell(c, simcol::StartDate);
+    out.text(QStringLiteral("Basin Year     : ")).text(digits(Year(CDate(Variant(startText)))));
+    if (r.calendarYear(r.months - 1) > r.startYear)
+        out.text(QStringLiteral("-")).text(Format(Variant(int32_t(Year(CDate(Variant(simCell(c, simcol::EndDate)))) % 100)),
+                                                  QStringLiteral("00")));
+    out.tab(32).text(QStringLiteral("Name: ")).text(m.Text[0]).endLine();
+    out.text(QStringLiteral("Basin Area     : ")).text(m.lblBasinArea).text(areaUnit).tab(35).text(QStringLiteral("X: "))
+        .text(r.xText).tab(62).endLine();
+    out.text(QStringLiteral("Ref. Elevation : ")).text(m.Text[2]).text(elevUnit).tab(35).text(QStringLiteral("Y: "))
+        .text(r.yText).tab(62).endLine();
+    out.text(QStringLiteral("Begin Runoff   : ")).text(simCell(c, simcol::InitialRunoff)).text(runoffUnit).tab(32)
+        .text(QStringLiteral("Date: ")).text(startText).endLine();
+    out.text(QStringLiteral("Rain Threshold : ")).text(simCell(c, simcol::PrecipThreshold)).text(precipUnit).endLine();
+    out.endLine();
+    out.text(QStringLiteral("File: ")).text(g::BasinDB).endLine();
+    out.text(QStringLiteral("Simulation: ")).text(m.lblSimName).endLine();
+    out.endLine();
+    out.text(QStringLiteral("Units: a - ")).text(aUnit).text(QStringLiteral("       Lr - ")).text(lrUnit)
+        .text(QStringLiteral("       Tc - ")).text(tcUnit).text(QStringLiteral("    Lag Time - hours")).endLine();
+    out.endLine();
+
+    const QStringList comments = commentLines(simCell(c, simcol::Comments));
+    if (!comments.isEmpty()) {
+        out.line(QStringLiteral("-- Program Comments --"));
+        for (const QString& line : comments)
+            out.line(line);
+        out.endLine();
+        out.endLine();
+    }
+    if (g::ClimateStep == 2 || g::ClimateStep > 3) {
+        out.line(QStringLiteral("WARNING!  The parameter values displayed in the following table(s) are taken "));
+        out.line(QStringLiteral("  from the input data.  Refer to the climate change scenario to determine"));
+        out.line(QStringLiteral("  how these parameters were shifted/adjusted during climate change processing."));
+    }
+
+    for (int z = 1; z <= r.zones; ++z) {
+        out.endLine();
+        out.text(QStringLiteral(" ")).text(QString(34, '=')).text(QStringLiteral(" Zone ")).text(QString(kZoneLetters[z - 1]))
+            .text(QStringLiteral(" ")).text(QString(34, '=')).endLine();
+        out.line(QStringLiteral(" 1/16 |    a         Cs        Cr       Lr        Tc        RCA        L  "));
+        out.text(QStringLiteral(" ")).text(QString(76, '-')).endLine();
+        for (int p = 0; p < r.months; ++p) {
+            out.spc(2).text(g::MonthNames[size_t(r.calendarMonth(p))]).text(QStringLiteral(" |"));
+            for (int k = 1; k <= 7; ++k)
+                out.tab(10 * k - 2).text(summaryCell(r, k, p, z)).tab(10 * k + 7).text(QStringLiteral("|"));
+            out.spc(1).endLine();
+        }
+        out.endLine();
+        out.text(QStringLiteral("Zone Area: ")).text(m.ZoneGrid.text(z, 2)).text(areaUnit).spc(4)
+            .text(QStringLiteral("Hypsometric Mean: ")).text(m.ZoneGrid.text(z, 3)).text(elevUnit).endLine();
+        out.endLine();
+    }
+    runStatistics(out, r, c);
+    out.endLine();
+    pageMark(out);
+}
+
+// ---- Report 8 ----
+
+void copyWinterReport(LineBuilder& out)
+{
+    SequentialInput in = SequentialInput::open(g::AppPath + QStringLiteral("/NVK_DfGN.out"),
+                                               SequentialInput::Encoding::Utf8);
+    do {
+        out.line(in.lineInput());
+    } while (!in.eof());
+}
+
+// ---- Queries and loading ----
+
+QString periodClause() { return QStringLiteral(" Where (((Date) >= ? And (Date) <= ?)) ORDER BY date, Zone"); }
+
+QString queryText(int n, bool changed, const QString& sim)
+{
+    const QString qActual = g::ClimateStep == 6 ? QStringLiteral("DailyQPresent") : QStringLiteral("ActualQ");
+    const QString qCalc = g::ClimateStep == 3 ? QStringLiteral("DailyQPresent") : QStringLiteral("DailyQ");
+    const QString cdc = g::ClimateStep == 6 ? QStringLiteral("SCAclimWAMA") : QStringLiteral("SCA");
+    switch (n) {
+    case 1:
+        return changed ? QStringLiteral("SELECT Date, Zone, TmaxCC as MaximumTemp, TminCC as MinimumTemp, "
+                                        "TAvgCC as AverageTemp from SimResults")
+                       : QStringLiteral("SELECT Date, Zone, Tmax as MaximumTemp, Tmin as MinimumTemp, "
+                                        "TAvg as AverageTemp from PhysicalData");
+    case 2:
+        return QStringLiteral("SELECT Date, Zone, ") + (changed ? QStringLiteral("AnCC") : QStringLiteral("An"))
+            + QStringLiteral(" as DegreeDayFactor, ") + (changed ? QStringLiteral("CrCC") : QStringLiteral("Cr"))
+            + QStringLiteral(" as RainRunoffCoeff, ") + (changed ? QStringLiteral("CsCC") : QStringLiteral("Cs"))
+            + QStringLiteral(" as SnowRunoffCoeff from ") + (changed ? QStringLiteral("SimResults") : db::QuoteName(sim));
+    case 3:
+        return QStringLiteral("SELECT Date, Zone, ") + (changed ? QStringLiteral("LRCC") : QStringLiteral("LapseRate"))
+            + QStringLiteral(" as Lapse, ") + (changed ? QStringLiteral("TcritCC") : QStringLiteral("Tcrit"))
+            + QStringLiteral(" as CriticalTemp, ") + (changed ? QStringLiteral("RCACC") : QStringLiteral("RCA"))
+            + QStringLiteral(" as RainfallContribArea, ") + (changed ? QStringLiteral("LagTimeCC") : QStringLiteral("LagTime"))
+            + QStringLiteral(" as TimeLag from ") + (changed ? QStringLiteral("SimResults") : db::QuoteName(sim));
+    default: {
+        // Reports 4 to 7 share the results query; each reads only the columns it prints.
+        const QString cc = changed ? QStringLiteral("CC") : QString();
+        QString select;
+        switch (n) {
+        case 4:
+            select = QStringLiteral("ZoneDD%1 as DegreeDays, Precip%1 as Precipitation, ").arg(cc)
+                + (changed ? cdc : QStringLiteral("SCA")) + QStringLiteral(" as CDC");
+            break;
+        case 5:
+            select = QStringLiteral("ZonalMelt, M1S, CPr");
+            break;
+        case 6:
+            select = qActual + QStringLiteral(" as Qactual, ") + qCalc + QStringLiteral(" as Qcalc");
+            break;
+        default:
+            select = QStringLiteral("LR%1 as LapseRate, Tcrit%1 as CriticalTemp, An%1 as DegreeDayFactor, "
+                                    "Cr%1 as RainRunoffCoeff, Cs%1 as SnowRunoffCoeff, RCA%1 as RainfallContribArea, "
+                                    "Xcoeff%1 as XRecessionCoeff, Ycoeff%1 as YRecessionCoeff, LagTime%1 as TimeLag")
+                         .arg(cc);
+            break;
+        }
+        return QStringLiteral("SELECT Date, Zone, ") + select + QStringLiteral(" from SimResults");
+    }
+    }
+}
+
+// The fields each report loads, in table order.
+QStringList loadedFields(int n)
+{
+    switch (n) {
+    case 1: return {"MaximumTemp", "MinimumTemp", "AverageTemp"};
+    case 2: return {"DegreeDayFactor", "SnowRunoffCoeff", "RainRunoffCoeff"};
+    case 3: return {"Lapse", "CriticalTemp", "RainfallContribArea", "TimeLag"};
+    case 4: return {"DegreeDays", "Precipitation", "CDC"};
+    case 5: return {"ZonalMelt", "M1S", "CPr"};
+    case 6: return {"Qactual", "Qcalc"};
+    default: return {"DegreeDayFactor", "SnowRunoffCoeff", "RainRunoffCoeff", "LapseRate", "CriticalTemp",
+                     "RainfallContribArea", "TimeLag"};
+    }
+}
+
+void loadRows(Report& r, db::Recordset& rs)
+{
+    const int n = r.number;
+    const int cDate = rs.FieldIndex(QStringLiteral("Date")), cZone = rs.FieldIndex(QStringLiteral("Zone"));
+    std::vector<int> cols;
+    for (const QString& f : loadedFields(n))
+        cols.push_back(rs.FieldIndex(f));
+    rs.MoveFirst();
+    if (n == 7) {
+        r.xText = CStr(rs.Value(QStringLiteral("XRecessionCoeff")));
+        r.yText = CStr(rs.Value(QStringLiteral("YRecessionCoeff")));
+    }
+    const bool invalidDD = !g::ResultsValid || g::ChangedSinceRun;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const Date date = CDate(rs.Value(cDate));
+        const int day = Day(date);
+        const int zone = CInt(rs.Value(cZone));
+        if (zone < 0 || zone > r.zones)
+            throw VbError(err::SubscriptRange);
+        const int p = r.position(date);
+        if (n == 7) {
+            if (day != 1 && day != 16)
+                continue;
+            const int h = day == 16 ? 2 : 1;
+            for (size_t k = 0; k < cols.size(); ++k) {
+                const float v = CSng(rs.Value(cols[k]));
+                if (p >= 0)
+                    r.H(int(k) + 1, p, h, zone) = v;
+            }
+            continue;
+        }
+        if (n == 6) {
+            const float q = CSng(rs.Value(cols[0]));
+            if (p >= 0)
+                r.D(0, p, day, zone) = q;
+            if (zone == 1) {
+                const float qc = CSng(rs.Value(cols[1]));
+                if (p >= 0)
+                    r.D(1, p, day, 1) = qc;
+            }
+            continue;
+        }
+        for (size_t k = 0; k < cols.size(); ++k) {
+            float v = CSng(rs.Value(cols[k]));
+            if (n == 4 && k == 0 && invalidDD) {
+                v = -999.999f;
+                r.ddInvalid = true;
+            }
+            if (n == 4 && k == 1)
+                v = static_cast<float>(static_cast<double>(v) + 0.0001);
+            if (p >= 0)
+                r.D(int(k), p, day, zone) = v;
+        }
+    }
+}
+
+// The last day's snow on store of each zone in the run period.
+void loadSnowStoreEnd(Report& r, db::Database& d)
+{
+    r.snowStoreEnd.assign(size_t(r.zones + 1), 0.0f);
+    if (g::ClimateStep <= 3 || (r.number != 6 && r.number != 7))
+        return;
+    db::Recordset rs = d.OpenRecordset(
+        QStringLiteral("SELECT Zone, SnowOnStore FROM SimResults WHERE Date = (SELECT Max(Date) FROM SimResults "
+                       "WHERE Date >= ? And Date <= ?) ORDER BY Zone"),
+        db::RecordsetType::Snapshot, {Variant(g::StepStartDate), Variant(g::StepEndDate)});
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const int z = CInt(rs.Value(0));
+        if (z >= 1 && z <= r.zones && !rs.Value(1).isNull())
+            r.snowStoreEnd[size_t(z)] = CSng(rs.Value(1));
+    }
+}
+
+void prepare(Report& r, int n, const ReportContext& c)
+{
+    r.number = n;
+    r.zones = g::NumZones;
+    const Date first = g::ClimateStep > 0 ? g::StepStartDate : g::SimPeriodStart;
+    const Date last = g::ClimateStep > 0 ? g::StepEndDate : g::SimPeriodEnd;
+    r.startYear = Year(first);
+    r.startMonth = Month(first);
+    r.months = std::max(1, (Year(last) - r.startYear) * 12 + Month(last) - r.startMonth + 1);
+    r.heads = {QStringLiteral(" "),
+               QStringLiteral("Maximum   Minimum "),
+               QStringLiteral("   a    Cs    Cr  "),
+               QStringLiteral(" Lr    Tc  RCA  LT"),
+               QStringLiteral("  DD     P     S  "),
+               QString::fromUtf8(" M\u00b7S   M(1-S)  CPr"),
+               QStringLiteral("Measured  Computed"),
+               QStringLiteral(" "),
+               QStringLiteral(" ")};
+    r.totals.assign(size_t(r.months) * 5 * size_t(r.zones + 1), 0.0f);
+    (void)c;
+}
+
+void adaptHeadsAndUnits(Report& r, const ReportContext& c)
+{
+    if (g::ClimateStep == 2)
+        r.heads[6] = QStringLiteral("Measured  CompClim");
+    else if (g::ClimateStep == 6)
+        r.heads[6] = QStringLiteral(" Present   Changed");
+    if (tempType(c) == QLatin1String("Average"))
+        r.heads[1] = QStringLiteral("   Daily Average  ");
+    r.english = simCell(c, simcol::Units) == QLatin1String("English");
+    r.runoffDecimals = r.english ? 0 : 3;
+}
+
+void showFailure(const VbError& e)
+{
+    if (e.number() == 3021 || e.number() == err::InvalidUseOfNull)
+        MsgBox(QStringLiteral("Report(s) cannot be produced until a simulation, forecast or climate change run is run to completion!"),
+               mb::Critical, kMissingTitle);
+    else
+        MsgBox(e.description(), mb::Critical, QStringLiteral("Error during report generation!"));
+}
+
+void writeReport(int16_t& report, const ReportContext& c, LineBuilder& out)
+{
+    const int n = report;
+    Report r;
+    prepare(r, n, c);
+    const MainState& m = mainOf(c);
+
+    db::Database d;
+    db::Recordset rs;
+    if (n >= 1 && n <= 7) {
+        const bool changed = n <= 3 ? (g::ClimateStep == 2 || g::ClimateStep == 6)
+                                    : (g::ClimateStep >= 2 && g::ClimateStep != 3);
+        const bool simPeriod = n <= 3;
+        d = db::Database::Open(g::WorkDB);
+        rs = d.OpenRecordset(queryText(n, changed, m.lblSimName) + periodClause(), db::RecordsetType::Snapshot,
+                             {Variant(simPeriod ? g::SimPeriodStart : g::StepStartDate),
+                              Variant(simPeriod ? g::SimPeriodEnd : g::StepEndDate)});
+        if (rs.RecordCount() == 0) {
+            MsgBox(QStringLiteral("Your current simulation is different from the one most recently executed.\r\n"
+                                  "Reports that include calculated values cannot be produced until a simulation\r\n"
+                                  "or climate change run is performed!"),
+                   mb::Critical, kMissingTitle);
+            report = -1;
+            return;
+        }
+    }
+    adaptHeadsAndUnits(r, c);
+    if (n == 8) {
+        copyWinterReport(out);
+        return;
+    }
+    if (n == 7)
+        r.half.assign(size_t(kParams) * size_t(r.months) * 3 * size_t(r.zones + 1), 0.0f);
+    else
+        for (auto& t : r.day)
+            t.assign(size_t(r.months) * kDays * size_t(r.zones + 1), 0.0f);
+    if (n >= 1)
+        loadRows(r, rs);
+    if (n == 6 || n == 7)
+        loadSnowStoreEnd(r, d);
+    if (n == 7)
+        inputSummary(out, r, c);
+    else
+        dailyTables(out, r, c);
+}
+
+}  // namespace
+
+void Write_Report(int16_t& report, const ReportContext& context, LineBuilder& out)
+{
+    try {
+        writeReport(report, context, out);
+    } catch (const VbError& e) {
+        showFailure(e);
+    } catch (const std::exception& e) {
+        showFailure(VbError(err::InvalidCall, QString::fromUtf8(e.what())));
+    }
+}
+
+ReportRun Write_Report_File(const QString& path, const std::array<bool, 12>& chosen, const ReportContext& context)
+{
+    TextFileWriter file(path);
+    g::ReportPage = 0;
+    ReportRun run;
+    for (int16_t n = 0; n < 12; ++n) {
+        if (chosen[size_t(n)]) {
+            const int16_t box = n;
+            Write_Report(n, context, file.out());
+            if (n == -1) {
+                run.stopped = true;
+                break;
+            }
+            ++run.written;
+            run.lastWritten = box;
+            file.flush();
+        }
+    }
+    file.flush();
+    file.close();
+    return run;
+}
+
+}  // namespace dv

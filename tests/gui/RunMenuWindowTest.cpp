@@ -1,0 +1,489 @@
+// The main window's Run, Options, Tools, Graphics and Reports menus and the Results window,
+// offscreen: a two-zone synthetic basin in the working copy, its simulation selected as the
+// simulation list would select it.
+#include "common/Globals.h"
+#include "common/gui/ModalWindows.h"
+#include "common/gui/frmNVKHelp.h"
+#include "main/gui/Openers.h"
+#include "main/gui/frmNVK.h"
+#include "platform/basic/DateTime.h"
+#include "platform/db/Database.h"
+#include "platform/forms/RichTextBox.h"
+#include "platform/grid/Spread.h"
+#include "platform/system/Screen.h"
+#include "common/Registry.h"
+#include "platform/printer/RecordingPrinter.h"
+#include "platform/system/Settings.h"
+#include "platform/ui/ScriptedUi.h"
+#include "reports/ResultsText.h"
+#include "reports/gui/Results.h"
+#include "support/SyntheticBasin.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+namespace dv {
+namespace {
+
+const QString Note = QStringLiteral("  Menu items are disabled when 'QuickHelp' is on.");
+
+class RunMenuWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        g::ResetGlobals();
+        Screen::Reset();
+        sys::SetSettingsFile(dir.filePath("settings.ini"));
+        program = dir.filePath("program");
+        ASSERT_TRUE(QDir().mkpath(program));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(DRAVIK_PROGRAM_DIR) + "/null.mdb", program + "/null.mdb"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(DRAVIK_SOURCE_DIR) + "/data/quickhelp.txt",
+                                program + "/quickhelp.txt"));
+        frmNVK::SetSplashOpener({});
+        SetModalShower([this](Form& f) {
+            modal << f.Name();
+            f.Unload();
+        });
+        form = std::make_unique<frmNVK>();
+        form->SetProgramFolder(program);
+        form->Load();
+        ASSERT_TRUE(form->Loaded());
+        saved = openers();
+    }
+    void TearDown() override
+    {
+        openers() = saved;
+        Screen::SetMousePointer(mp::Default);
+        if (form->Loaded())
+            form->Unload();
+        form.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SetModalShower({});
+        sys::SetSettingsFile({});
+        Screen::Reset();
+    }
+
+    // The basin and its simulation "Synth", selected: what the simulation list leaves.
+    void selectSimulation()
+    {
+        const Date first = DateSerial(2001, 4, 1);
+        test::MakeSyntheticBasin(g::WorkDB, 2, first, 120, "Synth");
+        MainState& m = form->State();
+        m.Text[0] = "Synthetic";
+        m.Text[1] = "2";
+        m.Text[2] = "1500";
+        m.Text[3] = "46.5";
+        g::NumZones = 2;
+        g::UnitSystem = 0;
+        m.ZoneGrid.MaxRows = 51;
+        for (int z = 1; z <= 2; ++z) {
+            m.ZoneGrid.setRowHidden(z, false);
+            m.ZoneGrid.setText(z, 1, QString::number(z));
+            m.ZoneGrid.setText(z, 2, QString::number(100 + 10 * z));
+            m.ZoneGrid.setText(z, 3, QString::number(1500 + 200 * z));
+        }
+        m.lblBasinArea = "230";
+        m.SimGrid.MaxRows = 1;
+        m.SimGrid.Row = 1;
+        m.SimGrid.setText(1, 1, "Synth");
+        m.SimGrid.setText(1, 3, ShortDate(first));
+        m.SimGrid.setText(1, 4, ShortDate(Date(first.serial + 119)));
+        for (int c = 5; c <= 12; ++c)
+            m.SimGrid.setValue(1, c, "0");
+        m.SimGrid.setText(1, 13, "20");
+        m.SimGrid.setText(1, 17, "a comment");
+        m.lblSimName = m.lblSimVisible = "Synth";
+        g::SimPeriodStart = first;
+        g::SimPeriodEnd = Date(first.serial + 119);
+        form->ShowState();
+        for (QAction* a : {form->mnuRunSim, form->mnuRunFor, form->mnuRunClim})
+            a->setEnabled(true);
+    }
+    // Opens the Run menu and chooses Simulation > item, as a user does.
+    void runSimulation(int item)
+    {
+        emit form->mnuRun->aboutToShow();
+        emit form->mnuRunSim->menu()->aboutToShow();
+        form->mnuRunSimVar[size_t(item)]->trigger();
+    }
+    QString pane() const { return form->lblHelp->Text(); }
+    bool enabled(QMenu* m) const { return m->menuAction()->isEnabled(); }
+
+    QTemporaryDir dir;
+    QString program;
+    ScriptedUi ui;
+    std::unique_ptr<frmNVK> form;
+    Openers saved;
+    QStringList modal;
+    RecordingPrinterList printers;
+};
+
+TEST_F(RunMenuWindowTest, OpeningTheRunMenuChecksTheBasin)
+{
+    // Before a simulation is selected the menu checks nothing.
+    emit form->mnuRun->aboutToShow();
+    EXPECT_TRUE(ui.prompts().empty());
+
+    selectSimulation();
+    emit form->mnuRun->aboutToShow();
+    EXPECT_TRUE(ui.prompts().empty());
+
+    // No current row and a blank reference elevation: both messages, in that order; the
+    // zones are not examined.
+    form->State().SimGrid.Row = 0;
+    form->State().Text[2] = " ";
+    form->State().ZoneGrid.setText(1, 2, "0");
+    ui.answer(mb::OK).answer(mb::OK);
+    emit form->mnuRun->aboutToShow();
+    ASSERT_EQ(ui.prompts().size(), 2u);
+    EXPECT_EQ(ui.prompts()[0].prompt, "Identify a simulation before attempting a calculation!");
+    EXPECT_EQ(ui.prompts()[0].title, "Simulation Error!");
+    EXPECT_EQ(ui.prompts()[0].buttons, mb::OKOnly);
+    EXPECT_EQ(ui.prompts()[1].prompt, "Please provide a basin reference elevation before continuing");
+    EXPECT_EQ(ui.prompts()[1].title, "Missing a required value");
+    EXPECT_EQ(ui.prompts()[1].buttons, mb::Critical);
+    EXPECT_EQ(form->Text[2]->palette().color(QPalette::Base), QColor(Qt::white));
+
+    // A zone area of 0: the cell becomes the active cell.
+    ui.clear();
+    form->State().SimGrid.Row = 1;
+    form->State().Text[2] = "1500";
+    form->ShowState();
+    ui.answer(mb::OK);
+    emit form->mnuRun->aboutToShow();
+    ASSERT_EQ(ui.prompts().size(), 1u);
+    EXPECT_EQ(ui.prompts()[0].prompt, "Zone area must be greater than zero!");
+    EXPECT_EQ(ui.prompts()[0].title, "Invalid zone description");
+    EXPECT_EQ(form->vaSpread1->ActiveRow(), 1);
+    EXPECT_EQ(form->vaSpread1->ActiveCol(), 2);
+    // No item is disabled by the checks.
+    EXPECT_TRUE(form->mnuRunSim->isEnabled());
+
+    // In QuickHelp mode the menu checks nothing.
+    ui.clear();
+    Screen::SetMousePointer(mp::ArrowQuestion);
+    emit form->mnuRun->aboutToShow();
+    EXPECT_TRUE(ui.prompts().empty());
+}
+
+TEST_F(RunMenuWindowTest, OrdinaryRunShowsTheResultsAndLocksTheMainWindow)
+{
+    selectSimulation();
+    form->mnuReports->setEnabled(true);
+    g::ChangedSinceRun = true;
+    runSimulation(1);
+    EXPECT_TRUE(ui.prompts().empty());
+    EXPECT_EQ(g::RunKind, 3);
+    EXPECT_EQ(g::RunSeason, 1);
+    EXPECT_EQ(g::RunTitle, "Year round Simulation");
+    EXPECT_EQ(g::ForecastInterval, 0);
+    EXPECT_TRUE(g::ResultsValid);
+    EXPECT_FALSE(g::ChangedSinceRun);
+    EXPECT_EQ(g::LastRunSimulation, "Synth");
+    EXPECT_TRUE(form->mnuDataOpt[7]->isEnabled());
+
+    Results& r = ResultsWindow();
+    ASSERT_TRUE(r.Loaded());
+    EXPECT_TRUE(r.Visible());
+    EXPECT_EQ(r.Caption(), "Statistics, Year round Simulation");
+    EXPECT_EQ(r.Lbl[7]->text(), "Synthetic");
+    EXPECT_EQ(r.Lbl[8]->text(), "Synth");
+    EXPECT_EQ(r.Lbl[9]->text(), ShortDate(Today()));
+    EXPECT_EQ(r.RichTextBox1->Text(), "a comment");
+    // The statistics the engine computed, with their captions.
+    const Spread& grid = *r.SpdStat;
+    EXPECT_EQ(grid.CellText(0, 1), "Statistics");
+    EXPECT_EQ(grid.CellText(0, 2), "Run Results");
+    EXPECT_EQ(grid.CellText(1, 1), "Measured Runoff Volume (10^6 m\u00B3)");
+    EXPECT_EQ(grid.CellText(1, 2), results::ValueText(1, QString::number(g::StatVolMeas, 'g', 9)));
+    EXPECT_EQ(grid.CellText(4, 2), results::ValueText(4, QString::number(g::StatVolComp, 'g', 9)));
+    EXPECT_EQ(grid.CellText(2, 2), results::ValueText(2, QString::number(g::StatAvgMeas, 'g', 9)));
+    ASSERT_TRUE(g::StatR2.has_value());
+    EXPECT_EQ(grid.CellText(8, 2), results::ValueText(8, QString::number(*g::StatR2, 'g', 9)));
+    EXPECT_FALSE(grid.CellText(8, 2).isEmpty());
+
+    // Locked while open: File, Options, Run, Tools, QuickHelp and the simulation buttons.
+    EXPECT_TRUE(form->mnuReports->isEnabled());
+    for (QMenu* m : {form->mnuFile, form->mnuOpt, form->mnuRun, form->mnuTools})
+        EXPECT_FALSE(enabled(m)) << m->objectName().toStdString();
+    for (QMenu* m : {form->mnuEdit, form->mnuData, form->mnuHelp})
+        EXPECT_TRUE(enabled(m)) << m->objectName().toStdString();
+    EXPECT_FALSE(form->btnHelp->isEnabled());
+    for (QPushButton* b : form->Command1)
+        EXPECT_FALSE(b->isEnabled());
+
+    // Done unlocks, and also enables Reports and Graphics.
+    form->mnuReports->setEnabled(false);
+    form->mnuRun->setTitle("changed");
+    r.Command1[0]->click();
+    EXPECT_FALSE(r.Loaded());
+    for (QMenu* m : {form->mnuFile, form->mnuOpt, form->mnuRun, form->mnuTools})
+        EXPECT_TRUE(enabled(m));
+    EXPECT_EQ(form->mnuRun->title(), "&Run");
+    EXPECT_TRUE(form->mnuReports->isEnabled());
+    EXPECT_TRUE(form->mnuWinGraphics->isEnabled());
+    EXPECT_TRUE(form->btnHelp->isEnabled());
+    for (QPushButton* b : form->Command1)
+        EXPECT_TRUE(b->isEnabled());
+}
+
+TEST_F(RunMenuWindowTest, ForecastAsksItsIntervalFirst)
+{
+    selectSimulation();
+    // Refused answers: no run, but the kind and title are already the forecast's.
+    for (const char* answer : {"10", "0", "", "5."}) {
+        ui.clear();
+        g::RunKind = 3;
+        ui.type(answer).answer(mb::OK);
+        form->mnuRunForVar[1]->trigger();
+        ASSERT_EQ(ui.prompts().size(), 2u) << answer;
+        EXPECT_EQ(ui.prompts()[0].prompt,
+                  "Enter the frequency (1-9 days) for updating simulated runoff with observed values");
+        EXPECT_EQ(ui.prompts()[0].title, "Enter Forecast Frequency");
+        EXPECT_EQ(ui.prompts()[1].prompt,
+                  "Updating interval for forecasting must be 1-9 (days).  Forecast run aborted.");
+        EXPECT_EQ(ui.prompts()[1].title, "Invalid forecast frequency!");
+        EXPECT_EQ(ui.prompts()[1].buttons, mb::Critical);
+        EXPECT_EQ(g::RunKind, 1);
+        EXPECT_EQ(g::RunTitle, "Year round Forecast");
+        EXPECT_EQ(g::ForecastInterval, 0);
+        EXPECT_FALSE(ResultsWindow().Loaded());
+    }
+
+    ui.clear();
+    ui.type(" 3 ");
+    form->mnuRunForVar[0]->trigger();
+    ASSERT_EQ(ui.prompts().size(), 1u);
+    EXPECT_EQ(g::RunKind, 0);
+    EXPECT_EQ(g::RunSeason, 0);
+    EXPECT_EQ(g::RunTitle, "Melt Season Forecast");
+    EXPECT_EQ(g::ForecastInterval, 3);
+    EXPECT_TRUE(g::ResultsValid);
+    ASSERT_TRUE(ResultsWindow().Loaded());
+    EXPECT_EQ(ResultsWindow().Caption(), "Statistics, Melt Season Forecast (updating every 3 days)");
+}
+
+TEST_F(RunMenuWindowTest, ZoneTotalsFollowEveryRunThatReachedThePasses)
+{
+    int totals = 0;
+    openers().ZoneTotals = [&] { ++totals; };
+    selectSimulation();
+    runSimulation(0);
+    EXPECT_EQ(totals, 1);
+    ResultsWindow().Unload();
+
+    // F16 through the menu: refused before the set-up; Data > Results as it was.
+    form->State().SimGrid.setText(1, 13, "");
+    ui.answer(mb::OK);
+    runSimulation(0);
+    ASSERT_EQ(ui.prompts().size(), 1u);
+    EXPECT_EQ(ui.prompts()[0].title, "Invalid initial runoff");
+    EXPECT_EQ(totals, 1);
+    EXPECT_TRUE(form->mnuDataOpt[7]->isEnabled());
+    EXPECT_TRUE(g::ResultsValid);
+
+    // F17: No to the latitude question after the set-up rebuilt the results.
+    ui.clear();
+    form->State().SimGrid.setText(1, 13, "20");
+    form->State().Text[3].clear();
+    ui.answer(mb::No);
+    runSimulation(0);
+    EXPECT_EQ(ui.prompts().at(0).title, "Missing latitude");
+    EXPECT_EQ(totals, 1);
+    EXPECT_FALSE(form->mnuDataOpt[7]->isEnabled());
+    EXPECT_FALSE(g::ResultsValid);
+    EXPECT_TRUE(g::LastRunSimulation.isEmpty());
+    EXPECT_FALSE(ResultsWindow().Loaded());
+}
+
+TEST_F(RunMenuWindowTest, QuickHelpModeShowsTheTextAndRunsNothing)
+{
+    selectSimulation();
+    Screen::SetMousePointer(mp::ArrowQuestion);
+    runSimulation(1);
+    EXPECT_TRUE(pane().startsWith("Year round Simulation:"));
+    EXPECT_TRUE(pane().endsWith(Note));
+    EXPECT_EQ(g::RunKind, 3);  // set before the mode is tested
+    EXPECT_EQ(g::RunSeason, 1);
+    EXPECT_FALSE(ResultsWindow().Loaded());
+
+    form->mnuRunForVar[0]->trigger();
+    EXPECT_TRUE(pane().startsWith("Melt Season Forecast:"));
+    form->mnuOptItem[0]->trigger();
+    EXPECT_TRUE(pane().startsWith("No Snow mode:"));
+    EXPECT_FALSE(g::NoSnowMode);
+    EXPECT_FALSE(form->mnuOptItem[0]->isChecked());
+    int plots = 0;
+    openers().Plot = [&] { ++plots; };
+    form->mnuWinGraphics->setEnabled(true);
+    form->mnuWinGraphics->trigger();
+    EXPECT_TRUE(pane().startsWith("Graphics:"));
+    EXPECT_EQ(plots, 0);
+    form->mnuHelpItm[3]->trigger();
+    EXPECT_TRUE(pane().startsWith("About:"));
+    EXPECT_TRUE(modal.isEmpty());
+    EXPECT_TRUE(ui.prompts().empty());
+}
+
+TEST_F(RunMenuWindowTest, NoSnowModeAndClearRecentFiles)
+{
+    selectSimulation();
+    ui.answer(mb::OK);
+    form->mnuOptItem[0]->trigger();
+    ASSERT_EQ(ui.prompts().size(), 1u);
+    EXPECT_EQ(ui.prompts()[0].title, "No Snow Description");
+    EXPECT_EQ(ui.prompts()[0].buttons, mb::Information);
+    EXPECT_TRUE(ui.prompts()[0].prompt.startsWith(
+        "When this menu is checked, the model is modified to run only year-round forecasts and "
+        "simulations.  In 'no snow' mode,"));
+    EXPECT_TRUE(ui.prompts()[0].prompt.endsWith(
+        "whichever occurs first.\r\n\r\nExisting snow depletion data is unaffected while this "
+        "option is 'on', but are not used for any plots or reports."));
+    EXPECT_TRUE(g::NoSnowMode);
+    EXPECT_TRUE(form->mnuOptItem[0]->isChecked());
+    EXPECT_FALSE(form->mnuRunSimVar[0]->isEnabled());
+    EXPECT_FALSE(form->mnuRunForVar[0]->isEnabled());
+    EXPECT_FALSE(form->mnuRunClim->isEnabled());
+    EXPECT_TRUE(form->mnuRunSimVar[1]->isEnabled());
+
+    // A year-round run in no-snow mode says so in the Results caption.
+    ui.clear();
+    runSimulation(1);
+    EXPECT_EQ(ResultsWindow().Caption(), "Statistics, Year round Simulation  {no snow}");
+    ResultsWindow().Unload();
+
+    ui.clear();
+    form->mnuOptItem[0]->trigger();
+    EXPECT_TRUE(ui.prompts().empty());
+    EXPECT_FALSE(g::NoSnowMode);
+    EXPECT_FALSE(form->mnuOptItem[0]->isChecked());
+    for (QAction* a : {form->mnuRunSimVar[0], form->mnuRunForVar[0], form->mnuRunClim})
+        EXPECT_TRUE(a->isEnabled());
+
+    // Clear Recent Files: four files read from the settings at a load.
+    form->Unload();
+    sys::SaveSetting("Dravik", "Recent Files", "1", "/basins/a.mdb");
+    ASSERT_TRUE(Set_Key_Value(reg::HKCU, reg::Startup, reg::REG_SZ, "SplashScreen:", "0"));
+    for (int i = 1; i <= 4; ++i)
+        ASSERT_TRUE(Set_Key_Value(reg::HKCU, reg::RecentFiles, reg::REG_SZ, QString::number(i),
+                                  QString("/basins/%1.mdb").arg(i)));
+    form->Load();
+    ASSERT_EQ(form->RecentFiles().size(), 4);
+    form->mnuOptItem[5]->trigger();
+    EXPECT_TRUE(form->RecentFiles().isEmpty());
+    EXPECT_EQ(form->mnuFileArray.size(), 1u);
+    EXPECT_FALSE(form->mnuFileArray[0]->isVisible());
+    EXPECT_EQ(sys::GetSetting("Dravik", "Recent Files", "1"), "");
+}
+
+TEST_F(RunMenuWindowTest, ToolsGraphicsAndReportsOpenTheirWindowsThroughTheirSlots)
+{
+    QStringList opened;
+    openers().Plot = [&] { opened << "plot"; };
+    openers().OutputDialog = [&] { opened << "print"; };
+    openers().LongTermAverages = [&] { opened << "averages"; };
+    openers().TimeLag = [&] { opened << "lag"; };
+    openers().ClimateRun = [&] { opened << "climate"; };
+    selectSimulation();
+    form->mnuWinGraphics->setEnabled(true);
+    form->mnuReports->setEnabled(true);
+    form->mnuToolsItm[0]->setEnabled(true);
+    form->mnuWinGraphics->trigger();
+    form->mnuReports->trigger();
+    form->mnuToolsItm[0]->trigger();
+    form->mnuToolsItm[4]->trigger();
+    form->mnuRunClim->trigger();
+    EXPECT_EQ(opened, QStringList({"plot", "print", "averages", "lag", "climate"}));
+    EXPECT_EQ(g::RunKind, 0);
+    EXPECT_TRUE(form->mnuDataOpt[7]->isEnabled());
+
+    ui.answer(mb::OK);
+    form->mnuToolsItm[2]->trigger();
+    ASSERT_EQ(ui.prompts().size(), 1u);
+    EXPECT_EQ(ui.prompts()[0].prompt, "Database conversion routine in development");
+    EXPECT_EQ(ui.prompts()[0].title, "");
+    EXPECT_EQ(ui.prompts()[0].buttons, mb::OKOnly);
+
+    // An empty slot leaves its item without effect.
+    openers().Plot = nullptr;
+    form->mnuWinGraphics->trigger();
+    EXPECT_EQ(opened.size(), 5);
+
+    // The hidden melting procedure puts its caption into the status bar.
+    form->mnuOptSubItem[1]->setEnabled(true);
+    form->mnuOptSubItem[1]->trigger();
+    EXPECT_TRUE(form->mnuOptSubItem[1]->isChecked());
+    EXPECT_FALSE(form->mnuOptSubItem[0]->isChecked());
+    EXPECT_EQ(form->StatusPanelText(2), "Temperature/Radiation");
+}
+
+TEST_F(RunMenuWindowTest, ResultsWindowQuickHelpHelpAndPrint)
+{
+    selectSimulation();
+    runSimulation(0);
+    Results& r = ResultsWindow();
+    ASSERT_TRUE(r.Loaded());
+    const int32_t collapsed = r.CollapsedHeight;
+    EXPECT_EQ(std::lround(r.Height()), collapsed);
+    EXPECT_GT(r.ExpandedHeight, collapsed);
+    EXPECT_FALSE(r.lblHelp->isVisible());
+
+    r.Toolbar1->actions().at(0)->trigger();
+    EXPECT_EQ(Screen::MousePointer(), mp::ArrowQuestion);
+    EXPECT_TRUE(r.lblHelp->isVisible());
+    EXPECT_EQ(std::lround(r.Height()), r.ExpandedHeight);
+    EXPECT_EQ(r.Toolbar1->toolTip(), "Hide 'QuickHelp'");
+    EXPECT_TRUE(r.lblHelp->Text().startsWith("QuickHelp is on"));
+    // Done in QuickHelp mode shows its text and leaves the window open.
+    r.Command1[0]->click();
+    EXPECT_TRUE(r.Loaded());
+    EXPECT_TRUE(r.lblHelp->Text().startsWith("Done:"));
+    r.Lbl_Click(8);
+    EXPECT_TRUE(r.lblHelp->Text().startsWith("Simulation:"));
+    r.Toolbar1->actions().at(0)->trigger();
+    EXPECT_EQ(Screen::MousePointer(), mp::Default);
+    EXPECT_FALSE(r.lblHelp->isVisible());
+    EXPECT_EQ(std::lround(r.Height()), collapsed);
+    EXPECT_EQ(r.Toolbar1->toolTip(), "Show 'QuickHelp'");
+
+    r.Command1[1]->click();
+    EXPECT_EQ(modal, QStringList{"frmNVKHelp"});
+    EXPECT_EQ(g::HelpTopic, Results::ContextID);
+
+    // Print: no selection choice, no print to file; cancelled, nothing printed; then printed.
+    ui.print(PrintDialogResult{});
+    r.Command1[2]->click();
+    ASSERT_EQ(ui.printDialogs().size(), 1u);
+    EXPECT_TRUE(ui.printDialogs()[0].flags & pd::NoSelection);
+    EXPECT_TRUE(ui.printDialogs()[0].flags & pd::DisablePrintToFile);
+    EXPECT_TRUE(printers.recorder().Documents().empty());
+    PrintDialogResult ok;
+    ok.ok = true;
+    ok.printer = "Recorder";
+    ui.print(ok);
+    r.Command1[2]->click();
+    EXPECT_EQ(printers.recorder().Documents().size(), 1u);
+    EXPECT_EQ(ui.unanswered(), 0);
+
+    r.Command1[0]->click();
+    EXPECT_FALSE(r.Loaded());
+    // A second opening starts collapsed again with the first opening's heights.
+    runSimulation(0);
+    ASSERT_TRUE(r.Loaded());
+    EXPECT_EQ(r.CollapsedHeight, collapsed);
+    EXPECT_EQ(std::lround(r.Height()), collapsed);
+}
+
+}  // namespace
+}  // namespace dv

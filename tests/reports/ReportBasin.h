@@ -1,0 +1,108 @@
+// Small basins for the report tests, run through the engine as the Run menu runs them: the
+// working copy in a temporary program folder, the main window's model filled from it, the
+// clock pinned and the shared state of a completed run.
+#pragma once
+
+#include "../../bench/BenchRunSetup.h"
+#include "common/InitGlobals.h"
+#include "reports/ReportWriter.h"
+#include "platform/ui/ScriptedUi.h"
+#include "support/SyntheticBasin.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace dv::test {
+
+struct ReportBasinSpec {
+    int zones = 2;
+    Date first;
+    int days = 0;
+    bool english = false;
+    bool maxMin = false;   // temperature type Max/Min (else Average)
+    bool tempByZone = false;
+    QString runNumber = "1";
+    QString comments;
+    // Zone 1's degree-day factor rises to 0.5 from 16 May 2004 on; zone 2 counts rain over
+    // its whole area (RCA 1).
+    bool varyParameters = false;
+};
+
+class ReportBasin {
+public:
+    explicit ReportBasin(const ReportBasinSpec& spec, const QString& sim = QStringLiteral("Sim1"))
+    {
+        EXPECT_TRUE(dir.isValid());
+        g::ResetGlobals();
+        Init_Globals();
+        SetFixedNow(DateSerial(2024, 1, 2).serial + 15.0 / 24 + 4.0 / 1440 + 5.0 / 86400);
+        const QString basin = dir.path() + QStringLiteral("/basin.mdb");
+        MakeSyntheticBasin(basin, spec.zones, spec.first, spec.days, sim);
+        {
+            db::Database d = db::Database::Open(basin);
+            d.Execute(QStringLiteral("UPDATE BasinDescription SET Units = ?"), {Variant(int16_t(spec.english ? 1 : 0))});
+            const Date last(spec.first.serial + spec.days - 1);
+            d.Execute(QStringLiteral("INSERT INTO SimulationIndex (SimName, SimRunNumber, SimStartDate, SimEndDate, "
+                                     "SimUnits, SimTempType, SimTemp_Distribution, SimP_Distribution, "
+                                     "SimLR_Distribution, SimCoeff_Distribution, SimTcrit_Distribution, "
+                                     "SimInitialRunoff, SimPrecipThreshold, SimX, SimY, SimAlt1X, SimComments) "
+                                     "VALUES (?, ?, ?, ?, ?, ?, ?, '0', '1', '0', '0', '0', '20.00', ?, '1.05', "
+                                     "'0.02', ?)"),
+                      {Variant(sim), Variant(spec.runNumber), Variant(spec.first), Variant(last),
+                       Variant(QString(spec.english ? "1" : "0")), Variant(QString(spec.maxMin ? "1" : "0")),
+                       Variant(QString(spec.tempByZone ? "1" : "0")),
+                       Variant(QString(spec.english ? "2.36" : "6.00")), Variant(spec.comments)});
+            if (spec.varyParameters) {
+                d.Execute("UPDATE " + db::QuoteName(sim) + " SET An = 0.5 WHERE Zone = 1 AND Date >= ?",
+                          {Variant(DateSerial(2004, 5, 16))});
+                d.Execute("UPDATE " + db::QuoteName(sim) + " SET RCA = 1 WHERE Zone = 2");
+            }
+        }
+        g::AppPath = dir.path();
+        g::WorkDB = dir.path() + QStringLiteral("/new.mdb");
+        db::CopyDatabaseFile(basin, g::WorkDB);
+        g::BasinDB = QStringLiteral("/data/basin.mdb");
+        const QString missing = bench::LoadMainState(main, sim);
+        EXPECT_TRUE(missing.isEmpty()) << missing.toStdString();
+        // As selecting the simulation's row sets them.
+        g::SimPeriodStart = g::StepStartDate = spec.first;
+        g::SimPeriodEnd = g::StepEndDate = Date(spec.first.serial + spec.days - 1);
+        context.main = &main;
+        context.runKind = 2;
+        context.runTitle = QStringLiteral("Melt Season Simulation");
+    }
+    ~ReportBasin() { SetFixedNow(std::nullopt); }
+
+    // The Run menu's ordinary run and what it records when the run completes.
+    bool run()
+    {
+        ResultsModel results;
+        const bool ok = bench::RunSimulation(main, 0, results);
+        g::ResultsValid = ok;
+        g::ChangedSinceRun = false;
+        g::LastRunSimulation = main.lblSimName;
+        return ok;
+    }
+
+    // Reports written one after another as the output dialog writes them; stops at -1.
+    QString write(std::initializer_list<int> reports)
+    {
+        LineBuilder out;
+        g::ReportPage = 0;
+        for (int r : reports) {
+            int16_t n = int16_t(r);
+            Write_Report(n, context, out);
+            if (n == -1)
+                break;
+        }
+        return out.take();
+    }
+
+    ScriptedUi ui;
+    QTemporaryDir dir;
+    MainState main;
+    ReportContext context;
+};
+
+}  // namespace dv::test

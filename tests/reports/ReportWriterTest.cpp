@@ -1,0 +1,267 @@
+// The report writer's choices and failures: what it reads of the current simulation, long
+// periods, the ending snow table, units, and its stops and messages.
+#include "ReportBasin.h"
+
+#include "reports/ReportFormat.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <functional>
+
+using namespace dv;
+using namespace dv::test;
+
+namespace {
+
+QStringList lines(const QString& text) { return text.split(QStringLiteral("\r\n")); }
+
+int pages(const QString& text)
+{
+    const QString mark = QString(QChar(1)) + QStringLiteral("\r\n");
+    return int(text.count(mark + mark + mark));
+}
+
+ReportBasinSpec small(int zones, Date first, int days)
+{
+    ReportBasinSpec s;
+    s.zones = zones;
+    s.first = first;
+    s.days = days;
+    return s;
+}
+
+const QString kNoRows = QStringLiteral(
+    "Your current simulation is different from the one most recently executed.\r\n"
+    "Reports that include calculated values cannot be produced until a simulation\r\n"
+    "or climate change run is performed!");
+
+}  // namespace
+
+// The temperature flag, the run number and the comments come from the current simulation's
+// row, not from the definition buffer that an earlier new simulation or import left behind.
+TEST(ReportWriter, ReadsTheCurrentSimulationNotTheStaleBuffer)
+{
+    ReportBasinSpec s = small(2, DateSerial(2004, 4, 1), 30);
+    s.tempByZone = true;
+    s.runNumber = QStringLiteral("7");
+    s.comments = QStringLiteral("Calibrated on the 2004 melt");
+    ReportBasin basin(s);
+    ASSERT_TRUE(basin.run());
+    g::ImportFields[1] = QStringLiteral("1");
+    g::ImportFields[7] = QStringLiteral("0");
+    g::ImportFields[13] = QStringLiteral("Comments concerning the simulation go here");
+
+    const QString temps = basin.write({1});
+    EXPECT_EQ(pages(temps), 2);  // one table per zone
+    EXPECT_TRUE(temps.contains(QStringLiteral("Synthetic  --  Zone B")));
+
+    const QString summary = basin.write({7});
+    EXPECT_EQ(lines(summary)[1], QStringLiteral("                             Input Summary Report                     Run: 7"));
+    EXPECT_TRUE(summary.contains(QStringLiteral("-- Program Comments --\r\nCalibrated on the 2004 melt\r\n\r\n\r\n")));
+    EXPECT_FALSE(summary.contains(QStringLiteral("Comments concerning")));
+
+    // Basin-wide temperatures: a single table without a zone in its header.
+    basin.main.SimGrid.setValue(1, simcol::TempDist, QStringLiteral("0"));
+    const QString single = basin.write({1});
+    EXPECT_EQ(pages(single), 1);
+    EXPECT_TRUE(lines(single)[1].startsWith(QStringLiteral("Basin:      Synthetic      ")));
+}
+
+// A period of 366 days that ends in its first calendar month keeps all thirteen months: the
+// first March holds days 15 to 31, the last one days 1 to 14, on a third page.
+TEST(ReportWriter, PeriodReturningToItsFirstMonthKeepsEveryMonth)
+{
+    ReportBasinSpec s = small(1, DateSerial(2003, 3, 15), 366);
+    s.maxMin = true;
+    ReportBasin basin(s);
+    ASSERT_TRUE(basin.run());
+    const QString text = basin.write({1});
+    ASSERT_EQ(pages(text), 3);
+    const QStringList l = lines(text);
+    auto monthLine = [&](int page) {
+        int seen = 0;
+        for (const QString& x : l)
+            if (x.startsWith(QStringLiteral("            ")) && x.trimmed().size() >= 3 && x.trimmed()[0].isUpper()
+                && ++seen == page)
+                return x.simplified();
+        return QString();
+    };
+    EXPECT_EQ(monthLine(1), QStringLiteral("Mar Apr May Jun Jul Aug"));
+    EXPECT_EQ(monthLine(2), QStringLiteral("Sep Oct Nov Dec Jan Feb"));
+    EXPECT_EQ(monthLine(3), QStringLiteral("Mar"));
+    // Day rows of the first and the last March.
+    auto dayRow = [&](int page, int day) {
+        int seen = 0;
+        const QString head = Format_Fixed(float(day), 0, 2);
+        for (qsizetype i = 0; i < l.size(); ++i) {
+            if (l[i].startsWith(QStringLiteral("    ----")))
+                ++seen;
+            if (seen == page && l[i].startsWith(head) && l[i].size() > 20)
+                return l[i];
+        }
+        return QString();
+    };
+    EXPECT_EQ(dayRow(1, 14).mid(2, 20), QStringLiteral("    0.00      0.00  "));
+    EXPECT_NE(dayRow(1, 15).mid(2, 20), QStringLiteral("    0.00      0.00  "));
+    EXPECT_NE(dayRow(3, 14).mid(2, 20), QStringLiteral("    0.00      0.00  "));
+    EXPECT_EQ(dayRow(3, 15).mid(2, 20), QStringLiteral("    0.00      0.00  "));
+
+    const QString summary = basin.write({7});
+    EXPECT_EQ(summary.count(QStringLiteral("  Mar |")), 2);
+    EXPECT_EQ(summary.count(QRegularExpression(QStringLiteral("\r\n  [A-Z][a-z][a-z] \\|"))), 13);
+    EXPECT_TRUE(summary.contains(QStringLiteral("  Mar |    /.45 |")));  // no 1 March in the first
+    EXPECT_TRUE(summary.contains(QStringLiteral("  Mar | .45/    |")));   // no 16 March in the last
+    EXPECT_TRUE(summary.contains(QStringLiteral("Basin Year     : 2003-04")));
+}
+
+// After the fourth climate-change step the ending snow table lists every zone, 14 here, with
+// the last day's snow on store of each; the present climate's figures show when the
+// climate-change run keeps them.
+TEST(ReportWriter, EndingSnowTableListsEveryZoneWithItsLastDay)
+{
+    ReportBasin basin(small(14, DateSerial(2004, 4, 1), 30));
+    ASSERT_TRUE(basin.run());
+    {
+        db::Database d = db::Database::Open(g::WorkDB);
+        d.Execute(QStringLiteral("UPDATE SimResults SET SnowOnStore = 99"));
+        d.Execute(QStringLiteral("UPDATE SimResults SET SnowOnStore = Zone + 0.25 WHERE Date = ?"),
+                  {Variant(DateSerial(2004, 4, 30))});
+    }
+    g::ClimateStep = 4;
+    const QString text = basin.write({6});
+    const QStringList l = lines(text);
+    const qsizetype head = l.indexOf(QStringLiteral("Ending Snow on Store (cm)        :  Zone   Present  Changed"));
+    ASSERT_GE(head, 0);
+    EXPECT_EQ(l[head + 1], QString(38, ' ') + QStringLiteral("#    Climate  Climate"));
+    EXPECT_EQ(l[head + 2], QString(60, '-'));
+    for (int z = 1; z <= 14; ++z)
+        EXPECT_EQ(l[head + 2 + z], QString(37, ' ') + Format_Fixed(float(z), 0, 2) + QStringLiteral("      n/a")
+                                       + Format_Fixed(z + 0.25f, 2, 9))
+            << z;
+
+    basin.context.presentSnowStoreEnd.assign(14, 3.5f);
+    const QString withPresent = basin.write({7});
+    EXPECT_TRUE(withPresent.contains(QString(37, ' ') + QStringLiteral("14     3.50    14.25\r\n")));
+    EXPECT_TRUE(withPresent.contains(QStringLiteral("WARNING!  The parameter values")));
+    EXPECT_TRUE(withPresent.contains(QStringLiteral("Run/Step: 1/4")));
+}
+
+TEST(ReportWriter, EnglishUnitsNameSquareMilesAndCubicFeet)
+{
+    ReportBasinSpec s = small(1, DateSerial(2004, 4, 1), 30);
+    s.english = true;
+    ReportBasin basin(s);
+    ASSERT_TRUE(basin.run());
+    const QString summary = basin.write({7});
+    EXPECT_TRUE(summary.contains(QString::fromUtf8("Basin Area     : 110 mi\u00b2 ")));
+    EXPECT_TRUE(summary.contains(QString::fromUtf8("Zone Area: 110 mi\u00b2    Hypsometric Mean: 1700 ft")));
+    EXPECT_TRUE(summary.contains(QString::fromUtf8("Measured Runoff Volume (10^6 f\u00b3) : ")));
+    const QString runoff = basin.write({6});
+    EXPECT_TRUE(runoff.contains(QString::fromUtf8("Measured vs Computed Snowmelt Runoff (f\u00b3/s) \r\n")));
+    EXPECT_TRUE(runoff.contains(QStringLiteral(" 1        20        ")));  // no decimals in English units
+}
+
+// With another simulation selected than the one last run, the results query finds nothing:
+// the writer says so once, writes nothing of that report, and the reports chosen after it
+// are not written.
+TEST(ReportWriter, NoResultsStopsTheRunOfReports)
+{
+    ReportBasin basin(small(1, DateSerial(2004, 4, 1), 30));
+    ASSERT_TRUE(basin.run());
+    g::StepStartDate = DateSerial(2005, 4, 1);
+    g::StepEndDate = DateSerial(2005, 4, 30);
+    basin.ui.answer(mb::OK);
+    LineBuilder out;
+    std::vector<int16_t> seen;
+    for (int16_t n : {int16_t(1), int16_t(4), int16_t(5)}) {
+        Write_Report(n, basin.context, out);
+        seen.push_back(n);
+        if (n == -1)
+            break;
+    }
+    EXPECT_EQ(seen, (std::vector<int16_t>{1, -1}));
+    const QString text = out.take();
+    EXPECT_EQ(pages(text), 1);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Tarnwell")));
+    ASSERT_EQ(basin.ui.prompts().size(), 1u);
+    EXPECT_EQ(basin.ui.prompts()[0].title, QStringLiteral("Missing data!"));
+    EXPECT_EQ(basin.ui.prompts()[0].prompt, kNoRows);
+}
+
+// A failure inside a report ends that report only, with its message; the next is written.
+TEST(ReportWriter, FailuresEndOneReportWithTheirMessage)
+{
+    ReportBasin basin(small(1, DateSerial(2004, 4, 1), 30));
+    ASSERT_TRUE(basin.run());
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        int report;
+        const char* title;
+        QString text;
+    };
+    const Case cases[] = {
+        {"winter report missing", [] {}, 8, "Error during report generation!", VbErrorText(err::FileNotFound)},
+        {"empty winter report",
+         [] {
+             QFile f(g::AppPath + QStringLiteral("/NVK_DfGN.out"));
+             (void)f.open(QIODevice::WriteOnly);
+         },
+         8, "Error during report generation!", VbErrorText(err::InputPastEnd)},
+        {"a value missing",
+         [] {
+             db::Database d = db::Database::Open(g::WorkDB);
+             d.Execute(QStringLiteral("UPDATE SimResults SET M1S = NULL WHERE Zone = 1"));
+         },
+         5, "Missing data!",
+         QStringLiteral("Report(s) cannot be produced until a simulation, forecast or climate change run is run "
+                        "to completion!")},
+        {"no unit system", [] { g::UnitSystem = -1; }, 2, "Error during report generation!",
+         VbErrorText(err::SubscriptRange)},
+    };
+    for (const Case& c : cases) {
+        basin.ui.clear();
+        c.arrange();
+        basin.ui.answer(mb::OK);
+        LineBuilder out;
+        int16_t n = int16_t(c.report);
+        Write_Report(n, basin.context, out);
+        EXPECT_EQ(n, c.report) << c.what;
+        ASSERT_EQ(basin.ui.prompts().size(), 1u) << c.what;
+        EXPECT_EQ(basin.ui.prompts()[0].title, QString::fromLatin1(c.title)) << c.what;
+        EXPECT_EQ(basin.ui.prompts()[0].prompt, c.text) << c.what;
+        g::UnitSystem = 0;
+    }
+}
+
+// Degree days of a run whose data have changed since are not shown: "**" in every cell and
+// total, and the note to run again on every page; precipitation and snow cover as loaded.
+TEST(ReportWriter, ChangedDataHideTheDegreeDays)
+{
+    ReportBasin basin(small(1, DateSerial(2004, 4, 1), 30));
+    ASSERT_TRUE(basin.run());
+    g::ChangedSinceRun = true;
+    const QStringList l = lines(basin.write({4}));
+    EXPECT_EQ(l[12].left(10), QStringLiteral(" 1    **  "));
+    const qsizetype total = l.indexOf(QStringLiteral("T.    **    6.00   -   "));
+    ASSERT_GE(total, 0);
+    EXPECT_EQ(l[total + 1], QString());
+    EXPECT_EQ(l[total + 2], QStringLiteral("** - Variables and/or parameters have changed.  To insure accuracy of DDs, "
+                                           "please rerun this simulation."));
+}
+
+TEST(ReportWriter, WriteReportFileWritesTheChosenReportsInOrder)
+{
+    ReportBasin basin(small(1, DateSerial(2004, 4, 1), 30));
+    ASSERT_TRUE(basin.run());
+    std::array<bool, 12> chosen{};
+    chosen[2] = chosen[6] = true;
+    const QString path = g::AppPath + QStringLiteral("/NVKrpts.out");
+    const ReportRun run = Write_Report_File(path, chosen, basin.context);
+    EXPECT_EQ(run.written, 2);
+    EXPECT_EQ(run.lastWritten, 6);
+    EXPECT_FALSE(run.stopped);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), basin.write({2, 6}));
+}
