@@ -12,6 +12,7 @@
 #include "platform/system/Screen.h"
 #include "platform/system/Settings.h"
 #include "platform/ui/ScriptedUi.h"
+#include "support/ErrorOf.h"
 
 #include <QAction>
 #include <QApplication>
