@@ -3,6 +3,10 @@
 //
 //   bench_run_harness <basin file> <simulation> [--forecast N] [--csv <file>] [--quiet]
 //                     [--make-synthetic ZONES DAYS] [--reports <file>]
+//                     [--climate SCENARIO]
+//
+// --climate runs the simulation through the six steps of a climate-change run with that
+// scenario and its stored winter end date, printing each step's statistics.
 //
 // --make-synthetic first writes a synthetic basin of that size (from 1 October 2003) with the
 // simulation into the basin file, which must not exist yet.
@@ -13,6 +17,8 @@
 #include "BenchRunSetup.h"
 #include "common/InitGlobals.h"
 #include "reports/ReportWriter.h"
+
+#include "climate/ClimateRun.h"
 
 #include "../tests/support/SyntheticBasin.h"
 
@@ -34,7 +40,7 @@ int main(int argc, char** argv)
     }
     const QString basinFile = args[1], sim = args[2];
     int16_t forecast = 0;
-    QString csv, reports;
+    QString csv, reports, scenario;
     bool quiet = false;
     int synthZones = 0, synthDays = 0;
     for (int i = 3; i < args.size(); ++i) {
@@ -49,6 +55,8 @@ int main(int argc, char** argv)
             csv = args[++i];
         else if (args[i] == "--reports" && i + 1 < args.size())
             reports = args[++i];
+        else if (args[i] == "--climate" && i + 1 < args.size())
+            scenario = args[++i];
         else if (args[i] == "--quiet")
             quiet = true;
     }
@@ -78,15 +86,39 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "cannot run: %s\n", qPrintable(missing));
             return 1;
         }
+        if (!scenario.isEmpty()) {
+            // The main window's Run menu sets the period of the selected simulation.
+            g::SimPeriodStart = CDate(Variant(main.SimGrid.text(1, simcol::StartDate)));
+            g::SimPeriodEnd = CDate(Variant(main.SimGrid.text(1, simcol::EndDate)));
+            ClimateRunModel stats;
+            ClimateRun run(main, stats);
+            run.Load();
+            run.ChooseScenario(scenario);
+            bool ok = true;
+            for (int step = 1; step <= 6 && ok; ++step) {
+                ok = run.RunStep(step - 1);
+                std::printf("Step %d:      %s", step, ok ? "complete" : "stopped");
+                if (ok && (step <= 3 || step == 6))
+                    std::printf("  measured volume %.4f, computed volume %.4f, average measured %.4f, "
+                                "average computed %.4f",
+                                g::StatVolMeas, g::StatVolComp, g::StatAvgMeas, g::StatAvgComp);
+                std::printf("\n");
+            }
+            if (!csv.isEmpty() && !bench::WriteSimResultsCsv(csv)) {
+                std::fprintf(stderr, "cannot write %s\n", qPrintable(csv));
+                return 1;
+            }
+            return ok ? 0 : 1;
+        }
         ResultsModel results;
-        double setupMs = 0, modelMs = 0;
-        const bool ok = bench::RunSimulation(main, forecast, results, &setupMs, &modelMs);
+        double runMs = 0;
+        const bool ok = bench::RunSimulation(main, forecast, results, &runMs);
         std::printf("Basin:       %s\nSimulation:  %s (%s to %s, %s run)\n", qPrintable(main.Text[0]),
                     qPrintable(sim), qPrintable(ShortDate(g::SimPeriodStart)),
                     qPrintable(ShortDate(g::SimPeriodEnd)),
                     forecast ? qPrintable(QString("forecast %1-day").arg(forecast)) : "ordinary");
-        std::printf("Run status:  %s (set-up %.1f ms, passes and statistics %.1f ms)\n",
-                    ok ? "complete" : "stopped", setupMs, modelMs);
+        std::printf("Run status:  %s (set-up, passes and statistics %.1f ms)\n",
+                    ok ? "complete" : "stopped", runMs);
         if (ok) {
             auto opt = [](const std::optional<float>& v) {
                 return v ? QString::number(*v, 'f', 4) : QString("not computed");
@@ -104,6 +136,7 @@ int main(int argc, char** argv)
         }
         if (ok && !reports.isEmpty()) {
             g::ResultsValid = true;
+            g::ChangedSinceRun = false;
             g::LastRunSimulation = sim;
             g::BasinDB = QFileInfo(basinFile).absoluteFilePath();
             ReportContext context;

@@ -48,6 +48,7 @@ void ResetGlobals()
     ResetMainWindow();
     ResetHelpWindows();
     ResetSimulationSetup();
+    ResetClimate();
 }
 
 }  // namespace dv::g

@@ -43,9 +43,10 @@ inline std::array<int16_t, 13> DaysInMonth{0, 31, 29, 31, 30, 31, 30, 31, 31, 30
 // day and the five days before.
 inline std::array<float, 8> TimeLagDist{};
 
-// Climate-change totals of the snow and runoff passes (zones 0 to 9).
-inline std::array<std::array<float, 5>, 10> WinterPrecip{};
-inline std::array<std::array<std::array<float, 5>, 5>, 10> WinterInput{};
+// Climate-change totals of the snow and runoff passes, for every zone (1 to 16; index 0 is
+// not used).
+inline std::array<std::array<float, 5>, 17> WinterPrecip{};
+inline std::array<std::array<std::array<float, 5>, 5>, 17> WinterInput{};
 inline std::array<float, 7> RunEndQ{};  // runoff at the end of each climate step
 
 // Flags
@@ -227,16 +228,28 @@ inline void ResetHelpWindows()
 
 // ---- Simulation setup (the definition window, populating rows) ----
 namespace dv::g {
-// DataEntryMode (declared with the data-view request above) also tells Populate_Records which
-// rows it fills and which question it asks: 0 daily rows of PhysicalData, 1 parameter rows (the
-// definition window's question), 2 and 3 parameter rows.
+// DataEntryMode (declared with the data-view request above) also says which rows
+// Populate_Records fills and which question it asks: 0 daily rows of PhysicalData,
+// 1 parameter rows (the definition window's question), 2 and 3 parameter rows.
 // The period Populate_Records fills, as its caller sets it.
 inline Date PopulateStart;
 inline Date PopulateEnd;
 // Puts the variables of this block back to their values at program start (tests).
 inline void ResetSimulationSetup()
 {
-    DataEntryMode = 0;
     PopulateStart = PopulateEnd = Date();
+}
+}  // namespace dv::g
+
+// ---- Climate change (scenarios, the six-step run) ----
+namespace dv::g {
+// The scenario chosen in the climate-change run window's list: the scenario step 1 applies.
+inline QString ScenarioChoice;
+// The first day of the summer of the last climate-change run, set when step 6 completes.
+inline Date SummerStart;
+inline void ResetClimate()
+{
+    ScenarioChoice.clear();
+    SummerStart = Date();
 }
 }  // namespace dv::g

@@ -149,6 +149,15 @@ bool IsReservedTableName(const QString& name)
            n.startsWith(QStringLiteral("sqlite_"), Qt::CaseInsensitive);
 }
 
+bool HasRefusedNameCharacter(const QString& name)
+{
+    for (QChar c : name)
+        if (c == QLatin1Char('.') || c == QLatin1Char('!') || c == QLatin1Char('[') || c == QLatin1Char(']') ||
+            c == QLatin1Char('`') || c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return true;
+    return false;
+}
+
 void BuildTemplate(const QString& path)
 {
     db::Database d = db::Database::Create(path);

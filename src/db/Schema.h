@@ -57,6 +57,10 @@ int FieldIndex(const Fields& fields, const QString& name);
 // regard to case: such a name can never be a simulation or a scenario.
 bool IsReservedTableName(const QString& name);
 
+// True when a name holds a character no table of the basin may have in its name: the
+// engine's name delimiters . ! [ ] ` and control characters, which no one can type back.
+bool HasRefusedNameCharacter(const QString& name);
+
 // The text of the BasinName field of a basin without a name yet.
 inline const QString NoBasinName = QStringLiteral("<basin name>");
 

@@ -19,17 +19,6 @@ SimOptionsOpener& opener()
     return o;
 }
 
-// Characters a table name of the basin may not hold: the engine's name delimiters, and
-// control characters, which no one can type back.
-bool hasRefusedCharacter(const QString& name)
-{
-    for (QChar c : name)
-        if (c == QLatin1Char('.') || c == QLatin1Char('!') || c == QLatin1Char('[') || c == QLatin1Char(']') ||
-            c == QLatin1Char('`') || c.unicode() < 0x20 || c.unicode() == 0x7f)
-            return true;
-    return false;
-}
-
 // A table that is not a simulation's parameter table: the basin's own tables, SQLite's, the
 // climate scenarios (listed in ClimateScenarioIndex, plus any other table whose fields are not
 // a parameter table's). Overwriting such a "simulation" would drop the table and its data.
@@ -94,7 +83,7 @@ QString Name_Simulation(QString& simName)
         simName = Trim(InputBox(prompt, title, simName));
         if (simName.isEmpty())
             return simName;
-        if (hasRefusedCharacter(simName)) {
+        if (schema::HasRefusedNameCharacter(simName)) {
             prompt = QStringLiteral("Invalid character(s) in name, please re-enter");
             continue;
         }

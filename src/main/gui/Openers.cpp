@@ -3,6 +3,13 @@
 #include "db/BasinDb.h"
 #include "setup/gui/SimOptions.h"
 #include "setup/gui/frmPopulate.h"
+#include "climate/gui/frmCC.h"
+#include "climate/gui/frmCtrlClim.h"
+#include "setup/DataView.h"
+#include "setup/gui/frmData.h"
+#include "plot/Plot.h"
+#include "reports/gui/frmPrint.h"
+#include "plot/gui/frmNVKPlot.h"
 
 // Each window's owner includes its header here and fills its slot in InstallOpeners.
 
@@ -24,6 +31,12 @@ void InstallOpeners()
     // One line per window, e.g.:  o.Plot = [] { ShowPlotWindow(); };
     SetSimOptionsOpener(ShowSimOptionsWindow);
     o.Populate = [] { return ShowPopulateWindow(); };
+    o.ClimateScenario = [] { ShowScenarioWindow(); };
+    o.ClimateRun = [] { ShowClimateRunWindow(); };
+    o.DataView = [] { frmData::ShowDataTable(DataWindowTitle()); };
+    o.ZoneTotals = [] { plot::Compute_Zone_Totals(); };
+    InstallReportOpeners(o);
+    o.Plot = [] { ShowPlotWindow(); };
 }
 
 bool Open(const std::function<void()>& slot)

@@ -149,6 +149,10 @@ public:
     void mnuHelpItm_Click(int index);
     // A right click on the QuickHelp pane: its colours are chosen in the colour window.
     void lblHelp_RightClick();
+    // Data menu: 0 simulation definition, 2 climate-change scenarios, 5 parameters, 7 results;
+    // the Variables submenu: 0 period of record, 1 current simulation.
+    void mnuDataOpt_Click(int index);
+    void mnuDataOptVar_Click(int index);
 
     // ---- Basin panel, zone grid and simulation list (frmNVK_Basin.cpp) ----
     // The logic behind them; the window is its view.
@@ -168,6 +172,7 @@ public:
     // A forecast run: asks the updating interval, then runs.
     void mnuRunForVar_Click(int index);
     void mnuRunClim_Click();
+    void mnuDataClimate_Click();  // Data > Climate Change Scenario Definition
     // Options: 0 no-snow mode, 5 clear the recent files.
     void mnuOptItem_Click(int index);
     // The melting procedure (hidden): 0 temperature, 1 temperature/radiation.
@@ -213,6 +218,9 @@ private:
     void zoneGridDelete();
     void simGridBlockAction(int action);
     void lockCellsForQuickHelp(bool on);
+    void connectMenus();
+    // The zone grid cell a Run check refused: light red while its message is up.
+    void flashZoneCell(int row, int col, bool on);
     struct FileFlags;
     FileFlags fileFlags() const;
     void rebindWorkingCopy(const FileFlags& f);
@@ -225,9 +233,6 @@ private:
     void fileSave(bool saveAs);
     void fileExit();
     void wireFileMenu();
-    void connectMenus();
-    // The zone grid cell a Run check refused: light red while its message is up.
-    void flashZoneCell(int row, int col, bool on);
 
     MainState state_;
     QString programFolder_;

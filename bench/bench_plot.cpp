@@ -1,0 +1,99 @@
+// Drawing each plot type of a 16-zone x 366-day run into a picture of the plot window's
+// size (1000 x 650 pixels), headless, against the floor: the bare Qt paint of the same
+// image (clear, 16 polylines of 366 points, no antialiasing). Run it and compare the
+// slowest type's time with BM_Floor.
+#include "BenchRunSetup.h"
+
+#include "../tests/support/SyntheticBasin.h"
+#include "common/InitGlobals.h"
+#include "plot/Plot.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace dv;
+
+namespace {
+
+constexpr int kZones = 16, kDays = 366, kWidth = 1000, kHeight = 650;
+const QString kSim = QStringLiteral("Synthetic run");
+
+struct Run {
+    QTemporaryDir dir;
+    MainState main;
+    std::unique_ptr<plot::HeadlessPlotSurface> surface;
+    Run()
+    {
+        g::ResetGlobals();
+        g::LineAttributes[0][0] = -1;
+        Init_Globals();
+        g::WorkDB = dir.path() + "/synthetic.mdb";
+        test::MakeSyntheticBasin(g::WorkDB, kZones, DateSerial(2003, 10, 1), kDays, kSim);
+        const QString missing = bench::LoadMainState(main, kSim);
+        if (!missing.isEmpty())
+            qFatal("%s", qPrintable(missing));
+        bench::ConsoleUi ui(false);
+        ResultsModel results;
+        if (!bench::RunSimulation(main, 0, results))
+            qFatal("the run failed");
+        plot::Compute_Zone_Totals();
+        surface = std::make_unique<plot::HeadlessPlotSurface>(kWidth, kHeight, kZones);
+        surface->zoneListEnabled = true;
+    }
+};
+
+Run& TheRun()
+{
+    static Run run;
+    return run;
+}
+
+// Types drawn for one zone; the others for all zones (the runoff plot is basin-wide).
+bool OneZone(int type) { return type == 1 || (type >= 14 && type <= 16); }
+
+void BM_DrawPlot(benchmark::State& state)
+{
+    Run& r = TheRun();
+    const int type = int(state.range(0));
+    bench::ConsoleUi ui(false);
+    for (auto _ : state) {
+        g::PlotType = int16_t(type);
+        g::PlotZone = int16_t(OneZone(type) ? 1 : kZones + 1);
+        plot::Draw_Plot(r.main, *r.surface);
+        plot::Draw_Legend_Box(*r.surface);
+        benchmark::DoNotOptimize(r.surface->picture.Image().constBits());
+    }
+}
+BENCHMARK(BM_DrawPlot)->DenseRange(1, 16)->Unit(benchmark::kMillisecond);
+
+void BM_Floor(benchmark::State& state)
+{
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    std::vector<QPolygonF> lines(kZones);
+    for (int z = 0; z < kZones; ++z)
+        for (int i = 0; i < kDays; ++i)
+            lines[size_t(z)] << QPointF(50 + i * 2.5, 600 - (z * 30 + (i % 50)));
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        for (const QPolygonF& l : lines)
+            p.drawPolyline(l);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

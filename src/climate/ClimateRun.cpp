@@ -1,0 +1,386 @@
+#include "climate/ClimateRun.h"
+
+#include "climate/ApplyScenario.h"
+#include "climate/WinterAdjust.h"
+#include "climate/ZoneMelt.h"
+#include "common/Globals.h"
+#include "engine/BuildSimResults.h"
+#include "engine/Engine.h"
+#include "platform/basic/Convert.h"
+#include "platform/basic/DateTime.h"
+#include "platform/db/Database.h"
+#include "platform/system/Screen.h"
+#include "platform/ui/Ui.h"
+
+#include <exception>
+
+namespace dv {
+
+namespace {
+
+std::function<void()>& zoneTotalsHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+// The winter sums of one climate (1 present, 2 changed) back to 0 for every zone.
+void ClearWinterSums(int climate)
+{
+    for (size_t z = 1; z < g::WinterPrecip.size(); ++z) {
+        g::WinterPrecip[z][climate] = 0;
+        for (int k = 1; k <= 4; ++k)
+            g::WinterInput[z][climate][k] = 0;
+    }
+}
+
+}  // namespace
+
+void SetZoneTotalsHook(std::function<void()> hook) { zoneTotalsHook() = std::move(hook); }
+
+ClimateRun::ClimateRun(MainState& main, ClimateRunModel& stats) : main_(main), stats_(stats) {}
+
+void ClimateRun::Load()
+{
+    Scenarios.clear();
+    db::Database db = db::Database::Open(g::WorkDB);
+    db::Recordset rs = db.OpenRecordset(
+        QStringLiteral("SELECT ScenarioFile, WinterEndDate FROM ClimateScenarioIndex WHERE SimulationFile = ? "
+                       "ORDER BY _rowid_"),
+        db::RecordsetType::Snapshot, {Variant(main_.lblSimName)});
+    for (; !rs.Eof(); rs.MoveNext())
+        if (!rs.Value(0).isNull())
+            Scenarios << rs.Value(0).toString();
+    rs.Close();
+    db.Close();
+    StepEnabled = {};
+    StepTicked = {};
+    RunCaption = QStringLiteral("&Run");
+}
+
+void ClimateRun::ChooseScenario(const QString& name)
+{
+    ScenarioText = name;
+    if (!name.isEmpty() && !StepTicked[0])
+        StepEnabled[0] = true;
+}
+
+void ClimateRun::SetPeriod(bool summer)
+{
+    g::StepStartDate = summer ? Date(ScenarioWinterEnd.serial + 1) : periodStart_;
+    g::StepEndDate = summer ? periodEnd_ : ScenarioWinterEnd;
+}
+
+void ClimateRun::Refuse(int index)
+{
+    StepTicked[index] = false;
+    StepEnabled[index] = true;
+    Screen::SetMousePointer(mp::Default);
+}
+
+bool ClimateRun::Step1(int index)
+{
+    ListEnabled = false;
+    ReuseEnabled = false;
+    AbortEnabled = true;
+    ClearWinterSums(1);
+    ClearWinterSums(2);
+
+    // The run's context, taken once.
+    simulation_ = main_.lblSimName;
+    periodStart_ = g::SimPeriodStart;
+    periodEnd_ = g::SimPeriodEnd;
+    main_.SimGrid.Col = simcol::InitialRunoff;
+    initialRunoff_ = static_cast<float>(Val(main_.SimGrid.value(main_.SimGrid.Row, simcol::InitialRunoff)));
+
+    Variant winterEnd, comments;
+    {
+        db::Database db = db::Database::Open(g::WorkDB);
+        db::Recordset rs = db.OpenRecordset(
+            QStringLiteral("SELECT WinterEndDate, Comments FROM ClimateScenarioIndex WHERE SimulationFile = ? AND "
+                           "ScenarioFile = ?"),
+            db::RecordsetType::Snapshot, {Variant(simulation_), Variant(ScenarioText)});
+        if (rs.Eof()) {
+            MsgBox(QStringLiteral("The scenario '") + ScenarioText + QStringLiteral("' of simulation '") + simulation_ +
+                       QStringLiteral("' is no longer in the index of scenarios."),
+                   mb::Critical, QStringLiteral("Missing climate change scenario"));
+            Refuse(index);
+            ListEnabled = true;
+            return false;
+        }
+        rs.MoveLast();
+        winterEnd = rs.Value(0);
+        comments = rs.Value(1);
+    }
+    // The winter must leave a summer: steps 3 to 6 run after it.
+    ScenarioWinterEnd = winterEnd.isNull() ? Date() : winterEnd.toDate();
+    if (winterEnd.isNull() || ScenarioWinterEnd.serial < periodStart_.serial ||
+        ScenarioWinterEnd.serial >= periodEnd_.serial) {
+        MsgBox(QStringLiteral("Invalid date range.  Check the starting and ending dates in your current simulation "
+                              "and the 'winter end date' in the selected climate scenario."),
+               mb::Critical, QStringLiteral("Invalid dates"));
+        Refuse(index);
+        return false;
+    }
+    SetPeriod(false);
+    g::InitialRunoff = initialRunoff_;
+    g::ScenarioComments = comments.isNull() ? QString() : comments.toString();
+    Screen::SetMousePointer(mp::Hourglass);
+
+    if (Reuse) {
+        const int answer =
+            MsgBox(QStringLiteral("You are about to use the results of your most recent climate change scenario.\r\n"
+                                  "The winter end date, ") +
+                       ShortDate(ScenarioWinterEnd) + QStringLiteral(", is taken from ") + ScenarioText +
+                       QStringLiteral(".  Continue?"),
+                   mb::YesNo, QStringLiteral("Climate change validation"));
+        if (answer != mb::Yes) {
+            Refuse(index);
+            ListEnabled = ReuseEnabled = true;
+            return false;
+        }
+        // The changed climate of the last run is reused only when it covers the whole period.
+        int rows = -1;
+        try {
+            db::Database db = db::Database::Open(g::WorkDB);
+            db::Recordset rs = db.OpenRecordset(
+                QStringLiteral("SELECT count(*) FROM SimResults WHERE Date >= ? AND Date <= ?"),
+                db::RecordsetType::Snapshot, {Variant(periodStart_), Variant(periodEnd_)});
+            rows = rs.Value(0).toLong();
+        } catch (const VbError&) {
+        }
+        const double days = periodEnd_.serial - periodStart_.serial + 1;
+        if (rows != static_cast<int>(days) * g::NumZones) {
+            MsgBox(QStringLiteral("The results table does not hold the whole simulation period of every zone, so "
+                                  "there is no changed climate to reuse.  Untick 'Use the climate changes defined "
+                                  "in Results' to apply the scenario."),
+                   mb::Critical, QStringLiteral("Climate change validation"));
+            Refuse(index);
+            ListEnabled = ReuseEnabled = true;
+            return false;
+        }
+        if (!Clear_CC_Results()) {
+            Refuse(index);
+            ListEnabled = ReuseEnabled = true;
+            return false;
+        }
+        g::ScenarioName = QStringLiteral("Auxiliary");
+    } else {
+        g::ScenarioName = ScenarioText;
+        g::ScenarioChoice = ScenarioText;
+        InstallScenarioApplication();
+        int16_t stop = 0;
+        Build_SimResults(main_, stop);
+        if (stop == 1) {
+            Refuse(index);
+            ListEnabled = ReuseEnabled = true;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ClimateRun::RunStep(int index)
+{
+    if (index < 0 || index > 5 || !StepEnabled[index] || quickHelp_)
+        return false;
+    StepTicked[index] = true;
+    StepEnabled[index] = false;
+    g::ClimateStep = static_cast<int16_t>(index + 1);
+    bool ok = true;
+    bool errorShown = false;
+    const RunViews views{nullptr, &stats_};
+    try {
+        switch (index + 1) {
+        case 1:
+            if (!Step1(index))
+                return false;  // refused: the box is ready for step 1 again
+            RunCaption = QStringLiteral("Running Step1");
+            Run_Model(main_, views, ok);
+            StatRowsShown += 3;
+            g::ChangedSinceRun = g::SavePending = g::ResultsValid = true;
+            g::LastRunSimulation = main_.lblSimName;
+            break;
+        case 2:
+            SetPeriod(false);
+            g::InitialRunoff = initialRunoff_;
+            ClearWinterSums(2);  // a step run again must not add its winter a second time
+            RunCaption = QStringLiteral("Running Step2");
+            Run_Model(main_, views, ok);
+            ++StatRowsShown;
+            g::WinterEnd = ScenarioWinterEnd;
+            if (zoneTotalsHook())
+                zoneTotalsHook()();
+            break;
+        case 3:
+            SetPeriod(true);
+            g::InitialRunoff = g::RunEndQ[1];
+            RunCaption = QStringLiteral("Running Step3");
+            Run_Model(main_, views, ok);
+            ++StatRowsShown;
+            break;
+        case 4:
+            SetPeriod(true);
+            g::InitialRunoff = g::RunEndQ[1];
+            RunCaption = QStringLiteral("Running Step4");
+            ReportsEnabled = GraphicsEnabled = false;
+            Screen::SetMousePointer(mp::Hourglass);
+            Compute_Zone_Variables(main_, ok);
+            if (ok)
+                Precip(main_, ok);
+            Screen::SetMousePointer(mp::Default);
+            break;
+        case 5:
+            SetPeriod(true);
+            RunCaption = QStringLiteral("Running Step5");
+            ok = Winter_CC_Adjust(main_, ScenarioWinterEnd, ScenarioText);
+            break;
+        case 6:
+            SetPeriod(true);
+            g::InitialRunoff = g::RunEndQ[2];
+            RunCaption = QStringLiteral("Running Step6");
+            Run_Model(main_, views, ok);
+            ++StatRowsShown;
+            if (ok)
+                ok = Step6Completion();
+            break;
+        }
+    } catch (const VbError& e) {
+        ok = false;
+        errorShown = true;
+        MsgBox(QStringLiteral("Climate change, step ") + QString::number(index + 1) + QStringLiteral(" stopped: ") +
+                   e.description(),
+               mb::Critical, QStringLiteral("CC run suspended"));
+    } catch (const std::exception& e) {
+        ok = false;
+        errorShown = true;
+        MsgBox(QStringLiteral("Climate change, step ") + QString::number(index + 1) + QStringLiteral(" stopped: ") +
+                   QString::fromLocal8Bit(e.what()),
+               mb::Critical, QStringLiteral("CC run suspended"));
+    }
+    Screen::SetMousePointer(mp::Default);
+
+    if (ok) {
+        if (index < 5)
+            StepEnabled[index + 1] = true;
+    } else {
+        StepEnabled[index] = true;
+        StepTicked[index] = false;
+        if (!errorShown)
+            MsgBox(QStringLiteral("Climate change, step ") + QString::number(index + 1) +
+                       QStringLiteral(" was 'cancelled' by the user"),
+                   mb::OKOnly, QStringLiteral("CC run suspended"));
+    }
+    ResultsItemEnabled = false;
+    g::LastRunSimulation.clear();
+    if (ok) {
+        g::ChangedSinceRun = false;
+        ResultsItemEnabled = true;
+        g::ResultsValid = true;
+        g::LastRunSimulation = main_.lblSimName;
+    }
+    return ok;
+}
+
+bool ClimateRun::Step6Completion()
+{
+    // The accumulated melt first: a run whose melt could not be written is not complete.
+    {
+        db::Database db = db::Database::Open(g::WorkDB);
+        struct Row {
+            int32_t rowid;
+            int zone;
+            float mdcIncl, mdcExcl, sca, mdcWA, scaClim;
+        };
+        std::vector<Row> rows;
+        {
+            db::Recordset rs = db.OpenRecordset(
+                QStringLiteral("SELECT _rowid_, Zone, MDCincl, MDCexcl, SCA, MDCexclWA, SCAclim FROM SimResults "
+                               "WHERE Date >= ? AND Date <= ? ORDER BY Zone, Date"),
+                db::RecordsetType::Snapshot, {Variant(g::StepStartDate), Variant(g::StepEndDate)});
+            const auto f = [&](int i) { return rs.Value(i).isNull() ? 0.0f : rs.Value(i).toSingle(); };
+            for (; !rs.Eof(); rs.MoveNext())
+                rows.push_back({static_cast<int32_t>(rs.Value(0).toLong()), static_cast<int>(rs.Value(1).toLong()),
+                                f(2), f(3), f(4), f(5), f(6)});
+        }
+        db::Batch batch(db);
+        for (size_t a = 0; a < rows.size();) {
+            size_t b = a;
+            while (b < rows.size() && rows[b].zone == rows[a].zone)
+                ++b;
+            std::vector<float> incl, excl, sca, wa, clim;
+            for (size_t i = a; i < b; ++i) {
+                incl.push_back(rows[i].mdcIncl);
+                excl.push_back(rows[i].mdcExcl);
+                sca.push_back(rows[i].sca);
+                wa.push_back(rows[i].mdcWA);
+                clim.push_back(rows[i].scaClim);
+            }
+            const std::vector<float> azmIncl = Accumulate_Zonal_Melt(incl, sca);
+            const std::vector<float> azmExcl = Accumulate_Zonal_Melt(excl, sca);
+            const ChangedClimateMelt changed = MapChangedClimateMelt(wa, clim, excl);
+            for (size_t i = a; i < b; ++i)
+                db.Execute(QStringLiteral("UPDATE SimResults SET AZMincl = ?, AZMexcl = ?, AZMwork = ?, AZMexclWA = ? "
+                                          "WHERE _rowid_ = ?"),
+                           {Variant(azmIncl[i - a]), Variant(azmExcl[i - a]), Variant(changed.work[i - a]),
+                            Variant(changed.exclWA[i - a]), Variant(rows[i].rowid)});
+            a = b;
+        }
+        batch.Commit();
+    }
+    DoneEnabled = PrintEnabled = true;
+    AbortEnabled = false;
+    ResultsItemEnabled = true;
+    g::SummerStart = g::StepStartDate;
+    ReportsEnabled = GraphicsEnabled = true;
+    RunCaption = QStringLiteral("Run completed");
+    SummaryCaption = QStringLiteral("(click a cell to see corresponding value(s) in the Statistics grid)");
+    return true;
+}
+
+void ClimateRun::Done() {}
+
+void ClimateRun::Abort() { g::ClimateStep = 0; }
+
+void ClimateRun::Closing()
+{
+    RunCaption = QStringLiteral("&Run");
+    ReportsEnabled = GraphicsEnabled = true;
+    if (g::ClimateStep < 6)
+        g::ResultsValid = false;
+}
+
+void ClimateRun::SummaryClick(int col, int row)
+{
+    if (g::ClimateStep != 6)
+        return;
+    SummaryHighlight = {row, col};
+    StatHighlights.clear();
+    if (row < 1 || row > 3 || col < 1 || col > 3)
+        return;
+    // Statistics row of each summary row; its winter and summer columns.
+    const int statRow = row == 1 ? 1 : 4;
+    const int winter = row == 3 ? 3 : 2, summer = row == 3 ? 5 : 4;
+    if (col != 2)
+        StatHighlights.push_back({statRow, winter});
+    if (col != 1)
+        StatHighlights.push_back({statRow, summer});
+}
+
+void ClimateRun::SetQuickHelp(bool on)
+{
+    if (on == quickHelp_)
+        return;
+    quickHelp_ = on;
+    if (on) {
+        saved_ = {StepEnabled, ListEnabled, ReuseEnabled};
+        StepEnabled = {};
+        ListEnabled = ReuseEnabled = false;
+    } else {
+        StepEnabled = saved_.steps;
+        ListEnabled = saved_.list;
+        ReuseEnabled = saved_.reuse;
+    }
+}
+
+}  // namespace dv

@@ -1,0 +1,100 @@
+// Climate scenarios of a simulation: the index ClimateScenarioIndex (one row per simulation
+// and scenario: SimulationFile, ScenarioFile, WinterEndDate, CreationDate, Comments) and one
+// table per scenario, named by the user (ScenarioCodes.h gives its fields and codes).
+//
+// ScenarioForm is the scenario window's logic without widgets: what the window shows, as
+// plain state, and what each of its commands does to the working database. Every change is
+// written at once; names reach SQL only as bound values or through QuoteName.
+#pragma once
+
+#include "common/MainState.h"
+#include "platform/basic/Variant.h"
+#include "platform/db/Database.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <vector>
+
+namespace dv::climate {
+
+// The winter end date a new scenario gets: the day before the middle of the period, an
+// exact half day going to the even day number.
+Date DefaultWinterEnd(Date start, Date end);
+
+// The Zones list: "A" alone for one zone, else "All", "A", "B", ... (code k = zone k).
+QStringList ZoneListItems(int zones);
+
+// Why a name typed for a new scenario cannot be one, before any table is made: empty when
+// it may be tried. Refused: AUXILIARY and NONE (any case, blanks around), the program's own
+// tables and SQLite's, and the characters no table name may hold.
+struct NameRefusal {
+    QString text;
+    QString title;
+    bool refused() const { return !title.isEmpty(); }
+};
+NameRefusal CheckScenarioName(const QString& name);
+
+// One row of a scenario table, fields in table order; Null where the grid's cell is empty.
+using ScenarioRow = std::array<Variant, 6>;
+// The rows of a scenario table in stored order.
+std::vector<ScenarioRow> LoadScenarioRows(db::Database& db, const QString& table);
+// Rewrites the table from the grid's rows, in grid order, in one transaction: every row with
+// at least one value becomes one row of the table.
+void SaveScenarioRows(db::Database& db, const QString& table, const std::vector<ScenarioRow>& rows);
+
+class ScenarioForm {
+public:
+    explicit ScenarioForm(MainState& main);
+    ~ScenarioForm();
+
+    // Called whenever the grid must show another scenario table (already checked to exist).
+    std::function<void(const QString& table)> bindGrid;
+
+    // Opening. False when the window must close at once (no scenario was made).
+    bool Load();
+    // A scenario chosen in the list (also set by the commands). -1: none.
+    void Choose(int index);
+    void New();
+    void Delete();
+    // The winter end date box losing the focus: false when refused (a message said why; the
+    // focus goes back to the box).
+    bool WinterEndLeft(const QString& text);
+    void CommentsLeft(const QString& text);
+    // Edits in the boxes or the grid while the window is not filling them itself.
+    void MarkChanged()
+    {
+        if (!LoadingValues)
+            ScenarioChanged = true;
+    }
+    void Done();  // Cancel marks nothing
+
+    // What the window shows.
+    QString SimulationName;          // lblSimName at load
+    QString Caption;
+    QString SimStart, SimEnd;        // txtSimDate(0), (1): the period, mm/dd/yyyy
+    QString ExistingCaption = QStringLiteral("Existing Scenarios:");
+    QString ScenarioCaption = QStringLiteral("Climate Scenario: ");
+    QStringList List;                // DBCombo1
+    int ListIndex = -1;
+    QString ListText;
+    QString WinterEndText;           // MaskEdBox2
+    QString Comments;                // txtComments
+    QStringList ZoneList;
+    bool ScenarioEnabled = true;     // list, Print, Delete, grid and the two boxes
+    QString CurrentScenario;         // the table the grid shows
+    bool ScenarioChanged = false;
+    bool LoadingValues = false;
+
+private:
+    bool ReadPeriod(Date& start, Date& end) const;
+    int IndexRowCount();
+    void FillList();
+    db::Params Key(const QString& scenario) const;
+
+    MainState& main_;
+    db::Database db_;
+};
+
+}  // namespace dv::climate

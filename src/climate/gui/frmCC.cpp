@@ -1,0 +1,410 @@
+#include "climate/gui/frmCC.h"
+
+#include "climate/ScenarioCodes.h"
+#include "climate/ScenarioGrid.h"
+#include "climate/gui/HelpTargets.h"
+#include "common/Globals.h"
+#include "common/PrintOut.h"
+#include "common/QuickHelp.h"
+#include "common/gui/WindowServices.h"
+#include "common/gui/frmNVKHelp.h"
+#include "main/gui/frmNVK.h"
+#include "platform/basic/Convert.h"
+#include "platform/basic/DateTime.h"
+#include "platform/basic/Format.h"
+#include "platform/forms/RichTextBox.h"
+#include "platform/grid/Spread.h"
+#include "platform/grid/SpreadPrint.h"
+#include "platform/system/Screen.h"
+#include "platform/ui/Ui.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace dv {
+
+using namespace climate;
+
+frmCC::frmCC() : Form(QStringLiteral("frmCC"), ContextID) {}
+
+frmCC::~frmCC() = default;
+
+void frmCC::BuildControls(QDialog* w)
+{
+    auto* top = new QVBoxLayout(w);
+    toolbar_ = new QToolButton(w);
+    toolbar_->setText(QStringLiteral("?"));
+    toolbar_->setCheckable(true);
+    toolbar_->setToolTip(QStringLiteral("Show 'QuickHelp'"));
+    On(toolbar_, &QToolButton::clicked, [this] { Toolbar1_ButtonClick(); });
+    top->addWidget(toolbar_);
+
+    auto* row1 = new QHBoxLayout;
+    auto* period = new QGroupBox(QStringLiteral("Simulation Period: "), w);
+    auto* pl = new QGridLayout(period);
+    for (int i = 0; i < 2; ++i) {
+        pl->addWidget(new QLabel(i == 0 ? QStringLiteral("Start Date:") : QStringLiteral("End Date:"), period), i, 0);
+        txtSimDate[i] = new QLineEdit(period);
+        txtSimDate[i]->setReadOnly(true);
+        pl->addWidget(txtSimDate[i], i, 1);
+    }
+    row1->addWidget(period);
+    frameExisting_ = new QGroupBox(QStringLiteral("Existing Scenarios:"), w);
+    auto* el = new QVBoxLayout(frameExisting_);
+    DBCombo1 = new QComboBox(frameExisting_);
+    DBCombo1->setMinimumWidth(220);
+    connect(DBCombo1, &QComboBox::activated, this, [this] { Dispatch([this] { DBCombo1_Click(); }); });
+    el->addWidget(DBCombo1);
+    auto* cmds = new QHBoxLayout;
+    const char* const c2[3] = {"&Print", "&New", "D&elete"};
+    for (int i = 0; i < 3; ++i) {
+        Command2[i] = new QPushButton(QString::fromLatin1(c2[i]), frameExisting_);
+        Command2[i]->setAutoDefault(false);
+        On(Command2[i], &QPushButton::clicked, [this, i] { Command2_Click(i); });
+        cmds->addWidget(Command2[i]);
+    }
+    el->addLayout(cmds);
+    row1->addWidget(frameExisting_, 1);
+    auto* winter = new QGroupBox(QStringLiteral("Winter End Date: "), w);
+    auto* wl = new QVBoxLayout(winter);
+    MaskEdBox2 = new QLineEdit(winter);
+    MaskEdBox2->setInputMask(QStringLiteral("99/99/9999"));
+    MaskEdBox2->setToolTip(QStringLiteral(
+        "The winter ending date for this simulation.  Must be a valid date value within the start/end date range."));
+    On(MaskEdBox2, &QLineEdit::editingFinished, [this] { MaskEdBox2_LostFocus(); });
+    // Enter moves on to the grid (the check runs as the box loses the focus), never to a button.
+    connect(MaskEdBox2, &QLineEdit::returnPressed, this, [this] { vaSpread1->setFocus(); });
+    connect(MaskEdBox2, &QLineEdit::textEdited, this, [this] { form_->MarkChanged(); });
+    wl->addWidget(MaskEdBox2);
+    row1->addWidget(winter);
+    top->addLayout(row1);
+
+    frameScenario_ = new QGroupBox(QStringLiteral("Climate Scenario: "), w);
+    auto* sl = new QVBoxLayout(frameScenario_);
+    vaSpread1 = new Spread(frameScenario_);
+    sl->addWidget(vaSpread1);
+    top->addWidget(frameScenario_, 1);
+    connect(vaSpread1, &Spread::Change, this, [this](int c, int r) { Dispatch([=, this] { vaSpread1_Change(c, r); }); });
+    connect(vaSpread1, &Spread::LeaveCell, this, [this](int c, int r, int nc, int nr, bool&) {
+        Dispatch([=, this] { vaSpread1_LeaveCell(c, r, nc, nr); });
+    });
+    connect(vaSpread1, &Spread::DblClick, this, [this](int c, int r) { Dispatch([=, this] { vaSpread1_DblClick(c, r); }); });
+    connect(vaSpread1, &Spread::Click, this, [this](int c, int) { ShowHelpText(std::min(9 + c, 25)); });
+    connect(vaSpread1, &Spread::RightClick, this,
+            [this](int, int, const QPoint& at) { Dispatch([=, this] { vaSpread1_RightClick(at); }); });
+
+    auto* menuBar = new QMenuBar(w);
+    mnuEd = menuBar->addMenu(QStringLiteral("&Edit"));
+    const char* const items[4] = {"&Delete Line", "C&opy", nullptr, "&Paste"};
+    for (int i = 0; i < 4; ++i) {
+        if (!items[i]) {
+            mnuEdItm[i] = mnuEd->addSeparator();
+            continue;
+        }
+        mnuEdItm[i] = mnuEd->addAction(QString::fromLatin1(items[i]));
+        On(mnuEdItm[i], &QAction::triggered, [this, i] { mnuEdItm_Click(i); });
+    }
+    top->setMenuBar(menuBar);
+
+    auto* comments = new QGroupBox(QStringLiteral("Comments: "), w);
+    auto* cl = new QVBoxLayout(comments);
+    txtComments = new QLineEdit(comments);
+    txtComments->setToolTip(QStringLiteral("Type comments about the climate scenario here."));
+    On(txtComments, &QLineEdit::editingFinished, [this] { txtComments_LostFocus(); });
+    connect(txtComments, &QLineEdit::textEdited, this, [this] { form_->MarkChanged(); });
+    cl->addWidget(txtComments);
+    top->addWidget(comments);
+
+    lblHelp = new RichTextBox(w);
+    lblHelp->setReadOnly(true);
+    lblHelp->setVisible(false);
+    lblHelp->setMaximumHeight(100);
+    top->addWidget(lblHelp);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    const char* const c1[3] = {"&Cancel", "&Done", "&Help"};
+    for (int i = 0; i < 3; ++i) {
+        Command1[i] = new QPushButton(QString::fromLatin1(c1[i]), w);
+        Command1[i]->setAutoDefault(false);
+        On(Command1[i], &QPushButton::clicked, [this, i] { Command1_Click(i); });
+        buttons->addWidget(Command1[i]);
+    }
+    top->addLayout(buttons);
+    // QuickHelp texts of the frames, labels, boxes, the pane and the window.
+    auto* help = new HelpTargets([this](int k) { ShowHelpText(k); }, w);
+    const std::pair<QWidget*, int> targets[] = {
+        {frameExisting_, 1}, {winter, 2}, {frameScenario_, 3}, {comments, 4}, {lblHelp, 5}, {period, 6},
+        {pl->itemAtPosition(0, 0)->widget(), 7}, {pl->itemAtPosition(1, 0)->widget(), 8}, {DBCombo1, 22},
+        {txtComments, 4}, {w, 23}};
+    for (const auto& [widget, k] : targets)
+        help->Add(widget, k);
+    w->resize(860, 640);
+}
+
+void frmCC::Form_Load()
+{
+    MainState& main = frmNVK::Instance()->State();
+    Load_QuickHelp(QStringLiteral("frmCC"), helpText_);
+    quickHelp_ = false;
+    closeNow_ = false;
+    form_ = std::make_unique<ScenarioForm>(main);
+    form_->bindGrid = [this](const QString& t) { BindGrid(t); };
+
+    // The grid's layout comes with the program; without it the grid is a bare table.
+    cells_ = GridModel();
+    if (!cells_.LoadFromFile(g::AppPath + QLatin1Char('/') + ScenarioLayoutFile))
+        MsgBox(QStringLiteral("A required system file, 'climate_1.ss2', could not be located!"), mb::Critical,
+               QStringLiteral("Error initializing the 'Climate Change Scenario Definition'window"));
+    vaSpread1->SetGridModel(&cells_);
+
+    if (!form_->Load()) {
+        closeNow_ = true;
+        QMetaObject::invokeMethod(this, [this] { Unload(); }, Qt::QueuedConnection);
+        return;
+    }
+    SetZoneList(cells_, form_->ZoneList);
+    ShowGrid();
+    Refresh();
+}
+
+void frmCC::ShowGrid() { vaSpread1->Refresh(); }
+
+void frmCC::BindGrid(const QString& table)
+{
+    std::vector<ScenarioRow> rows;
+    if (!table.isEmpty()) {
+        db::Database db = db::Database::Open(g::WorkDB);
+        rows = LoadScenarioRows(db, table);
+    }
+    FillScenarioGrid(cells_, rows);
+    DropNormalizeFromTemperatureRows(cells_, static_cast<int>(rows.size()));
+    ShowGrid();
+}
+
+void frmCC::SaveGrid()
+{
+    if (form_->CurrentScenario.isEmpty() || !form_->ScenarioEnabled)
+        return;
+    db::Database db = db::Database::Open(g::WorkDB);
+    SaveScenarioRows(db, form_->CurrentScenario, RowsOfScenarioGrid(cells_));
+}
+
+void frmCC::vaSpread1_Change(int col, int row)
+{
+    form_->MarkChanged();
+    if (ScenarioCellChanged(cells_, col, row))
+        QApplication::beep();
+    ShowGrid();
+    SaveGrid();
+}
+
+void frmCC::vaSpread1_LeaveCell(int col, int row, int, int newRow)
+{
+    const QString factor = cells_.text(row, 5);
+    ScenarioLeaveCell(cells_, form_->ZoneList, col, row, newRow);
+    ShowGrid();
+    if (cells_.text(row, 5) != factor)
+        SaveGrid();
+}
+
+void frmCC::vaSpread1_DblClick(int col, int row)
+{
+    const QString before = cells_.text(row, col);
+    ScenarioDoubleClick(cells_, col, row, form_->SimStart, form_->SimEnd);
+    ShowGrid();
+    if (cells_.text(row, col) != before) {
+        form_->MarkChanged();
+        SaveGrid();
+    }
+}
+
+void frmCC::vaSpread1_RightClick(const QPoint& globalPos)
+{
+    if (quickHelp_ || !form_->ScenarioEnabled)
+        return;
+    bool one = false;
+    if (vaSpread1->SelectionCount() > 0) {
+        vaSpread1->MultiSelIndex = 0;
+        vaSpread1->Action(18);
+        one = DeleteLineOffered(vaSpread1->Row, vaSpread1->Row2);
+    } else {
+        one = DeleteLineOffered(vaSpread1->ActiveRow(), vaSpread1->ActiveRow());
+    }
+    mnuEdItm[0]->setEnabled(one);
+    mnuEd->popup(globalPos);
+}
+
+void frmCC::mnuEdItm_Click(int index)
+{
+    bool changed = form_->ScenarioChanged;
+    if (index == 0) {
+        // A whole row goes, and the grid keeps its 500 rows; a part of a row is cut.
+        const int row = vaSpread1->ActiveRow();
+        bool wholeRow = false;
+        if (vaSpread1->SelectionCount() > 0) {
+            vaSpread1->MultiSelIndex = 0;
+            vaSpread1->Action(18);
+            wholeRow = vaSpread1->Col == -1 || vaSpread1->Col2 == -1;
+        }
+        if (wholeRow) {
+            DeleteScenarioLine(cells_, vaSpread1->Row > 0 ? vaSpread1->Row : row, form_->ZoneList);
+            changed = true;
+        } else {
+            Grid_Clipboard(*vaSpread1, 0, changed, 0);
+        }
+    } else {
+        Grid_Clipboard(*vaSpread1, static_cast<int16_t>(index), changed, 0);
+    }
+    if (changed && !form_->LoadingValues)
+        form_->ScenarioChanged = true;
+    ShowGrid();
+    if (index != 1)
+        SaveGrid();
+}
+
+void frmCC::Refresh()
+{
+    ScenarioForm& f = *form_;
+    SetCaption(f.Caption);
+    txtSimDate[0]->setText(f.SimStart);
+    txtSimDate[1]->setText(f.SimEnd);
+    {
+        QSignalBlocker block(DBCombo1);
+        DBCombo1->clear();
+        DBCombo1->addItems(f.List);
+        DBCombo1->setCurrentIndex(f.ListIndex);
+    }
+    f.LoadingValues = true;
+    MaskEdBox2->setText(f.WinterEndText);
+    txtComments->setText(f.Comments);
+    f.LoadingValues = false;
+    frameExisting_->setTitle(f.ExistingCaption);
+    frameScenario_->setTitle(f.ScenarioCaption);
+    const bool on = f.ScenarioEnabled && !quickHelp_;
+    for (QWidget* wdg : {static_cast<QWidget*>(DBCombo1), static_cast<QWidget*>(MaskEdBox2),
+                         static_cast<QWidget*>(txtComments)})
+        wdg->setEnabled(!quickHelp_ && (f.ScenarioEnabled || wdg != MaskEdBox2));
+    DBCombo1->setEnabled(on);
+    Command2[0]->setEnabled(f.ScenarioEnabled);
+    Command2[2]->setEnabled(f.ScenarioEnabled);
+    vaSpread1->setEnabled(f.ScenarioEnabled);
+    // In QuickHelp mode a click on a cell only explains its column.
+    cells_.setLock(CellBlock::Sheet(), quickHelp_);
+    ShowGrid();
+}
+
+void frmCC::ShowHelpText(int index)
+{
+    Show_QuickHelp(*lblHelp, index == 5 ? g::QuickHelpSelfText : helpText_[static_cast<size_t>(index)],
+                   lblHelp->HeightTwips(), lblHelp->WidthTwips());
+}
+
+void frmCC::DBCombo1_Click()
+{
+    if (quickHelp_)
+        return;
+    form_->Choose(DBCombo1->currentIndex());
+    Refresh();
+}
+
+void frmCC::Command2_Click(int index)
+{
+    ShowHelpText(19 + index);
+    if (quickHelp_)
+        return;
+    switch (index) {
+    case 0: {
+        PrintWindow pw;
+        pw.name = QStringLiteral("frmCC");
+        pw.caption = Caption();
+        pw.scenario = DBCombo1->currentText();
+        pw.winterEnd = MaskEdBox2->text();
+        pw.comments = txtComments->text();
+        SpreadPrintable grid(*vaSpread1);
+        PrintOut(pw, 0, 1, 0, &grid, frmNVK::Instance()->State());
+        break;
+    }
+    case 1:
+        form_->New();
+        break;
+    case 2:
+        form_->Delete();
+        break;
+    }
+    Refresh();
+}
+
+void frmCC::MaskEdBox2_LostFocus()
+{
+    // The refusal's message box takes the focus from the box itself: no second check then.
+    if (checkingWinterEnd_ || form_->LoadingValues || !form_->ScenarioEnabled || !MaskEdBox2->isEnabled())
+        return;
+    checkingWinterEnd_ = true;
+    const bool ok = form_->WinterEndLeft(MaskEdBox2->text());
+    checkingWinterEnd_ = false;
+    if (!ok)
+        QMetaObject::invokeMethod(MaskEdBox2, [this] { MaskEdBox2->setFocus(); }, Qt::QueuedConnection);
+}
+
+void frmCC::txtComments_LostFocus()
+{
+    if (form_->ScenarioEnabled)
+        form_->CommentsLeft(txtComments->text());
+}
+
+void frmCC::Command1_Click(int index)
+{
+    ShowHelpText(16 + index);
+    if (quickHelp_)
+        return;
+    switch (index) {
+    case 0:
+        Unload();
+        break;
+    case 1:
+        form_->Done();
+        Unload();
+        break;
+    case 2:
+        g::HelpTopic = ContextID;
+        Show_Help(ContextID, Caption());
+        break;
+    }
+}
+
+void frmCC::Toolbar1_ButtonClick()
+{
+    quickHelp_ = HelpTargets::Toggle(!quickHelp_, *toolbar_, *lblHelp);
+    if (quickHelp_)
+        ShowHelpText(0);
+    Refresh();
+}
+
+void frmCC::Form_Unload(bool& cancel)
+{
+    if (quickHelp_ && !closeNow_) {
+        lblHelp->SetText(
+            QStringLiteral("The Windows native control for closing the form is disabled while QuickHelp' is on."));
+        cancel = true;
+        return;
+    }
+}
+
+void ShowScenarioWindow()
+{
+    static frmCC form;
+    form.Show(true);
+}
+
+}  // namespace dv

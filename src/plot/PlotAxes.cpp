@@ -1,0 +1,356 @@
+// Title block, scale, axes, ticks and grid of a plot.
+#include "plot/Plot.h"
+
+#include "platform/basic/Colors.h"
+#include "platform/basic/Convert.h"
+#include "platform/basic/DateTime.h"
+#include "platform/basic/Format.h"
+#include "platform/ui/Ui.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+namespace dv::plot {
+
+std::optional<double> TypedNumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    static const QRegularExpression leading(QStringLiteral("^[+-]?\\s*(\\d|\\.\\d|&[HhOo])"));
+    if (!leading.match(t).hasMatch())
+        throw VbError(13);
+    return Val(t);
+}
+
+std::optional<double> TypedDate(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    // A date, or its day number alone; either to the nearest whole day.
+    if (const std::optional<Date> d = ParseDate(t))
+        return std::round(d->serial);
+    bool number = false;
+    const double serial = t.toDouble(&number);
+    if (!number)
+        throw VbError(13);
+    return std::round(serial);
+}
+
+double AxisStep(double span)
+{
+    static const double steps[] = {0.01, 0.1, 0.5, 1, 5, 10, 20, 50, 100, 200, 500, 1000, 5000, 10000, 50000};
+    for (double s : steps)
+        if (span / s <= 12 * (1 + 1e-9))
+            return s;
+    return 50000;
+}
+
+int TickCount(double from, double to, double step)
+{
+    if (!(step > 0) || !std::isfinite(from) || !std::isfinite(to) || to < from)
+        return 0;
+    const double n = std::floor((to - from) / step * (1 + 1e-9) + 1e-9);
+    return static_cast<int>(std::min(n, double(MaxTicks)));
+}
+
+namespace {
+
+// The month lengths of the axes: February from the year of the first February on or after
+// the left limit, as the shared table has it; the real calendar for the months walked.
+void SetFebruary(double xMin)
+{
+    const Date d(std::floor(xMin));
+    int y = Year(d);
+    if (Month(d) > 2)
+        ++y;
+    g::DaysInMonth[2] = IsLeapYear(y) ? 29 : 28;
+}
+
+double NextMonthStart(double serial)
+{
+    const Date d(std::floor(serial));
+    return DateSerial(Year(d), Month(d) + 1, 1).serial;
+}
+
+QString PeriodText(int type, double xMin, double xMax)
+{
+    // Types whose right limit is the last day itself (no day added) show it as it stands.
+    const bool lastDayIsLimit = type == 15 || type == 21 || type == 23;
+    const bool dated = (type >= 1 && type <= 13) || type == 15 || type == 18 || type == 19 ||
+                       type == 21 || type == 23;
+    if (!dated)
+        return QString();
+    const double last = lastDayIsLimit ? xMax : xMax - 1;
+    return Format(Variant(Date(xMin)), QStringLiteral("mm/dd/yyyy")) + QStringLiteral(" to ") +
+           Format(Variant(Date(last)), QStringLiteral("mm/dd/yyyy"));
+}
+
+}  // namespace
+
+void Draw_Plot_Axes(const MainState& main, PlotSurface& surface, float& xMin, float& xMax,
+                    float& yMin, float& yMax, int mode)
+{
+    Canvas& c = surface.Picture();
+    const int type = g::PlotType;
+    const bool userLimits = g::UserLimitsSet;
+    bool emptyY = false;
+    bool failed = false;
+
+    auto report = [&] {
+        failed = true;
+        if (emptyY)
+            return;
+        if (userLimits) {
+            MsgBox(QStringLiteral("Rescale failed.  Maximum X or Y value(s) invalid."), mb::Critical,
+                   QStringLiteral("Invalid scaling values"));
+        } else {
+            g::PlotZoneName = surface.ZoneItemText(g::PlotZone);
+            c.Print(QStringLiteral("Unable to plot ") + g::PlotZoneName +
+                    QStringLiteral(".  Plotting error, missing or invalid data"));
+            MsgBox(QStringLiteral("Unable to plot ") + g::PlotZoneName, mb::Critical,
+                   QStringLiteral("Plotting error, missing or invalid data"));
+        }
+    };
+    auto step = [&](auto&& f) {
+        try {
+            f();
+        } catch (const std::exception&) {
+            report();
+        }
+    };
+
+    // 1. Typed limits.
+    if (userLimits) {
+        step([&] {
+            const std::optional<double> v =
+                NumericX(type) ? TypedNumber(surface.MaxXText()) : TypedDate(surface.MaxXText());
+            if (v)
+                xMax = static_cast<float>(*v);
+        });
+        step([&] {
+            if (const std::optional<double> v = TypedNumber(surface.MaxYText()))
+                yMax = static_cast<float>(*v);
+        });
+    }
+    // 2. Scratch dates.
+    g::WorkYear = static_cast<int16_t>(Year(g::StepStartDate));
+    g::WorkMonth = Month(g::StepStartDate);
+    g::WorkDay = Day(g::StepStartDate);
+    g::WorkDate = Date(xMin);
+    // 3. Spans and the date ticks.
+    const double dx = double(xMax) - double(xMin), dy = double(yMax) - double(yMin);
+    const bool monthTicks = dx > 100;
+    const double xStep = monthTicks ? 1 : std::max(1.0, std::floor(dx / 6));
+    // 4. Empty y range.
+    if (dy == 0) {
+        c.Cls();
+        emptyY = true;
+    }
+    // 5, 6. Clear, font and scale.
+    if (mode < 2)
+        c.Cls();
+    c.SetFontName(QStringLiteral("Arial"));
+    c.ForeColor = 0;
+    step([&] {
+        c.SetScaleLeft(xMin - dx / 10);
+        c.SetScaleTop(yMax + dy / 8);
+        c.SetScaleWidth(dx + 2 * (dx / 10));
+        c.SetScaleHeight(-(dy + dy / 5));
+    });
+    if (emptyY)
+        failed = false;  // nothing is reported for an empty y range, and nothing falls back
+    // 7. Fallback scale.
+    const bool fallback = failed && !emptyY;
+    if (fallback) {
+        c.SetScaleLeft(-10);
+        c.SetScaleTop(1);
+        c.SetScaleWidth(150);
+        c.SetScaleHeight(-1.2);
+        g::PlotLabels.resize(std::max<size_t>(g::PlotLabels.size(), 2));
+        g::PlotLabels[0] = QStringLiteral("Unable to plot ") + g::PlotZoneName +
+                           QStringLiteral(".  Plotting error, missing or invalid data");
+    }
+    const double top = c.ScaleTop();
+    const double left = c.ScaleLeft();
+    const double xl = fallback ? 0 : xMin, xr = fallback ? 130 : xMax;
+    auto centred = [&](const QString& t) { return (xr - xl) / 2 + xl - c.TextWidth(t) / 2; };
+    const QString title = g::PlotLabels.empty() ? QString() : g::PlotLabels[0];
+
+    // 8. Title line 1.
+    c.SetFontSize(10.5);
+    c.CurrentY = top;
+    for (;;) {
+        const double w = std::round(c.TextWidth(title));
+        if (w <= 0 || w < std::round(std::abs(c.ScaleWidth())) * 0.5)
+            break;
+        c.SetFontSize(c.FontSize() - 0.5);
+        c.SetFontBold(true);
+        if (c.FontSize() <= 6)
+            break;
+    }
+    c.SetFontBold(true);
+    c.CurrentX = centred(title);
+    c.Print(title);
+    if (fallback)
+        return;
+
+    // 9. Title line 2.
+    c.SetFontSize(8.5);
+    const QString source = g::PlotLabels.size() > 1 ? g::PlotLabels[1] : QString();
+    c.CurrentY = c.Down(top, c.TextHeight(title));
+    c.SetFontBold(false);
+    for (;;) {
+        const double w = std::round(c.TextWidth(source));
+        if (w <= 0 || w < std::round(std::abs(c.ScaleWidth())))
+            break;
+        c.SetFontSize(c.FontSize() - 0.5);
+        if (c.FontSize() <= 6)
+            break;
+    }
+    c.CurrentX = centred(source);
+    const double line3Top = c.Down(c.CurrentY, 0.85 * c.TextHeight(source));
+    c.Print(source);
+    c.SetFontBold(true);
+
+    // 10. Period, zone and basin.
+    c.CurrentX = left;
+    c.CurrentY = top;
+    c.Print(PeriodText(type, xMin, xMax));
+    g::PlotZoneName = QStringLiteral("Basinwide");
+    if (type > 1 && surface.ZoneListEnabled())
+        g::PlotZoneName = surface.ZoneItemText(g::PlotZone);
+    c.CurrentX = xMin - c.TextWidth(g::PlotZoneName) / 2;
+    c.Print(g::PlotZoneName);
+    QString basin = main.Text[0];
+    if (g::ClimateStep > 0)
+        basin += QStringLiteral(", ") + g::ScenarioName + QStringLiteral(" Scenario");
+    c.SetFontBold(false);
+    c.CurrentX = centred(basin);
+    c.CurrentY = line3Top;
+    c.Print(basin);
+    c.SetFontBold(true);
+
+    // 11. Right-hand column.
+    const double right = xMax + dx / 12;
+    c.CurrentY = top;
+    auto printRight = [&](const QString& t) {
+        c.CurrentX = right - c.TextWidth(t);
+        c.Print(t);
+    };
+    if (g::ClimateStep > 0)
+        printRight(QStringLiteral("Step ") + QString::number(g::ClimateStep));
+    if (emptyY)
+        return;
+    const QString today = ShortDate(Today());
+    printRight(today);
+    if (type == 1) {
+        c.SetFontSize(7.5);
+        c.CurrentY = c.Down(top, c.TextHeight(today));
+        printRight(g::RunTitle);
+        if (g::RunKind < 2)
+            printRight(QStringLiteral("(Updating every ") + QString::number(g::ForecastInterval) +
+                       QStringLiteral(" days)"));
+    }
+    if (g::NoSnowMode) {
+        c.SetFontSize(7.5);
+        if (type == 1 || type == 16 || type == 23)
+            printRight(QStringLiteral("(no snow)"));
+    }
+
+    // 12. Axes.
+    c.SetFontSize(7.5);
+    c.SetFontBold(true);
+    c.DrawStyle = 0;
+    c.FillStyle = 1;
+    c.Line(xMin, yMin, xMin, yMax, 0);
+    c.Line(xMin, yMin, xMax, yMin, 0);
+    const double lineOf0 = c.TextHeight(QStringLiteral("0"));
+    const double tickLen = lineOf0 / 4;
+    const double tickEnd = c.Down(yMin, tickLen);
+    const bool verticalGrid = mode != 1 && (g::GridMode == 0 || g::GridMode == 2);
+    auto gridLine = [&](double x1, double y1, double x2, double y2) {
+        c.DrawStyle = 2;
+        c.Line(x1, y1, x2, y2, 0);
+        c.DrawStyle = 0;
+    };
+
+    if (!NumericX(type)) {
+        // 13. Date axis: month ticks on the first of each month, or day ticks every xStep.
+        SetFebruary(xMin);
+        double tick = xMin;
+        double next = monthTicks ? NextMonthStart(xMin) : xMin;
+        const double limit = double(xMax) + xStep / 2;
+        for (int guard = 0; guard < MaxTicks; ++guard) {
+            if (next <= limit) {
+                c.Line(tick, yMin, tick, tickEnd, 0);
+                if (verticalGrid)
+                    gridLine(tick, yMin, tick, yMax);
+            }
+            if (monthTicks) {
+                const QString label = Format(Variant(Date(next - 1)), QStringLiteral("mmm"));
+                c.CurrentX = tick + (next - tick) / 2 - c.TextWidth(label) / 2;
+                c.CurrentY = tickEnd;
+                c.Print(label);
+                tick = next;
+                next = NextMonthStart(next);
+            } else {
+                const QString label = Format(Variant(Date(next)), QStringLiteral("m/d/yy"));
+                c.CurrentX = next - c.TextWidth(label) / 2;
+                c.CurrentY = tickEnd;
+                c.Print(label);
+                next += xStep;
+                tick = next;
+            }
+            if (tick >= xMax)
+                break;
+        }
+    }
+
+    // 14. Y axis: ticks from YMin itself, one per step, counted (never accumulated).
+    const double yStep = AxisStep(dy);
+    const QString yFormat = yStep < 1 ? QStringLiteral("##.0#  ") : QStringLiteral("#####0  ");
+    if (mode == 0 || mode == 2) {
+        const int n = TickCount(yMin, yMax, yStep);
+        for (int k = 0; k <= n; ++k) {
+            const double yv = yMin + k * yStep;
+            c.Line(xMin, yv, xMin - dx / 150, yv, QBColor(6));
+            if (g::GridMode == 1 || g::GridMode == 2)
+                gridLine(xMin, yv, xMax, yv);
+            const QString label = Format(Variant(yv), yFormat);
+            c.CurrentX = xMin - c.TextWidth(label);
+            c.CurrentY = c.Up(yv, lineOf0 / 2);
+            c.Print(label);
+        }
+    }
+    // 15. Y-axis title.
+    c.CurrentX = xMin - c.TextWidth(g::AxisTitleY) / 2;
+    c.CurrentY = c.Up(yMax, 1.4 * lineOf0);
+    c.Print(g::AxisTitleY);
+
+    // 16. Numeric x axis: ticks on multiples of the step from 0, none left of 0 or XMin.
+    if (NumericX(type)) {
+        const double step = AxisStep(double(xMax) - double(xMin));
+        const QString xFormat = step < 1 ? QStringLiteral("##.0#") : QStringLiteral("#####0");
+        const double first = std::max(0.0, std::ceil(xMin / step - 1e-9));
+        const int n = TickCount(first * step, xMax, step);
+        for (int k = 0; k <= n && first * step <= xMax; ++k) {
+            const double xv = (first + k) * step;
+            if (xv < xMin)
+                continue;
+            c.Line(xv, yMin, xv, tickEnd, 0);
+            const QString label = Format(Variant(xv), xFormat);
+            c.CurrentX = xv - c.TextWidth(label) / 2;
+            c.CurrentY = tickEnd;
+            c.Print(label);
+            if (verticalGrid)
+                gridLine(xv, yMin, xv, yMax);
+        }
+        c.CurrentX = xMax + step / 10;
+        c.CurrentY = c.Up(yMin, lineOf0 / 2);
+        c.Print(g::AxisTitleX);
+    }
+}
+
+}  // namespace dv::plot

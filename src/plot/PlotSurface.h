@@ -1,0 +1,96 @@
+// What the plot engine draws on and reads: the plot picture, the legend and statistics
+// frames lying over it, the texts of the plot and zone lists, the Max X / Max Y boxes and the
+// window caption. The plot window implements it with its widgets; HeadlessPlotSurface keeps
+// the same state in plain members, so every plot type draws in a test without a window.
+//
+// Frame geometry is in pixels of the picture; the engine converts to and from the picture's
+// user scale where the frames are measured in plot units.
+#pragma once
+
+#include "platform/canvas/Canvas.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+
+namespace dv::plot {
+
+// One legend row: caption label Label4(i) and line sample Line2(i).
+struct LegendRow {
+    QString caption;
+    int32_t textColor = 0;
+    bool visible = false;
+    bool lineVisible = false;
+    int32_t lineColor = 0;
+    int borderStyle = 1;  // 1 solid, 2 dash, 3 dot, 4 dash-dot, 5 dash-dot-dot
+    int borderWidth = 1;
+};
+
+// The legend frame Frame2 (designed at 1080, 720 twips; one entry 485 twips high).
+struct LegendFrame {
+    bool visible = false;
+    double left = 72, top = 48, width = 141, height = 32;  // pixels
+    double entryHeight = 32;         // Frame1's height: the frame's height for one entry
+    QString sampleRoom = QStringLiteral("MMMMMMMM");  // Label1: room left of the captions
+    QString fontName = QStringLiteral("Comic Sans MS");
+    double fontSize = 6.75;
+    std::array<LegendRow, 17> rows;
+};
+
+// The statistics frame Frame3: captions Label2(0..7) (6 and 7 the exponent "6"), values
+// Label3(0..5).
+struct StatsFrame {
+    bool visible = false;
+    double left = 0, top = 0, width = 230;  // pixels; the window places it
+    std::array<QString, 8> captions;
+    std::array<int32_t, 8> captionColors{};
+    std::array<QString, 6> values;
+    std::array<int32_t, 6> valueColors{};
+    QString fontName = QStringLiteral("Comic Sans MS");
+    double fontSize = 6.75;
+    double superscriptSize = 3.75;
+};
+
+// The designed captions of the statistics rows for metric (0) or English (1) units.
+std::array<QString, 8> DesignedStatsCaptions(int unitSystem);
+
+class PlotSurface {
+public:
+    virtual ~PlotSurface() = default;
+    virtual Canvas& Picture() = 0;
+    virtual LegendFrame& Legend() = 0;
+    virtual StatsFrame& Stats() = 0;
+    virtual QString PlotItemText(int item) const = 0;  // plot list item 1..23
+    virtual bool ZoneListEnabled() const = 0;
+    virtual QString ZoneItemText(int item) const = 0;  // zone list item 1..NumZones + 1
+    virtual QString MaxXText() const = 0;
+    virtual QString MaxYText() const = 0;
+    virtual void SetCaption(const QString& caption) = 0;
+};
+
+class HeadlessPlotSurface : public PlotSurface {
+public:
+    // A picture of the given size, the plot list of the catalogue, zone items for zones.
+    HeadlessPlotSurface(int widthPx, int heightPx, int zones, int unitSystem = 0);
+    Canvas& Picture() override { return picture; }
+    LegendFrame& Legend() override { return legend; }
+    StatsFrame& Stats() override { return stats; }
+    QString PlotItemText(int item) const override { return plotItems.value(item - 1); }
+    bool ZoneListEnabled() const override { return zoneListEnabled; }
+    QString ZoneItemText(int item) const override { return zoneItems.value(item - 1); }
+    QString MaxXText() const override { return maxX; }
+    QString MaxYText() const override { return maxY; }
+    void SetCaption(const QString& c) override { caption = c; }
+
+    Canvas picture;
+    LegendFrame legend;
+    StatsFrame stats;
+    QStringList plotItems;
+    QStringList zoneItems;
+    bool zoneListEnabled = false;
+    QString maxX, maxY;
+    QString caption = QStringLiteral("Graphics");
+};
+
+}  // namespace dv::plot

@@ -1,0 +1,220 @@
+// The winter adjustment on a two-zone summer worked out by hand: zone 1 a deficit covered on
+// its third day (shift), zone 2 a surplus (stretch by g = 2); the report's text; the replies to
+// the change box; and the accumulated melt on the changed-climate curve.
+#include "climate/WinterAdjust.h"
+#include "climate/ZoneMelt.h"
+#include "common/Utilities.h"
+#include "engine/EngineFixture.h"
+#include "platform/basic/Text.h"
+
+#include <QFile>
+
+namespace dv {
+namespace {
+
+using test::SimRow;
+
+class WinterAdjustTest : public test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        SetFixedNow(DateSerial(2001, 6, 15).serial + 0.5);
+        g::AppPath = dir.path();
+        g::BasinDB = "/data/Bow River.mdb";
+        g::ScenarioName = "Warm";
+        SetBasin(2, {10, 10}, {1000, 1200}, 1000);
+        SetPeriod(Day(2001, 5, 1), Day(2001, 6, 4));
+        g::StepStartDate = Day(2001, 6, 1);
+        const float mdc[2][4] = {{1, 3, 6, 10}, {0.5f, 2, 4, 5}};
+        const float sca[2][4] = {{1, 0.8f, 0.5f, 0.2f}, {1, 1, 0.6f, 0.3f}};
+        const float newMelt[2][4] = {{0, 0.5f, 0, 0}, {0, 0, 0, 0}};
+        const float sumAT[2][4] = {{2, 5, 7, 12}, {1, 3, 9, 10}};
+        std::vector<SimRow> rows;
+        for (int z = 1; z <= 2; ++z) {
+            rows.push_back({z, Day(2001, 5, 31), {{"SCA", Variant(0.9f)}, {"MDCexcl", Variant(0.0f)}}});  // winter
+            for (int d = 0; d < 4; ++d)
+                rows.push_back({z, Day(2001, 6, d + 1),
+                                {{"SCA", Variant(sca[z - 1][d])}, {"MDCexcl", Variant(mdc[z - 1][d])},
+                                 {"NewMelt", Variant(newMelt[z - 1][d])}, {"SumAT", Variant(sumAT[z - 1][d])}}});
+        }
+        AddRows(rows);
+        // Zone 1: dW = (6 - 7) + (8 - 10) = -3, g = (8 - 7)/(10 - 6) = .25; zone 2: dW = 3, g = 2.
+        g::WinterPrecip[1][1] = 10;
+        g::WinterPrecip[1][2] = 8;
+        g::WinterInput[1][1] = {0, 6, 3, 1, 2};
+        g::WinterInput[1][2] = {0, 7, 4, 2, 1};
+        g::WinterPrecip[2][1] = 5;
+        g::WinterPrecip[2][2] = 9;
+        g::WinterInput[2][1][1] = 2;
+        g::WinterInput[2][2][1] = 3;
+    }
+    void TearDown() override
+    {
+        SetFixedNow(std::nullopt);
+        EngineTest::TearDown();
+    }
+    std::vector<float> Column(int zone, const QString& field)
+    {
+        std::vector<float> out;
+        for (int d = 1; d <= 4; ++d)
+            out.push_back(static_cast<float>(D(zone, Day(2001, 6, d), field)));
+        return out;
+    }
+    static void ExpectColumn(const std::vector<float>& got, const std::vector<float>& want, const char* what)
+    {
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t i = 0; i < got.size(); ++i)
+            EXPECT_FLOAT_EQ(got[i], want[i]) << what << " day " << i + 1;
+    }
+};
+
+TEST_F(WinterAdjustTest, ShiftsTheDeficitZoneStretchesTheSurplusZone)
+{
+    ui.type("-3");  // OK on the default
+    ui.type("");    // Cancel keeps the computed change
+    ASSERT_TRUE(Winter_CC_Adjust(main, Day(2001, 5, 31), "Warm"));
+    ASSERT_EQ(ui.prompts().size(), 2u);
+    EXPECT_EQ(ui.prompts()[0].prompt, "Click OK to accept the computed 'Change', or type a new value");
+    EXPECT_EQ(ui.prompts()[0].title, "Winter Change for Zone:  1");
+    EXPECT_EQ(ui.prompts()[0].defaultText, "-3");
+    EXPECT_EQ(ui.prompts()[1].defaultText, " 3");
+
+    // Zone 1 covered on day 3 (AZM 1, 2.6, 4.1 >= 3): day 1 takes day 4 less A = 6; days 2-4 keep 0.
+    ExpectColumn(Column(1, "SCAclim"), {0.2f, 0, 0, 0}, "SCAclim 1");
+    ExpectColumn(Column(1, "MDCexclWA"), {4, 0, 0, 0}, "MDCexclWA 1");
+    ExpectColumn(Column(1, "MDCexclWAnew"), {4, 0.5f, 0.5f, 0.5f}, "MDCexclWAnew 1");
+    ExpectColumn(Column(1, "MeltOffset"), {2, 2, 2, 2}, "MeltOffset 1");
+    ExpectColumn(Column(1, "SCAclimWA"), {0, 0.2f, 0, 0}, "SCAclimWA 1");
+    ExpectColumn(Column(1, "SCAclimWAMA"), {0.2f, 0.2f, 0.2f, 0.2f}, "SCAclimWAMA 1");
+    // Zone 2 stretched by 2 on all days but the last; the tail sets its last day to its SCA.
+    ExpectColumn(Column(2, "SCAclim"), {1, 1, 0.6f, 0}, "SCAclim 2");
+    ExpectColumn(Column(2, "MDCexclWA"), {1, 4, 8, 0}, "MDCexclWA 2");
+    ExpectColumn(Column(2, "MeltOffset"), {1, 3, 3, 3}, "MeltOffset 2");
+    ExpectColumn(Column(2, "SCAclimWA"), {1, 0, 1, 0.3f}, "SCAclimWA 2");
+    ExpectColumn(Column(2, "SCAclimWAMA"), {1, 1, 1, 0.3f}, "SCAclimWAMA 2");
+    EXPECT_FLOAT_EQ(D(1, Day(2001, 5, 31), "SCAclim"), 0) << "the winter is not touched";
+
+    // The report: Western code page bytes, CR LF lines, one page.
+    QFile f(dir.path() + "/NVK_DfGN.out");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.contains("     Sum M\xB7S     =  3 \r\n"));
+    const QString rule(35, '=');
+    auto pad = [](QString s, int col) { return s.leftJustified(col - 1, ' '); };
+    const QString footer = pad(pad(pad(pad("NVK, Version " + Version_String(""), 37) + "Page", 43) + " 1 ", 70) +
+                               "6/15/2001", 83) + "12:00:00 PM";
+    const QStringList expected{
+        "",
+        "Date:             06-15-2001",
+        "File:             /data/Bow River.mdb",
+        "Units:             (cm)",
+        "Climate Scenario: Warm",
+        "",
+        "",
+        rule + " Zone 1  " + rule,
+        "Total P, Winter       [P]  =  10 ",
+        "Total P, Winter(clim) [P'] =  8 ",
+        "Winter - Total Zonal Input [i], Zone  1  =  6 ",
+        "     Sum M\u00B7S     =  3 ",
+        "     Sum M(1-S)  =  2 ",
+        "     Sum P_rain  =  1 ",
+        "Winter(clim) - Total Zonal Input [i'], Zone  1  =  7 ",
+        "     Sum M\u00B7S     =  4 ",
+        "     Sum M(1-S)  =  1 ",
+        "     Sum P_rain  =  2 ",
+        "Winter Change (\x1EHW), Zone 1  = -3.",
+        "",
+        "Zone 1 ",
+        "   Winter change (deficit) of -3  was equaled/exceeded by",
+        "   accumulated zonal melt on 6/3/2001, a shift of  3  days",
+        "   AZMexcl on 6/3/2001 =  4.1 ",
+        "   Prior day's AZMexcl =  2.6 ",
+        "",
+        rule + " Zone 2  " + rule,
+        "Total P, Winter       [P]  =  5 ",
+        "Total P, Winter(clim) [P'] =  9 ",
+        "Winter - Total Zonal Input [i], Zone  2  =  2 ",
+        "     Sum M\u00B7S     =  0 ",
+        "     Sum M(1-S)  =  0 ",
+        "     Sum P_rain  =  0 ",
+        "Winter(clim) - Total Zonal Input [i'], Zone  2  =  3 ",
+        "     Sum M\u00B7S     =  0 ",
+        "     Sum M(1-S)  =  0 ",
+        "     Sum P_rain  =  0 ",
+        "Gain(g) = (P' - i')/(P - i)",
+        "     g  = ( 9 - 3 )/( 5 - 2 )",
+        "Winter Change (\x1EHW), Zone 2  = 3.",
+        "",
+        "Zone 2 ",
+        "   Winter change (surplus)  3  was accounted for by",
+        "   stretching MDCs by a factor of 2 ",
+        "",
+        "",
+        "",
+        footer,
+        "\f",
+        "",
+    };
+    EXPECT_EQ(DecodeWindows1252(bytes).split("\r\n"), expected);
+}
+
+TEST_F(WinterAdjustTest, TypedChangeReplacesTheComputedOneAndNonNumbersAreAskedAgain)
+{
+    ui.type("abc");
+    ui.answer(mb::OK);
+    ui.type("-5");  // D = 5 exceeds the zone's whole melt 4.9: not covered
+    ui.type("");
+    ASSERT_TRUE(Winter_CC_Adjust(main, Day(2001, 5, 31), "Warm"));
+    EXPECT_EQ(ui.prompts()[1].prompt, "Please enter a number");
+    QFile f(dir.path() + "/NVK_DfGN.out");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = DecodeWindows1252(f.readAll());
+    EXPECT_TRUE(text.contains("Winter Change (\x1EHW), Zone 1  = -5.\r\n"));
+    EXPECT_TRUE(text.contains("   Winter change (deficit) of -5  is greater than\r\n"
+                              "   accumulated zonal melt of  4.9 .  Snow coverage for\r\n"
+                              "   this zone will disappear after the climate change\r\n"));
+    ExpectColumn(Column(1, "MDCexclWA"), {0, 0, 0, 0}, "an uncovered zone keeps its curve");
+}
+
+TEST_F(WinterAdjustTest, ReportPagesHoldFourZones)
+{
+    std::vector<WinterZoneReport> zones(5);
+    for (int z = 1; z <= 5; ++z)
+        zones[z - 1].zone = z;
+    const QStringList lines = WinterReportText(zones, " (in)", "Heading name", "List name").split("\r\n");
+    EXPECT_EQ(lines.count("\f"), 2);
+    const int cont = lines.indexOf("Climate Scenario: List name (continued)");
+    ASSERT_GT(cont, 0);
+    EXPECT_EQ(lines[cont - 1], "\f");
+    EXPECT_TRUE(lines[cont - 2].contains("Page   1 ")) << lines[cont - 2].toStdString();
+    EXPECT_EQ(lines[cont + 3], QString(35, '=') + " Zone 5  " + QString(35, '='));
+    EXPECT_EQ(lines[4], "Climate Scenario: Heading name");
+    EXPECT_FALSE(lines.join("\n").contains("Total P, Winter")) << "P' of 0 prints no totals";
+}
+
+TEST(ChangedClimateMelt, MapsTheChangedCurveOntoThePresentOne)
+{
+    struct Case {
+        const char* what;
+        std::vector<float> mdcWA, scaClim, mdcExcl, work, exclWA;
+    } cases[] = {
+        {"first day without depth maps nothing", {0, 2, 4}, {1, 1, 1}, {1, 2, 4}, {0, 2, 4}, {0, 0, 0}},
+        {"equal curves land on their own days", {1, 2, 4}, {1, .5f, .5f}, {1, 2, 4}, {1, 1.5f, 2.5f},
+         {1, 1.5f, 2.5f}},
+        {"a stretched curve lands later, gaps carried", {2, 4, 6, 8}, {1, 1, 1, 1}, {1, 2, 3, 8},
+         {2, 4, 6, 8}, {0, 2, 2, 8}},
+    };
+    for (const Case& c : cases) {
+        const ChangedClimateMelt m = MapChangedClimateMelt(c.mdcWA, c.scaClim, c.mdcExcl);
+        EXPECT_EQ(m.work, c.work) << c.what;
+        EXPECT_EQ(m.exclWA, c.exclWA) << c.what;
+    }
+    // The present curves of step 6: MDCexcl 2, 5, 9 with SCA 1, .8, .5 give 2, 4.4, 6.4.
+    const std::vector<float> azm = Accumulate_Zonal_Melt({2, 5, 9}, {1, .8f, .5f});
+    EXPECT_FLOAT_EQ(azm[1], 4.4f);
+    EXPECT_FLOAT_EQ(azm[2], 6.4f);
+}
+
+}  // namespace
+}  // namespace dv
