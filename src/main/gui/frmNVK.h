@@ -20,6 +20,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -243,6 +244,8 @@ private:
     std::unique_ptr<sys::SingleInstanceLock> lock_;
     std::unique_ptr<MainView> panelView_;
     std::unique_ptr<MainPanel> panel_;
+    // Each grid cell's own lock while QuickHelp locks them all: zone grid, simulation grid.
+    std::array<std::map<std::pair<int, int>, bool>, 2> quickHelpLocks_;
 };
 
 }  // namespace dv
