@@ -19,8 +19,6 @@ void ResetGlobals()
     RunSeason = 0;
     SummerStart = Date();
     LapseElevUnit = 100;
-    RunSeason = RunKind = 0;
-    RunTitle.clear();
     DaysInMonth = {0, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     TimeLagDist = {};
     WinterPrecip = {};

@@ -33,14 +33,7 @@ inline QString RunTitle;           // the Run menu caption of the last run, with
 inline int16_t RunKind = 2;        // 0 melt-season forecast, 1 year-round forecast,
                                    // 2 melt-season simulation, 3 year-round simulation
 inline int16_t RunSeason = 0;      // 1 the last run covered the whole year
-inline Date SummerStart;           // first summer day of the last climate-change run
 inline float LapseElevUnit = 100;  // elevation step of a lapse rate: 100 m or 1000 ft
-// The last run started from the Run menu: season 0 melt season, 1 year round; kind 0
-// melt-season forecast, 1 year-round forecast, 2 melt-season simulation, 3 year-round
-// simulation, -1 while the Simulation submenu is open (below 2: a forecast); its item's caption.
-inline int16_t RunSeason = 0;
-inline int16_t RunKind = 0;
-inline QString RunTitle;
 // Days of month m in element m; February is set for the year at hand.
 inline std::array<int16_t, 13> DaysInMonth{0, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
@@ -230,16 +223,14 @@ inline void ResetHelpWindows()
 
 // ---- Simulation setup (the definition window, populating rows) ----
 namespace dv::g {
-// Which rows Populate_Records fills and which question it asks: 0 daily rows of PhysicalData,
-// 1 parameter rows (the definition window's question), 2 and 3 parameter rows.
-inline int16_t DataEntryMode = 0;
+// Populate_Records also reads DataEntryMode (above): 0 daily rows of PhysicalData, 1 parameter
+// rows (the definition window's question), 2 and 3 parameter rows.
 // The period Populate_Records fills, as its caller sets it.
 inline Date PopulateStart;
 inline Date PopulateEnd;
 // Puts the variables of this block back to their values at program start (tests).
 inline void ResetSimulationSetup()
 {
-    DataEntryMode = 0;
     PopulateStart = PopulateEnd = Date();
 }
 }  // namespace dv::g

@@ -4,6 +4,7 @@
 #include "common/Globals.h"
 #include "db/BasinDb.h"
 #include "main/MainPanel.h"
+#include "main/gui/Openers.h"
 #include "main/gui/frmNVK.h"
 #include "platform/db/Database.h"
 #include "platform/forms/RichTextBox.h"
@@ -49,6 +50,12 @@ protected:
                                 program + "/quickhelp.txt"));
         frmNVK::SetSplashOpener(nullptr);
         form = std::make_unique<frmNVK>();
+        // The populate window is modal: the test only counts its openings.
+        savedPopulate = openers().Populate;
+        openers().Populate = [this] {
+            ++populateOpened;
+            return false;
+        };
         form->SetProgramFolder(program);
         form->Load();
         ASSERT_TRUE(form->Loaded());
@@ -59,6 +66,7 @@ protected:
         if (form->Loaded())
             form->Unload();
         form.reset();
+        openers().Populate = savedPopulate;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         sys::SetSettingsFile({});
         Screen::Reset();
@@ -73,6 +81,8 @@ protected:
     QAction* helpButton() const { return form->btnHelp->actions().first(); }
 
     QTemporaryDir dir;
+    std::function<bool()> savedPopulate;
+    int populateOpened = 0;
     QString program;
     ScriptedUi ui;
     std::unique_ptr<frmNVK> form;
@@ -149,6 +159,7 @@ TEST_F(MainPanelWindowTest, DefiningABasinThroughTheWindow)
     form->Panel().Text_LostFocus(1);
     EXPECT_FALSE(form->Text[1]->isVisibleTo(form->Window()));
     EXPECT_EQ(form->lblZones->text(), "3");
+    EXPECT_EQ(populateOpened, 1);
     for (int r = 1; r <= 51; ++r)
         EXPECT_EQ(form->vaSpread1->isRowHidden(r - 1), r > 3) << r;
     EXPECT_EQ(form->vaSpread1->CellText(2, 1), "2");

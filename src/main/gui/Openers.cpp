@@ -5,6 +5,7 @@
 #include "setup/gui/frmPopulate.h"
 #include "climate/gui/frmCC.h"
 #include "climate/gui/frmCtrlClim.h"
+#include "setup/gui/frmTimeLagDist.h"
 
 // Each window's owner includes its header here and fills its slot in InstallOpeners.
 
@@ -28,6 +29,7 @@ void InstallOpeners()
     o.Populate = [] { return ShowPopulateWindow(); };
     o.ClimateScenario = [] { ShowScenarioWindow(); };
     o.ClimateRun = [] { ShowClimateRunWindow(); };
+    o.TimeLag = [] { ShowTimeLagWindow(); };
 }
 
 bool Open(const std::function<void()>& slot)
