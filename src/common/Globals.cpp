@@ -14,11 +14,9 @@ void ResetGlobals()
     InitialRunoff = 0;
     ForecastInterval = 0;
     NoSnowMode = false;
-    RunTitle.clear();
-    RunKind = 2;
-    RunSeason = 0;
-    SummerStart = Date();
     LapseElevUnit = 100;
+    RunSeason = RunKind = 0;
+    RunTitle.clear();
     DaysInMonth = {0, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     TimeLagDist = {};
     WinterPrecip = {};

@@ -29,11 +29,13 @@ inline Date StepEndDate;
 inline float InitialRunoff = 0;    // runoff on the day before the pass period, m3/s or ft3/s
 inline int16_t ForecastInterval = 0;  // forecast updating every 1 to 9 days; 0 no updating
 inline bool NoSnowMode = false;    // year-round runs without snow cover
-inline QString RunTitle;           // the Run menu caption of the last run, without "&"
-inline int16_t RunKind = 2;        // 0 melt-season forecast, 1 year-round forecast,
-                                   // 2 melt-season simulation, 3 year-round simulation
-inline int16_t RunSeason = 0;      // 1 the last run covered the whole year
 inline float LapseElevUnit = 100;  // elevation step of a lapse rate: 100 m or 1000 ft
+// The last run started from the Run menu: season 0 melt season, 1 year round; kind 0
+// melt-season forecast, 1 year-round forecast, 2 melt-season simulation, 3 year-round
+// simulation, -1 while the Simulation submenu is open (below 2: a forecast); its item's caption.
+inline int16_t RunSeason = 0;
+inline int16_t RunKind = 0;
+inline QString RunTitle;
 // Days of month m in element m; February is set for the year at hand.
 inline std::array<int16_t, 13> DaysInMonth{0, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
@@ -41,9 +43,10 @@ inline std::array<int16_t, 13> DaysInMonth{0, 31, 29, 31, 30, 31, 30, 31, 31, 30
 // day and the five days before.
 inline std::array<float, 8> TimeLagDist{};
 
-// Climate-change totals of the snow and runoff passes (zones 0 to 9).
-inline std::array<std::array<float, 5>, 10> WinterPrecip{};
-inline std::array<std::array<std::array<float, 5>, 5>, 10> WinterInput{};
+// Climate-change totals of the snow and runoff passes, for every zone (1 to 16; index 0 is
+// not used).
+inline std::array<std::array<float, 5>, 17> WinterPrecip{};
+inline std::array<std::array<std::array<float, 5>, 5>, 17> WinterInput{};
 inline std::array<float, 7> RunEndQ{};  // runoff at the end of each climate step
 
 // Flags
@@ -169,6 +172,7 @@ inline int16_t SplashShown = 0;     // 1 once the splash window was shown in thi
 inline bool SplashExit = false;     // the splash window's exit button ends the program
 inline int16_t CurrentRunNumber = 0;  // run number of the selected simulation
 inline QString CurrentTempType;       // its temperature values: "Average" or "Max/Min"
+inline QString ImportDir;             // folder of the last imported legacy file, with its "/"
 // Puts the variables of this block back to their values at program start (tests).
 inline void ResetMainWindow()
 {
@@ -177,6 +181,7 @@ inline void ResetMainWindow()
     SplashExit = false;
     CurrentRunNumber = 0;
     CurrentTempType.clear();
+    ImportDir.clear();
 }
 }  // namespace dv::g
 
@@ -223,8 +228,9 @@ inline void ResetHelpWindows()
 
 // ---- Simulation setup (the definition window, populating rows) ----
 namespace dv::g {
-// Populate_Records also reads DataEntryMode (above): 0 daily rows of PhysicalData, 1 parameter
-// rows (the definition window's question), 2 and 3 parameter rows.
+// DataEntryMode (declared with the data-view request above) also says which rows
+// Populate_Records fills and which question it asks: 0 daily rows of PhysicalData,
+// 1 parameter rows (the definition window's question), 2 and 3 parameter rows.
 // The period Populate_Records fills, as its caller sets it.
 inline Date PopulateStart;
 inline Date PopulateEnd;

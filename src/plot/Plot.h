@@ -58,7 +58,8 @@ void Accumulate_Zonal_Melt(db::Recordset& rows, g::SingleMatrix& x, g::SingleMat
 
 // The typed Max X / Max Y boxes, read the same way by Redraw and by the axes: a number is
 // the leading number of the text ("250 cm" is 250), a date one of the short date forms
-// ("12/31/2004"). Empty text gives nothing; text with no number or date is an error (13).
+// ("12/31/2004") or a day number alone ("38352"), to the nearest whole day. Empty text gives nothing; text
+// with no number or date is an error (13).
 std::optional<double> TypedNumber(const QString& text);
 std::optional<double> TypedDate(const QString& text);
 
@@ -68,4 +69,14 @@ double AxisStep(double span);
 int TickCount(double from, double to, double step);
 constexpr int MaxTicks = 1000;
 
+}  // namespace dv::plot
+
+namespace dv::plot {
+// The plot text file: a header, then one block per series of the points inside the x range
+// on display (PlotLimits 0 and 1). A failing step is reported and the export goes on.
+void Save_Plot_Text(const MainState& main, const g::SingleMatrix& x, const g::SingleMatrix& y,
+                    const QString& path);
+// The daily runoff file of zone 1 over the last run's period, m3/s with two decimals:
+// "2001 04 01 12.35". Uses (and leaves closed) the plot's rows.
+void Export_Daily_Runoff(const QString& path);
 }  // namespace dv::plot

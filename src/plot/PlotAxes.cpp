@@ -28,10 +28,14 @@ std::optional<double> TypedDate(const QString& text)
     const QString t = text.trimmed();
     if (t.isEmpty())
         return std::nullopt;
-    const std::optional<Date> d = ParseDate(t);
-    if (!d)
+    // A date, or its day number alone; either to the nearest whole day.
+    if (const std::optional<Date> d = ParseDate(t))
+        return std::round(d->serial);
+    bool number = false;
+    const double serial = t.toDouble(&number);
+    if (!number)
         throw VbError(13);
-    return d->serial;
+    return std::round(serial);
 }
 
 double AxisStep(double span)

@@ -2,6 +2,7 @@
 // window's own controls (offscreen).
 #include "common/FileDialog.h"
 #include "common/Globals.h"
+#include "common/gui/ModalWindows.h"
 #include "db/BasinDb.h"
 #include "main/MainPanel.h"
 #include "main/gui/Openers.h"
@@ -49,6 +50,13 @@ protected:
         ASSERT_TRUE(QFile::copy(QStringLiteral(DRAVIK_SOURCE_DIR) + "/data/quickhelp.txt",
                                 program + "/quickhelp.txt"));
         frmNVK::SetSplashOpener(nullptr);
+        // A modal window (the populate window after the zones are confirmed) is counted and
+        // closed at once.
+        previousShower = SetModalShower([this](Form& f) {
+            ++modalShown;
+            if (f.Loaded())
+                f.Unload();
+        });
         form = std::make_unique<frmNVK>();
         // The populate window is modal: the test only counts its openings.
         savedPopulate = openers().Populate;
@@ -70,6 +78,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         sys::SetSettingsFile({});
         Screen::Reset();
+        SetModalShower(std::move(previousShower));
     }
     void click(QWidget* w)
     {
@@ -86,6 +95,8 @@ protected:
     QString program;
     ScriptedUi ui;
     std::unique_ptr<frmNVK> form;
+    std::function<void(Form&)> previousShower;
+    int modalShown = 0;
 };
 
 TEST_F(MainPanelWindowTest, QuickHelpOnAndOff)
@@ -157,6 +168,7 @@ TEST_F(MainPanelWindowTest, DefiningABasinThroughTheWindow)
     form->Text[1]->setText("3");
     ui.answer(mb::Yes);
     form->Panel().Text_LostFocus(1);
+    EXPECT_EQ(modalShown, 1);  // the populate window
     EXPECT_FALSE(form->Text[1]->isVisibleTo(form->Window()));
     EXPECT_EQ(form->lblZones->text(), "3");
     EXPECT_EQ(populateOpened, 1);

@@ -109,7 +109,9 @@ TEST(TypedLimits, OneRuleForNumbersOneForDates)
     EXPECT_THROW(plot::TypedNumber(QStringLiteral("cm 250")), VbError);
     EXPECT_EQ(plot::TypedDate(QStringLiteral("12/31/2004")), 38352);
     EXPECT_EQ(plot::TypedDate(ShortDate(Date(38352))), 38352);  // what the Max X box shows reads back
+    EXPECT_EQ(plot::TypedDate(QStringLiteral(" 38352 ")), 38352);
     EXPECT_THROW(plot::TypedDate(QStringLiteral("13/45/2004")), VbError);
+    EXPECT_THROW(plot::TypedDate(QStringLiteral("12/31/2004 later")), VbError);
 }
 
 TEST_F(AxesTest, ScaleLeavesRoomAroundThePlottedArea)

@@ -6,6 +6,11 @@
 #include "climate/gui/frmCC.h"
 #include "climate/gui/frmCtrlClim.h"
 #include "setup/gui/frmTimeLagDist.h"
+#include "setup/DataView.h"
+#include "setup/gui/frmData.h"
+#include "plot/Plot.h"
+#include "reports/gui/frmPrint.h"
+#include "plot/gui/frmNVKPlot.h"
 
 // Each window's owner includes its header here and fills its slot in InstallOpeners.
 
@@ -30,6 +35,10 @@ void InstallOpeners()
     o.ClimateScenario = [] { ShowScenarioWindow(); };
     o.ClimateRun = [] { ShowClimateRunWindow(); };
     o.TimeLag = [] { ShowTimeLagWindow(); };
+    o.DataView = [] { frmData::ShowDataTable(DataWindowTitle()); };
+    o.ZoneTotals = [] { plot::Compute_Zone_Totals(); };
+    InstallReportOpeners(o);
+    o.Plot = [] { ShowPlotWindow(); };
 }
 
 bool Open(const std::function<void()>& slot)

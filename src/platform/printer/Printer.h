@@ -26,6 +26,8 @@
 #include <algorithm>
 #include <cmath>
 
+class QImage;
+
 namespace dv {
 
 class Printer {
@@ -106,6 +108,14 @@ public:
         inked_ = true;
     }
 
+    // An image stretched to w x h (user scale) with its top-left corner at (x, y).
+    void DrawImage(double x, double y, double w, double h, const QImage& image)
+    {
+        startPage();
+        drawImage(x, y, w, h, image);
+        inked_ = true;
+    }
+
     // ---- Pages and documents ----
     void NewPage()
     {
@@ -142,6 +152,7 @@ protected:
     virtual void endDoc() = 0;
     virtual void drawText(double x, double y, const QString& text) = 0;
     virtual void drawLine(double x1, double y1, double x2, double y2) = 0;
+    virtual void drawImage(double x, double y, double w, double h, const QImage& image) = 0;
     // Called by NewPage before anything changes (the recording printer fails here).
     virtual void checkNewPage() {}
 

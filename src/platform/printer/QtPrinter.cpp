@@ -5,6 +5,7 @@
 
 #include <QFontMetricsF>
 #include <QPageLayout>
+#include <QImage>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -200,6 +201,13 @@ void QtPrinter::drawLine(double x1, double y1, double x2, double y2)
     if (dropped_ || !painter_)
         return;
     painter_->drawLine(toDevice(x1, y1), toDevice(x2, y2));
+}
+
+void QtPrinter::drawImage(double x, double y, double w, double h, const QImage& image)
+{
+    if (dropped_ || !painter_)
+        return;
+    painter_->drawImage(QRectF(toDevice(x, y), toDevice(x + w, y + h)), image);
 }
 
 void QtPrinter::PrintDocument(const QString& text)

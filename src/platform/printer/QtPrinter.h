@@ -52,6 +52,7 @@ protected:
     void endDoc() override;
     void drawText(double x, double y, const QString& text) override;
     void drawLine(double x1, double y1, double x2, double y2) override;
+    void drawImage(double x, double y, double w, double h, const QImage& image) override;
 
 private:
     void updateFont();

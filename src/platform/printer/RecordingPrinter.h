@@ -7,6 +7,8 @@
 // (160), whatever the font.
 #pragma once
 
+#include <QImage>
+
 #include "platform/basic/Variant.h"
 #include "platform/printer/Printer.h"
 
@@ -32,6 +34,8 @@ public:
         double fontSize = 0;
         bool bold = false;
         bool underline = false;
+        int imageWidth = 0;    // an image: its size in pixels (then x2, y2 its far corner)
+        int imageHeight = 0;
     };
     using Page = std::vector<Item>;
     struct Document {
@@ -127,7 +131,7 @@ protected:
     {
         check(Op::Draw);
         open_.pages.back().push_back(
-            {x, y, text, false, 0, 0, FontName(), FontSize(), FontBold(), FontUnderline()});
+            {x, y, text, false, 0, 0, FontName(), FontSize(), FontBold(), FontUnderline(), 0, 0});
     }
     void drawLine(double x1, double y1, double x2, double y2) override
     {
@@ -138,6 +142,19 @@ protected:
         it.y = y1;
         it.x2 = x2;
         it.y2 = y2;
+        open_.pages.back().push_back(it);
+    }
+
+    void drawImage(double x, double y, double w, double h, const QImage& image) override
+    {
+        check(Op::Draw);
+        Item it;
+        it.x = x;
+        it.y = y;
+        it.x2 = x + w;
+        it.y2 = y + h;
+        it.imageWidth = image.width();
+        it.imageHeight = image.height();
         open_.pages.back().push_back(it);
     }
 

@@ -1,0 +1,119 @@
+// The plot's text export and the daily runoff export.
+#include "plot/Plot.h"
+
+#include "common/Utilities.h"
+#include "platform/basic/Convert.h"
+#include "platform/basic/DateTime.h"
+#include "platform/basic/LineBuilder.h"
+#include "platform/ui/Ui.h"
+
+namespace dv::plot {
+
+namespace {
+void PlotTextError()
+{
+    MsgBox(QStringLiteral("Unable to complete the plot using data provided."), mb::Critical,
+           QStringLiteral("Plotting error"));
+}
+
+// A runoff in its shortest form with at most two decimals: 2.12, 3, 0.5, -1.5.
+QString RunoffText(double v)
+{
+    QString t = QString::number(v, 'f', 2);
+    if (t.contains(QLatin1Char('.'))) {
+        while (t.endsWith(QLatin1Char('0')))
+            t.chop(1);
+        if (t.endsWith(QLatin1Char('.')))
+            t.chop(1);
+    }
+    return t == QStringLiteral("-0") ? QStringLiteral("0") : t;
+}
+}  // namespace
+
+void Save_Plot_Text(const MainState& main, const g::SingleMatrix& x, const g::SingleMatrix& y,
+                    const QString& path)
+{
+    TextFileWriter file;
+    try {
+        file.open(path);
+    } catch (const VbError&) {
+        PlotTextError();  // nothing can be written: one report, then the export ends
+        return;
+    }
+    auto step = [](auto&& f) {
+        try {
+            f();
+        } catch (const std::exception&) {
+            PlotTextError();
+        }
+    };
+    LineBuilder& out = file.out();
+    auto label = [](size_t i) { return i < g::PlotLabels.size() ? g::PlotLabels[i] : QString(); };
+    out.line(QStringLiteral("Program    : Tarnwell for Windows (Dravik)"));
+    out.line(QStringLiteral("Version    : ") + Version_String(QString()));
+    out.line(QStringLiteral("VersionDate: 3/30/2005"));
+    out.line(QStringLiteral("Data Source: ") + label(1));
+    out.line(QStringLiteral("Run Date   : ") + ShortDate(Today()));
+    out.line();
+    out.line(QStringLiteral("Basin      : ") + main.Text[0]);
+    out.line(QStringLiteral("Zone       : ") + g::PlotZoneName);
+    out.line(QStringLiteral("Plot Name  : ") + label(0));
+    const int n = x.rows - 1;
+    const double x0 = g::PlotLimits[0], x1 = g::PlotLimits[1];
+    for (int i = 0; i < n; ++i) {
+        out.line();
+        out.line(QStringLiteral("Line# ") + QString::number(i + 1) + QStringLiteral(": ") + label(size_t(i) + 5));
+        step([&] {
+            // Every point the series holds (its count), within the x range on display.
+            const int count = static_cast<int>(x(i, 0));
+            for (int p = 1; p <= count && p < x.cols; ++p) {
+                const double xv = x(i, p);
+                if (xv < x0 || xv > x1)
+                    continue;
+                if (NumericX(g::PlotType))
+                    out.number(x(i, p)).tab(15).number(y(i, p)).endLine();
+                else
+                    out.text(ShortDate(Date(xv))).spc(2).number(y(i, p)).endLine();
+            }
+        });
+    }
+    step([&] { file.close(); });
+}
+
+void Export_Daily_Runoff(const QString& path)
+{
+    g::ClosePlotConnection();
+    TextFileWriter file;
+    try {
+        g::PlotDb = db::Database::Open(g::WorkDB);
+        g::PlotRs = g::PlotDb.OpenRecordset(
+            QStringLiteral("SELECT Zone, Date, DailyQ FROM SimResults WHERE Zone = 1 AND "
+                           "(Date >= ? AND Date <= ?) ORDER BY Date"),
+            db::RecordsetType::Dynaset, {Variant(g::StepStartDate), Variant(g::StepEndDate)});
+        g::PlotRs.MoveFirst();
+        file.open(path);
+        const double factor = g::UnitSystem == 1 ? 0.02832 : 1;
+        LineBuilder& out = file.out();
+        for (; !g::PlotRs.Eof(); g::PlotRs.MoveNext()) {
+            const Date d = g::PlotRs.Value(QStringLiteral("Date")).toDate();
+            const double q = Round(g::PlotRs.Value(QStringLiteral("DailyQ")).toDouble() * factor, 2);
+            out.line(QStringLiteral("%1 %2 %3 ")
+                         .arg(Year(d), 4, 10, QLatin1Char('0'))
+                         .arg(Month(d), 2, 10, QLatin1Char('0'))
+                         .arg(Day(d), 2, 10, QLatin1Char('0')) +
+                     RunoffText(q));
+        }
+        file.close();
+    } catch (const VbError& e) {
+        MsgBox(QString::number(e.number()) + QStringLiteral(" - ") + e.description(), mb::Critical,
+               QStringLiteral("Unable to complete TOBBLE export!"));
+        try {
+            if (file.isOpen())
+                file.close();
+        } catch (const VbError&) {
+        }
+    }
+    g::PlotRs.Close();
+}
+
+}  // namespace dv::plot

@@ -1,0 +1,424 @@
+#include "plot/PlotWindow.h"
+
+#include "common/CommonDialogs.h"
+#include "common/FileDialog.h"
+#include "common/PrintOut.h"
+#include "platform/basic/Convert.h"
+#include "platform/basic/DateTime.h"
+#include "platform/basic/Format.h"
+#include "platform/printer/Printer.h"
+#include "platform/ui/Ui.h"
+
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <cmath>
+
+namespace dv::plot {
+
+namespace {
+// The plot types this program draws; the others stay disabled in the plot list.
+bool Drawn(int type) { return type >= 1 && type <= 16 && type != SeparatorType; }
+}  // namespace
+
+PlotWindowModel::PlotWindowModel(const MainState& main, int widthPx, int heightPx)
+    : surface(widthPx, heightPx, g::NumZones, g::UnitSystem), main_(main)
+{
+}
+
+bool PlotWindowModel::ResultsCurrent() const
+{
+    return g::ResultsValid && !g::ChangedSinceRun && main_.lblSimName == g::LastRunSimulation;
+}
+
+void PlotWindowModel::Form_Load()
+{
+    surface.stats.captions = DesignedStatsCaptions(g::UnitSystem);
+    // Zone list: Zone A .. the last zone, then "All Zones"; disabled until a plot is chosen.
+    surface.zoneItems.clear();
+    for (int z = 1; z <= g::NumZones; ++z)
+        surface.zoneItems << QStringLiteral("Zone ") + QChar(64 + z);
+    surface.zoneItems << QStringLiteral("All Zones");
+    zoneItemVisible.assign(size_t(g::NumZones) + 2, true);
+    surface.zoneListEnabled = false;
+    // Temperature type of the simulation: 0 gives average temperatures.
+    if (Val(main_.SimGrid.value(main_.SimGrid.Row, simcol::TempType)) == 0)
+        surface.plotItems[2] = QStringLiteral("Average Temperature (Tavg)");
+    // Opening rules of the plot list.
+    for (int t = 1; t <= PlotTypeCount; ++t)
+        itemEnabled[size_t(t)] = !(t == 1 || t == 4 || t == 13 || t == 14 || t >= 17);
+    const bool r = ResultsCurrent();
+    for (int t : {1, 4, 13, 14, 15, 16})
+        itemEnabled[size_t(t)] = r;
+    itemEnabled[2] = !g::NoSnowMode;
+    itemEnabled[23] = false;
+    if (g::RunSeason == 1)
+        for (int t : {13, 14, 15})
+            itemEnabled[size_t(t)] = false;
+    if (g::ClimateStep == 6 && main_.lblSimName == g::LastRunSimulation)
+        itemEnabled[2] = g::ResultsValid;
+    switch (g::ClimateStep) {
+    case 0:
+        if (g::SimPeriodEnd.serial - g::SimPeriodStart.serial + 1 > 364)
+            itemEnabled[23] = r;
+        break;
+    case 2: surface.plotItems[0].replace(QStringLiteral("Computed"), QStringLiteral("CompClim")); break;
+    case 4: case 5: case 6:
+        itemEnabled[1] = false;
+        itemEnabled[16] = r;
+        for (int t = 18; t <= 23; ++t)
+            itemEnabled[size_t(t)] = r;
+        break;
+    default: break;
+    }
+    for (int t = 1; t <= PlotTypeCount; ++t)
+        if (!Drawn(t))
+            itemEnabled[size_t(t)] = false;
+    dataPointsTooltip = g::ShowDataPoints ? QStringLiteral("Hide data points") : QStringLiteral("Show data points");
+    surface.picture.Cls();
+    surface.legend.visible = false;
+    maxBoxesVisible = false;
+    plotShown = false;
+    firstResize = true;
+}
+
+void PlotWindowModel::ChoosePlot(int item)
+{
+    g::PlotZone = 0;
+    zoomEnabled = true;
+    maxXEnabled = true;
+    g::UserLimitsSet = false;
+    if (g::ClimateStep == 4 || g::ClimateStep == 5) {
+        MsgBox(QStringLiteral("Plots are not available during this climate change step!"), mb::Critical,
+               QStringLiteral("Plotting error"));
+        return;
+    }
+    g::PlotType = int16_t(item);
+    int k = 0;
+    bool refresh = true;
+    g::PlotZone = int16_t(g::NumZones + 1);
+    surface.zoneListEnabled = true;
+    zoneItemVisible[size_t(g::NumZones) + 1] = true;
+    auto singleZones = [&] {
+        g::PlotZone = 1;
+        for (size_t i = 1; i < zoneItemVisible.size(); ++i)
+            zoneItemVisible[i] = true;
+        zoneItemVisible[size_t(g::NumZones) + 1] = false;
+        refresh = false;
+    };
+    switch (item) {
+    case 1: case 18:
+        g::PlotZone = -1;
+        surface.zoneListEnabled = false;
+        refresh = false;
+        break;
+    case 3: k = simcol::TempDist; break;
+    case 5: k = simcol::PrecipDist; break;
+    case 6: k = simcol::TcritDist; break;
+    case 8: k = simcol::LapseDist; break;
+    case 10: case 11: k = simcol::CoeffDist; break;
+    case 14: case 15: case 16: case 20: case 21: case 22: singleZones(); break;
+    case 23:
+        singleZones();
+        zoomEnabled = false;
+        maxXEnabled = false;
+        break;
+    default: break;
+    }
+    if (k > 0 && Val(main_.SimGrid.value(main_.SimGrid.Row, k)) == 0) {
+        surface.zoneListEnabled = false;
+        g::PlotZone = 1;
+        refresh = false;
+    }
+    if (refresh)
+        for (size_t i = 1; i < zoneItemVisible.size(); ++i)
+            zoneItemVisible[i] = true;
+    surface.picture.Cls();
+    surface.legend.visible = false;
+    Draw_Plot(main_, surface);
+    Show_Axis_Limits();
+    plotShown = true;
+}
+
+void PlotWindowModel::ChooseZone(int item)
+{
+    g::PlotZone = int16_t(item);
+    Draw_Plot(main_, surface);
+    Show_Axis_Limits();
+    plotShown = true;
+}
+
+void PlotWindowModel::Show_Axis_Limits()
+{
+    maxBoxesVisible = true;
+    cursorFormatX = QStringLiteral("mmm d, yyyy");
+    if (NumericX(g::PlotType)) {
+        surface.maxX = Str(Variant(g::PlotLimits[1]));
+        cursorFormatX = QStringLiteral("######.##");
+    } else {
+        // The one short date form, which Redraw and the axes read back.
+        surface.maxX = ShortDate(Date(std::round(g::PlotLimits[1])));
+    }
+    surface.maxY = Str(Variant(g::PlotLimits[3]));
+    redrawVisible = false;
+}
+
+void PlotWindowModel::Resize(int widthPx, int heightPx)
+{
+    surface.picture.Resize(widthPx, heightPx);
+    if (firstResize) {
+        firstResize = false;
+        return;
+    }
+    if (plotShown)
+        Redraw();
+}
+
+void PlotWindowModel::Redraw()
+{
+    if (g::PlotType == 16 || g::PlotType == 23) {
+        Draw_Plot(main_, surface);
+    } else if (g::PlotType == 19) {
+        Draw_Plot(main_, surface);
+        Show_Axis_Limits();
+    } else {
+        Draw_Plot_Axes(main_, surface, g::PlotLimits[0], g::PlotLimits[1], g::PlotLimits[2], g::PlotLimits[3], 0);
+        Draw_Plot_Lines(surface, g::PlotX, g::PlotY, 0);
+    }
+}
+
+void PlotWindowModel::SaveAs()
+{
+    int16_t mode = 3;
+    const QString path = GetFileName(mode);
+    if (path.isEmpty())
+        return;
+    if (mode == 2) {
+        Save_Plot_Text(main_, g::PlotX, g::PlotY, path);
+    } else if (mode == 3) {
+        Export_Daily_Runoff(path);
+    } else {
+        Draw_Legend_Box(surface);
+        // Written as named: a .png or .jpg name in its own format, any other as a bitmap.
+        const QString suffix = QFileInfo(path).suffix().toLower();
+        const char* format = suffix == QLatin1String("png") ? "PNG"
+                             : suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") ? "JPG"
+                                                                                                  : "BMP";
+        const bool saved = surface.picture.Image().save(path, format);
+        // The same redraw as Print and Copy: filled plots come back filled.
+        Redraw();
+        if (!saved)
+            throw VbError(75);
+    }
+}
+
+void PlotWindowModel::Print()
+{
+    int32_t flags = pd::DisablePrintToFile | pd::NoPageNums | pd::NoSelection;
+    bool cancelled = false;
+    Show_Print_Dialog(flags, cancelled);
+    if (cancelled)
+        return;
+    surface.legend.visible = false;
+    Draw_Legend_Box(surface);
+    if (surface.stats.visible)
+        Draw_Stats_Box(surface);
+    if (Init_Printer() == -1)
+        return;
+    Printer& printer = printers()->Current();
+    const auto& m = g::PageMargins;
+    const double printHeight = std::round(printer.ScaleHeight()) - 1440.0 * m[1] - 1440.0 * m[3];
+    const double printWidth = std::round(printer.ScaleWidth()) - 1440.0 * m[0] - 1440.0 * m[2];
+    const double w = surface.picture.WidthPx() * TwipsPerPixel, h = surface.picture.HeightPx() * TwipsPerPixel;
+    if (h > printHeight || w > printWidth) {
+        const QString crlf = QStringLiteral("\r\n");
+        const int answer = MsgBox(
+            QStringLiteral("The image is too large to fit on the current printer page-area.  The plot will be "
+                           "compressed to fit the available area ") +
+                crlf +
+                QStringLiteral("defined by the printer's margins.  To avoid automatic compression, reduce the "
+                               "size of your plot window by 'resizing' it or") +
+                crlf +
+                QStringLiteral("enlarge the printable area by reducing the size of your printer's page margins "
+                               "(File/Page Setup on the main window).") +
+                crlf + crlf + QStringLiteral("Click 'OK' to produce a compressed image."),
+            mb::OKCancel, QStringLiteral("Dravik graphics print overflow"));
+        if (answer == mb::Cancel) {
+            Redraw();
+            return;
+        }
+        printer.DrawImage(0, 0, printWidth, printHeight, surface.picture.Image());
+    } else {
+        printer.DrawImage(0, 0, w, h, surface.picture.Image());
+    }
+    printer.NewPage();
+    printer.EndDoc();
+    Redraw();
+}
+
+void PlotWindowModel::Copy()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    Draw_Legend_Box(surface);
+    if (surface.stats.visible)
+        Draw_Stats_Box(surface);
+    clipboard->setImage(surface.picture.Image());
+    Redraw();
+}
+
+void PlotWindowModel::ZoomIn()
+{
+    zoomMode = true;
+    zoomPointer = true;
+}
+
+void PlotWindowModel::ZoomOut()
+{
+    zoomPointer = false;
+    surface.picture.Cls();
+    g::FirstPlotPoint = 1;
+    g::LastPlotPoint = g::PlotX.cols - 1;
+    Draw_Plot(main_, surface);
+    Show_Axis_Limits();
+}
+
+void PlotWindowModel::GridLines()
+{
+    g::GridMode = int16_t((g::GridMode + 1) % 4);
+    Redraw();
+}
+
+void PlotWindowModel::ShowData()
+{
+    g::ShowDataPoints = !g::ShowDataPoints;
+    dataPointsTooltip = g::ShowDataPoints ? QStringLiteral("Hide data points") : QStringLiteral("Show data points");
+    Redraw();
+}
+
+void PlotWindowModel::RedrawTyped()
+{
+    // One reading for the boxes, the same as the axes': a number is the text's leading
+    // number, a date one of the short date forms (or its day number).
+    std::optional<double> x, y;
+    try {
+        x = NumericX(g::PlotType) ? TypedNumber(surface.maxX) : TypedDate(surface.maxX);
+        y = TypedNumber(surface.maxY);
+    } catch (const VbError&) {
+        MsgBox(QStringLiteral("Rescale failed.  Maximum X or Y value(s) invalid."), mb::Critical,
+               QStringLiteral("Invalid scaling values"));
+        return;
+    }
+    if (x)
+        g::PlotLimits[1] = float(*x);
+    if (y)
+        g::PlotLimits[3] = float(*y);
+    g::UserLimitsSet = true;
+    Redraw();
+}
+
+void PlotWindowModel::LineAttributesClosed()
+{
+    if (g::SelectedLine > -1)
+        Redraw();
+}
+
+double PlotWindowModel::SnapX(double x) const
+{
+    // Date plots snap to whole days; numeric depths are taken as they are.
+    return NumericX(g::PlotType) ? x : RoundHalfEven(x);
+}
+
+void PlotWindowModel::MouseDown(double x, double y)
+{
+    if (!zoomMode)
+        return;
+    zoomState = 1;
+    zoomX1 = SnapX(x);
+    zoomY1 = y;
+}
+
+void PlotWindowModel::MouseMove(double x, double y)
+{
+    if (!zoomMode)
+        return;
+    if (zoomState == 1)
+        zoomState = 2;
+    if (zoomState == 2) {
+        zoomLastX = x;
+        zoomLastY = y;
+    }
+}
+
+void PlotWindowModel::MouseUp(double x, double y)
+{
+    double x2 = SnapX(x), y2 = y;
+    if (!zoomMode)
+        return;
+    if (y2 < 0 && g::PlotType != 3)
+        y2 = 0;
+    if (zoomX1 > x2)
+        std::swap(zoomX1, x2);
+    if (zoomY1 > y2)
+        std::swap(zoomY1, y2);
+    const double area = std::abs((x2 - zoomX1) * (y2 - zoomY1));
+    zoomState = 0;
+    zoomMode = false;
+    if (area == 0)
+        return;
+    // Points of the window, in series 0.
+    const auto& X = g::PlotX;
+    int first = 0, last = -1;
+    bool found = false;
+    for (int i = 1; i < X.cols; ++i) {
+        const double xi = X(0, i);
+        if (xi >= zoomX1) {
+            if (first == 0) {
+                first = i;
+            } else if (xi > x2) {
+                last = i;
+                found = true;
+                break;
+            }
+        } else if (xi == 0 && first > 0) {
+            last = i - 1;
+            found = true;
+            break;
+        }
+    }
+    if (!found)
+        last = X.cols - 1;
+    g::FirstPlotPoint = first;
+    g::LastPlotPoint = last;
+    zoomPointer = false;
+    if (last < first + 1) {
+        MsgBox(QStringLiteral("No points in the zoom area"), mb::Information);
+        return;
+    }
+    // The dragged rectangle is the new plotted area: typed limits give way to it.
+    g::UserLimitsSet = false;
+    g::PlotLimits[0] = float(zoomX1);
+    g::PlotLimits[1] = float(x2);
+    g::PlotLimits[2] = float(zoomY1);
+    g::PlotLimits[3] = float(y2);
+    Draw_Plot_Axes(main_, surface, g::PlotLimits[0], g::PlotLimits[1], g::PlotLimits[2], g::PlotLimits[3], 0);
+    Draw_Plot_Lines(surface, g::PlotX, g::PlotY, 0);
+}
+
+QString PlotWindowModel::StatusX(double px) const
+{
+    const Canvas& c = surface.picture;
+    if (c.ScaleMode() != 0)
+        return QStringLiteral(" ");
+    return QStringLiteral(" X: ") + Format(Variant(c.FromPxX(px)), cursorFormatX);
+}
+
+QString PlotWindowModel::StatusY(double py) const
+{
+    const Canvas& c = surface.picture;
+    if (c.ScaleMode() != 0)
+        return QStringLiteral(" ");
+    return QStringLiteral(" Y: ") + Format(Variant(c.FromPxY(py)), QStringLiteral("#####.##"));
+}
+
+}  // namespace dv::plot
