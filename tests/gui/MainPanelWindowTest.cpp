@@ -5,7 +5,6 @@
 #include "common/gui/ModalWindows.h"
 #include "db/BasinDb.h"
 #include "main/MainPanel.h"
-#include "main/gui/Openers.h"
 #include "main/gui/frmNVK.h"
 #include "platform/db/Database.h"
 #include "platform/forms/RichTextBox.h"
@@ -58,12 +57,6 @@ protected:
                 f.Unload();
         });
         form = std::make_unique<frmNVK>();
-        // The populate window is modal: the test only counts its openings.
-        savedPopulate = openers().Populate;
-        openers().Populate = [this] {
-            ++populateOpened;
-            return false;
-        };
         form->SetProgramFolder(program);
         form->Load();
         ASSERT_TRUE(form->Loaded());
@@ -74,7 +67,6 @@ protected:
         if (form->Loaded())
             form->Unload();
         form.reset();
-        openers().Populate = savedPopulate;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         sys::SetSettingsFile({});
         Screen::Reset();
@@ -90,8 +82,6 @@ protected:
     QAction* helpButton() const { return form->btnHelp->actions().first(); }
 
     QTemporaryDir dir;
-    std::function<bool()> savedPopulate;
-    int populateOpened = 0;
     QString program;
     ScriptedUi ui;
     std::unique_ptr<frmNVK> form;
@@ -171,7 +161,6 @@ TEST_F(MainPanelWindowTest, DefiningABasinThroughTheWindow)
     EXPECT_EQ(modalShown, 1);  // the populate window
     EXPECT_FALSE(form->Text[1]->isVisibleTo(form->Window()));
     EXPECT_EQ(form->lblZones->text(), "3");
-    EXPECT_EQ(populateOpened, 1);
     for (int r = 1; r <= 51; ++r)
         EXPECT_EQ(form->vaSpread1->isRowHidden(r - 1), r > 3) << r;
     EXPECT_EQ(form->vaSpread1->CellText(2, 1), "2");
