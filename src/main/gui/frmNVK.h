@@ -185,6 +185,9 @@ public:
     // Shows the main window's QuickHelp text number with the menu note in the pane; true when
     // QuickHelp mode is on (the command then does nothing else).
     bool menuQuickHelp(int number);
+    // True while a window that locks the File, Options, Run and Tools menus (Results, the
+    // climate-change run window) is open: only that window unlocks them.
+    bool CommandsLocked() const;
 
     // ---- File menu (frmNVK_File.cpp) ----
     // Index: 0 New, 1 Open, 2 Import, 4 Save, 5 Save As, 7 Page Setup, 9 Exit, 10 + i the

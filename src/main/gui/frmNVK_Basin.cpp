@@ -146,6 +146,8 @@ public:
             f_.Command1[1]->setEnabled(on);
         else if (i == PanelItem::EditButton)
             f_.Command1[2]->setEnabled(on);
+        else if (on && (i == PanelItem::RunMenu || i == PanelItem::Tools) && f_.CommandsLocked())
+            return;  // the window holding them unlocks them when it closes
         else
             action(i)->setEnabled(on);
     }
