@@ -2,6 +2,7 @@
 // periods, the ending snow table, units, and its stops and messages.
 #include "ReportBasin.h"
 
+#include "platform/basic/Text.h"
 #include "reports/ReportFormat.h"
 
 #include <QFile>
@@ -326,4 +327,19 @@ TEST(ReportWriter, RunDescriptionOfForecastsAndNoSnowMode)
     const QStringList s = lines(basin.write({7}));
     EXPECT_TRUE(s.contains(QStringLiteral("Run Type: Year round Simulation")));
     EXPECT_TRUE(s.contains(QStringLiteral("Mode    : Normal")));
+}
+
+// The climate-change run writes its winter report in the Western code page; report 8 copies
+// it with its middle dots and degree signs as they were written.
+TEST(ReportWriter, WinterReportKeepsItsWesternCharacters)
+{
+    ReportBasin basin(small(1, DateSerial(2004, 4, 1), 30));
+    const QString winter = QString::fromUtf8("Units:            \u00b0C, cm\r\n     Sum M\u00b7S     = 12.5\r\n"
+                                             "\r\n\f\r\n");
+    QFile f(g::AppPath + QStringLiteral("/NVK_DfGN.out"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(EncodeWindows1252(winter));
+    f.close();
+    EXPECT_EQ(basin.write({8}), winter);
+    EXPECT_TRUE(basin.ui.prompts().empty());
 }
