@@ -343,3 +343,35 @@ TEST(ReportWriter, WinterReportKeepsItsWesternCharacters)
     EXPECT_EQ(basin.write({8}), winter);
     EXPECT_TRUE(basin.ui.prompts().empty());
 }
+
+// The run number is the current simulation's text, which may hold more than a 16-bit number:
+// the header prints it whole, its last digit in column W - 1, rather than failing the report.
+TEST(ReportWriter, RunNumberOfAnySizeInTheHeader)
+{
+    ReportBasin basin(small(1, DateSerial(2004, 4, 1), 30));
+    ASSERT_TRUE(basin.run());
+    struct Case {
+        const char* text;
+        const char* run;   // the end of the period line, step 0
+        const char* step;  // the end of the period line, climate step 2
+    };
+    const Case cases[] = {
+        {"7", "Run:  7 ", "Run/Step: 7/2"},
+        {"40000", "Run:  40000 ", "Run/Step: 40000/2"},
+        {"2004001", "Run:  2004001 ", "Run/Step: 2004001/2"},
+        {"", "Run:  0 ", "Run/Step: 0/2"},
+    };
+    for (const Case& c : cases) {
+        basin.main.SimGrid.setText(1, simcol::RunNumber, QString::fromLatin1(c.text));
+        g::ClimateStep = 0;
+        const QString period = lines(basin.write({2})).value(2);
+        EXPECT_TRUE(period.endsWith(QString::fromLatin1(c.run))) << c.text << ": " << period.toStdString();
+        EXPECT_EQ(period.size(), 73) << c.text;
+        g::ClimateStep = 2;
+        const QString step = lines(basin.write({2})).value(2);
+        EXPECT_TRUE(step.endsWith(QString::fromLatin1(c.step))) << c.text << ": " << step.toStdString();
+        EXPECT_EQ(step.size(), 72) << c.text;
+        EXPECT_TRUE(basin.ui.prompts().empty()) << c.text;
+    }
+    g::ClimateStep = 0;
+}
