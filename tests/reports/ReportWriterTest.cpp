@@ -219,6 +219,14 @@ TEST(ReportWriter, FailuresEndOneReportWithTheirMessage)
                         "to completion!")},
         {"no unit system", [] { g::UnitSystem = -1; }, 2, "Error during report generation!",
          VbErrorText(err::SubscriptRange)},
+        {"parameter table missing",
+         [] {
+             db::Database d = db::Database::Open(g::WorkDB);
+             d.Execute(QStringLiteral("DROP TABLE Sim1"));
+         },
+         3, "Error during report generation!",
+         QStringLiteral("The database engine cannot find the input table or query 'Sim1'.  Make sure it exists and "
+                        "that its name is spelled correctly.")},
     };
     for (const Case& c : cases) {
         basin.ui.clear();
