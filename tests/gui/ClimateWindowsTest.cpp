@@ -5,6 +5,7 @@
 #include "climate/gui/frmCtrlClim.h"
 #include "common/Globals.h"
 #include "main/gui/frmNVK.h"
+#include "platform/forms/RichTextBox.h"
 #include "platform/grid/Spread.h"
 #include "platform/system/Screen.h"
 #include "platform/system/Settings.h"
@@ -13,6 +14,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QToolButton>
 #include <QDir>
 #include <QMenu>
 #include <QFile>
@@ -97,6 +101,29 @@ TEST_F(ClimateWindowsTest, ScenarioWindowCreatesAScenarioAndWritesItsGrid)
         EXPECT_EQ(rows[1][3].toLong(), 0);
     }
     Shot(form, "frmCC");
+
+    // QuickHelp: a click shows the control's text, commands only explain, closing is refused.
+    auto* toolbar = form.Window()->findChild<QToolButton*>();
+    ASSERT_NE(toolbar, nullptr);
+    toolbar->click();
+    EXPECT_TRUE(form.lblHelp->isVisible());
+    EXPECT_FALSE(form.DBCombo1->isEnabled());
+    EXPECT_TRUE(form.GridCells().locked(1, 1));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(form.txtComments, &press);
+    EXPECT_TRUE(form.lblHelp->Text().startsWith("Comments:")) << form.lblHelp->Text().toStdString();
+    form.Command2[1]->click();  // New only explains
+    EXPECT_TRUE(form.lblHelp->Text().startsWith("New:"));
+    EXPECT_EQ(ui.prompts().size(), 1u);
+    form.Window()->close();
+    EXPECT_TRUE(form.Loaded());
+    EXPECT_EQ(form.lblHelp->Text(),
+              "The Windows native control for closing the form is disabled while QuickHelp' is on.");
+    toolbar->click();
+    EXPECT_TRUE(form.DBCombo1->isEnabled());
+    EXPECT_FALSE(form.GridCells().locked(1, 1));
+
     form.Command1[1]->click();  // Done
     EXPECT_FALSE(form.Loaded());
     EXPECT_TRUE(g::SavePending);

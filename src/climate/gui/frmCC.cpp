@@ -2,6 +2,7 @@
 
 #include "climate/ScenarioCodes.h"
 #include "climate/ScenarioGrid.h"
+#include "climate/gui/HelpTargets.h"
 #include "common/Globals.h"
 #include "common/PrintOut.h"
 #include "common/QuickHelp.h"
@@ -140,6 +141,14 @@ void frmCC::BuildControls(QDialog* w)
         buttons->addWidget(Command1[i]);
     }
     top->addLayout(buttons);
+    // QuickHelp texts of the frames, labels, boxes, the pane and the window.
+    auto* help = new HelpTargets([this](int k) { ShowHelpText(k); }, w);
+    const std::pair<QWidget*, int> targets[] = {
+        {frameExisting_, 1}, {winter, 2}, {frameScenario_, 3}, {comments, 4}, {lblHelp, 5}, {period, 6},
+        {pl->itemAtPosition(0, 0)->widget(), 7}, {pl->itemAtPosition(1, 0)->widget(), 8}, {DBCombo1, 22},
+        {txtComments, 4}, {w, 23}};
+    for (const auto& [widget, k] : targets)
+        help->Add(widget, k);
     w->resize(860, 640);
 }
 
@@ -297,7 +306,8 @@ void frmCC::Refresh()
 
 void frmCC::ShowHelpText(int index)
 {
-    Show_QuickHelp(*lblHelp, helpText_[static_cast<size_t>(index)], lblHelp->HeightTwips(), lblHelp->WidthTwips());
+    Show_QuickHelp(*lblHelp, index == 5 ? g::QuickHelpSelfText : helpText_[static_cast<size_t>(index)],
+                   lblHelp->HeightTwips(), lblHelp->WidthTwips());
 }
 
 void frmCC::DBCombo1_Click()
@@ -375,11 +385,7 @@ void frmCC::Command1_Click(int index)
 
 void frmCC::Toolbar1_ButtonClick()
 {
-    quickHelp_ = !quickHelp_;
-    toolbar_->setChecked(quickHelp_);
-    toolbar_->setToolTip(quickHelp_ ? QStringLiteral("Hide 'QuickHelp'") : QStringLiteral("Show 'QuickHelp'"));
-    lblHelp->setVisible(quickHelp_);
-    Screen::SetMousePointer(quickHelp_ ? mp::ArrowQuestion : mp::Default);
+    quickHelp_ = HelpTargets::Toggle(!quickHelp_, *toolbar_, *lblHelp);
     if (quickHelp_)
         ShowHelpText(0);
     Refresh();

@@ -1,5 +1,7 @@
 #include "climate/gui/frmCtrlClim.h"
 
+#include "climate/gui/HelpTargets.h"
+
 #include "common/Globals.h"
 #include "common/PrintOut.h"
 #include "common/QuickHelp.h"
@@ -97,19 +99,27 @@ void frmCtrlClim::BuildControls(QDialog* w)
 
     auto* frame1 = new QGroupBox(QStringLiteral("Climate Change Processing Steps:"), w);
     auto* f1 = new QVBoxLayout(frame1);
+    const auto marked = [&](QWidget* box, int i) {
+        auto* row = new QHBoxLayout;
+        Label1[size_t(i)] = new QLabel(QStringLiteral("?"), frame1);
+        Label1[size_t(i)]->setVisible(false);
+        row->addWidget(Label1[size_t(i)]);
+        row->addWidget(box, 1);
+        f1->addLayout(row);
+    };
     for (int i = 0; i < 6; ++i) {
         Check1[i] = new QCheckBox(QString::fromLatin1(StepCaptions[i]), frame1);
         Check1[i]->setEnabled(false);
         if (i == 2)
             Check1[i]->setToolTip(QStringLiteral("This step computes MDC's for summer, needed to derive CDCliims"));
         connect(Check1[i], &QCheckBox::clicked, this, [this, i] { Dispatch([this, i] { Check1_Click(i); }); });
-        f1->addWidget(Check1[i]);
+        marked(Check1[i], i);
     }
     Check2 = new QCheckBox(QStringLiteral("Use the climate changes defined in Results"), frame1);
     Check2->setToolTip(QStringLiteral(
         "To reuse the modified climate from the most recent climate simulation, check here (normally only when "
         "you've edited SimResults manually to change a few daily values in a scenario)."));
-    f1->addWidget(Check2);
+    marked(Check2, 6);
     top->addWidget(frame1);
 
     SpdStat = new Spread(w);
@@ -141,6 +151,17 @@ void frmCtrlClim::BuildControls(QDialog* w)
     top->addWidget(lblHelp);
     status_ = new QLabel(w);
     top->addWidget(status_);
+    // QuickHelp texts of the frames, the "?" markers, the grids, the status bar, the pane and
+    // the window.
+    auto* help = new HelpTargets([this](int k) { ShowHelpText(k); }, w);
+    help->Add(frame0, 1);
+    help->Add(frame1, 2);
+    for (int i = 0; i < 7; ++i)
+        help->Add(Label1[size_t(i)], i + 4);
+    help->Add(status_, 16);
+    help->Add(lblHelp, -1);
+    help->Add(w, 19);
+    connect(SpdStat, &Spread::Click, this, [this](int col, int) { ShowHelpText(col == 5 ? 9 : std::clamp(col + 2, 2, 8)); });
     w->resize(760, 860);
 }
 
@@ -252,7 +273,8 @@ void frmCtrlClim::Refresh()
 
 void frmCtrlClim::ShowHelpText(int index)
 {
-    Show_QuickHelp(*lblHelp, helpText_[static_cast<size_t>(index)], lblHelp->HeightTwips(), lblHelp->WidthTwips());
+    Show_QuickHelp(*lblHelp, index < 0 ? g::QuickHelpSelfText : helpText_[static_cast<size_t>(index)],
+                   lblHelp->HeightTwips(), lblHelp->WidthTwips());
 }
 
 void frmCtrlClim::CmboScenario_Click()
@@ -309,11 +331,9 @@ void frmCtrlClim::vaSpread1_Click(int col, int row)
 
 void frmCtrlClim::Toolbar1_ButtonClick()
 {
-    quickHelp_ = !quickHelp_;
-    toolbar_->setChecked(quickHelp_);
-    toolbar_->setToolTip(quickHelp_ ? QStringLiteral("Hide 'QuickHelp'") : QStringLiteral("Show 'QuickHelp'"));
-    lblHelp->setVisible(quickHelp_);
-    Screen::SetMousePointer(quickHelp_ ? mp::ArrowQuestion : mp::Default);
+    quickHelp_ = HelpTargets::Toggle(!quickHelp_, *toolbar_, *lblHelp);
+    for (QLabel* marker : Label1)
+        marker->setVisible(quickHelp_);
     if (quickHelp_)
         ShowHelpText(0);
     run_->SetQuickHelp(quickHelp_);

@@ -42,6 +42,7 @@ public:
     void vaSpread1_Click(int col, int row);
 
     std::array<QCheckBox*, 6> Check1{};
+    std::array<QLabel*, 7> Label1{};  // "?" markers beside the steps and Check2, QuickHelp mode only
     QCheckBox* Check2 = nullptr;
     QComboBox* CmboScenario = nullptr;
     std::array<QPushButton*, 4> Command1{};
