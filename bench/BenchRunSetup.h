@@ -120,10 +120,10 @@ inline QString LoadMainState(MainState& main, const QString& sim)
     return QString();
 }
 
-// The Run menu's ordinary (interval 0) or forecast run. Returns the run status; setupMs and
-// modelMs, when given, receive the time of the set-up and of the passes.
+// The Run menu's ordinary (interval 0) or forecast run. Returns the run status; runMs, when
+// given, receives the time of the whole run (set-up, passes and statistics).
 inline bool RunSimulation(MainState& main, int16_t forecastInterval, ResultsModel& results,
-                          double* setupMs = nullptr, double* modelMs = nullptr)
+                          double* runMs = nullptr)
 {
     using Clock = std::chrono::steady_clock;
     g::SimPeriodStart = CDate(Variant(main.SimGrid.text(1, simcol::StartDate)));
@@ -134,17 +134,11 @@ inline bool RunSimulation(MainState& main, int16_t forecastInterval, ResultsMode
     g::InitialRunoff = static_cast<float>(Val(main.SimGrid.text(1, simcol::InitialRunoff)));
     g::ForecastInterval = forecastInterval;
     int16_t built = 1;
+    bool status = false;
     const auto t0 = Clock::now();
-    Build_SimResults(main, built);
-    const auto t1 = Clock::now();
-    if (setupMs)
-        *setupMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
-    if (built == 1)
-        return false;
-    bool status = true;
-    Run_Model(main, {&results, nullptr}, status);
-    if (modelMs)
-        *modelMs = std::chrono::duration<double, std::milli>(Clock::now() - t1).count();
+    Build_And_Run(main, {&results, nullptr}, built, status);
+    if (runMs)
+        *runMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     return status;
 }
 

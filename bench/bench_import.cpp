@@ -1,7 +1,8 @@
 // Import of a legacy data file of 8 zones x 366 days (the largest the format carries) into a
 // fresh working basin: reading the file, the basin and zone rows, 2928 daily rows and 2928
 // parameter rows. Goal: well under 100 ms, so that the import feels instant.
-// BM_ReadLegacyFile times the reader alone.
+// BM_ReadLegacyFile times the reader alone. The import's counters: floor_ms, the same rows
+// written with the sqlite3 API in one transaction, and x_floor, the import's time over it.
 #include "common/Globals.h"
 #include "common/MainState.h"
 #include "db/BasinDb.h"
@@ -12,7 +13,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <sqlite3.h>
+#include <vector>
 
 namespace {
 
@@ -79,6 +84,55 @@ void BM_ReadLegacyFile(benchmark::State& state)
     }
 }
 
+// The floor: what the import writes (2928 daily rows of 9 fields, 2928 parameter rows of 11,
+// the zones), with the sqlite3 API alone, prepared statements and one transaction, into a
+// copy of the template. Milliseconds.
+double RawImportFloorMs(const QString& templateFile, const QString& path)
+{
+    QFile::remove(path);
+    QFile::copy(templateFile, path);
+    const auto t0 = std::chrono::steady_clock::now();
+    sqlite3* db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "CREATE TABLE \"Floor\" (Zone SHORT, Date DATETIME REAL, Tcrit SINGLE REAL, "
+                     "LagTime SINGLE REAL, LapseRate SINGLE REAL, An SINGLE REAL, Cs SINGLE REAL, "
+                     "Cr SINGLE REAL, RCA SHORT, Xcoeff DOUBLE, Ycoeff DOUBLE)",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt* zone = nullptr;
+    sqlite3_stmt* day = nullptr;
+    sqlite3_stmt* param = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO ZoneDescription (ZoneId, ZoneArea, HypsometricElevation) VALUES (?, ?, ?)",
+                       -1, &zone, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO PhysicalData (Zone, Date, Runoff, Tmax, Tmin, Tavg, SCA, Precip, "
+                           "NetRadiation) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                       -1, &day, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO \"Floor\" VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", -1, &param, nullptr);
+    for (int z = 1; z <= Zones; ++z) {
+        sqlite3_bind_text(zone, 1, QByteArray::number(z).constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_double(zone, 2, 100.0 * z);
+        sqlite3_bind_double(zone, 3, 1000.0 + 250 * z);
+        sqlite3_step(zone);
+        sqlite3_reset(zone);
+        for (int i = 0; i < 366; ++i) {
+            for (sqlite3_stmt* st : {day, param}) {
+                sqlite3_bind_int(st, 1, z);
+                sqlite3_bind_double(st, 2, 36526.0 + i);
+                const int n = sqlite3_bind_parameter_count(st);
+                for (int c = 3; c <= n; ++c)
+                    sqlite3_bind_double(st, c, double(float(c + (i % 97) * 0.25)));
+                sqlite3_step(st);
+                sqlite3_reset(st);
+            }
+        }
+    }
+    for (sqlite3_stmt* st : {zone, day, param})
+        sqlite3_finalize(st);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
 void BM_ImportEightZonesFullYear(benchmark::State& state)
 {
     QDir dir(folder().path());
@@ -89,7 +143,11 @@ void BM_ImportEightZonesFullYear(benchmark::State& state)
     dv::schema::BuildTemplate(dir.filePath("null.mdb"));
 
     int run = 0;
+    std::vector<double> floors, imports;
     for (auto _ : state) {
+        state.PauseTiming();
+        floors.push_back(RawImportFloorMs(dir.filePath("null.mdb"), dir.filePath("floor.mdb")));
+        state.ResumeTiming();
         state.PauseTiming();
         dv::g::ResetGlobals();
         dv::g::AppPath = dir.path();
@@ -102,7 +160,9 @@ void BM_ImportEightZonesFullYear(benchmark::State& state)
         QString name = QStringLiteral("eight.nvk");
         state.ResumeTiming();
 
+        const auto t0 = std::chrono::steady_clock::now();
         dv::Import_DOS_File(name, main, dir.path());
+        imports.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
 
         state.PauseTiming();
         // The only prompt is the name box; every day of every zone is written.
@@ -118,6 +178,12 @@ void BM_ImportEightZonesFullYear(benchmark::State& state)
         if (!complete)
             state.SkipWithError("the import did not write the whole file");
         state.ResumeTiming();
+    }
+    std::sort(floors.begin(), floors.end());
+    std::sort(imports.begin(), imports.end());
+    if (!floors.empty()) {
+        state.counters["floor_ms"] = floors[floors.size() / 2];
+        state.counters["x_floor"] = imports[imports.size() / 2] / floors[floors.size() / 2];
     }
 }
 

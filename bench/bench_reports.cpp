@@ -55,6 +55,7 @@ void PrepareRun()
     bench::LoadMainState(Main(), Sim);
     ResultsModel results;
     g::ResultsValid = bench::RunSimulation(Main(), 0, results);
+    g::ChangedSinceRun = false;
     QFile winter(g::AppPath + "/NVK_DfGN.out");
     winter.open(QIODevice::WriteOnly);
     for (int i = 0; i < 60; ++i)

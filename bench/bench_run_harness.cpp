@@ -111,14 +111,14 @@ int main(int argc, char** argv)
             return ok ? 0 : 1;
         }
         ResultsModel results;
-        double setupMs = 0, modelMs = 0;
-        const bool ok = bench::RunSimulation(main, forecast, results, &setupMs, &modelMs);
+        double runMs = 0;
+        const bool ok = bench::RunSimulation(main, forecast, results, &runMs);
         std::printf("Basin:       %s\nSimulation:  %s (%s to %s, %s run)\n", qPrintable(main.Text[0]),
                     qPrintable(sim), qPrintable(ShortDate(g::SimPeriodStart)),
                     qPrintable(ShortDate(g::SimPeriodEnd)),
                     forecast ? qPrintable(QString("forecast %1-day").arg(forecast)) : "ordinary");
-        std::printf("Run status:  %s (set-up %.1f ms, passes and statistics %.1f ms)\n",
-                    ok ? "complete" : "stopped", setupMs, modelMs);
+        std::printf("Run status:  %s (set-up, passes and statistics %.1f ms)\n",
+                    ok ? "complete" : "stopped", runMs);
         if (ok) {
             auto opt = [](const std::optional<float>& v) {
                 return v ? QString::number(*v, 'f', 4) : QString("not computed");
@@ -136,6 +136,7 @@ int main(int argc, char** argv)
         }
         if (ok && !reports.isEmpty()) {
             g::ResultsValid = true;
+            g::ChangedSinceRun = false;
             g::LastRunSimulation = sim;
             g::BasinDB = QFileInfo(basinFile).absoluteFilePath();
             ReportContext context;

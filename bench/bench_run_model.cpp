@@ -1,15 +1,21 @@
 // A whole ordinary run (set-up, passes, statistics) of the synthetic 16-zone x 366-day basin,
-// against the floor: writing the 57-field SimResults table once and reading it once.
-// The counter x_floor is the run's time over the floor's.
+// and the engine's steps of a climate-change run, against the raw floor (RawFloor.h: the
+// 57-field table written once and read once with the sqlite3 API in one transaction).
+// Counters: floor_ms and run_ms (medians), x_floor their ratio (goal for the ordinary run:
+// at most 2), peak_rss_MB.
 #include "BenchRunSetup.h"
+#include "RawFloor.h"
 
 #include "../tests/support/SyntheticBasin.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <chrono>
+#include <vector>
 #include <sys/resource.h>
+#include <ctime>
 
 using namespace dv;
 
@@ -36,79 +42,124 @@ Basin& TheBasin()
     return basin;
 }
 
-// Write the table once and read it once: the floor that no run can go below.
-double FloorSeconds()
+double CpuMs()
 {
-    Basin& b = TheBasin();
-    g::WorkDB = b.file;
-    const auto t0 = std::chrono::steady_clock::now();
-    {
-        db::Database d = db::Database::Open(b.file);
-        if (d.TableExists(schema::SimResults))
-            d.DeleteTable(schema::SimResults);
-        d.CreateTable(schema::SimResults, schema::SimResultsFields());
-        {
-            db::Batch batch(d);
-            db::Recordset rs = d.OpenRecordset(schema::SimResults, db::RecordsetType::Table);
-            const int n = rs.FieldCount();
-            for (int z = 1; z <= kZones; ++z)
-                for (int i = 0; i < kDays; ++i) {
-                    rs.AddNew();
-                    rs(0) = Variant(int16_t(z));
-                    rs(1) = Variant(Date(DateSerial(2003, 10, 1).serial + i));
-                    for (int f = 2; f < n; ++f)
-                        rs(f) = Variant(float(f));
-                    rs.Update();
-                }
-        }
-        db::Recordset all = d.OpenRecordset(schema::SimResults, db::RecordsetType::Table);
-        double sum = 0;
-        for (; !all.Eof(); all.MoveNext())
-            for (int f = 0; f < all.FieldCount(); ++f)
-                sum += all.Value(f).isNull() ? 0 : all.Value(f).toDouble();
-        benchmark::DoNotOptimize(sum);
-    }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-void BM_Floor(benchmark::State& state)
+double Median(std::vector<double> v)
 {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(FloorSeconds());
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
 }
 
-void BM_OrdinaryRun(benchmark::State& state)
+// Runs `run` once per iteration, each time right after the floor, so that both see the same
+// load on a shared machine; reports the medians and their ratio.
+template <class Run>
+void AgainstTheFloor(benchmark::State& state, Run run)
 {
+    // The main window's state is loaded before the clock starts: the run begins at the menu.
     Basin& b = TheBasin();
     bench::ConsoleUi ui(false);
-    double floor = 1e9;
-    for (int i = 0; i < 3; ++i)
-        floor = std::min(floor, FloorSeconds());
-    double total = 0;
-    int runs = 0;
+    std::vector<double> floors, runs, floorCpu, runCpu;
     for (auto _ : state) {
+        double c0 = CpuMs();
+        floors.push_back(bench::RawFloorMs(b.dir.path() + "/floor.sqlite", kZones, kDays));
+        floorCpu.push_back(CpuMs() - c0);
         g::WorkDB = b.file;
         MainState main;
         bench::LoadMainState(main, kSim);
-        ResultsModel results;
+        c0 = CpuMs();
         const auto t0 = std::chrono::steady_clock::now();
-        const bool ok = bench::RunSimulation(main, 0, results);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        ++runs;
-        if (!ok)
+        if (!run(main))
             state.SkipWithError("the run stopped");
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        runCpu.push_back(CpuMs() - c0);
+        runs.push_back(ms);
+        state.SetIterationTime(ms / 1000);
     }
-    state.counters["floor_ms"] = floor * 1000;
-    state.counters["x_floor"] = runs ? (total / runs) / floor : 0;
+    state.counters["floor_ms"] = Median(floors);
+    state.counters["run_ms"] = Median(runs);
+    state.counters["x_floor"] = Median(floors) > 0 ? Median(runs) / Median(floors) : 0;
+    // Processor time alone, which a busy disk or machine disturbs less than the clock.
+    state.counters["x_floor_cpu"] = Median(floorCpu) > 0 ? Median(runCpu) / Median(floorCpu) : 0;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_rss_MB"] = usage.ru_maxrss / 1024.0;  // the whole process so far
 }
 
+void BM_OrdinaryRun(benchmark::State& state)
+{
+    AgainstTheFloor(state, [](MainState& main) {
+        ResultsModel results;
+        return bench::RunSimulation(main, 0, results);
+    });
+}
+
+// The same run with the set-up and the model called in turn, as the Run menu calls them (the
+// table is written by the set-up and again by the passes).
+void BM_OrdinaryRunInTwoCalls(benchmark::State& state)
+{
+    AgainstTheFloor(state, [](MainState& main) {
+        g::SimPeriodStart = g::StepStartDate = CDate(Variant(main.SimGrid.text(1, simcol::StartDate)));
+        g::SimPeriodEnd = g::StepEndDate = CDate(Variant(main.SimGrid.text(1, simcol::EndDate)));
+        g::ClimateStep = 0;
+        g::InitialRunoff = static_cast<float>(Val(main.SimGrid.text(1, simcol::InitialRunoff)));
+        g::ForecastInterval = 0;
+        int16_t built = 1;
+        Build_SimResults(main, built);
+        bool status = built == 0;
+        ResultsModel results;
+        if (status)
+            Run_Model(main, {&results, nullptr}, status);
+        return status;
+    });
+}
+
+// The engine's part of a climate-change run: step 1 builds the table and runs the winter,
+// steps 2 and 3 run winter and summer again, step 4 the zone and snow passes, step 6 the
+// summer on the changed climate (step 5, the winter adjustment, is the climate code's).
+void BM_ClimateSteps(benchmark::State& state)
+{
+    AgainstTheFloor(state, [](MainState& main) {
+        g::SimPeriodStart = CDate(Variant(main.SimGrid.text(1, simcol::StartDate)));
+        g::SimPeriodEnd = CDate(Variant(main.SimGrid.text(1, simcol::EndDate)));
+        g::InitialRunoff = static_cast<float>(Val(main.SimGrid.text(1, simcol::InitialRunoff)));
+        g::ForecastInterval = 0;
+        const Date winterEnd = DateSerial(2004, 3, 31);
+        ClimateRunModel climate;
+        bool status = true;
+        for (int16_t step = 1; step <= 6 && status; ++step) {
+            g::ClimateStep = step;
+            g::StepStartDate = step <= 2 ? g::SimPeriodStart : Date(winterEnd.serial + 1);
+            g::StepEndDate = step <= 2 ? winterEnd : g::SimPeriodEnd;
+            if (step == 1) {
+                int16_t built = 1;
+                Build_SimResults(main, built);
+                status = built == 0;
+                if (!status)
+                    break;
+            }
+            if (step == 4) {
+                Compute_Zone_Variables(main, status);
+                if (status)
+                    Precip(main, status);
+            } else if (step != 5) {
+                Run_Model(main, {nullptr, &climate}, status);
+            }
+        }
+        g::ClimateStep = 0;
+        return status;
+    });
+}
+
 }  // namespace
 
-BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OrdinaryRun)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrdinaryRun)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
+BENCHMARK(BM_OrdinaryRunInTwoCalls)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
+BENCHMARK(BM_ClimateSteps)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 int main(int argc, char** argv)
 {

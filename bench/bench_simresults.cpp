@@ -1,11 +1,12 @@
 // The run set-up against its floor: (a) raw SQLite writes a 57-field table of 16 zones x 366
-// days once and reads it back once, in one transaction; (b) Build_SimResults on a basin of the
-// same size. Prints both and their ratio (goal: b <= 1.5 x a).
+// days once and reads it back once, in one transaction (RawFloor.h); (b) Build_SimResults on a
+// basin of the same size. Prints both and their ratio (goal: b <= 1.5 x a).
 #include "common/Globals.h"
 #include "engine/BuildSimResults.h"
 #include "platform/basic/DateTime.h"
 #include "platform/ui/ScriptedUi.h"
 #include "support/SyntheticBasin.h"
+#include "RawFloor.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -13,7 +14,6 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
-#include <sqlite3.h>
 #include <vector>
 
 namespace {
@@ -29,41 +29,7 @@ QTemporaryDir& folder()
 
 void RawFloor()
 {
-    const QByteArray path = (folder().path() + "/raw.sqlite").toUtf8();
-    std::remove(path.constData());
-    sqlite3* db = nullptr;
-    sqlite3_open(path.constData(), &db);
-    QString create = "CREATE TABLE SimResults (Zone SHORT, Date DATETIME";
-    for (int c = 2; c < 57; ++c)
-        create += QString(", F%1 SINGLE").arg(c);
-    create += ")";
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, create.toUtf8().constData(), nullptr, nullptr, nullptr);
-    QString insert = "INSERT INTO SimResults VALUES (?";
-    for (int c = 1; c < 57; ++c)
-        insert += ",?";
-    insert += ")";
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, insert.toUtf8().constData(), -1, &st, nullptr);
-    for (int z = 1; z <= Zones; ++z)
-        for (int d = 0; d < Days; ++d) {
-            sqlite3_bind_int(st, 1, z);
-            sqlite3_bind_double(st, 2, 31000.0 + d);
-            for (int c = 3; c <= 57; ++c)
-                sqlite3_bind_double(st, c, c * 0.5f);
-            sqlite3_step(st);
-            sqlite3_reset(st);
-        }
-    sqlite3_finalize(st);
-    sqlite3_prepare_v2(db, "SELECT * FROM SimResults", -1, &st, nullptr);
-    double sum = 0;
-    while (sqlite3_step(st) == SQLITE_ROW)
-        for (int c = 0; c < 57; ++c)
-            sum += sqlite3_column_double(st, c);
-    sqlite3_finalize(st);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    benchmark::DoNotOptimize(sum);
+    dv::bench::RawFloorMs(folder().path() + "/raw.sqlite", Zones, Days);
 }
 
 void PrepareBasin()

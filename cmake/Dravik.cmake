@@ -31,8 +31,9 @@ function(dravik_test name dir)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${ARGN} dv_testsupport GTest::gtest GTest::gmock)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # A window left open by a test (a modal loop nobody ends) fails it instead of hanging the run.
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DRAVIK_PROGRAM_DIR=${DRAVIK_PROGRAM_DIR};DRAVIK_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    PROPERTIES TIMEOUT 180 ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DRAVIK_PROGRAM_DIR=${DRAVIK_PROGRAM_DIR};DRAVIK_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()

@@ -287,16 +287,44 @@ bool ClimateRun::Step6Completion()
     // The accumulated melt first: a run whose melt could not be written is not complete.
     {
         db::Database db = db::Database::Open(g::WorkDB);
-        db::Batch batch(db);
-        for (int z = 1; z <= g::NumZones; ++z) {
+        struct Row {
+            int32_t rowid;
+            int zone;
+            float mdcIncl, mdcExcl, sca, mdcWA, scaClim;
+        };
+        std::vector<Row> rows;
+        {
             db::Recordset rs = db.OpenRecordset(
-                QStringLiteral("SELECT * FROM SimResults WHERE Zone = ? AND Date >= ? AND Date <= ? ORDER BY Zone, "
-                               "Date"),
-                db::RecordsetType::Dynaset,
-                {Variant(int32_t(z)), Variant(g::StepStartDate), Variant(g::StepEndDate)});
-            Write_Present_AZM(rs);
-            Map_AZM_Clim(rs);
-            rs.Close();
+                QStringLiteral("SELECT _rowid_, Zone, MDCincl, MDCexcl, SCA, MDCexclWA, SCAclim FROM SimResults "
+                               "WHERE Date >= ? AND Date <= ? ORDER BY Zone, Date"),
+                db::RecordsetType::Snapshot, {Variant(g::StepStartDate), Variant(g::StepEndDate)});
+            const auto f = [&](int i) { return rs.Value(i).isNull() ? 0.0f : rs.Value(i).toSingle(); };
+            for (; !rs.Eof(); rs.MoveNext())
+                rows.push_back({static_cast<int32_t>(rs.Value(0).toLong()), static_cast<int>(rs.Value(1).toLong()),
+                                f(2), f(3), f(4), f(5), f(6)});
+        }
+        db::Batch batch(db);
+        for (size_t a = 0; a < rows.size();) {
+            size_t b = a;
+            while (b < rows.size() && rows[b].zone == rows[a].zone)
+                ++b;
+            std::vector<float> incl, excl, sca, wa, clim;
+            for (size_t i = a; i < b; ++i) {
+                incl.push_back(rows[i].mdcIncl);
+                excl.push_back(rows[i].mdcExcl);
+                sca.push_back(rows[i].sca);
+                wa.push_back(rows[i].mdcWA);
+                clim.push_back(rows[i].scaClim);
+            }
+            const std::vector<float> azmIncl = Accumulate_Zonal_Melt(incl, sca);
+            const std::vector<float> azmExcl = Accumulate_Zonal_Melt(excl, sca);
+            const ChangedClimateMelt changed = MapChangedClimateMelt(wa, clim, excl);
+            for (size_t i = a; i < b; ++i)
+                db.Execute(QStringLiteral("UPDATE SimResults SET AZMincl = ?, AZMexcl = ?, AZMwork = ?, AZMexclWA = ? "
+                                          "WHERE _rowid_ = ?"),
+                           {Variant(azmIncl[i - a]), Variant(azmExcl[i - a]), Variant(changed.work[i - a]),
+                            Variant(changed.exclWA[i - a]), Variant(rows[i].rowid)});
+            a = b;
         }
         batch.Commit();
     }
@@ -320,6 +348,23 @@ void ClimateRun::Closing()
     ReportsEnabled = GraphicsEnabled = true;
     if (g::ClimateStep < 6)
         g::ResultsValid = false;
+}
+
+void ClimateRun::SummaryClick(int col, int row)
+{
+    if (g::ClimateStep != 6)
+        return;
+    SummaryHighlight = {row, col};
+    StatHighlights.clear();
+    if (row < 1 || row > 3 || col < 1 || col > 3)
+        return;
+    // Statistics row of each summary row; its winter and summer columns.
+    const int statRow = row == 1 ? 1 : 4;
+    const int winter = row == 3 ? 3 : 2, summer = row == 3 ? 5 : 4;
+    if (col != 2)
+        StatHighlights.push_back({statRow, winter});
+    if (col != 1)
+        StatHighlights.push_back({statRow, summer});
 }
 
 void ClimateRun::SetQuickHelp(bool on)

@@ -18,6 +18,8 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace dv {
 
@@ -39,6 +41,9 @@ public:
     void Closing();
     // QuickHelp on: every step box, the list and Check2 off, their states kept; off: restored.
     void SetQuickHelp(bool on);
+    // A click on the seasonal summary after step 6: the cell and the statistics cells its
+    // volume comes from are highlighted (column 3 "Year" adds winter and summer).
+    void SummaryClick(int col, int row);
 
     // What the window shows.
     QStringList Scenarios;
@@ -55,6 +60,8 @@ public:
     QString RunCaption = QStringLiteral("&Run");
     bool ReportsEnabled = true, GraphicsEnabled = true, ResultsItemEnabled = true;
     Date ScenarioWinterEnd;
+    std::pair<int, int> SummaryHighlight{0, 0};         // (row, col) of vaSpread1; 0: none
+    std::vector<std::pair<int, int>> StatHighlights;    // (row, col) of SpdStat
 
 private:
     bool Step1(int index);

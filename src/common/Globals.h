@@ -43,9 +43,10 @@ inline std::array<int16_t, 13> DaysInMonth{0, 31, 29, 31, 30, 31, 30, 31, 31, 30
 // day and the five days before.
 inline std::array<float, 8> TimeLagDist{};
 
-// Climate-change totals of the snow and runoff passes (zones 0 to 9).
-inline std::array<std::array<float, 5>, 10> WinterPrecip{};
-inline std::array<std::array<std::array<float, 5>, 5>, 10> WinterInput{};
+// Climate-change totals of the snow and runoff passes, for every zone (1 to 16; index 0 is
+// not used).
+inline std::array<std::array<float, 5>, 17> WinterPrecip{};
+inline std::array<std::array<std::array<float, 5>, 5>, 17> WinterInput{};
 inline std::array<float, 7> RunEndQ{};  // runoff at the end of each climate step
 
 // Flags
@@ -171,6 +172,7 @@ inline int16_t SplashShown = 0;     // 1 once the splash window was shown in thi
 inline bool SplashExit = false;     // the splash window's exit button ends the program
 inline int16_t CurrentRunNumber = 0;  // run number of the selected simulation
 inline QString CurrentTempType;       // its temperature values: "Average" or "Max/Min"
+inline QString ImportDir;             // folder of the last imported legacy file, with its "/"
 // Puts the variables of this block back to their values at program start (tests).
 inline void ResetMainWindow()
 {
@@ -179,6 +181,7 @@ inline void ResetMainWindow()
     SplashExit = false;
     CurrentRunNumber = 0;
     CurrentTempType.clear();
+    ImportDir.clear();
 }
 }  // namespace dv::g
 
@@ -234,7 +237,6 @@ inline Date PopulateEnd;
 // Puts the variables of this block back to their values at program start (tests).
 inline void ResetSimulationSetup()
 {
-    DataEntryMode = 0;
     PopulateStart = PopulateEnd = Date();
 }
 }  // namespace dv::g

@@ -2,9 +2,13 @@
 
 #include "common/Globals.h"
 #include "db/Schema.h"
+#include "engine/Engine.h"
+#include "engine/RunTable.h"
 #include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
 #include "platform/ui/Ui.h"
+
+#include <sqlite3.h>
 
 #include <cmath>
 #include <map>
@@ -26,37 +30,37 @@ constexpr float NoPriorRunoff = -99.0f;
 // A number as the set-up's messages write it: one leading blank unless negative.
 QString Num(float v) { return Str(Variant(v)); }
 
-// What the copy writes into each new row: SimResults field, value taken from the day's joined
-// row (the measured variables of PhysicalData, the parameters of the simulation's table).
-// The CC twin of each input takes the same source; SCACC, XcoeffCC and YCoeffCC take the value
-// just written to SCA, Xcoeff and YCoeff, so in no-snow mode both snow covers are 0. Values are
-// converted to the field's type as a stored row would convert them; empty stays empty.
+// What the copy writes into each new row: SimResults field, and how its value is taken from the
+// day's joined row (the measured variables of PhysicalData, the parameters of the
+// simulation's table). The CC twin of each input takes the same source; SCACC, XcoeffCC and
+// YCoeffCC take the value just written to SCA, Xcoeff and YCoeff, so in no-snow mode both snow
+// covers are 0. Values are converted to the field's type as a stored row would convert them;
+// empty stays empty.
+enum class Conv { Integer, Single, Double, AsIs, Zero, Snow };
 struct Copy {
     const char* target;
-    const char* value;
+    Conv conv;
+    int source;  // column of the joined row
 };
+// The joined row's columns, in this order.
+const char* const kSources[] = {"PhysicalData.Zone", "PhysicalData.Date", "Runoff", "Tmax",
+                                "Tmin", "Tavg", "Precip", "SCA", "LapseRate", "Tcrit", "AN",
+                                "CS", "cr", "LagTime", "RCA", "NetRadiation", "Xcoeff", "Ycoeff"};
 const Copy kCopies[] = {
-    {"Zone", "CInt(PhysicalData.Zone)"}, {"Date", "PhysicalData.Date"},
-    {"ActualQ", "CSng(Runoff)"},         {"TMax", "CSng(Tmax)"},
-    {"TMaxCC", "CSng(Tmax)"},            {"Tmin", "CSng(Tmin)"},
-    {"TminCC", "CSng(Tmin)"},            {"TAvg", "CSng(Tavg)"},
-    {"TAvgCC", "CSng(Tavg)"},            {"Precip", "CSng(Precip)"},
-    {"PrecipCC", "CSng(Precip)"},        {"SCA", "%snow"},
-    {"SCACC", "%snow"},                  {"LR", "CSng(LapseRate)"},
-    {"LRCC", "CSng(LapseRate)"},         {"Tcrit", "CSng(Tcrit)"},
-    {"TcritCC", "CSng(Tcrit)"},          {"AN", "CSng(AN)"},
-    {"ANCC", "CSng(AN)"},                {"CS", "CSng(CS)"},
-    {"CSCC", "CSng(CS)"},                {"CR", "CSng(cr)"},
-    {"CRCC", "CSng(cr)"},                {"LagTime", "CSng(LagTime)"},
-    {"LagTimeCC", "CSng(LagTime)"},      {"RCA", "CInt(RCA)"},
-    {"RCACC", "CInt(RCA)"},              {"NetRad", "CSng(NetRadiation)"},
-    {"NetRadCC", "CSng(NetRadiation)"},  {"Xcoeff", "CDbl(Xcoeff)"},
-    {"XcoeffCC", "CDbl(Xcoeff)"},        {"YCoeff", "CDbl(Ycoeff)"},
-    {"YCoeffCC", "CDbl(Ycoeff)"},        {"SCAclim", "0"},
-    {"SCAclimWA", "0"},                  {"SCAclimWAMA", "0"},
-    {"MDCincl", "0"},                    {"MDCexcl", "0"},
-    {"MDCexclWA", "0"},                  {"MDCexclWAnew", "0"},
-    {"MeltOffset", "0"},                 {"DailyQPresent", "0"},
+    {"Zone", Conv::Integer, 0},   {"Date", Conv::AsIs, 1},        {"ActualQ", Conv::Single, 2},
+    {"TMax", Conv::Single, 3},    {"TMaxCC", Conv::Single, 3},    {"Tmin", Conv::Single, 4},
+    {"TminCC", Conv::Single, 4},  {"TAvg", Conv::Single, 5},      {"TAvgCC", Conv::Single, 5},
+    {"Precip", Conv::Single, 6},  {"PrecipCC", Conv::Single, 6},  {"SCA", Conv::Snow, 7},
+    {"SCACC", Conv::Snow, 7},     {"LR", Conv::Single, 8},        {"LRCC", Conv::Single, 8},
+    {"Tcrit", Conv::Single, 9},   {"TcritCC", Conv::Single, 9},   {"AN", Conv::Single, 10},
+    {"ANCC", Conv::Single, 10},   {"CS", Conv::Single, 11},       {"CSCC", Conv::Single, 11},
+    {"CR", Conv::Single, 12},     {"CRCC", Conv::Single, 12},     {"LagTime", Conv::Single, 13},
+    {"LagTimeCC", Conv::Single, 13}, {"RCA", Conv::Integer, 14},  {"RCACC", Conv::Integer, 14},
+    {"NetRad", Conv::Single, 15}, {"NetRadCC", Conv::Single, 15}, {"Xcoeff", Conv::Double, 16},
+    {"XcoeffCC", Conv::Double, 16}, {"YCoeff", Conv::Double, 17}, {"YCoeffCC", Conv::Double, 17},
+    {"SCAclim", Conv::Zero, 0},   {"SCAclimWA", Conv::Zero, 0},   {"SCAclimWAMA", Conv::Zero, 0},
+    {"MDCincl", Conv::Zero, 0},   {"MDCexcl", Conv::Zero, 0},     {"MDCexclWA", Conv::Zero, 0},
+    {"MDCexclWAnew", Conv::Zero, 0}, {"MeltOffset", Conv::Zero, 0}, {"DailyQPresent", Conv::Zero, 0},
 };
 
 // The join of the day's measured variables with the simulation's parameters over the period;
@@ -74,6 +78,90 @@ QString JoinedInOrder(const QString& table)
     return JoinedFrom(table) + QStringLiteral(" ORDER BY PhysicalData.Zone, PhysicalData.Date");
 }
 
+// The copy: the joined rows of the period in memory, one SimResults row each, in the join's
+// order (zone, then date). Throws VbError as the database would for the join, and as the
+// conversion does for a value that does not fit its field.
+engine::RunTable CopyJoined(db::Database& db, const QString& table, Date first, Date last)
+{
+    using engine::RunTable;
+    QStringList sources;
+    for (const char* c : kSources)
+        sources << QString::fromLatin1(c);
+    const QString sql = QStringLiteral("SELECT ") + sources.join(QStringLiteral(", ")) +
+                        QLatin1Char(' ') + JoinedInOrder(table);
+    sqlite3_stmt* st = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    int rc = sqlite3_prepare_v2(db.handle(), utf8.constData(), int(utf8.size()), &st, nullptr);
+    struct Finalize {
+        sqlite3_stmt*& st;
+        ~Finalize() { sqlite3_finalize(st); }
+    } finalize{st};
+    if (rc != SQLITE_OK)
+        db.RaiseSqlError(rc, sql);
+    sqlite3_bind_double(st, 1, first.serial);
+    sqlite3_bind_double(st, 2, last.serial);
+
+    static const std::vector<int> targets = [] {
+        std::vector<int> t;
+        for (const Copy& c : kCopies)
+            t.push_back(RunTable::Field(QString::fromLatin1(c.target)));
+        return t;
+    }();
+    RunTable rows;
+    rows.Reserve(size_t(std::max(0.0, last.serial - first.serial + 1)) * size_t(std::max<int>(g::NumZones, 1)));
+    const bool noSnow = g::NoSnowMode;
+    constexpr int kSourceCount = int(std::size(kSources));
+    sqlite3_value* values[kSourceCount];
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const size_t row = rows.Append();
+        for (int i = 0; i < kSourceCount; ++i)
+            values[i] = sqlite3_column_value(st, i);
+        for (size_t i = 0; i < std::size(kCopies); ++i) {
+            const Copy& c = kCopies[i];
+            sqlite3_value* v = values[c.source];
+            const int type = sqlite3_value_type(v);
+            RunTable::Cell cell;
+            QString text;
+            if (c.conv == Conv::Zero) {
+                cell = {0.0, RunTable::Integer};
+            } else if (c.conv == Conv::AsIs) {
+                if (type == SQLITE_INTEGER)
+                    cell = {double(sqlite3_value_int64(v)), RunTable::Integer};
+                else if (type == SQLITE_FLOAT)
+                    cell = {sqlite3_value_double(v), RunTable::Real};
+                else if (type != SQLITE_NULL) {
+                    cell.kind = RunTable::Text;
+                    text = db::SqlArgValue(v).toString();
+                }
+            } else if (c.conv == Conv::Snow && noSnow) {
+                cell = {double(CSng(Variant(0.0))), RunTable::Real};
+            } else if (type == SQLITE_FLOAT || type == SQLITE_INTEGER) {
+                // A number converts as CInt, CDbl and CSng convert a Double.
+                const double d = type == SQLITE_FLOAT ? sqlite3_value_double(v)
+                                                      : static_cast<double>(sqlite3_value_int64(v));
+                if (c.conv == Conv::Integer)
+                    cell = {double(ToInteger(d)), RunTable::Integer};
+                else if (c.conv == Conv::Double)
+                    cell = {d, RunTable::Real};
+                else
+                    cell = {double(ToSingle(d)), RunTable::Real};
+            } else if (type != SQLITE_NULL) {
+                const Variant text = db::SqlArgValue(v);
+                if (c.conv == Conv::Integer)
+                    cell = {double(CInt(text)), RunTable::Integer};
+                else if (c.conv == Conv::Double)
+                    cell = {CDbl(text), RunTable::Real};
+                else
+                    cell = {double(CSng(text)), RunTable::Real};
+            }
+            rows.SetStored(row, targets[i], cell, text);
+        }
+    }
+    if (rc != SQLITE_DONE)
+        db.RaiseSqlError(rc, sql);
+    return rows;
+}
+
 // Every date of the table must hold exactly the zones 1..zones, one row each. Finds the first
 // date (in date order) that does not, with the zone that is missing, doubled, or not a zone
 // of the basin.
@@ -85,17 +173,15 @@ struct DayGap {
     Gap kind = Gap::Missing;
 };
 
-DayGap FirstIncompleteDay(db::Database& db, int zones)
+DayGap FirstIncompleteDay(const engine::RunTable& rows, int zones)
 {
-    db::Recordset rs = db.OpenRecordset(
-        QStringLiteral("SELECT Date, Zone, count(*) AS n FROM SimResults GROUP BY Date, Zone "
-                       "ORDER BY Date, Zone"),
-        db::RecordsetType::Snapshot);
+    const int cDate = engine::RunTable::Field(QStringLiteral("Date")),
+              cZone = engine::RunTable::Field(QStringLiteral("Zone"));
     std::map<double, std::map<int, int>> days;  // date -> zone -> rows
-    for (; !rs.Eof(); rs.MoveNext()) {
-        const Variant d = rs.Value(0), z = rs.Value(1);
+    for (size_t r = 0; r < rows.rows(); ++r) {
+        const Variant d = rows.Value(r, cDate), z = rows.Value(r, cZone);
         if (!d.isNull() && !z.isNull())
-            days[d.toDouble()][z.toLong()] = rs.Value(2).toLong();
+            ++days[d.toDouble()][z.toLong()];
     }
     for (const auto& [serial, present] : days) {
         for (int zone = 1; zone <= zones; ++zone) {
@@ -126,8 +212,14 @@ int16_t RunYearFebruaryDays(Date periodStart, Date periodEnd)
     return IsLeapYear(runYear) ? 29 : 28;
 }
 
-void Build_SimResults(const MainState& main, int16_t& status)
+namespace {
+
+// The set-up. With deferWrite the rows of a run that goes on are not written here but handed
+// to the run that follows at once, which writes them with its results (an ordinary or
+// forecast run: the climate scenario needs the table written).
+void BuildRows(const MainState& main, int16_t& status, bool deferWrite)
 {
+    engine::DropKeptRows();
     g::DaysInMonth[2] = RunYearFebruaryDays(g::SimPeriodStart, g::SimPeriodEnd);
 
     bool failed = false;  // set by the first two stages: nothing more is built
@@ -193,37 +285,42 @@ void Build_SimResults(const MainState& main, int16_t& status)
     }
 
     // Stage 3: the table is made anew and filled.
+    engine::RunTable kept;
+    const bool defer = deferWrite && g::ClimateStep != 1;
+    // Rows handed on unwritten are written before a message that stops the run.
+    auto writeDeferred = [&](engine::RunTable& rows) {
+        if (defer) {
+            rows.Store(db);
+            rows.MarkStored();
+        }
+    };
     auto endStage3 = [&] {
         db.Close();
         status = 1;
     };
     try {
-        try {
-            db.DeleteTable(schema::SimResults);
-        } catch (const VbError& e) {
-            if (e.number() != err::ItemNotFound)
-                throw;  // a missing SimResults is no error
-        }
-        db.CreateTable(schema::SimResults, schema::SimResultsFields());
-
-        // The copy, one stored row per joined row, in the join's order (zone, then date).
+        // One transaction: the table made anew and the copy written, as one row per joined
+        // row in the join's order (zone, then date).
+        engine::RunTable rows;
         {
-            QStringList targets, values;
-            for (const Copy& c : kCopies) {
-                targets << QString::fromLatin1(c.target);
-                values << QString::fromLatin1(c.value).replace(
-                    QStringLiteral("%snow"),
-                    g::NoSnowMode ? QStringLiteral("CSng(0)") : QStringLiteral("CSng(SCA)"));
-            }
             db::Batch batch(db);
-            db.Execute(QStringLiteral("INSERT INTO SimResults (%1) SELECT %2 ")
-                               .arg(targets.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))) +
-                           JoinedInOrder(table),
-                       period);
+            try {
+                db.DeleteTable(schema::SimResults);
+            } catch (const VbError& e) {
+                if (e.number() != err::ItemNotFound)
+                    throw;  // a missing SimResults is no error
+            }
+            db.CreateTable(schema::SimResults, schema::SimResultsFields());
+            rows = CopyJoined(db, table, g::SimPeriodStart, g::SimPeriodEnd);
+            if (!defer) {
+                rows.Store(db);
+                rows.MarkStored();
+            }
+            batch.Commit();
         }
 
-        // Initial-runoff check against the measured runoff. The table is filled first (the
-        // question reads its first row) and emptied again when the user cancels.
+        // Initial-runoff check against the measured runoff, on the copy's first row. The table
+        // is emptied again when the user cancels.
         int answer = mb::OK;
         const float ir = g::InitialRunoff;
         if (priorRunoff != NoPriorRunoff) {
@@ -235,11 +332,9 @@ void Build_SimResults(const MainState& main, int16_t& status)
                                     Num(priorRunoff) + QStringLiteral("}.  Continue?"),
                                 mb::OKCancel, QStringLiteral("Inconsistent data"));
         } else {
-            db::Recordset first = db.OpenRecordset(
-                QStringLiteral("SELECT ActualQ FROM SimResults ORDER BY _rowid_ LIMIT 1"),
-                db::RecordsetType::Snapshot);
-            const Variant firstRunoff = first.Eof() ? Variant::Null() : first.Value(0);
-            first.Close();
+            const Variant firstRunoff =
+                rows.rows() == 0 ? Variant::Null()
+                                 : rows.Value(0, engine::RunTable::Field(QStringLiteral("ActualQ")));
             if (!firstRunoff.isNull()) {
                 const float q1 = firstRunoff.toSingle();
                 if (std::fabs(ir - q1) > 0.2 * double(q1))
@@ -253,19 +348,19 @@ void Build_SimResults(const MainState& main, int16_t& status)
             }
         }
         if (answer == mb::Cancel) {
-            db.Execute(QStringLiteral("DELETE FROM SimResults"));
+            if (!defer)
+                db.Execute(QStringLiteral("DELETE FROM SimResults"));
             endStage3();
             return;
         }
 
         // Zone check: the last row written holds the highest zone.
-        db::Recordset last = db.OpenRecordset(
-            QStringLiteral("SELECT Zone FROM SimResults ORDER BY _rowid_ DESC LIMIT 1"),
-            db::RecordsetType::Snapshot);
-        const Variant lastZone = last.Eof() ? Variant::Null() : last.Value(0);
-        last.Close();
+        const Variant lastZone =
+            rows.rows() == 0 ? Variant::Null()
+                             : rows.Value(rows.rows() - 1, engine::RunTable::Field(QStringLiteral("Zone")));
         const double basinZones = Val(main.Text[1]);
         if (lastZone.isNull() || lastZone.toDouble() != basinZones) {
+            writeDeferred(rows);
             endStage3();
             MsgBox(QStringLiteral("# of zones with variable and parameter values don't match "
                                   "basin definition"),
@@ -273,8 +368,9 @@ void Build_SimResults(const MainState& main, int16_t& status)
             return;
         }
         // Every day needs one row per zone: the runoff passes take a day's rows together.
-        const DayGap gap = FirstIncompleteDay(db, g::NumZones);
+        const DayGap gap = FirstIncompleteDay(rows, g::NumZones);
         if (gap.found) {
+            writeDeferred(rows);
             endStage3();
             const QString what = gap.kind == Gap::Missing ? QStringLiteral("has no variables and/or parameters")
                                  : gap.kind == Gap::Doubled ? QStringLiteral("has more than one row of data")
@@ -286,6 +382,7 @@ void Build_SimResults(const MainState& main, int16_t& status)
                    mb::Critical, QStringLiteral("Run aborting, incomplete daily data"));
             return;
         }
+        kept = std::move(rows);
     } catch (const VbError& e) {
         endStage3();
         if (e.number() == err::TableInUse)
@@ -298,6 +395,12 @@ void Build_SimResults(const MainState& main, int16_t& status)
         return;
     }
 
+    // The run that follows takes the rows from memory.
+    if (defer)
+        engine::HandToRun(std::move(kept));
+    else
+        engine::KeepForRun(std::move(kept));
+
     // From here on errors pass to the caller.
     struct Closer {
         db::Database& d;
@@ -305,6 +408,28 @@ void Build_SimResults(const MainState& main, int16_t& status)
     } closer{db};
     if (g::ClimateStep == 1)
         status = Apply_CC_Scenario(db);
+}
+
+}  // namespace
+
+void Build_SimResults(const MainState& main, int16_t& status)
+{
+    BuildRows(main, status, false);
+}
+
+void Build_And_Run(MainState& main, const RunViews& views, int16_t& setup, bool& status,
+                   const std::function<bool()>& beforePasses)
+{
+    BuildRows(main, setup, true);
+    status = false;
+    if (setup != 0)
+        return;
+    if (beforePasses && !beforePasses()) {
+        engine::StoreHandedRows();  // the table as the set-up alone leaves it
+        return;
+    }
+    status = true;
+    Run_Model(main, views, status);
 }
 
 }  // namespace dv

@@ -1,10 +1,9 @@
 // What the model passes share: values that may be missing (a blank input or parameter is
-// Null in SimResults), and the way a pass works on its rows of SimResults: it opens the
-// working database, reads the rows of its query once into memory, computes, and writes
-// back each changed row once, all inside one batch that is committed on every exit path.
+// Null in SimResults), and the rows of SimResults a pass works on (PassRows, in memory).
 #pragma once
 
 #include "platform/basic/Variant.h"
+#include "engine/RunTable.h"
 #include "platform/db/Database.h"
 
 #include <QString>
@@ -45,23 +44,5 @@ T Need(const std::optional<T>& v)
 inline NSingle Add(NSingle a, NSingle b) { return a && b ? NSingle(*a + *b) : std::nullopt; }
 inline NSingle Sub(NSingle a, NSingle b) { return a && b ? NSingle(*a - *b) : std::nullopt; }
 inline NSingle Mul(NSingle a, NSingle b) { return a && b ? NSingle(*a * *b) : std::nullopt; }
-
-// The working database opened for one pass: a batch over all its writes and one dynaset.
-// The batch commits when the object goes away, whatever the outcome.
-class PassTable {
-public:
-    PassTable(const QString& workDb, const QString& sql, const db::Params& params);
-    ~PassTable();
-    PassTable(const PassTable&) = delete;
-    PassTable& operator=(const PassTable&) = delete;
-
-    db::Recordset& rs() { return rs_; }
-    int col(const char* alias) const { return rs_.FieldIndex(QString::fromLatin1(alias)); }
-
-private:
-    db::Database db_;
-    std::optional<db::Batch> batch_;
-    db::Recordset rs_;
-};
 
 }  // namespace dv::engine

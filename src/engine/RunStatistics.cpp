@@ -191,14 +191,20 @@ void Run_Model(MainState& main, const RunViews& views, bool& status)
     struct PointerReset {
         ~PointerReset() { Screen::SetMousePointer(mp::Default); }
     } pointerReset;
-    Compute_Zone_Variables(main, status);
-    if (status)
-        Precip(main, status);
-    if (status) {
-        if (g::TimeLagDist[0] > 0)
-            Compute_Runoff_Lag_Distribution(main, status);
-        else
-            Compute_Runoff_Lag_Time(main, status);
+    {
+        // The passes work on one copy of SimResults in memory, written once when they end.
+        engine::RunInHand run;
+        Compute_Zone_Variables(main, status);
+        if (status)
+            Precip(main, status);
+        if (status) {
+            if (g::TimeLagDist[0] > 0)
+                Compute_Runoff_Lag_Distribution(main, status);
+            else
+                Compute_Runoff_Lag_Time(main, status);
+        }
+        if (!run.Finish())
+            status = false;
     }
     if (status)
         Compute_Run_Statistics(main, views);

@@ -189,7 +189,7 @@ private:
     int dayCounter_ = 0;
     int nextUpdate_ = 0;
     double x_ = 0, y_ = 0, k_ = 0;
-    std::optional<engine::PassTable> table_;
+    std::optional<engine::PassRows> table_;
 };
 
 Frame::Frame(MainState& main, bool lagTime) : main_(main), lagTime_(lagTime)
@@ -207,34 +207,13 @@ Frame::Frame(MainState& main, bool lagTime) : main_(main), lagTime_(lagTime)
 bool Frame::Open()
 {
     using namespace dv::g;
+    using engine::PassRows;
     const int16_t step = ClimateStep;
-    const QString qActual = step == 6 ? QStringLiteral("DailyQPresent") : QStringLiteral("ActualQ");
-    const QString qCalc = step == 3 ? QStringLiteral("DailyQPresent") : QStringLiteral("DailyQ");
     const bool present = step == 0 || step == 1 || step == 3;
-    QString sql;
-    if (present) {
-        sql = QStringLiteral(
-                  "SELECT Date, Zone, %1 AS Qactual, ZoneDD AS DegreeDays, Precip AS Precipitation, "
-                  "Tcrit AS CriticalTemp, AN AS DegreeDayFactor, CR AS RainRunoffCoeff, "
-                  "CS AS SnowRunoffCoeff, RCA AS RainfallContribArea, Xcoeff AS XRecessionCoeff, "
-                  "YCoeff AS YRecessionCoeff, LagTime AS TimeLag, SCA AS CDC, CPr, M1S, "
-                  "ZonalMelt, TotalMelt, %2 AS Qcalc FROM SimResults")
-                  .arg(qActual, qCalc);
-    } else {
-        const QString cdc = step == 2   ? QStringLiteral("SCACC")
-                            : step == 6 ? QStringLiteral("SCAclimWAMA")
-                                        : QStringLiteral("SCA");
-        sql = QStringLiteral(
-                  "SELECT Date, Zone, %1 AS Qactual, ZoneDDCC AS DegreeDays, "
-                  "PrecipCC AS Precipitation, TcritCC AS CriticalTemp, ANCC AS DegreeDayFactor, "
-                  "CRCC AS RainRunoffCoeff, CSCC AS SnowRunoffCoeff, RCACC AS RainfallContribArea, "
-                  "XcoeffCC AS XRecessionCoeff, YCoeffCC AS YRecessionCoeff, LagTimeCC AS TimeLag, "
-                  "%3 AS CDC, CPr, M1S, ZonalMelt, TotalMelt, %2 AS Qcalc FROM SimResults")
-                  .arg(qActual, qCalc, cdc);
-    }
-    sql += QStringLiteral(" WHERE Date >= ? AND Date <= ? ORDER BY Date, Zone");
-    table_.emplace(WorkDB, sql, db::Params{Variant(StepStartDate), Variant(StepEndDate)});
-
+    auto field = [present](const char* base, const char* changed) {
+        return PassRows::col(present ? base : changed);
+    };
+    table_.emplace(true);
     rainDays_ = 0;
     dayCounter_ = 0;
     nextUpdate_ = ForecastInterval;
@@ -261,36 +240,35 @@ bool Frame::Open()
         return false;
     }
 
-    db::Recordset& rs = table_->rs();
-    auto col = [this](const char* alias) { return table_->col(alias); };
-    const int cDate = col("Date"), cZone = col("Zone"), cQa = col("Qactual"),
-              cDD = col("DegreeDays"), cP = col("Precipitation"), cTcrit = col("CriticalTemp"),
-              cDdf = col("DegreeDayFactor"), cCr = col("RainRunoffCoeff"),
-              cCs = col("SnowRunoffCoeff"), cRca = col("RainfallContribArea"),
-              cX = col("XRecessionCoeff"), cY = col("YRecessionCoeff"), cLag = col("TimeLag"),
-              cCdc = col("CDC"), cCpr = col("CPr"), cM1s = col("M1S");
-    rows.reserve(rs.RecordCount());
-    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+    const int cQa = PassRows::col(step == 6 ? "DailyQPresent" : "ActualQ"),
+              cDD = field("ZoneDD", "ZoneDDCC"), cP = field("Precip", "PrecipCC"),
+              cTcrit = field("Tcrit", "TcritCC"), cDdf = field("AN", "ANCC"),
+              cCr = field("CR", "CRCC"), cCs = field("CS", "CSCC"), cRca = field("RCA", "RCACC"),
+              cX = field("Xcoeff", "XcoeffCC"), cY = field("YCoeff", "YCoeffCC"),
+              cLag = field("LagTime", "LagTimeCC"),
+              cCdc = PassRows::col(step == 2 ? "SCACC" : step == 6 ? "SCAclimWAMA" : "SCA"),
+              cCpr = PassRows::col("CPr"), cM1s = PassRows::col("M1S");
+    const PassRows& t = *table_;
+    rows.reserve(t.size());
+    for (size_t i = 0; i < t.size(); ++i) {
         Row r;
-        r.date = rs.Value(cDate).toDate();
-        const Variant z = rs.Value(cZone);
-        if (!z.isNull())
-            r.zone = z.toInteger();
-        r.qactual = engine::ToNDouble(rs.Value(cQa));
-        r.dd = engine::ToNSingle(rs.Value(cDD));
-        r.precip = engine::ToNSingle(rs.Value(cP));
-        r.tcrit = engine::ToNSingle(rs.Value(cTcrit));
-        r.ddf = engine::ToNSingle(rs.Value(cDdf));
-        r.cr = engine::ToNSingle(rs.Value(cCr));
-        r.cs = engine::ToNSingle(rs.Value(cCs));
-        r.rca = engine::ToNSingle(rs.Value(cRca));
-        r.x = engine::ToNDouble(rs.Value(cX));
-        r.y = engine::ToNDouble(rs.Value(cY));
+        r.date = t.DateOf(i);
+        r.zone = t.ZoneOf(i);
+        r.qactual = t.Double(i, cQa);
+        r.dd = t.Single(i, cDD);
+        r.precip = t.Single(i, cP);
+        r.tcrit = t.Single(i, cTcrit);
+        r.ddf = t.Single(i, cDdf);
+        r.cr = t.Single(i, cCr);
+        r.cs = t.Single(i, cCs);
+        r.rca = t.Single(i, cRca);
+        r.x = t.Double(i, cX);
+        r.y = t.Double(i, cY);
         if (lagTime_)
-            r.lag = engine::ToNSingle(rs.Value(cLag));
-        r.cdc = engine::ToNSingle(rs.Value(cCdc));
-        r.cpr = engine::ToNSingle(rs.Value(cCpr));
-        r.m1s = engine::ToNSingle(rs.Value(cM1s));
+            r.lag = t.Single(i, cLag);
+        r.cdc = t.Single(i, cCdc);
+        r.cpr = t.Single(i, cCpr);
+        r.m1s = t.Single(i, cM1s);
         // A new date begins a new day.
         if (rows.empty() || !(r.date == rows.back().date))
             days.push_back({rows.size(), rows.size()});
@@ -304,31 +282,23 @@ void Frame::Close()
 {
     if (!table_)
         return;
-    db::Recordset& rs = table_->rs();
-    const int cMelt = table_->col("ZonalMelt"), cTotal = table_->col("TotalMelt"),
-              cQ = table_->col("Qcalc");
-    size_t i = 0;
-    for (rs.MoveFirst(); !rs.Eof() && i < rows.size(); rs.MoveNext(), ++i) {
+    using engine::PassRows;
+    const int cMelt = PassRows::col("ZonalMelt"), cTotal = PassRows::col("TotalMelt"),
+              cQ = PassRows::col(g::ClimateStep == 3 ? "DailyQPresent" : "DailyQ");
+    for (size_t i = 0; i < rows.size() && i < table_->size(); ++i) {
         const Row& r = rows[i];
-        if (!r.meltSet && !r.totalSet && !r.qSet)
-            continue;
-        // A row that cannot be stored is passed over, as every failing step of this pass.
+        // A value that cannot be stored is passed over, as every failing step of this pass.
         try {
-            rs.Edit();
             if (r.meltSet)
-                rs(cMelt) = engine::ToVariant(r.zonalMelt);
+                table_->Set(i, cMelt, engine::ToVariant(r.zonalMelt));
             if (r.totalSet)
-                rs(cTotal) = Variant(r.totalMelt);
+                table_->Set(i, cTotal, Variant(r.totalMelt));
             if (r.qSet)
-                rs(cQ) = Variant(r.qcalc);
-            rs.Update();
+                table_->Set(i, cQ, Variant(r.qcalc));
         } catch (const VbError&) {
-            try {
-                rs.CancelUpdate();
-            } catch (const VbError&) {
-            }
         }
     }
+    table_->Store();
     table_.reset();
 }
 
@@ -342,9 +312,9 @@ double Frame::DayInput(const DaySpan& day)
         r.zonalMelt = ZonalMelt(r.ddf, r.dd, r.cdc);
         r.meltSet = true;
         const int z = r.zone.value_or(0);
-        // The winter totals of the climate-change run hold zones 1 to 9.
-        if (step >= 1 && step <= 3 && z >= 1 && z <= 9) {
-            auto& w = WinterInput[z][step];
+        // The winter totals of the climate-change run, for every zone of the basin.
+        if (step >= 1 && step <= 3 && z >= 1 && z < int(WinterInput.size())) {
+            auto& w = WinterInput[size_t(z)][size_t(step)];
             if (const NSingle all = engine::Add(engine::Add(r.zonalMelt, r.m1s), r.cpr))
                 w[1] += *all;
             if (r.zonalMelt)

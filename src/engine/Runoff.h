@@ -13,7 +13,7 @@
 //           (the lowest zone's), DailyQ, but DailyQPresent at step 3
 // A day is the rows of one date; its first row carries the basin's recession coefficients,
 // lag and measured runoff. Runoff in m3/s or ft3/s; depths in cm or in; areas km2 or mi2.
-// Module variables: WinterInput (zones 1 to 9, steps 1 to 3), RunEndQ(ClimateStep).
+// Module variables: WinterInput (every zone, steps 1 to 3), RunEndQ(ClimateStep).
 #pragma once
 
 #include "engine/PassSupport.h"

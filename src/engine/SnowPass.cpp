@@ -94,26 +94,22 @@ void Precip(const MainState& main, bool& status)
 {
     using namespace dv::g;
     using engine::NSingle;
+    using engine::PassRows;
     const int16_t step = ClimateStep;
     const bool present = step == 0 || step == 1 || step == 3;
     const bool curve = step == 0 || step == 3;
-    QString sql;
-    if (present) {
-        sql = QStringLiteral(
-            "SELECT Date, Zone, ZoneDD AS DegreeDays, Precip AS Precipitation, "
-            "Tcrit AS CriticalTemp, AN AS DegreeDayFactor, RCA AS PrecipMethod, SCA AS CDC, "
-            "SumAT, aT, CPr, SnowOnStore, NewMelt, M1S, MDCincl, MDCexcl");
-    } else {
-        const QString cdc = step == 2   ? QStringLiteral("SCACC")
-                            : step == 6 ? QStringLiteral("SCAclimWAMA")
-                                        : QStringLiteral("SCA");
-        sql = QStringLiteral(
-                  "SELECT Date, Zone, ZoneDDCC AS DegreeDays, PrecipCC AS Precipitation, "
-                  "TcritCC AS CriticalTemp, ANCC AS DegreeDayFactor, RCACC AS PrecipMethod, "
-                  "%1 AS CDC, SumAT, aT, CPr, SnowOnStore, NewMelt, M1S")
-                  .arg(cdc);
-    }
-    sql += QStringLiteral(" FROM SimResults WHERE Date >= ? AND Date <= ? ORDER BY Zone, Date");
+    // The present-climate fields, or their changed-climate twins; the snow cover of the step.
+    auto field = [present](const char* base, const char* changed) {
+        return PassRows::col(present ? base : changed);
+    };
+    const int cDD = field("ZoneDD", "ZoneDDCC"), cP = field("Precip", "PrecipCC"),
+              cTcrit = field("Tcrit", "TcritCC"), cDdf = field("AN", "ANCC"),
+              cRca = field("RCA", "RCACC"),
+              cCdc = PassRows::col(step == 2 ? "SCACC" : step == 6 ? "SCAclimWAMA" : "SCA");
+    const int cCpr = PassRows::col("CPr"), cNew = PassRows::col("NewMelt"),
+              cSum = PassRows::col("SumAT"), cAt = PassRows::col("aT"),
+              cStore = PassRows::col("SnowOnStore"), cM1s = PassRows::col("M1S"),
+              cIncl = PassRows::col("MDCincl"), cExcl = PassRows::col("MDCexcl");
 
     struct Row {
         Date date;
@@ -123,29 +119,20 @@ void Precip(const MainState& main, bool& status)
     };
     std::vector<Row> rows;
     size_t done = 0;
-    std::optional<engine::PassTable> table;
+    std::optional<PassRows> table;
     auto save = [&] {
-        db::Recordset& rs = table->rs();
-        const int cCpr = table->col("CPr"), cNew = table->col("NewMelt"),
-                  cSum = table->col("SumAT"), cAt = table->col("aT"),
-                  cStore = table->col("SnowOnStore"), cM1s = table->col("M1S");
-        const int cIncl = curve ? table->col("MDCincl") : -1,
-                  cExcl = curve ? table->col("MDCexcl") : -1;
-        size_t i = 0;
-        for (rs.MoveFirst(); !rs.Eof() && i < done; rs.MoveNext(), ++i) {
+        for (size_t i = 0; i < done; ++i) {
             const snow::Result& o = rows[i].out;
-            rs.Edit();
-            rs(cCpr) = Variant(o.cpr);
-            rs(cNew) = Variant(o.newMelt);
-            rs(cSum) = Variant(o.sumAT);
-            rs(cAt) = Variant(o.aT);
-            rs(cStore) = Variant(o.snowOnStore);
-            rs(cM1s) = Variant(o.m1s);
-            if (o.onCurve) {
-                rs(cIncl) = Variant(o.mdcIncl);
-                rs(cExcl) = Variant(o.mdcExcl);
+            table->Set(i, cCpr, Variant(o.cpr));
+            table->Set(i, cNew, Variant(o.newMelt));
+            table->Set(i, cSum, Variant(o.sumAT));
+            table->Set(i, cAt, Variant(o.aT));
+            table->Set(i, cStore, Variant(o.snowOnStore));
+            table->Set(i, cM1s, Variant(o.m1s));
+            if (curve && o.onCurve) {
+                table->Set(i, cIncl, Variant(o.mdcIncl));
+                table->Set(i, cExcl, Variant(o.mdcExcl));
             }
-            rs.Update();
         }
     };
     auto fail = [&](const QString& text, const QString& title) {
@@ -167,25 +154,18 @@ void Precip(const MainState& main, bool& status)
         c.southern = Val(main.Text[3]) < 0;
         c.startMonth = Month(StepStartDate);
 
-        table.emplace(WorkDB, sql, db::Params{Variant(StepStartDate), Variant(StepEndDate)});
-        db::Recordset& rs = table->rs();
-        const int cDate = table->col("Date"), cZone = table->col("Zone"),
-                  cDD = table->col("DegreeDays"), cP = table->col("Precipitation"),
-                  cTcrit = table->col("CriticalTemp"), cDdf = table->col("DegreeDayFactor"),
-                  cRca = table->col("PrecipMethod"), cCdc = table->col("CDC");
-        rows.reserve(rs.RecordCount());
-        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+        table.emplace(false);
+        rows.reserve(table->size());
+        for (size_t i = 0; i < table->size(); ++i) {
             Row r;
-            r.date = rs.Value(cDate).toDate();
-            const Variant z = rs.Value(cZone);
-            if (!z.isNull())
-                r.zone = z.toInteger();
-            r.dd = engine::ToNSingle(rs.Value(cDD));
-            r.precip = engine::ToNSingle(rs.Value(cP));
-            r.tcrit = engine::ToNSingle(rs.Value(cTcrit));
-            r.ddf = engine::ToNSingle(rs.Value(cDdf));
-            r.rca = engine::ToNSingle(rs.Value(cRca));
-            r.cdc = engine::ToNSingle(rs.Value(cCdc));
+            r.date = table->DateOf(i);
+            r.zone = table->ZoneOf(i);
+            r.dd = table->Single(i, cDD);
+            r.precip = table->Single(i, cP);
+            r.tcrit = table->Single(i, cTcrit);
+            r.ddf = table->Single(i, cDdf);
+            r.rca = table->Single(i, cRca);
+            r.cdc = table->Single(i, cCdc);
             rows.push_back(r);
         }
 
@@ -213,9 +193,9 @@ void Precip(const MainState& main, bool& status)
             r.out = snow::Step(c, zs, d);
             if (r.out.seasonSwitch)
                 WinterEnd = Date(r.date.serial - 1);
-            // The winter totals of the climate-change run hold zones 1 to 9.
-            if ((step == 1 || step == 2) && *r.zone >= 1 && *r.zone <= 9)
-                WinterPrecip[*r.zone][step] += *r.precip;
+            // The winter totals of the climate-change run, for every zone of the basin.
+            if ((step == 1 || step == 2) && *r.zone >= 1 && *r.zone < int(WinterPrecip.size()))
+                WinterPrecip[size_t(*r.zone)][size_t(step)] += *r.precip;
             SnowStore = zs.store;
         }
         save();

@@ -8,7 +8,7 @@
 //           MDCincl, MDCexcl (steps 0 and 3, days on the depletion curve)
 // Every depth is in the unit of the precipitation (cm or in); all arithmetic is single
 // precision. Module variables: SnowStore, WinterEnd (set at the switch to the melt season),
-// WinterPrecip (zones 1 to 9, steps 1 and 2).
+// WinterPrecip (every zone, steps 1 and 2).
 #pragma once
 
 #include <cstdint>

@@ -137,33 +137,33 @@ void ApplyRow(const Settings& s, Carry& carry, Row& row)
 void Compute_Zone_Variables(const MainState& main, bool& status)
 {
     using namespace dv::g;
+    using engine::PassRows;
     const QString title = QStringLiteral("Error during temperature lapse processing phase");
     std::vector<zone::Row> rows;
     size_t done = 0;  // rows computed and to be saved
-    std::optional<engine::PassTable> table;
+    std::optional<PassRows> table;
+    // The present-climate fields, or their changed-climate twins.
+    const bool cc = ClimateStep == 2 || ClimateStep > 3;
+    auto field = [cc](const char* base, const char* changed) { return PassRows::col(cc ? changed : base); };
+    const int cMax = field("TMax", "TMaxCC"), cMin = field("Tmin", "TminCC"),
+              cAvg = field("TAvg", "TAvgCC"), cLapse = field("LR", "LRCC"),
+              cP = field("Precip", "PrecipCC"), cTcrit = field("Tcrit", "TcritCC"),
+              cCs = field("CS", "CSCC"), cCr = field("CR", "CRCC"), cDD = field("ZoneDD", "ZoneDDCC"),
+              cX = field("Xcoeff", "XcoeffCC"), cY = field("YCoeff", "YCoeffCC");
     auto save = [&] {
         if (!table)
             return;
-        db::Recordset& rs = table->rs();
-        const int cAvg = table->col("AverageTemp"), cLapse = table->col("LapseRate"),
-                  cDD = table->col("DegreeDays"), cP = table->col("Precipitation"),
-                  cTcrit = table->col("CriticalTemp"), cCs = table->col("SnowQCoeff"),
-                  cCr = table->col("RainQCoeff"), cX = table->col("RecessionX"),
-                  cY = table->col("RecessionY");
-        size_t i = 0;
-        for (rs.MoveFirst(); !rs.Eof() && i < done; rs.MoveNext(), ++i) {
+        for (size_t i = 0; i < done; ++i) {
             const zone::Row& r = rows[i];
-            rs.Edit();
-            rs(cAvg) = engine::ToVariant(r.avgTemp);
-            rs(cLapse) = engine::ToVariant(r.lapse);
-            rs(cDD) = engine::ToVariant(r.degreeDays);
-            rs(cP) = engine::ToVariant(r.precip);
-            rs(cTcrit) = engine::ToVariant(r.tcrit);
-            rs(cCs) = engine::ToVariant(r.cs);
-            rs(cCr) = engine::ToVariant(r.cr);
-            rs(cX) = engine::ToVariant(r.x);
-            rs(cY) = engine::ToVariant(r.y);
-            rs.Update();
+            table->Set(i, cAvg, engine::ToVariant(r.avgTemp));
+            table->Set(i, cLapse, engine::ToVariant(r.lapse));
+            table->Set(i, cDD, engine::ToVariant(r.degreeDays));
+            table->Set(i, cP, engine::ToVariant(r.precip));
+            table->Set(i, cTcrit, engine::ToVariant(r.tcrit));
+            table->Set(i, cCs, engine::ToVariant(r.cs));
+            table->Set(i, cCr, engine::ToVariant(r.cr));
+            table->Set(i, cX, engine::ToVariant(r.x));
+            table->Set(i, cY, engine::ToVariant(r.y));
         }
     };
 
@@ -171,23 +171,8 @@ void Compute_Zone_Variables(const MainState& main, bool& status)
         const zone::Settings s = zone::ReadSettings(main, NumZones);
         LapseElevUnit = s.lapseElevUnit;
 
-        const bool cc = ClimateStep == 2 || ClimateStep > 3;
-        const QString sql =
-            cc ? QStringLiteral(
-                     "SELECT Date, Zone, TMaxCC AS MaximumTemp, TminCC AS MinimumTemp, "
-                     "TAvgCC AS AverageTemp, PrecipCC AS Precipitation, TcritCC AS CriticalTemp, "
-                     "LRCC AS LapseRate, CSCC AS SnowQCoeff, CRCC AS RainQCoeff, "
-                     "ZoneDDCC AS DegreeDays, XcoeffCC AS RecessionX, YCoeffCC AS RecessionY "
-                     "FROM SimResults WHERE Date >= ? AND Date <= ? ORDER BY Date, Zone")
-               : QStringLiteral(
-                     "SELECT Date, Zone, TMax AS MaximumTemp, Tmin AS MinimumTemp, "
-                     "TAvg AS AverageTemp, Precip AS Precipitation, Tcrit AS CriticalTemp, "
-                     "LR AS LapseRate, CS AS SnowQCoeff, CR AS RainQCoeff, "
-                     "ZoneDD AS DegreeDays, Xcoeff AS RecessionX, YCoeff AS RecessionY "
-                     "FROM SimResults WHERE Date >= ? AND Date <= ? ORDER BY Date, Zone");
-        table.emplace(WorkDB, sql, db::Params{Variant(StepStartDate), Variant(StepEndDate)});
-        db::Recordset& rs = table->rs();
-        if (rs.Eof()) {
+        table.emplace(true);
+        if (table->empty()) {
             table.reset();
             MsgBox(QStringLiteral("Temperature data is missing for the date range specified."),
                    mb::Critical, title);
@@ -195,29 +180,21 @@ void Compute_Zone_Variables(const MainState& main, bool& status)
             return;
         }
 
-        const int cDate = table->col("Date"), cZone = table->col("Zone"),
-                  cMax = table->col("MaximumTemp"), cMin = table->col("MinimumTemp"),
-                  cAvg = table->col("AverageTemp"), cLapse = table->col("LapseRate"),
-                  cP = table->col("Precipitation"), cTcrit = table->col("CriticalTemp"),
-                  cCs = table->col("SnowQCoeff"), cCr = table->col("RainQCoeff"),
-                  cX = table->col("RecessionX"), cY = table->col("RecessionY");
-        rows.reserve(rs.RecordCount());
-        for (; !rs.Eof(); rs.MoveNext()) {
+        rows.reserve(table->size());
+        for (size_t i = 0; i < table->size(); ++i) {
             zone::Row r;
-            r.date = rs.Value(cDate).toDate();
-            const Variant z = rs.Value(cZone);
-            if (!z.isNull())
-                r.zone = z.toInteger();
-            r.maxTemp = engine::ToNSingle(rs.Value(cMax));
-            r.minTemp = engine::ToNSingle(rs.Value(cMin));
-            r.avgTemp = engine::ToNSingle(rs.Value(cAvg));
-            r.lapse = engine::ToNSingle(rs.Value(cLapse));
-            r.precip = engine::ToNSingle(rs.Value(cP));
-            r.tcrit = engine::ToNSingle(rs.Value(cTcrit));
-            r.cs = engine::ToNSingle(rs.Value(cCs));
-            r.cr = engine::ToNSingle(rs.Value(cCr));
-            r.x = engine::ToNDouble(rs.Value(cX));
-            r.y = engine::ToNDouble(rs.Value(cY));
+            r.date = table->DateOf(i);
+            r.zone = table->ZoneOf(i);
+            r.maxTemp = table->Single(i, cMax);
+            r.minTemp = table->Single(i, cMin);
+            r.avgTemp = table->Single(i, cAvg);
+            r.lapse = table->Single(i, cLapse);
+            r.precip = table->Single(i, cP);
+            r.tcrit = table->Single(i, cTcrit);
+            r.cs = table->Single(i, cCs);
+            r.cr = table->Single(i, cCr);
+            r.x = table->Double(i, cX);
+            r.y = table->Double(i, cY);
             rows.push_back(r);
         }
 

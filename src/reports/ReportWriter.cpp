@@ -1,7 +1,6 @@
 #include "reports/ReportWriter.h"
 
 #include "common/Globals.h"
-#include "db/Schema.h"
 #include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Format.h"
@@ -10,6 +9,7 @@
 #include "platform/ui/Ui.h"
 #include "reports/ReportFormat.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace dv {
@@ -606,7 +606,8 @@ void loadSnowStoreEnd(Report& r, db::Database& d)
     }
 }
 
-void prepare(Report& r, int n, const ReportContext& c)
+// The period's months, the column heads and the totals, before the query.
+void prepare(Report& r, int n)
 {
     r.number = n;
     r.zones = g::NumZones;
@@ -625,7 +626,6 @@ void prepare(Report& r, int n, const ReportContext& c)
                QStringLiteral(" "),
                QStringLiteral(" ")};
     r.totals.assign(size_t(r.months) * 5 * size_t(r.zones + 1), 0.0f);
-    (void)c;
 }
 
 void adaptHeadsAndUnits(Report& r, const ReportContext& c)
@@ -653,7 +653,7 @@ void writeReport(int16_t& report, const ReportContext& c, LineBuilder& out)
 {
     const int n = report;
     Report r;
-    prepare(r, n, c);
+    prepare(r, n);
     const MainState& m = mainOf(c);
 
     db::Database d;

@@ -2,11 +2,13 @@
 // step's period and initial runoff, the scenario applied at step 1, the winter sums, the
 // completion; the refusals of step 1.
 #include "climate/ClimateRun.h"
+#include "platform/basic/Text.h"
 #include "platform/ui/ScriptedUi.h"
 
 #include "../bench/BenchRunSetup.h"
 #include "support/SyntheticBasin.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -71,6 +73,8 @@ TEST_F(ClimateRunTest, SixStepsInOrderEachWithItsPeriod)
     run.ChooseScenario("Warm +2");
     EXPECT_EQ(run.StepEnabled, Only(0));
     EXPECT_FALSE(run.RunStep(2)) << "a step not offered does nothing";
+    run.SummaryClick(1, 1);
+    EXPECT_TRUE(run.StatHighlights.empty()) << "nothing to show before step 6";
 
     ASSERT_TRUE(run.RunStep(0));
     EXPECT_EQ(run.StepEnabled, Only(1));
@@ -122,6 +126,16 @@ TEST_F(ClimateRunTest, SixStepsInOrderEachWithItsPeriod)
         }
     }
     EXPECT_TRUE(g::ResultsValid);
+    // The summary's cells name their sources after step 6.
+    using Cells = std::vector<std::pair<int, int>>;
+    run.SummaryClick(1, 3);
+    EXPECT_EQ(run.StatHighlights, (Cells{{4, 3}}));
+    run.SummaryClick(3, 3);
+    EXPECT_EQ(run.StatHighlights, (Cells{{4, 3}, {4, 5}}));
+    run.SummaryClick(2, 1);
+    EXPECT_EQ(run.StatHighlights, (Cells{{1, 4}}));
+    run.SummaryClick(3, 2);
+    EXPECT_EQ(run.StatHighlights, (Cells{{4, 2}, {4, 4}}));
     run.Done();
     run.Closing();
     EXPECT_EQ(g::ClimateStep, 6);
@@ -161,6 +175,98 @@ TEST_F(ClimateRunTest, ReuseNeedsResultsOfTheWholePeriod)
     EXPECT_TRUE(run.ListEnabled);
     EXPECT_TRUE(run.ReuseEnabled);
     EXPECT_NE(g::ScenarioName, "Auxiliary");
+}
+
+}  // namespace
+}  // namespace dv
+
+namespace dv {
+namespace {
+
+// A basin of 12 zones through the six steps: three cold winter days of snow, three warm summer
+// days; the scenario makes the winter precipitation of zones 10 to 12 half as large again.
+// By hand, every zone: P = 3 x 2 mm = 6, i = i' = 0 (no degree days, no rain, full snow
+// cover); zones 1 to 9: P' = 6, dW = 0, g = 1; zones 10 to 12: P' = 9, dW = 3, g = 9/6 = 1.5.
+TEST(ClimateRun12Zones, WinterTotalsAdjustmentAndReportCoverEveryZone)
+{
+    QTemporaryDir dir;
+    g::ResetGlobals();
+    g::AppPath = dir.path();
+    g::WorkDB = dir.path() + "/new.mdb";
+    const Date first = DateSerial(2003, 10, 1), winterEnd = DateSerial(2003, 10, 3);
+    test::MakeSyntheticBasin(g::WorkDB, 12, first, 6, "Sim");
+    {
+        db::Database db = db::Database::Open(g::WorkDB);
+        db.Execute("UPDATE PhysicalData SET Tavg = -10, Tmax = -5, Tmin = -15, Precip = 2, SCA = 1 WHERE Date <= ?",
+                   {Variant(winterEnd)});
+        for (int d = 4; d <= 6; ++d)
+            db.Execute("UPDATE PhysicalData SET Tavg = 30, Tmax = 35, Tmin = 25, Precip = 0, SCA = ? WHERE Date = ?",
+                       {Variant(float(1.3 - d * 0.1)), Variant(DateSerial(2003, 10, d))});
+        db.CreateTable("Wet high", schema::ScenarioTableFields());
+        for (int z = 10; z <= 12; ++z)
+            db.Execute("INSERT INTO [Wet high] VALUES (2, ?, ?, 1, 1.5, ?)",
+                       {Variant(first), Variant(DateSerial(2003, 10, 6)), Variant(int32_t(z))});
+        db.Execute("INSERT INTO ClimateScenarioIndex VALUES ('Sim', 'Wet high', ?, ?, '')",
+                   {Variant(winterEnd), Variant(first)});
+    }
+    MainState main;
+    ASSERT_TRUE(bench::LoadMainState(main, "Sim").isEmpty());
+    main.SimGrid.setValue(1, simcol::PrecipDist, "1");  // by zone: each zone keeps its own
+    g::SimPeriodStart = first;
+    g::SimPeriodEnd = DateSerial(2003, 10, 6);
+    ScriptedUi ui;
+    ui.acceptAll();
+    for (int z = 1; z <= 12; ++z)
+        ui.type("");
+    ClimateRunModel stats;
+    ClimateRun run(main, stats);
+    run.Load();
+    run.ChooseScenario("Wet high");
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE(run.RunStep(i)) << "step " << i + 1;
+
+    for (int z = 1; z <= 12; ++z) {
+        SCOPED_TRACE(z);
+        EXPECT_FLOAT_EQ(g::WinterPrecip[size_t(z)][1], 6);
+        EXPECT_FLOAT_EQ(g::WinterPrecip[size_t(z)][2], z >= 10 ? 9 : 6);
+        for (int climate : {1, 2})
+            EXPECT_FLOAT_EQ(g::WinterInput[size_t(z)][size_t(climate)][1], 0);
+    }
+    EXPECT_EQ(ui.prompts()[ui.prompts().size() - 1].title, "Winter Change for Zone:  12");
+    EXPECT_EQ(ui.prompts()[ui.prompts().size() - 1].defaultText, " 3");
+
+    // Zones 10 to 12 are stretched by 1.5 on their summer days but the last, zone 1 by 1.
+    db::Database db = db::Database::Open(g::WorkDB);
+    for (int z : {1, 10, 11, 12}) {
+        db::Recordset rs = db.OpenRecordset(
+            "SELECT MDCexcl, MDCexclWA FROM SimResults WHERE Zone = ? AND Date > ? ORDER BY Date",
+            {Variant(int32_t(z)), Variant(winterEnd)});
+        for (int day = 4; day <= 5; ++day, rs.MoveNext()) {
+            EXPECT_GT(rs.Value(0).toSingle(), 0) << "zone " << z << " melts on day " << day;
+            EXPECT_FLOAT_EQ(rs.Value(1).toSingle(), (z >= 10 ? 1.5f : 1.0f) * rs.Value(0).toSingle())
+                << "zone " << z << " day " << day;
+        }
+    }
+
+    QFile f(dir.path() + "/NVK_DfGN.out");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString report = DecodeWindows1252(f.readAll());
+    for (int z = 10; z <= 12; ++z) {
+        const QString n = QString::number(z);
+        EXPECT_TRUE(report.contains(QString(35, '=') + " Zone " + n + "  " + QString(35, '=') + "\r\n"
+                                    "Total P, Winter       [P]  =  6 \r\n"
+                                    "Total P, Winter(clim) [P'] =  9 \r\n"
+                                    "Winter - Total Zonal Input [i], Zone  " + n + "  =  0 \r\n"))
+            << z;
+        EXPECT_TRUE(report.contains("     g  = ( 9 - 0 )/( 6 - 0 )\r\n"
+                                    "Winter Change (\x1EHW), Zone " + n + "  = 3.\r\n\r\n"
+                                    "Zone " + n + " \r\n"
+                                    "   Winter change (surplus)  3  was accounted for by\r\n"
+                                    "   stretching MDCs by a factor of 1.5 \r\n"))
+            << z;
+    }
+    EXPECT_EQ(report.count("\f"), 3) << "pages of zones 1-4, 5-8, 9-12";
+    EXPECT_TRUE(report.contains("Winter Change (\x1EHW), Zone 9  = .\r\n")) << "no change in zone 9";
 }
 
 }  // namespace

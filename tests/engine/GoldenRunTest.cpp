@@ -257,8 +257,9 @@ void CheckBalances(const GoldenCase& c)
     EXPECT_TRUE(Near(g::StatAvgMeas, sumMeas / days, 1e-5));
 }
 
-// The Run menu's ordinary or forecast run, held against its golden.
-void OrdinaryRun(const GoldenCase& c)
+// The Run menu's ordinary or forecast run, held against its golden: the set-up and the model
+// called in turn, or together (the rows then go from the copy to the end in memory).
+void OrdinaryRun(const GoldenCase& c, bool together)
 {
     GoldenBasin gb(c);
     MainState& main = gb.basin.main;
@@ -269,12 +270,15 @@ void OrdinaryRun(const GoldenCase& c)
     g::ForecastInterval = c.forecast;
     g::InitialRunoff = gb.Flow(8.0f) + 0.5f;  // differs from the measured: the set-up asks
     int16_t built = -1;
-    Build_SimResults(main, built);
-    Record r;
-    r.Line(QStringLiteral("set-up status %1").arg(built));
     bool status = true;
     ResultsModel results;
-    if (built == 0)
+    if (together)
+        Build_And_Run(main, {&results, nullptr}, built, status);
+    else
+        Build_SimResults(main, built);
+    Record r;
+    r.Line(QStringLiteral("set-up status %1").arg(built));
+    if (built == 0 && !together)
         Run_Model(main, {&results, nullptr}, status);
     r.Line(QStringLiteral("run status %1").arg(status));
     r.Prompts(ui);
@@ -298,7 +302,10 @@ class GoldenRun : public ::testing::TestWithParam<GoldenCase> {};
 
 TEST_P(GoldenRun, WholeTableAndRecordMatchTheGolden)
 {
-    OrdinaryRun(GetParam());
+    for (bool together : {false, true}) {
+        SCOPED_TRACE(together ? "set-up and run together" : "set-up, then run");
+        OrdinaryRun(GetParam(), together);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, GoldenRun, ::testing::ValuesIn(kCases),

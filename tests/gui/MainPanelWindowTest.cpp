@@ -2,6 +2,7 @@
 // window's own controls (offscreen).
 #include "common/FileDialog.h"
 #include "common/Globals.h"
+#include "common/gui/ModalWindows.h"
 #include "db/BasinDb.h"
 #include "main/MainPanel.h"
 #include "main/gui/frmNVK.h"
@@ -48,6 +49,13 @@ protected:
         ASSERT_TRUE(QFile::copy(QStringLiteral(DRAVIK_SOURCE_DIR) + "/data/quickhelp.txt",
                                 program + "/quickhelp.txt"));
         frmNVK::SetSplashOpener(nullptr);
+        // A modal window (the populate window after the zones are confirmed) is counted and
+        // closed at once.
+        previousShower = SetModalShower([this](Form& f) {
+            ++modalShown;
+            if (f.Loaded())
+                f.Unload();
+        });
         form = std::make_unique<frmNVK>();
         form->SetProgramFolder(program);
         form->Load();
@@ -62,6 +70,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         sys::SetSettingsFile({});
         Screen::Reset();
+        SetModalShower(std::move(previousShower));
     }
     void click(QWidget* w)
     {
@@ -76,6 +85,8 @@ protected:
     QString program;
     ScriptedUi ui;
     std::unique_ptr<frmNVK> form;
+    std::function<void(Form&)> previousShower;
+    int modalShown = 0;
 };
 
 TEST_F(MainPanelWindowTest, QuickHelpOnAndOff)
@@ -147,6 +158,7 @@ TEST_F(MainPanelWindowTest, DefiningABasinThroughTheWindow)
     form->Text[1]->setText("3");
     ui.answer(mb::Yes);
     form->Panel().Text_LostFocus(1);
+    EXPECT_EQ(modalShown, 1);  // the populate window
     EXPECT_FALSE(form->Text[1]->isVisibleTo(form->Window()));
     EXPECT_EQ(form->lblZones->text(), "3");
     for (int r = 1; r <= 51; ++r)

@@ -37,6 +37,18 @@ namespace {
 
 const QString Note = QStringLiteral("  Menu items are disabled when 'QuickHelp' is on.");
 
+// A scripted person who also notes what is on the screen while each message is up.
+class WatchingUi : public ScriptedUi {
+public:
+    std::function<void()> watch;
+    int MsgBox(const QString& prompt, int buttons, const QString& title) override
+    {
+        if (watch)
+            watch();
+        return ScriptedUi::MsgBox(prompt, buttons, title);
+    }
+};
+
 class RunMenuWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -122,7 +134,7 @@ protected:
 
     QTemporaryDir dir;
     QString program;
-    ScriptedUi ui;
+    WatchingUi ui;
     std::unique_ptr<frmNVK> form;
     Openers saved;
     QStringList modal;
@@ -145,7 +157,11 @@ TEST_F(RunMenuWindowTest, OpeningTheRunMenuChecksTheBasin)
     form->State().Text[2] = " ";
     form->State().ZoneGrid.setText(1, 2, "0");
     ui.answer(mb::OK).answer(mb::OK);
+    QList<QColor> boxColours;
+    ui.watch = [&] { boxColours << form->Text[2]->palette().color(QPalette::Base); };
     emit form->mnuRun->aboutToShow();
+    // The box is light red only while its own message is up.
+    EXPECT_EQ(boxColours, QList<QColor>({Qt::white, QColor(255, 128, 128)}));
     ASSERT_EQ(ui.prompts().size(), 2u);
     EXPECT_EQ(ui.prompts()[0].prompt, "Identify a simulation before attempting a calculation!");
     EXPECT_EQ(ui.prompts()[0].title, "Simulation Error!");
@@ -161,9 +177,14 @@ TEST_F(RunMenuWindowTest, OpeningTheRunMenuChecksTheBasin)
     form->State().Text[2] = "1500";
     form->ShowState();
     ui.answer(mb::OK);
+    std::optional<int32_t> cellColour;
+    ui.watch = [&] { cellColour = form->vaSpread1->Cells().styleAt(1, 2).backColor; };
     emit form->mnuRun->aboutToShow();
+    ui.watch = nullptr;
     ASSERT_EQ(ui.prompts().size(), 1u);
     EXPECT_EQ(ui.prompts()[0].prompt, "Zone area must be greater than zero!");
+    EXPECT_EQ(cellColour, 0x8080FF);
+    EXPECT_EQ(form->vaSpread1->Cells().styleAt(1, 2).backColor, 0xFFFFFF);
     EXPECT_EQ(ui.prompts()[0].title, "Invalid zone description");
     EXPECT_EQ(form->vaSpread1->ActiveRow(), 1);
     EXPECT_EQ(form->vaSpread1->ActiveCol(), 2);
@@ -305,6 +326,21 @@ TEST_F(RunMenuWindowTest, ZoneTotalsFollowEveryRunThatReachedThePasses)
     EXPECT_FALSE(g::ResultsValid);
     EXPECT_TRUE(g::LastRunSimulation.isEmpty());
     EXPECT_FALSE(ResultsWindow().Loaded());
+
+    // An error no pass handles (a basin area that is not a number) is reported; the results
+    // the set-up dropped are not offered.
+    ui.clear();
+    g::ResultsValid = true;
+    form->mnuDataOpt[7]->setEnabled(true);
+    form->State().Text[3] = "46.5";
+    form->State().lblBasinArea = "abc";
+    ui.answer(mb::OK);
+    runSimulation(0);
+    ASSERT_EQ(ui.prompts().size(), 1u);
+    EXPECT_TRUE(ui.prompts()[0].prompt.startsWith("Run-time error")) << ui.prompts()[0].prompt.toStdString();
+    EXPECT_FALSE(g::ResultsValid);
+    EXPECT_FALSE(form->mnuDataOpt[7]->isEnabled());
+    EXPECT_EQ(Screen::MousePointer(), mp::Default);
 }
 
 TEST_F(RunMenuWindowTest, QuickHelpModeShowsTheTextAndRunsNothing)

@@ -15,7 +15,7 @@
 
 namespace dv::test {
 
-struct ReportBasinSpec {
+struct ReportBasinPlan {
     int zones = 2;
     Date first;
     int days = 0;
@@ -31,29 +31,29 @@ struct ReportBasinSpec {
 
 class ReportBasin {
 public:
-    explicit ReportBasin(const ReportBasinSpec& spec, const QString& sim = QStringLiteral("Sim1"))
+    explicit ReportBasin(const ReportBasinPlan& plan, const QString& sim = QStringLiteral("Sim1"))
     {
         EXPECT_TRUE(dir.isValid());
         g::ResetGlobals();
         Init_Globals();
         SetFixedNow(DateSerial(2024, 1, 2).serial + 15.0 / 24 + 4.0 / 1440 + 5.0 / 86400);
         const QString basin = dir.path() + QStringLiteral("/basin.mdb");
-        MakeSyntheticBasin(basin, spec.zones, spec.first, spec.days, sim);
+        MakeSyntheticBasin(basin, plan.zones, plan.first, plan.days, sim);
         {
             db::Database d = db::Database::Open(basin);
-            d.Execute(QStringLiteral("UPDATE BasinDescription SET Units = ?"), {Variant(int16_t(spec.english ? 1 : 0))});
-            const Date last(spec.first.serial + spec.days - 1);
+            d.Execute(QStringLiteral("UPDATE BasinDescription SET Units = ?"), {Variant(int16_t(plan.english ? 1 : 0))});
+            const Date last(plan.first.serial + plan.days - 1);
             d.Execute(QStringLiteral("INSERT INTO SimulationIndex (SimName, SimRunNumber, SimStartDate, SimEndDate, "
                                      "SimUnits, SimTempType, SimTemp_Distribution, SimP_Distribution, "
                                      "SimLR_Distribution, SimCoeff_Distribution, SimTcrit_Distribution, "
                                      "SimInitialRunoff, SimPrecipThreshold, SimX, SimY, SimAlt1X, SimComments) "
                                      "VALUES (?, ?, ?, ?, ?, ?, ?, '0', '1', '0', '0', '0', '20.00', ?, '1.05', "
                                      "'0.02', ?)"),
-                      {Variant(sim), Variant(spec.runNumber), Variant(spec.first), Variant(last),
-                       Variant(QString(spec.english ? "1" : "0")), Variant(QString(spec.maxMin ? "1" : "0")),
-                       Variant(QString(spec.tempByZone ? "1" : "0")),
-                       Variant(QString(spec.english ? "2.36" : "6.00")), Variant(spec.comments)});
-            if (spec.varyParameters) {
+                      {Variant(sim), Variant(plan.runNumber), Variant(plan.first), Variant(last),
+                       Variant(QString(plan.english ? "1" : "0")), Variant(QString(plan.maxMin ? "1" : "0")),
+                       Variant(QString(plan.tempByZone ? "1" : "0")),
+                       Variant(QString(plan.english ? "2.36" : "6.00")), Variant(plan.comments)});
+            if (plan.varyParameters) {
                 d.Execute("UPDATE " + db::QuoteName(sim) + " SET An = 0.5 WHERE Zone = 1 AND Date >= ?",
                           {Variant(DateSerial(2004, 5, 16))});
                 d.Execute("UPDATE " + db::QuoteName(sim) + " SET RCA = 1 WHERE Zone = 2");
@@ -66,8 +66,8 @@ public:
         const QString missing = bench::LoadMainState(main, sim);
         EXPECT_TRUE(missing.isEmpty()) << missing.toStdString();
         // As selecting the simulation's row sets them.
-        g::SimPeriodStart = g::StepStartDate = spec.first;
-        g::SimPeriodEnd = g::StepEndDate = Date(spec.first.serial + spec.days - 1);
+        g::SimPeriodStart = g::StepStartDate = plan.first;
+        g::SimPeriodEnd = g::StepEndDate = Date(plan.first.serial + plan.days - 1);
         context.main = &main;
         context.runKind = 2;
         context.runTitle = QStringLiteral("Melt Season Simulation");

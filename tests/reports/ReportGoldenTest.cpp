@@ -42,9 +42,9 @@ void expectGolden(const QString& name, const QString& text)
     }
 }
 
-ReportBasinSpec metricSpec()
+ReportBasinPlan metricPlan()
 {
-    ReportBasinSpec s;
+    ReportBasinPlan s;
     s.zones = 2;
     s.first = DateSerial(2003, 10, 1);
     s.days = 244;  // to 31 May 2004: October to March on a first page, April and May on a second
@@ -57,9 +57,9 @@ ReportBasinSpec metricSpec()
     return s;
 }
 
-ReportBasinSpec englishSpec()
+ReportBasinPlan englishPlan()
 {
-    ReportBasinSpec s;
+    ReportBasinPlan s;
     s.zones = 14;
     s.first = DateSerial(2004, 4, 1);
     s.days = 61;
@@ -72,7 +72,7 @@ ReportBasinSpec englishSpec()
 
 TEST(ReportGolden, MetricBasinEveryReport)
 {
-    ReportBasin basin(metricSpec());
+    ReportBasin basin(metricPlan());
     ASSERT_TRUE(basin.run());
     // The winter report of a climate-change run, copied as it stands.
     QFile winter(g::AppPath + QStringLiteral("/NVK_DfGN.out"));
@@ -86,7 +86,7 @@ TEST(ReportGolden, MetricBasinEveryReport)
 
 TEST(ReportGolden, EnglishBasinOfFourteenZonesEveryReport)
 {
-    ReportBasin basin(englishSpec());
+    ReportBasin basin(englishPlan());
     ASSERT_TRUE(basin.run());
     for (int n = 0; n <= 7; ++n)
         expectGolden(QStringLiteral("english_report%1.txt").arg(n), basin.write({n}));

@@ -21,9 +21,9 @@ int pages(const QString& text)
     return int(text.count(mark + mark + mark));
 }
 
-ReportBasinSpec small(int zones, Date first, int days)
+ReportBasinPlan small(int zones, Date first, int days)
 {
-    ReportBasinSpec s;
+    ReportBasinPlan s;
     s.zones = zones;
     s.first = first;
     s.days = days;
@@ -41,7 +41,7 @@ const QString kNoRows = QStringLiteral(
 // row, not from the definition buffer that an earlier new simulation or import left behind.
 TEST(ReportWriter, ReadsTheCurrentSimulationNotTheStaleBuffer)
 {
-    ReportBasinSpec s = small(2, DateSerial(2004, 4, 1), 30);
+    ReportBasinPlan s = small(2, DateSerial(2004, 4, 1), 30);
     s.tempByZone = true;
     s.runNumber = QStringLiteral("7");
     s.comments = QStringLiteral("Calibrated on the 2004 melt");
@@ -71,7 +71,7 @@ TEST(ReportWriter, ReadsTheCurrentSimulationNotTheStaleBuffer)
 // first March holds days 15 to 31, the last one days 1 to 14, on a third page.
 TEST(ReportWriter, PeriodReturningToItsFirstMonthKeepsEveryMonth)
 {
-    ReportBasinSpec s = small(1, DateSerial(2003, 3, 15), 366);
+    ReportBasinPlan s = small(1, DateSerial(2003, 3, 15), 366);
     s.maxMin = true;
     ReportBasin basin(s);
     ASSERT_TRUE(basin.run());
@@ -148,7 +148,7 @@ TEST(ReportWriter, EndingSnowTableListsEveryZoneWithItsLastDay)
 
 TEST(ReportWriter, EnglishUnitsNameSquareMilesAndCubicFeet)
 {
-    ReportBasinSpec s = small(1, DateSerial(2004, 4, 1), 30);
+    ReportBasinPlan s = small(1, DateSerial(2004, 4, 1), 30);
     s.english = true;
     ReportBasin basin(s);
     ASSERT_TRUE(basin.run());
@@ -264,4 +264,66 @@ TEST(ReportWriter, WriteReportFileWritesTheChosenReportsInOrder)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(f.readAll()), basin.write({2, 6}));
+}
+
+// The climate-change step chooses the columns: step 3 computes from the present-climate
+// runoff, step 6 compares present against changed runoff and reads the changed climate's
+// inputs and adjusted snow cover; step 1 reads the present climate throughout.
+TEST(ReportWriter, ClimateStepChoosesTheColumns)
+{
+    ReportBasin basin(small(1, DateSerial(2004, 4, 1), 30));
+    ASSERT_TRUE(basin.run());
+    {
+        db::Database d = db::Database::Open(g::WorkDB);
+        d.Execute(QStringLiteral("UPDATE SimResults SET DailyQPresent = 77, ActualQ = 11, DailyQ = 22, "
+                                 "ZoneDD = 1, ZoneDDCC = 5, Precip = 0, PrecipCC = 2, SCA = 0.25, "
+                                 "SCAclimWAMA = 0.5, SCACC = 0.75"));
+    }
+    struct Case {
+        int16_t step;
+        const char* runoffRow;  // day 1 of report 6
+        const char* ddRow;      // day 1 of report 4
+        const char* head;
+    };
+    const Case cases[] = {
+        {1, " 1    11.000    22.000 ", " 1   1.000  0.00 0.250", "Measured  Computed"},
+        {3, " 1    11.000    77.000 ", " 1   1.000  0.00 0.250", "Measured  Computed"},
+        {6, " 1    77.000    22.000 ", " 1   5.000  2.00 0.500", " Present   Changed"},
+    };
+    for (const Case& c : cases) {
+        g::ClimateStep = c.step;
+        const QStringList runoff = lines(basin.write({6}));
+        EXPECT_TRUE(runoff.contains(QString::fromLatin1(c.runoffRow))) << c.step;
+        EXPECT_EQ(runoff.indexOf(QRegularExpression(QStringLiteral("^    ") + QRegularExpression::escape(QString::fromLatin1(c.head)) + QStringLiteral(".*"))),
+                  c.step > 0 ? 11 : 10)
+            << c.step;  // a climate step's header names the scenario
+        const QStringList dd = lines(basin.write({4}));
+        EXPECT_TRUE(dd.contains(QString::fromLatin1(c.ddRow) + ' ')) << c.step;
+    }
+}
+
+// The run description: a forecast names its updating interval, a simulation its title
+// alone; No Snow mode shows in the statistics and, in an ordinary run, under the period.
+TEST(ReportWriter, RunDescriptionOfForecastsAndNoSnowMode)
+{
+    ReportBasinPlan p = small(1, DateSerial(2004, 4, 1), 30);
+    p.runNumber = QStringLiteral("12");
+    ReportBasin basin(p);
+    ASSERT_TRUE(basin.run());
+    basin.context.runKind = 0;
+    basin.context.runTitle = QStringLiteral("Melt Season Forecast");
+    g::ForecastInterval = 3;
+    g::NoSnowMode = true;
+    const QStringList l = lines(basin.write({6}));
+    EXPECT_EQ(l[2], QStringLiteral("Period:     4/1/2004 to 4/30/2004") + QString(31, ' ') + QStringLiteral("Run:  12 "));  // "2" in column 72
+    EXPECT_EQ(l[3], QString(57, ' ') + QStringLiteral("Mode: 'No Snow'"));  // ends in column 72
+    EXPECT_TRUE(l.contains(QStringLiteral("Run Type: Melt Season Forecast (updated with actual Q every 3 days)")));
+    EXPECT_TRUE(l.contains(QStringLiteral("Mode    : No Snow")));
+
+    basin.context.runKind = 3;
+    basin.context.runTitle = QStringLiteral("Year round Simulation");
+    g::NoSnowMode = false;
+    const QStringList s = lines(basin.write({7}));
+    EXPECT_TRUE(s.contains(QStringLiteral("Run Type: Year round Simulation")));
+    EXPECT_TRUE(s.contains(QStringLiteral("Mode    : Normal")));
 }

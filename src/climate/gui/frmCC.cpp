@@ -1,6 +1,8 @@
 #include "climate/gui/frmCC.h"
 
 #include "climate/ScenarioCodes.h"
+#include "climate/ScenarioGrid.h"
+#include "climate/gui/HelpTargets.h"
 #include "common/Globals.h"
 #include "common/PrintOut.h"
 #include "common/QuickHelp.h"
@@ -23,6 +25,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -65,6 +69,7 @@ void frmCC::BuildControls(QDialog* w)
     const char* const c2[3] = {"&Print", "&New", "D&elete"};
     for (int i = 0; i < 3; ++i) {
         Command2[i] = new QPushButton(QString::fromLatin1(c2[i]), frameExisting_);
+        Command2[i]->setAutoDefault(false);
         On(Command2[i], &QPushButton::clicked, [this, i] { Command2_Click(i); });
         cmds->addWidget(Command2[i]);
     }
@@ -77,6 +82,8 @@ void frmCC::BuildControls(QDialog* w)
     MaskEdBox2->setToolTip(QStringLiteral(
         "The winter ending date for this simulation.  Must be a valid date value within the start/end date range."));
     On(MaskEdBox2, &QLineEdit::editingFinished, [this] { MaskEdBox2_LostFocus(); });
+    // Enter moves on to the grid (the check runs as the box loses the focus), never to a button.
+    connect(MaskEdBox2, &QLineEdit::returnPressed, this, [this] { vaSpread1->setFocus(); });
     connect(MaskEdBox2, &QLineEdit::textEdited, this, [this] { form_->MarkChanged(); });
     wl->addWidget(MaskEdBox2);
     row1->addWidget(winter);
@@ -87,11 +94,27 @@ void frmCC::BuildControls(QDialog* w)
     vaSpread1 = new Spread(frameScenario_);
     sl->addWidget(vaSpread1);
     top->addWidget(frameScenario_, 1);
-    connect(vaSpread1->model(), &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex& a, const QModelIndex& b) {
-                if (!filling_ && a == b)
-                    Dispatch([this, a] { vaSpread1_Change(a.column() + 1, a.row() + 1); });
-            });
+    connect(vaSpread1, &Spread::Change, this, [this](int c, int r) { Dispatch([=, this] { vaSpread1_Change(c, r); }); });
+    connect(vaSpread1, &Spread::LeaveCell, this, [this](int c, int r, int nc, int nr, bool&) {
+        Dispatch([=, this] { vaSpread1_LeaveCell(c, r, nc, nr); });
+    });
+    connect(vaSpread1, &Spread::DblClick, this, [this](int c, int r) { Dispatch([=, this] { vaSpread1_DblClick(c, r); }); });
+    connect(vaSpread1, &Spread::Click, this, [this](int c, int) { ShowHelpText(std::min(9 + c, 25)); });
+    connect(vaSpread1, &Spread::RightClick, this,
+            [this](int, int, const QPoint& at) { Dispatch([=, this] { vaSpread1_RightClick(at); }); });
+
+    auto* menuBar = new QMenuBar(w);
+    mnuEd = menuBar->addMenu(QStringLiteral("&Edit"));
+    const char* const items[4] = {"&Delete Line", "C&opy", nullptr, "&Paste"};
+    for (int i = 0; i < 4; ++i) {
+        if (!items[i]) {
+            mnuEdItm[i] = mnuEd->addSeparator();
+            continue;
+        }
+        mnuEdItm[i] = mnuEd->addAction(QString::fromLatin1(items[i]));
+        On(mnuEdItm[i], &QAction::triggered, [this, i] { mnuEdItm_Click(i); });
+    }
+    top->setMenuBar(menuBar);
 
     auto* comments = new QGroupBox(QStringLiteral("Comments: "), w);
     auto* cl = new QVBoxLayout(comments);
@@ -113,10 +136,19 @@ void frmCC::BuildControls(QDialog* w)
     const char* const c1[3] = {"&Cancel", "&Done", "&Help"};
     for (int i = 0; i < 3; ++i) {
         Command1[i] = new QPushButton(QString::fromLatin1(c1[i]), w);
+        Command1[i]->setAutoDefault(false);
         On(Command1[i], &QPushButton::clicked, [this, i] { Command1_Click(i); });
         buttons->addWidget(Command1[i]);
     }
     top->addLayout(buttons);
+    // QuickHelp texts of the frames, labels, boxes, the pane and the window.
+    auto* help = new HelpTargets([this](int k) { ShowHelpText(k); }, w);
+    const std::pair<QWidget*, int> targets[] = {
+        {frameExisting_, 1}, {winter, 2}, {frameScenario_, 3}, {comments, 4}, {lblHelp, 5}, {period, 6},
+        {pl->itemAtPosition(0, 0)->widget(), 7}, {pl->itemAtPosition(1, 0)->widget(), 8}, {DBCombo1, 22},
+        {txtComments, 4}, {w, 23}};
+    for (const auto& [widget, k] : targets)
+        help->Add(widget, k);
     w->resize(860, 640);
 }
 
@@ -129,104 +161,116 @@ void frmCC::Form_Load()
     form_ = std::make_unique<ScenarioForm>(main);
     form_->bindGrid = [this](const QString& t) { BindGrid(t); };
 
-    // The grid's layout: six columns bound to the scenario table's fields, 500 rows.
-    filling_ = true;
-    vaSpread1->SetMaxCols(6);
-    vaSpread1->SetMaxRows(GridRows);
-    const QStringList headings{"Variable/Parameter", "Start Date", "End Date", "Edit Action", "Edit Factor", "Zones"};
-    for (int c = 1; c <= 6; ++c)
-        vaSpread1->SetCellText(0, c, headings[c - 1]);
-    vaSpread1->SetListItems(1, VariableItems);
-    vaSpread1->SetListItems(4, QStringList(BaseActionItems) << NormalizeItem);
-    filling_ = false;
+    // The grid's layout comes with the program; without it the grid is a bare table.
+    cells_ = GridModel();
+    if (!cells_.LoadFromFile(g::AppPath + QLatin1Char('/') + ScenarioLayoutFile))
+        MsgBox(QStringLiteral("A required system file, 'climate_1.ss2', could not be located!"), mb::Critical,
+               QStringLiteral("Error initializing the 'Climate Change Scenario Definition'window"));
+    vaSpread1->SetGridModel(&cells_);
 
     if (!form_->Load()) {
         closeNow_ = true;
         QMetaObject::invokeMethod(this, [this] { Unload(); }, Qt::QueuedConnection);
         return;
     }
-    filling_ = true;
-    vaSpread1->SetListItems(6, form_->ZoneList);
-    filling_ = false;
+    SetZoneList(cells_, form_->ZoneList);
+    ShowGrid();
     Refresh();
 }
 
+void frmCC::ShowGrid() { vaSpread1->Refresh(); }
+
 void frmCC::BindGrid(const QString& table)
 {
-    filling_ = true;
-    for (int r = 1; r <= GridRows; ++r)
-        for (int c = 1; c <= 6; ++c)
-            vaSpread1->SetCellText(r, c, QString());
+    std::vector<ScenarioRow> rows;
     if (!table.isEmpty()) {
         db::Database db = db::Database::Open(g::WorkDB);
-        const std::vector<ScenarioRow> rows = LoadScenarioRows(db, table);
-        for (size_t i = 0; i < rows.size() && i < GridRows; ++i) {
-            const int r = static_cast<int>(i) + 1;
-            const ScenarioRow& v = rows[i];
-            for (int c : {1, 4, 6})
-                if (!v[size_t(c - 1)].isNull())
-                    vaSpread1->SetCellValue(r, c, QString::number(v[size_t(c - 1)].toLong()));
-            for (int c : {2, 3})
-                if (!v[size_t(c - 1)].isNull())
-                    vaSpread1->SetCellText(r, c, Format(v[size_t(c - 1)], QStringLiteral("mm/dd/yyyy")));
-            if (!v[4].isNull())
-                vaSpread1->SetCellText(r, 5, CStr(v[4].toSingle()));
-        }
+        rows = LoadScenarioRows(db, table);
     }
-    filling_ = false;
+    FillScenarioGrid(cells_, rows);
+    DropNormalizeFromTemperatureRows(cells_, static_cast<int>(rows.size()));
+    ShowGrid();
 }
 
 void frmCC::SaveGrid()
 {
     if (form_->CurrentScenario.isEmpty() || !form_->ScenarioEnabled)
         return;
-    const GridModel& cells = vaSpread1->Cells();
-    std::vector<ScenarioRow> rows;
-    for (int r = 1; r <= GridRows; ++r) {
-        ScenarioRow row;
-        for (int c : {1, 4, 6}) {
-            const QString v = cells.value(r, c);
-            row[size_t(c - 1)] = v.isEmpty() ? Variant::Null() : Variant(int32_t(v.toInt()));
-        }
-        for (int c : {2, 3}) {
-            const auto d = ParseDate(cells.text(r, c));
-            row[size_t(c - 1)] = d ? Variant(*d) : Variant::Null();
-        }
-        double f = 0;
-        row[4] = ParseNumber(cells.text(r, 5), f) ? Variant(ToSingle(f)) : Variant::Null();
-        rows.push_back(row);
-    }
     db::Database db = db::Database::Open(g::WorkDB);
-    SaveScenarioRows(db, form_->CurrentScenario, rows);
+    SaveScenarioRows(db, form_->CurrentScenario, RowsOfScenarioGrid(cells_));
 }
 
 void frmCC::vaSpread1_Change(int col, int row)
 {
-    if (!vaSpread1->ChangeMade)
-        return;
-    vaSpread1->ChangeMade = false;
     form_->MarkChanged();
-    filling_ = true;
-    const GridModel& cells = vaSpread1->Cells();
-    if (col == 1 && cells.value(row, 1) == QStringLiteral("0") && cells.text(row, 4) == NormalizeItem)
-        vaSpread1->SetCellText(row, 4, QString());  // no normalising of maximum and minimum temperature
-    if (col == 4) {
-        const int action = cells.value(row, 4).toInt();
-        const int variable = cells.value(row, 1).toInt();
-        if (action == action::ShiftForward) {
-            vaSpread1->SetCellValue(row, 4, QStringLiteral("0"));
-            QApplication::beep();
-        } else if (action == action::Normalize) {
-            if (variable != var::AvgTemp)
-                QApplication::beep();
-            if (variable == var::MaxMinTemp)
-                vaSpread1->SetCellText(row, 4, QString());
-            else
-                vaSpread1->SetCellText(row, 5, QStringLiteral("0"));
-        }
-    }
-    filling_ = false;
+    if (ScenarioCellChanged(cells_, col, row))
+        QApplication::beep();
+    ShowGrid();
     SaveGrid();
+}
+
+void frmCC::vaSpread1_LeaveCell(int col, int row, int, int newRow)
+{
+    const QString factor = cells_.text(row, 5);
+    ScenarioLeaveCell(cells_, form_->ZoneList, col, row, newRow);
+    ShowGrid();
+    if (cells_.text(row, 5) != factor)
+        SaveGrid();
+}
+
+void frmCC::vaSpread1_DblClick(int col, int row)
+{
+    const QString before = cells_.text(row, col);
+    ScenarioDoubleClick(cells_, col, row, form_->SimStart, form_->SimEnd);
+    ShowGrid();
+    if (cells_.text(row, col) != before) {
+        form_->MarkChanged();
+        SaveGrid();
+    }
+}
+
+void frmCC::vaSpread1_RightClick(const QPoint& globalPos)
+{
+    if (quickHelp_ || !form_->ScenarioEnabled)
+        return;
+    bool one = false;
+    if (vaSpread1->SelectionCount() > 0) {
+        vaSpread1->MultiSelIndex = 0;
+        vaSpread1->Action(18);
+        one = DeleteLineOffered(vaSpread1->Row, vaSpread1->Row2);
+    } else {
+        one = DeleteLineOffered(vaSpread1->ActiveRow(), vaSpread1->ActiveRow());
+    }
+    mnuEdItm[0]->setEnabled(one);
+    mnuEd->popup(globalPos);
+}
+
+void frmCC::mnuEdItm_Click(int index)
+{
+    bool changed = form_->ScenarioChanged;
+    if (index == 0) {
+        // A whole row goes, and the grid keeps its 500 rows; a part of a row is cut.
+        const int row = vaSpread1->ActiveRow();
+        bool wholeRow = false;
+        if (vaSpread1->SelectionCount() > 0) {
+            vaSpread1->MultiSelIndex = 0;
+            vaSpread1->Action(18);
+            wholeRow = vaSpread1->Col == -1 || vaSpread1->Col2 == -1;
+        }
+        if (wholeRow) {
+            DeleteScenarioLine(cells_, vaSpread1->Row > 0 ? vaSpread1->Row : row, form_->ZoneList);
+            changed = true;
+        } else {
+            Grid_Clipboard(*vaSpread1, 0, changed, 0);
+        }
+    } else {
+        Grid_Clipboard(*vaSpread1, static_cast<int16_t>(index), changed, 0);
+    }
+    if (changed && !form_->LoadingValues)
+        form_->ScenarioChanged = true;
+    ShowGrid();
+    if (index != 1)
+        SaveGrid();
 }
 
 void frmCC::Refresh()
@@ -255,12 +299,15 @@ void frmCC::Refresh()
     Command2[0]->setEnabled(f.ScenarioEnabled);
     Command2[2]->setEnabled(f.ScenarioEnabled);
     vaSpread1->setEnabled(f.ScenarioEnabled);
-    vaSpread1->setEditTriggers(on ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
+    // In QuickHelp mode a click on a cell only explains its column.
+    cells_.setLock(CellBlock::Sheet(), quickHelp_);
+    ShowGrid();
 }
 
 void frmCC::ShowHelpText(int index)
 {
-    Show_QuickHelp(*lblHelp, helpText_[static_cast<size_t>(index)], lblHelp->HeightTwips(), lblHelp->WidthTwips());
+    Show_QuickHelp(*lblHelp, index == 5 ? g::QuickHelpSelfText : helpText_[static_cast<size_t>(index)],
+                   lblHelp->HeightTwips(), lblHelp->WidthTwips());
 }
 
 void frmCC::DBCombo1_Click()
@@ -300,9 +347,13 @@ void frmCC::Command2_Click(int index)
 
 void frmCC::MaskEdBox2_LostFocus()
 {
-    if (form_->LoadingValues || !form_->ScenarioEnabled || !MaskEdBox2->isEnabled())
+    // The refusal's message box takes the focus from the box itself: no second check then.
+    if (checkingWinterEnd_ || form_->LoadingValues || !form_->ScenarioEnabled || !MaskEdBox2->isEnabled())
         return;
-    if (!form_->WinterEndLeft(MaskEdBox2->text()))
+    checkingWinterEnd_ = true;
+    const bool ok = form_->WinterEndLeft(MaskEdBox2->text());
+    checkingWinterEnd_ = false;
+    if (!ok)
         QMetaObject::invokeMethod(MaskEdBox2, [this] { MaskEdBox2->setFocus(); }, Qt::QueuedConnection);
 }
 
@@ -334,11 +385,7 @@ void frmCC::Command1_Click(int index)
 
 void frmCC::Toolbar1_ButtonClick()
 {
-    quickHelp_ = !quickHelp_;
-    toolbar_->setChecked(quickHelp_);
-    toolbar_->setToolTip(quickHelp_ ? QStringLiteral("Hide 'QuickHelp'") : QStringLiteral("Show 'QuickHelp'"));
-    lblHelp->setVisible(quickHelp_);
-    Screen::SetMousePointer(quickHelp_ ? mp::ArrowQuestion : mp::Default);
+    quickHelp_ = HelpTargets::Toggle(!quickHelp_, *toolbar_, *lblHelp);
     if (quickHelp_)
         ShowHelpText(0);
     Refresh();

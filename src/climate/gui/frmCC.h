@@ -7,6 +7,7 @@
 
 #include "climate/Scenarios.h"
 #include "platform/forms/Form.h"
+#include "platform/ui/GridModel.h"
 
 #include <QString>
 #include <array>
@@ -15,6 +16,7 @@
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QToolButton;
 
@@ -29,7 +31,6 @@ public:
     frmCC();
     ~frmCC() override;
     static constexpr int ContextID = 4;
-    static constexpr int GridRows = 500;
 
     climate::ScenarioForm& Logic() { return *form_; }
 
@@ -39,13 +40,22 @@ public:
     void MaskEdBox2_LostFocus();
     void txtComments_LostFocus();
     void Toolbar1_ButtonClick();
-    // A cell edited by the user: the row's rules, then the table is rewritten.
+    // The grid: a cell edited by the user (the row's rules, then the table is rewritten),
+    // the active cell moving, a double click on a date, the popup and Edit menus.
     void vaSpread1_Change(int col, int row);
+    void vaSpread1_LeaveCell(int col, int row, int newCol, int newRow);
+    void vaSpread1_DblClick(int col, int row);
+    void vaSpread1_RightClick(const QPoint& globalPos);
+    void mnuEdItm_Click(int index);  // 0 Delete Line, 1 Copy, 3 Paste
+
+    const GridModel& GridCells() const { return cells_; }
 
     QComboBox* DBCombo1 = nullptr;
     std::array<QLineEdit*, 2> txtSimDate{};
     QLineEdit* MaskEdBox2 = nullptr;
     QLineEdit* txtComments = nullptr;
+    QMenu* mnuEd = nullptr;
+    std::array<QAction*, 4> mnuEdItm{};
     std::array<QPushButton*, 3> Command1{};
     std::array<QPushButton*, 3> Command2{};
     Spread* vaSpread1 = nullptr;
@@ -58,18 +68,20 @@ protected:
 
 private:
     void BindGrid(const QString& table);
+    void ShowGrid();
     void SaveGrid();
     void Refresh();
     void ShowHelpText(int index);
 
     std::unique_ptr<climate::ScenarioForm> form_;
+    GridModel cells_;  // the scenario shown, in the layout of climate_1.SS2
     std::array<QString, 26> helpText_;
     QGroupBox* frameExisting_ = nullptr;
     QGroupBox* frameScenario_ = nullptr;
     QToolButton* toolbar_ = nullptr;
     bool quickHelp_ = false;
-    bool filling_ = false;
     bool closeNow_ = false;
+    bool checkingWinterEnd_ = false;
 };
 
 void ShowScenarioWindow();

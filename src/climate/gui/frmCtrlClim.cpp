@@ -1,12 +1,17 @@
 #include "climate/gui/frmCtrlClim.h"
 
+#include "climate/gui/HelpTargets.h"
+
 #include "common/Globals.h"
 #include "common/PrintOut.h"
 #include "common/QuickHelp.h"
 #include "common/gui/WindowServices.h"
 #include "common/gui/frmNVKHelp.h"
 #include "main/gui/Openers.h"
+#include "plot/Plot.h"
 #include "main/gui/frmNVK.h"
+#include "platform/basic/Convert.h"
+#include "platform/basic/Format.h"
 #include "platform/forms/RichTextBox.h"
 #include "platform/grid/Spread.h"
 #include "platform/grid/SpreadPrint.h"
@@ -33,15 +38,32 @@ const char* const StepCaptions[6] = {"Step1:   Winter, Present Climate", "Step 2
                                      "Step 3:  Summer, Present Climate", "Step 4:  Summer, Changed Climate ",
                                      "Step 5:  Derive CDCclimWA",        "Step 6:  Summer, Changed Climate"};
 
-void ShowGrid(Spread& view, const GridModel& model, int rows)
+// A display copy of a grid model: numbers with their decimals (3 unless said otherwise), the
+// rows past `rows` hidden.
+void Display(GridModel& view, const GridModel& model, int rows,
+             const std::map<std::pair<int, int>, int>& decimals = {})
 {
-    view.SetMaxCols(model.MaxCols);
-    view.SetMaxRows(rows);
-    for (int r = 0; r <= rows; ++r)
-        for (int c = 1; c <= model.MaxCols; ++c)
-            view.SetCellText(r, c, model.text(r, c));
+    view = GridModel();
+    view.MaxCols = model.MaxCols;
+    view.MaxRows = model.MaxRows;
+    view.RowHeadersShow = false;
+    for (int r = 0; r <= model.MaxRows; ++r) {
+        view.setRowHidden(r, r > rows);
+        for (int c = 0; c <= model.MaxCols; ++c) {
+            const QString t = model.text(r, c);
+            double x = 0;
+            if (r > 0 && c > 0 && ParseNumber(t, x)) {
+                const auto d = decimals.find({r, c});
+                const int places = d != decimals.end() ? d->second : 3;
+                view.setText(r, c, Format(Variant(x), places > 0 ? QStringLiteral("0.") + QString(places, '0')
+                                                                 : QStringLiteral("0")));
+            } else {
+                view.setText(r, c, t);
+            }
+        }
+    }
     for (int c = 1; c <= model.MaxCols; ++c)
-        view.setColumnHidden(c - 1, model.colHidden(c));
+        view.setColHidden(c, model.colHidden(c));
 }
 
 }  // namespace
@@ -77,26 +99,36 @@ void frmCtrlClim::BuildControls(QDialog* w)
 
     auto* frame1 = new QGroupBox(QStringLiteral("Climate Change Processing Steps:"), w);
     auto* f1 = new QVBoxLayout(frame1);
+    const auto marked = [&](QWidget* box, int i) {
+        auto* row = new QHBoxLayout;
+        Label1[size_t(i)] = new QLabel(QStringLiteral("?"), frame1);
+        Label1[size_t(i)]->setVisible(false);
+        row->addWidget(Label1[size_t(i)]);
+        row->addWidget(box, 1);
+        f1->addLayout(row);
+    };
     for (int i = 0; i < 6; ++i) {
         Check1[i] = new QCheckBox(QString::fromLatin1(StepCaptions[i]), frame1);
         Check1[i]->setEnabled(false);
         if (i == 2)
             Check1[i]->setToolTip(QStringLiteral("This step computes MDC's for summer, needed to derive CDCliims"));
         connect(Check1[i], &QCheckBox::clicked, this, [this, i] { Dispatch([this, i] { Check1_Click(i); }); });
-        f1->addWidget(Check1[i]);
+        marked(Check1[i], i);
     }
     Check2 = new QCheckBox(QStringLiteral("Use the climate changes defined in Results"), frame1);
     Check2->setToolTip(QStringLiteral(
         "To reuse the modified climate from the most recent climate simulation, check here (normally only when "
         "you've edited SimResults manually to change a few daily values in a scenario)."));
-    f1->addWidget(Check2);
+    marked(Check2, 6);
     top->addWidget(frame1);
 
     SpdStat = new Spread(w);
-    SpdStat->setMinimumHeight(200);
+    SpdStat->SetGridModel(&statView_);
+    SpdStat->setMinimumHeight(330);
     top->addWidget(SpdStat, 1);
     vaSpread1 = new Spread(w);
-    vaSpread1->setMinimumHeight(120);
+    vaSpread1->SetGridModel(&summaryView_);
+    vaSpread1->setMinimumHeight(150);
     connect(vaSpread1, &QTableView::clicked, this, [this](const QModelIndex& i) {
         Dispatch([this, i] { vaSpread1_Click(i.column() + 1, i.row() + 1); });
     });
@@ -106,6 +138,7 @@ void frmCtrlClim::BuildControls(QDialog* w)
     const char* const captions[4] = {"&Done", "&Abort", "&Help", "&Print"};
     for (int i = 0; i < 4; ++i) {
         Command1[i] = new QPushButton(QString::fromLatin1(captions[i]), w);
+        Command1[i]->setAutoDefault(false);
         On(Command1[i], &QPushButton::clicked, [this, i] { Command1_Click(i); });
         buttons->addWidget(Command1[i]);
     }
@@ -118,7 +151,18 @@ void frmCtrlClim::BuildControls(QDialog* w)
     top->addWidget(lblHelp);
     status_ = new QLabel(w);
     top->addWidget(status_);
-    w->resize(620, 720);
+    // QuickHelp texts of the frames, the "?" markers, the grids, the status bar, the pane and
+    // the window.
+    auto* help = new HelpTargets([this](int k) { ShowHelpText(k); }, w);
+    help->Add(frame0, 1);
+    help->Add(frame1, 2);
+    for (int i = 0; i < 7; ++i)
+        help->Add(Label1[size_t(i)], i + 4);
+    help->Add(status_, 16);
+    help->Add(lblHelp, -1);
+    help->Add(w, 19);
+    connect(SpdStat, &Spread::Click, this, [this](int col, int) { ShowHelpText(col == 5 ? 9 : std::clamp(col + 2, 2, 8)); });
+    w->resize(760, 860);
 }
 
 void frmCtrlClim::Form_Load()
@@ -153,7 +197,7 @@ void frmCtrlClim::Form_Load()
     run_ = std::make_unique<ClimateRun>(main, stats_);
     run_->Load();
     Load_QuickHelp(QStringLiteral("frmCtrlClim"), helpText_);
-    SetZoneTotalsHook(openers().ZoneTotals);
+    SetZoneTotalsHook(openers().ZoneTotals ? openers().ZoneTotals : std::function<void()>(plot::Compute_Zone_Totals));
     if (auto* frame = Window()->findChild<QGroupBox*>(QStringLiteral("Frame1_0")))
         frame->setTitle(frame->title() + main.lblSimVisible);
     CmboScenario->addItems(run_->Scenarios);
@@ -195,8 +239,25 @@ void frmCtrlClim::Refresh()
     Command1[1]->setEnabled(r.AbortEnabled);
     Command1[3]->setEnabled(r.PrintEnabled);
     stats_.vaSpread1.setText(4, 1, r.SummaryCaption);
-    ShowGrid(*SpdStat, stats_.SpdStat, std::min(r.StatRowsShown, 14));
-    ShowGrid(*vaSpread1, stats_.vaSpread1, 4);
+    Display(statView_, stats_.SpdStat, std::min(r.StatRowsShown, 14), stats_.SpdStatDecimals);
+    for (int c = 1; c <= 5; ++c)
+        statView_.setColWidthTwips(c, stats_.SpdStatColWidth[size_t(c)]);
+    statView_.setAlign(CellBlock::Columns(2, 5), CellAlign::Right);
+    // The statistics cells of the summary cell clicked last, in light cyan.
+    constexpr int32_t LightCyan = 0xFFFF55;
+    for (const auto& [row, col] : r.StatHighlights)
+        statView_.setBackColor(CellBlock::Cell(row, col), LightCyan);
+    SpdStat->Refresh();
+    Display(summaryView_, stats_.vaSpread1, 4);
+    summaryView_.RowHeadersShow = true;
+    summaryView_.setText(4, 0, QStringLiteral(" "));
+    summaryView_.setAlign(CellBlock::Row(4), CellAlign::Left);
+    for (int c = 1; c <= 3; ++c)
+        summaryView_.setColWidthTwips(c, 1500);
+    summaryView_.setAlign(CellBlock::Columns(1, 3), CellAlign::Right);
+    if (r.SummaryHighlight.first > 0)
+        summaryView_.setBackColor(CellBlock::Cell(r.SummaryHighlight.first, r.SummaryHighlight.second), LightCyan);
+    vaSpread1->Refresh();
     vaSpread1->setSpan(3, 0, 1, 3);
     if (frmNVK* m = frmNVK::Instance(); m && m->Loaded()) {
         if (m->mnuRun)
@@ -212,7 +273,8 @@ void frmCtrlClim::Refresh()
 
 void frmCtrlClim::ShowHelpText(int index)
 {
-    Show_QuickHelp(*lblHelp, helpText_[static_cast<size_t>(index)], lblHelp->HeightTwips(), lblHelp->WidthTwips());
+    Show_QuickHelp(*lblHelp, index < 0 ? g::QuickHelpSelfText : helpText_[static_cast<size_t>(index)],
+                   lblHelp->HeightTwips(), lblHelp->WidthTwips());
 }
 
 void frmCtrlClim::CmboScenario_Click()
@@ -263,17 +325,15 @@ void frmCtrlClim::Command1_Click(int index)
 void frmCtrlClim::vaSpread1_Click(int col, int row)
 {
     ShowHelpText(20);
-    (void)col;
-    (void)row;
+    run_->SummaryClick(col, row);
+    Refresh();
 }
 
 void frmCtrlClim::Toolbar1_ButtonClick()
 {
-    quickHelp_ = !quickHelp_;
-    toolbar_->setChecked(quickHelp_);
-    toolbar_->setToolTip(quickHelp_ ? QStringLiteral("Hide 'QuickHelp'") : QStringLiteral("Show 'QuickHelp'"));
-    lblHelp->setVisible(quickHelp_);
-    Screen::SetMousePointer(quickHelp_ ? mp::ArrowQuestion : mp::Default);
+    quickHelp_ = HelpTargets::Toggle(!quickHelp_, *toolbar_, *lblHelp);
+    for (QLabel* marker : Label1)
+        marker->setVisible(quickHelp_);
     if (quickHelp_)
         ShowHelpText(0);
     run_->SetQuickHelp(quickHelp_);

@@ -8,6 +8,7 @@
 #include "climate/ClimateRun.h"
 #include "engine/ResultsModel.h"
 #include "platform/forms/Form.h"
+#include "platform/ui/GridModel.h"
 
 #include <QString>
 #include <array>
@@ -41,6 +42,7 @@ public:
     void vaSpread1_Click(int col, int row);
 
     std::array<QCheckBox*, 6> Check1{};
+    std::array<QLabel*, 7> Label1{};  // "?" markers beside the steps and Check2, QuickHelp mode only
     QCheckBox* Check2 = nullptr;
     QComboBox* CmboScenario = nullptr;
     std::array<QPushButton*, 4> Command1{};
@@ -59,6 +61,8 @@ private:
     void ShowHelpText(int index);
 
     ClimateRunModel stats_;
+    GridModel statView_;     // what SpdStat shows of stats_.SpdStat: numbers formatted
+    GridModel summaryView_;  // the same for vaSpread1
     std::unique_ptr<ClimateRun> run_;
     std::array<QString, 21> helpText_;
     QToolButton* toolbar_ = nullptr;

@@ -5,7 +5,10 @@
 #include "setup/gui/frmPopulate.h"
 #include "climate/gui/frmCC.h"
 #include "climate/gui/frmCtrlClim.h"
+#include "setup/DataView.h"
+#include "setup/gui/frmData.h"
 #include "plot/Plot.h"
+#include "reports/gui/frmPrint.h"
 #include "plot/gui/frmNVKPlot.h"
 
 // Each window's owner includes its header here and fills its slot in InstallOpeners.
@@ -30,7 +33,9 @@ void InstallOpeners()
     o.Populate = [] { return ShowPopulateWindow(); };
     o.ClimateScenario = [] { ShowScenarioWindow(); };
     o.ClimateRun = [] { ShowClimateRunWindow(); };
+    o.DataView = [] { frmData::ShowDataTable(DataWindowTitle()); };
     o.ZoneTotals = [] { plot::Compute_Zone_Totals(); };
+    InstallReportOpeners(o);
     o.Plot = [] { ShowPlotWindow(); };
 }
 

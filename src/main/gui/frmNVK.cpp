@@ -306,6 +306,10 @@ void frmNVK::buildMenus()
     mnuDataOpt[5] = item(mnuData, opt, 5, QStringLiteral("&Parameters"));
     mnuDataOpt[6] = item(mnuData, opt, 6, QStringLiteral("-"));
     mnuDataOpt[7] = item(mnuData, opt, 7, QStringLiteral("&Results"), false);
+    for (int i : {0, 2, 5, 7})
+        On(mnuDataOpt[static_cast<size_t>(i)], &QAction::triggered, [this, i] { mnuDataOpt_Click(i); });
+    for (int i = 0; i < 2; ++i)
+        On(mnuDataOptVar[static_cast<size_t>(i)], &QAction::triggered, [this, i] { mnuDataOptVar_Click(i); });
 
     // Run
     mnuRun = menuBar->addMenu(QStringLiteral("&Run"));

@@ -149,12 +149,17 @@ public:
     void mnuHelpItm_Click(int index);
     // A right click on the QuickHelp pane: its colours are chosen in the colour window.
     void lblHelp_RightClick();
+    // Data menu: 0 simulation definition, 2 climate-change scenarios, 5 parameters, 7 results;
+    // the Variables submenu: 0 period of record, 1 current simulation.
+    void mnuDataOpt_Click(int index);
+    void mnuDataOptVar_Click(int index);
 
     // ---- Basin panel, zone grid and simulation list (frmNVK_Basin.cpp) ----
     // The logic behind them; the window is its view.
     MainPanel& Panel();
-    // QuickHelp text number n of the window into its pane (49 on: MainHelpOverflow).
-    void ShowHelpText(int n);
+    // QuickHelp text number n of the window into its pane (49 on: MainHelpOverflow), with
+    // an optional note after it.
+    void ShowHelpText(int n, const QString& note = QString());
     // The QuickHelp switch (frmNVK_QuickHelp.cpp).
     void btnHelp_ButtonClick();
     // ---- Run, Options, Tools, Graphics and Reports menus (frmNVK_Menus.cpp) ----
@@ -167,6 +172,7 @@ public:
     // A forecast run: asks the updating interval, then runs.
     void mnuRunForVar_Click(int index);
     void mnuRunClim_Click();
+    void mnuDataClimate_Click();  // Data > Climate Change Scenario Definition
     // Options: 0 no-snow mode, 5 clear the recent files.
     void mnuOptItem_Click(int index);
     // The melting procedure (hidden): 0 temperature, 1 temperature/radiation.
@@ -178,6 +184,18 @@ public:
     // Shows the main window's QuickHelp text number with the menu note in the pane; true when
     // QuickHelp mode is on (the command then does nothing else).
     bool menuQuickHelp(int number);
+
+    // ---- File menu (frmNVK_File.cpp) ----
+    // Index: 0 New, 1 Open, 2 Import, 4 Save, 5 Save As, 7 Page Setup, 9 Exit, 10 + i the
+    // recent file mnuFileArray(i).
+    void mnuFileItem_Click(int index);
+    void mnuFileArray_Click(int index);
+    // Offers to save the basin before the working copy is replaced: 0 go on, 1 stop. Asks
+    // only while changes are pending; Yes saves (and leaves the window on the saved basin),
+    // No changes nothing yet.
+    int16_t Save_Prompt();
+    // The controls brought into line with the basin just loaded.
+    void Update_Display();
 
 protected:
     void BuildControls(QDialog* window) override;
@@ -203,6 +221,18 @@ private:
     void connectMenus();
     // The zone grid cell a Run check refused: light red while its message is up.
     void flashZoneCell(int row, int col, bool on);
+    struct FileFlags;
+    FileFlags fileFlags() const;
+    void rebindWorkingCopy(const FileFlags& f);
+    void reselect(const QString& simulation);
+    bool copyWorkingCopyTo(const QString& target, const FileFlags& before);
+    void reloadAfterSave(const FileFlags& before, bool keepRunState);
+    void fileNew();
+    void fileOpen(const QString& recent);
+    void fileImport();
+    void fileSave(bool saveAs);
+    void fileExit();
+    void wireFileMenu();
 
     MainState state_;
     QString programFolder_;

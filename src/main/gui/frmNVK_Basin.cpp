@@ -198,12 +198,12 @@ MainPanel& frmNVK::Panel()
     return *panel_;
 }
 
-void frmNVK::ShowHelpText(int text)
+void frmNVK::ShowHelpText(int text, const QString& note)
 {
     if (!Loaded())
         return;
     const QString& t = text < 49 ? QuickHelpText[text] : g::MainHelpOverflow[text - 49];
-    Show_QuickHelp(*lblHelp, t, PaneHeight, PaneWidth);
+    Show_QuickHelp(*lblHelp, t + note, PaneHeight, PaneWidth);
 }
 
 void frmNVK::wireBasinPanel()
@@ -356,6 +356,7 @@ void frmNVK::wireBasinPanel()
         return false;
     });
     (void)panel;
+    wireFileMenu();
 }
 
 // Delete in the zone grid: the block (or the cell) goes to the clipboard and becomes 0.

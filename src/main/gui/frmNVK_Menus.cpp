@@ -5,6 +5,8 @@
 #include "common/gui/WindowServices.h"
 #include "main/RunMenu.h"
 #include "main/gui/Openers.h"
+#include "platform/basic/Colors.h"
+#include "platform/forms/Colors.h"
 #include "platform/forms/RichTextBox.h"
 #include "platform/grid/Spread.h"
 #include "platform/system/Screen.h"
@@ -22,6 +24,9 @@ namespace dv {
 
 namespace {
 
+// Light red (&H8080FF) behind a refused box or cell while its message is up.
+constexpr int32_t FlashColour = 0x8080FF;
+
 const QString MenuNote = QStringLiteral("  Menu items are disabled when 'QuickHelp' is on.");
 
 const QString NoSnowText = QStringLiteral(
@@ -38,7 +43,7 @@ const QString NoSnowText = QStringLiteral(
 void flashBox(QLineEdit* box, bool on)
 {
     QPalette p = box->palette();
-    p.setColor(QPalette::Base, on ? QColor(255, 128, 128) : QColor(Qt::white));
+    p.setColor(QPalette::Base, ToQColor(on ? FlashColour : color::White));
     box->setPalette(p);
 }
 
@@ -54,6 +59,7 @@ void frmNVK::connectMenus()
         On(mnuOptSubItem[i], &QAction::triggered, [this, i] { mnuOptSubItem_Click(i); });
     }
     On(mnuRunClim, &QAction::triggered, [this] { mnuRunClim_Click(); });
+    On(mnuDataOpt[2], &QAction::triggered, [this] { mnuDataClimate_Click(); });
     for (int i : {0, 5})
         On(mnuOptItem[i], &QAction::triggered, [this, i] { mnuOptItem_Click(i); });
     for (int i : {0, 2, 4})
@@ -99,9 +105,7 @@ void frmNVK::mnuRun_Click()
 
 void frmNVK::flashZoneCell(int row, int col, bool on)
 {
-    (void)row;
-    (void)col;
-    (void)on;
+    vaSpread1->SetBackColor(CellBlock::Cell(row, col), on ? FlashColour : color::White);
 }
 
 void frmNVK::mnuRunSim_Click()
@@ -119,8 +123,15 @@ void frmNVK::mnuRunSimVar_Click(int index)
     }
     if (menuQuickHelp(70 + index))
         return;
-    const runmenu::RunOutcome outcome =
-        runmenu::Run_Simulation(state_, ResultsWindow().Model(), openers().ZoneTotals);
+    runmenu::RunOutcome outcome;
+    try {
+        outcome = runmenu::Run_Simulation(state_, ResultsWindow().Model(), openers().ZoneTotals);
+    } catch (...) {
+        // An error a pass does not handle: results the set-up dropped are not offered.
+        if (!g::ResultsValid)
+            mnuDataOpt[7]->setEnabled(false);
+        throw;
+    }
     if (outcome.built)
         mnuDataOpt[7]->setEnabled(outcome.ok);
     if (outcome.reachedPasses)

@@ -28,6 +28,9 @@
 #include <memory>
 #include <vector>
 
+struct sqlite3;
+struct sqlite3_value;
+
 namespace dv::db {
 
 // A basin file is an SQLite database stamped with this application id and schema version.
@@ -98,10 +101,20 @@ public:
 
     std::shared_ptr<Connection> connection() const { return conn_; }
 
+    // The SQLite handle, for bulk reads and writes with prepared statements (inside a Batch,
+    // so that they take part in the open transactions), and the engine's error for a failed
+    // call on it (3078 for a missing table, 3070 for a missing field, ...). 3420 when closed.
+    sqlite3* handle() const;
+    [[noreturn]] void RaiseSqlError(int rc, const QString& sql) const;
+
 private:
     explicit Database(std::shared_ptr<Connection> c) : conn_(std::move(c)) {}
     std::shared_ptr<Connection> conn_;
 };
+
+// An SQLite value as our SQL functions (CSng, CDbl, CInt...) take it: Null, a whole number
+// as a Double, a text as a String.
+Variant SqlArgValue(sqlite3_value* v);
 
 // Groups the writes of one pass in one savepoint; committed when it goes out of scope,
 // whatever the outcome. Inside the workspace transaction it commits into it (a Rollback then

@@ -237,12 +237,11 @@ void Spread::Refresh()
 void Spread::applyLayout()
 {
     codeResize_ = true;
-    for (int r : cells_->hiddenRows())
-        if (r >= 1 && r <= MaxRows())
-            setRowHidden(r - 1, true);
-    for (int c : cells_->hiddenCols())
-        if (c >= 1 && c <= MaxCols())
-            setColumnHidden(c - 1, true);
+    // Rows and columns the model shows again are shown again.
+    for (int r = 1; r <= MaxRows(); ++r)
+        setRowHidden(r - 1, cells_->rowHidden(r));
+    for (int c = 1; c <= MaxCols(); ++c)
+        setColumnHidden(c - 1, cells_->colHidden(c));
     for (const auto& [c, tw] : cells_->colWidths()) {
         if (c == 0)
             verticalHeader()->setFixedWidth(twipsToPixels(tw));
@@ -297,19 +296,19 @@ void Spread::userEdited(int row, int col)
 
 // ---- Formats ----
 
-void Spread::formatsChanged() { model_->allChanged(); }
+void Spread::FormatsChanged() { model_->allChanged(); }
 
-void Spread::SetCellType(const CellBlock& b, CellType t) { cells_->setCellType(b, t), formatsChanged(); }
-void Spread::SetDecimals(const CellBlock& b, int d) { cells_->setDecimals(b, d), formatsChanged(); }
-void Spread::SetRange(const CellBlock& b, double lo, double hi) { cells_->setRange(b, lo, hi), formatsChanged(); }
-void Spread::SetItems(const CellBlock& b, const QStringList& items) { cells_->setItems(b, items), formatsChanged(); }
-void Spread::SetLock(const CellBlock& b, bool on) { cells_->setLock(b, on), formatsChanged(); }
-void Spread::SetForeColor(const CellBlock& b, int32_t c) { cells_->setForeColor(b, c), formatsChanged(); }
-void Spread::SetBackColor(const CellBlock& b, int32_t c) { cells_->setBackColor(b, c), formatsChanged(); }
-void Spread::SetAlign(const CellBlock& b, CellAlign a) { cells_->setAlign(b, a), formatsChanged(); }
-void Spread::SetMaxLength(const CellBlock& b, int n) { cells_->setMaxLength(b, n), formatsChanged(); }
-void Spread::SetDateMin(const CellBlock& b, const QDate& d) { cells_->setDateMin(b, d), formatsChanged(); }
-void Spread::SetDateMax(const CellBlock& b, const QDate& d) { cells_->setDateMax(b, d), formatsChanged(); }
+void Spread::SetCellType(const CellBlock& b, CellType t) { cells_->setCellType(b, t), FormatsChanged(); }
+void Spread::SetDecimals(const CellBlock& b, int d) { cells_->setDecimals(b, d), FormatsChanged(); }
+void Spread::SetRange(const CellBlock& b, double lo, double hi) { cells_->setRange(b, lo, hi), FormatsChanged(); }
+void Spread::SetItems(const CellBlock& b, const QStringList& items) { cells_->setItems(b, items), FormatsChanged(); }
+void Spread::SetLock(const CellBlock& b, bool on) { cells_->setLock(b, on), FormatsChanged(); }
+void Spread::SetForeColor(const CellBlock& b, int32_t c) { cells_->setForeColor(b, c), FormatsChanged(); }
+void Spread::SetBackColor(const CellBlock& b, int32_t c) { cells_->setBackColor(b, c), FormatsChanged(); }
+void Spread::SetAlign(const CellBlock& b, CellAlign a) { cells_->setAlign(b, a), FormatsChanged(); }
+void Spread::SetMaxLength(const CellBlock& b, int n) { cells_->setMaxLength(b, n), FormatsChanged(); }
+void Spread::SetDateMin(const CellBlock& b, const QDate& d) { cells_->setDateMin(b, d), FormatsChanged(); }
+void Spread::SetDateMax(const CellBlock& b, const QDate& d) { cells_->setDateMax(b, d), FormatsChanged(); }
 
 // ---- Layout ----
 

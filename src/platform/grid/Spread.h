@@ -86,6 +86,8 @@ public:
     void SetDateMin(const CellBlock& b, const QDate& d);
     void SetDateMax(const CellBlock& b, const QDate& d);
     bool Lock(int row, int col) const { return cells_->locked(row, col); }
+    // Shows formats the program set on Cells() directly.
+    void FormatsChanged();
 
     // Layout. Widths in twips; in characters of the grid's font (the average character
     // width), as the data views keep them. Column 0 is the header column.
@@ -162,7 +164,6 @@ private:
     // The block an Action works on, whole columns or rows resolved to the grid's size.
     void blockBounds(int& r1, int& c1, int& r2, int& c2) const;
     void cellChanged(int row, int col);
-    void formatsChanged();
     void applyLayout();
     void userEdited(int row, int col);
     double charWidth() const;

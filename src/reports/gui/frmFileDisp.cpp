@@ -17,7 +17,6 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -107,13 +106,12 @@ void frmFileDisp::BuildControls(QDialog* w)
     QFont fixed(QStringLiteral("Courier New"));
     fixed.setStyleHint(QFont::TypeWriter);
     fixed.setFixedPitch(true);
-    if (!QFontInfo(fixed).fixedPitch())
-        fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     fixed.setPointSizeF(8.25);
     fixed.setBold(true);
     RichTextBox1->setFont(fixed);
     RichTextBox1->setGeometry(Margin, BoxTop, 880, 560);
-    RichTextBox1->viewport()->installEventFilter(this);
+    textViewport_ = RichTextBox1->viewport();
+    textViewport_->installEventFilter(this);
     client->installEventFilter(this);
 
     StatusBar1 = new QStatusBar(w);
@@ -138,6 +136,8 @@ void frmFileDisp::Form_Load()
     panels[1]->setText(ShortDate(now));
     panels[2]->setText(TimeText(now));
     Restore_Form_Position(*this, savedPointer_);
+    if (!dialog_.Loaded())
+        dialog_.Load();
     for (int i = 1; i <= 8; ++i) {
         const QCheckBox* box = dialog_.Check1[size_t(i)];
         mnuRptItm[size_t(i)]->setEnabled(box->isEnabled());
@@ -145,7 +145,15 @@ void frmFileDisp::Form_Load()
     }
 }
 
-void frmFileDisp::Form_Unload(bool&) { Save_Form_Position(*this, savedPointer_); }
+void frmFileDisp::Form_Unload(bool&)
+{
+    Save_Form_Position(*this, savedPointer_);
+    // The window is deleted later: no more events of its parts from here on.
+    if (textViewport_)
+        textViewport_->removeEventFilter(this);
+    if (client)
+        client->removeEventFilter(this);
+}
 
 // The status bar names the file, the title label says what it holds, the box shows it.
 void frmFileDisp::showFile()
@@ -176,7 +184,7 @@ bool frmFileDisp::eventFilter(QObject* watched, QEvent* event)
 {
     if (client && watched == client && event->type() == QEvent::Resize) {
         Dispatch([this] { Form_Resize(); });
-    } else if (RichTextBox1 && watched == RichTextBox1->viewport() && event->type() == QEvent::MouseButtonRelease) {
+    } else if (textViewport_ && watched == textViewport_ && event->type() == QEvent::MouseButtonRelease) {
         auto* me = static_cast<QMouseEvent*>(event);
         const Qt::MouseButton b = me->button();
         const QPoint p = me->globalPosition().toPoint();
@@ -197,7 +205,7 @@ void frmFileDisp::mnuPrintItm_Click(int index)
         PrintWindow window;
         window.name = Name();
         window.selectedText = RichTextBox1->SelText();
-        PrintOut(window, RichTextBox1->SelLength(), 0, int16_t(index), nullptr, *dialog_.context.main);
+        PrintOut(window, RichTextBox1->SelLength(), 0, int16_t(index), nullptr, dialog_.Main());
     } catch (const VbError& e) {
         MsgBox(e.description() + QStringLiteral(", Error Code #") + Str(int32_t(e.number()))
                    + QStringLiteral(".  Error raised during print request!"),

@@ -7,6 +7,7 @@
 #include "platform/forms/Form.h"
 
 #include <QPoint>
+#include <QPointer>
 #include <array>
 #include <cstdint>
 
@@ -64,6 +65,9 @@ protected:
 private:
     void showFile();
     frmPrint& dialog_;
+    // The text box's viewport, compared by address only: events can arrive while the box is
+    // being destroyed.
+    QPointer<QObject> textViewport_;
     int16_t savedPointer_ = 0;
 };
 

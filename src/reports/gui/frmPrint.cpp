@@ -5,6 +5,8 @@
 #include "common/gui/ModalWindows.h"
 #include "common/gui/WindowServices.h"
 #include "common/gui/frmNVKHelp.h"
+#include "main/gui/Openers.h"
+#include "main/gui/frmNVK.h"
 #include "platform/system/Screen.h"
 #include "platform/ui/Ui.h"
 #include "reports/gui/frmFileDisp.h"
@@ -36,11 +38,44 @@ void Open_Output_Dialog(const ReportContext& context)
     ShowModal(d);
 }
 
+void InstallReportOpeners(Openers& o)
+{
+    o.OutputDialog = [] { Open_Output_Dialog(MainWindowReportContext()); };
+    o.ReportViewer = [] {
+        // The viewer reads the dialog's boxes: a dialog loaded for it alone goes with it.
+        frmPrint& d = OutputDialog();
+        const bool own = !d.Loaded();
+        if (own) {
+            d.context = MainWindowReportContext();
+            d.Load();
+        }
+        ShowModal(d.Viewer());
+        if (own && d.Loaded())
+            d.Unload();
+    };
+}
+
+ReportContext MainWindowReportContext()
+{
+    ReportContext c;
+    if (frmNVK* main = frmNVK::Instance())
+        c.main = &main->State();
+    c.runKind = g::RunKind;
+    c.runTitle = g::RunTitle;
+    return c;
+}
+
 frmFileDisp& frmPrint::Viewer()
 {
     if (!viewer_)
         viewer_ = std::make_unique<frmFileDisp>(*this);
     return *viewer_;
+}
+
+const MainState& frmPrint::Main() const
+{
+    static const MainState none;
+    return context.main ? *context.main : none;
 }
 
 QString frmPrint::ReportPath()
@@ -110,7 +145,6 @@ void frmPrint::BuildControls(QDialog* w)
         });
         Option1[size_t(i)] = o;
     }
-    Option1[0]->setChecked(true);
     layout->addWidget(Frame3);
 
     auto* buttons = new QHBoxLayout;
@@ -127,6 +161,7 @@ void frmPrint::BuildControls(QDialog* w)
     for (int i = 3; i >= 0; --i)
         buttons->addWidget(Command1[size_t(i)]);
     layout->addLayout(buttons);
+    Option1[0]->setChecked(true);
 }
 
 void frmPrint::Form_Load()
@@ -220,7 +255,7 @@ void frmPrint::printOrView()
     if (Option1[0]->isChecked()) {
         PrintWindow window;
         window.name = Name();
-        PrintOut(window, 0, 0, 0, nullptr, *context.main);
+        PrintOut(window, 0, 0, 0, nullptr, Main());
         return;
     }
     g::ReportTitle = run.written == 1 ? Check1[size_t(run.lastWritten)]->text() : QStringLiteral("Multiple NVK Reports");

@@ -42,6 +42,8 @@ public:
     // Whether the current simulation's results are those of the last completed run.
     static bool ResultsAreValid(const ReportContext& context);
     frmFileDisp& Viewer();
+    // The main window's state the prints name (an empty one when there is no main window).
+    const MainState& Main() const;
 
     // ---- Handlers ----
     void Check1_Click(int index);
@@ -70,5 +72,10 @@ private:
 frmPrint& OutputDialog();
 // Opens the output dialog modally for the main window's state and the last run.
 void Open_Output_Dialog(const ReportContext& context);
+// The context of the program's main window: its state and the last run's description.
+ReportContext MainWindowReportContext();
+struct Openers;
+// Fills the main window's slot of the output dialog.
+void InstallReportOpeners(Openers& o);
 
 }  // namespace dv

@@ -175,6 +175,12 @@ TEST_F(SpreadTest, ShowsTheProgramsModelWithoutACopy)
     zones.setText(52, 1, "z");
     grid.Refresh();
     EXPECT_EQ(grid.model()->data(at(52, 1)).toString(), "z");
+    // Rows and columns the program shows again show on Refresh.
+    zones.setRowHidden(51, false);
+    zones.setColHidden(5, false);
+    grid.Refresh();
+    EXPECT_FALSE(grid.isRowHidden(50));
+    EXPECT_FALSE(grid.isColumnHidden(4));
 
     // Back to the grid's own cells, which were kept.
     grid.SetGridModel(nullptr);

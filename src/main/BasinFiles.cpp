@@ -1,0 +1,165 @@
+#include "main/BasinFiles.h"
+
+#include "db/Schema.h"
+#include "main/StartUp.h"
+#include "platform/basic/Variant.h"
+#include "platform/db/Database.h"
+#include "platform/system/Settings.h"
+#include "platform/ui/Ui.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace dv {
+
+QString GetPath(const QString& path)
+{
+    const int at = static_cast<int>(std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))));
+    return at < 0 ? QString() : path.left(at + 1);
+}
+
+bool IsReservedBasinPath(const QString& path)
+{
+    const QString upper = path.toUpper();
+    return upper.contains(QLatin1String("NULL.MDB")) || upper.contains(QLatin1String("NEW.MDB"));
+}
+
+namespace {
+
+// A simulation's name that cannot be a parameter table of its own.
+bool badSimulationName(const QString& name)
+{
+    if (name.trimmed().isEmpty() || schema::IsReservedTableName(name))
+        return true;
+    for (QChar c : name)
+        if (c == QLatin1Char('.') || c == QLatin1Char('!') || c == QLatin1Char('[') || c == QLatin1Char(']') ||
+            c == QLatin1Char('`') || c.unicode() < 0x20)
+            return true;
+    return false;
+}
+
+QString checkOpenDatabase(db::Database& d)
+{
+    for (const QString& t : {schema::BasinDescription, schema::ZoneDescription, schema::SimulationIndex})
+        if (!d.TableExists(t))
+            return QStringLiteral("it has no table ") + t + QStringLiteral(", so it is not a basin database");
+    {
+        db::Recordset rs = d.OpenRecordset(schema::BasinDescription, db::RecordsetType::Snapshot);
+        if (rs.Eof())
+            return QStringLiteral("its basin description is missing");
+        for (const char* f : {"BasinName", "Zones", "RefElev", "Latitude", "BasinDescription", "Longitude", "Units"})
+            (void)rs.Value(QString::fromLatin1(f));
+    }
+    {
+        db::Recordset rs = d.OpenRecordset(schema::ZoneDescription, db::RecordsetType::Snapshot);
+        if (rs.FieldCount() < 11)
+            return QStringLiteral("its zone table has fewer than 11 fields");
+        for (; !rs.Eof(); rs.MoveNext())
+            for (int c = 0; c < 11; ++c)
+                (void)rs.Value(c);
+    }
+    db::Recordset rs = d.OpenRecordset(schema::SimulationIndex, db::RecordsetType::Snapshot);
+    if (rs.FieldCount() < 17)
+        return QStringLiteral("its simulation list has fewer than 17 fields");
+    for (int row = 1; !rs.Eof(); rs.MoveNext(), ++row) {
+        const Variant name = rs.Value(0);
+        if (name.isNull() || badSimulationName(name.toString()))
+            return QStringLiteral("row %1 of its simulation list names no simulation table it may use ('%2')")
+                .arg(row)
+                .arg(name.isNull() ? QString() : name.toString());
+        for (int c = 0; c < 17; ++c) {
+            const Variant v = rs.Value(c);
+            if ((c == 2 || c == 3) && !v.isNull() && !v.isEmpty())
+                (void)v.toDate();
+        }
+    }
+    return {};
+}
+
+PendingEdits*& holder()
+{
+    static PendingEdits* h = nullptr;
+    return h;
+}
+
+}  // namespace
+
+QString CheckBasinFile(const QString& path, const QString& scratchFolder)
+{
+    const QString scratch = QDir(scratchFolder).filePath(QStringLiteral("open-check.tmp"));
+    QString problem;
+    try {
+        db::CopyDatabaseFile(path, scratch);
+        db::Database d = db::Database::Open(scratch);
+        try {
+            problem = checkOpenDatabase(d);
+        } catch (...) {
+            d.Close();
+            throw;
+        }
+        d.Close();
+    } catch (const VbError& e) {
+        problem = e.description();
+    } catch (const std::exception& e) {
+        problem = QString::fromLocal8Bit(e.what());
+    }
+    QFile::remove(scratch);
+    return problem;
+}
+
+QString SaveQuestionText(const QString& basinDB, const QString& appPath)
+{
+    if (basinDB == startup::TemplatePath(appPath))
+        return QStringLiteral("Create database containing these data?");
+    return QStringLiteral("Save changes to ") + basinDB;
+}
+
+QString ReservedNameText(const QString& path)
+{
+    return path + QStringLiteral(" is a reserved file name used by Dravik!");
+}
+
+QString RecentMissingText(const QString& path)
+{
+    return QStringLiteral("The file selected from the recent files list, '") + path +
+           QStringLiteral("' has been moved or deleted.");
+}
+
+QString SaveFailedText(const QString& target, const QString& reason)
+{
+    return QStringLiteral("The basin could not be saved to ") + target + QStringLiteral(":\r\n") + reason +
+           QStringLiteral("\r\n\r\nThe file was left as it was.  Your changes are still in the program; choose "
+                          "Save As to save them to another file.");
+}
+
+QString OpenFailedText(const QString& path, const QString& reason)
+{
+    return QStringLiteral("The file you have selected, ") + path + QStringLiteral(", has an unrecognized format:\r\n") +
+           reason + QStringLiteral("\r\n\r\nThe basin you were working on is still open, with all its changes.");
+}
+
+void SetPendingEditsHolder(PendingEdits* h) { holder() = h; }
+PendingEdits* PendingEditsHolder() { return holder(); }
+
+bool SettlePendingEdits()
+{
+    PendingEdits* h = holder();
+    if (!h || !h->HasPendingEdits())
+        return true;
+    const int answer = MsgBox(PendingEditsText, mb::YesNoCancel + mb::Question, PendingEditsTitle);
+    if (answer == mb::Yes)
+        h->RecordEdits();
+    else if (answer == mb::No)
+        h->DiscardEdits();
+    else
+        return false;
+    return true;
+}
+
+void Write_Recent_Files_Copy(const QStringList& files)
+{
+    for (int i = 0; i < files.size() && !files[i].isEmpty(); ++i)
+        sys::SaveSetting(QStringLiteral("Dravik"), QStringLiteral("Recent Files"), QString::number(i + 1), files[i]);
+}
+
+}  // namespace dv

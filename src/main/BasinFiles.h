@@ -1,0 +1,77 @@
+// The basin-file protocol of the main window without widgets: the texts a user sees while
+// basins are created, opened and saved, the check that a file is a whole basin before it
+// replaces the working copy, and the question about a data view's unrecorded edits.
+//
+// The user's file is only ever the source or the target of a whole-file copy
+// (db::CopyDatabaseFile: written complete beside the target, then renamed over it). A copy
+// that fails leaves both files as they were; the window then shows the working copy again
+// with every change and flag it had, and says so.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace dv {
+
+// The folder part of a path with its closing separator ("/" or "\"); "" for a bare name.
+QString GetPath(const QString& path);
+
+// The template and the working copy may never be the user's file: a path holding
+// "NULL.MDB" or "NEW.MDB" in any letter case.
+bool IsReservedBasinPath(const QString& path);
+
+// "" when the file at path is a basin database that loads whole: the engine's format and
+// version, the basin tables, and every row of BasinDescription, ZoneDescription and
+// SimulationIndex readable (simulation dates are dates). Otherwise what is wrong, for the
+// user. Reads a copy of the file, never the file itself.
+QString CheckBasinFile(const QString& path, const QString& scratchFolder);
+
+// ---- Texts ----
+inline const QString SaveQuestionTitle = QStringLiteral("Save Data?");
+// "Create database containing these data?" for a basin without a file of its own, else
+// "Save changes to " and the file.
+QString SaveQuestionText(const QString& basinDB, const QString& appPath);
+inline const QString MissingZonesText =
+    QStringLiteral("A basin database cannot be created until the number of zones has been specified");
+inline const QString MissingZonesTitle = QStringLiteral("Missing data");
+inline const QString ReservedNameTitle = QStringLiteral("Invalid file name");
+QString ReservedNameText(const QString& path);
+inline const QString RecentMissingTitle = QStringLiteral("File not found");
+QString RecentMissingText(const QString& path);
+// A copy onto the user's file failed; the changes are still in the program.
+inline const QString SaveFailedTitle = QStringLiteral("Basin not saved");
+QString SaveFailedText(const QString& target, const QString& reason);
+// A basin file could not be read into the working copy; the open basin stays.
+inline const QString OpenFailedTitle = QStringLiteral("Error encountered while reading this basin database");
+QString OpenFailedText(const QString& path, const QString& reason);
+// The note after a menu command's QuickHelp text.
+inline const QString MenuHelpNote = QStringLiteral("  Menu items are disabled when 'QuickHelp' is on.");
+
+// ---- A data view holding its transaction ----
+
+// A window whose edits stay in the workspace transaction until it records or drops them
+// (the data view). Commands that replace or copy the working copy ask about them first.
+class PendingEdits {
+public:
+    virtual ~PendingEdits() = default;
+    virtual bool HasPendingEdits() const = 0;
+    virtual void RecordEdits() = 0;   // as its Done
+    virtual void DiscardEdits() = 0;  // as its Cancel
+};
+// The window installs itself while it is open and removes itself (nullptr) when it closes.
+void SetPendingEditsHolder(PendingEdits* holder);
+PendingEdits* PendingEditsHolder();
+
+inline const QString PendingEditsTitle = QStringLiteral("Data view changes");
+inline const QString PendingEditsText =
+    QStringLiteral("The data view has changes that are not recorded yet.  Record them before going on?\r\n\r\n"
+                   "Yes records them, No drops them, Cancel returns to the data view.");
+// Asks about a data view's unrecorded edits, when there are any: Yes records, No drops them.
+// False when the user chose Cancel: the command stops.
+bool SettlePendingEdits();
+
+// File > Exit's second copy of the recent-files list (program "Dravik", section "Recent
+// Files", keys "1", "2", ...); nothing for an empty list.
+void Write_Recent_Files_Copy(const QStringList& files);
+
+}  // namespace dv

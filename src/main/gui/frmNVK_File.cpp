@@ -1,0 +1,452 @@
+// The File menu: new, open, recent, import, save, save as, page set-up and exit, and the
+// display refresh after a basin load. Every copy into or out of the working copy is made
+// while the window is unloaded (no connection open), through db::CopyDatabaseFile; a copy
+// that fails leaves both files whole, and the window comes back on the working copy with
+// every change and flag it had.
+#include "main/gui/frmNVK.h"
+
+#include "common/CommonDialogs.h"
+#include "common/FileDialog.h"
+#include "common/Globals.h"
+#include "common/Utilities.h"
+#include "common/gui/WindowServices.h"
+#include "db/BasinDb.h"
+#include "main/BasinFiles.h"
+#include "main/MainPanel.h"
+#include "main/OpenDb.h"
+#include "main/StartUp.h"
+#include "platform/basic/Convert.h"
+#include "platform/basic/DateTime.h"
+#include "platform/db/Database.h"
+#include "platform/forms/RichTextBox.h"
+#include "platform/grid/Spread.h"
+#include "platform/system/Screen.h"
+#include "platform/ui/ScriptedUi.h"
+#include "platform/ui/Ui.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
+namespace dv {
+
+namespace {
+
+bool isTemplate(const QString& basinDB) { return basinDB == startup::TemplatePath(g::AppPath); }
+
+}  // namespace
+
+// What a failed copy must give back.
+struct frmNVK::FileFlags {
+    QString basinDB;
+    bool newDatabase = true;
+    bool savePending = false;
+    bool changedSinceRun = false;
+    bool resultsValid = false;
+    int16_t climateStep = 0;
+    QString simulation;  // the current simulation
+};
+
+frmNVK::FileFlags frmNVK::fileFlags() const
+{
+    return {g::BasinDB, g::NewDatabase, g::SavePending, g::ChangedSinceRun, g::ResultsValid, g::ClimateStep,
+            state_.lblSimName};
+}
+
+// Loads the window on the working copy again and gives back what the flags held.
+void frmNVK::rebindWorkingCopy(const FileFlags& f)
+{
+    if (!Loaded())
+        Load();
+    g::BasinDB = f.basinDB;
+    Open_DB(g::WorkDB);
+    g::NewDatabase = f.newDatabase;
+    Update_Display();
+    g::SavePending = f.savePending;
+    g::ChangedSinceRun = f.changedSinceRun;
+    g::ResultsValid = f.resultsValid;
+    g::ClimateStep = f.climateStep;
+    reselect(f.simulation);
+}
+
+// The simulation that was current before a reload is current again.
+void frmNVK::reselect(const QString& name)
+{
+    const GridModel& sims = state_.SimGrid;
+    for (int r = 1; r <= sims.MaxRows; ++r)
+        if (sims.text(r, simcol::Name) == name) {
+            const bool pending = g::SavePending, changed = g::ChangedSinceRun;
+            Panel().Sim_Click(1, r);
+            g::SavePending = pending;
+            g::ChangedSinceRun = changed;
+            return;
+        }
+}
+
+// Copies the working copy over target with the window unloaded. On failure the window is
+// back on the working copy as it was (the basin marked unsaved) and the user told why.
+bool frmNVK::copyWorkingCopyTo(const QString& target, const FileFlags& before)
+{
+    QString reason;
+    if (!Unload()) {
+        reason = QStringLiteral("a window could not be closed");
+    } else {
+        try {
+            db::CopyDatabaseFile(g::WorkDB, target);
+            return true;
+        } catch (const VbError& e) {
+            reason = e.description();
+        } catch (const std::exception& e) {
+            reason = QString::fromLocal8Bit(e.what());
+        }
+    }
+    FileFlags flags = before;
+    flags.savePending = true;
+    rebindWorkingCopy(flags);
+    MsgBox(SaveFailedText(target, reason), mb::Critical, SaveFailedTitle);
+    return false;
+}
+
+// After the working copy was saved to g::BasinDB: the window on it again, the basin saved.
+void frmNVK::reloadAfterSave(const FileFlags& before, bool keepRunState)
+{
+    Load();
+    Open_DB(g::WorkDB);
+    g::NewDatabase = false;
+    Update_Display();
+    if (keepRunState) {
+        g::ClimateStep = before.climateStep;
+        g::ResultsValid = before.resultsValid;
+    }
+    reselect(before.simulation);
+    g::SavePending = false;
+    g::ChangedSinceRun = false;
+}
+
+int16_t frmNVK::Save_Prompt()
+{
+    if (!g::SavePending)
+        return 0;
+    const int answer =
+        MsgBox(SaveQuestionText(g::BasinDB, g::AppPath), mb::YesNoCancel + mb::DefaultButton1, SaveQuestionTitle);
+    if (answer == mb::Cancel)
+        return 1;
+    if (answer != mb::Yes)
+        return 0;  // the caller replaces the working copy; until it does, nothing is lost
+    QString target = g::BasinDB;
+    if (isTemplate(target)) {
+        int16_t mode = 8;
+        target = GetFileName(mode);
+        if (target.isEmpty())
+            return 1;
+    }
+    if (Save_Grids(g::WorkDB, state_) != 0)
+        return 1;
+    const FileFlags before = fileFlags();
+    if (!copyWorkingCopyTo(target, before))
+        return 1;
+    g::BasinDB = target;
+    reloadAfterSave(before, true);
+    return 0;
+}
+
+void frmNVK::mnuFileArray_Click(int index)
+{
+    if (index >= 0)
+        mnuFileItem_Click(index + 10);
+}
+
+void frmNVK::mnuFileItem_Click(int index)
+{
+    ShowHelpText(49 + std::min(index, 11), MenuHelpNote);
+    if (Screen::MousePointer() == mp::ArrowQuestion)
+        return;
+    if ((index == 4 || index == 5) && state_.Text[1].trimmed().isEmpty()) {
+        MsgBox(MissingZonesText, mb::Critical, MissingZonesTitle);
+        return;
+    }
+    try {
+        switch (index) {
+        case 0: fileNew(); break;
+        case 1: fileOpen(QString()); break;
+        case 2: fileImport(); break;
+        case 4: fileSave(false); break;
+        case 5: fileSave(true); break;
+        case 7: Show_Page_Setup(); break;
+        case 9: fileExit(); break;
+        default:
+            if (index >= 10 && index - 10 < static_cast<int>(mnuFileArray.size()))
+                fileOpen(mnuFileArray[static_cast<size_t>(index - 10)]->text());
+            break;
+        }
+    } catch (const UnscriptedPrompt&) {
+        throw;
+    } catch (const VbError& e) {
+        if (e.number() == 32755)
+            return;  // a file dialog's cancel
+        Screen::SetMousePointer(mp::Default);
+        if (!Loaded())
+            rebindWorkingCopy(FileFlags{g::BasinDB, g::NewDatabase, true, true, g::ResultsValid, g::ClimateStep, {}});
+        MsgBox(e.description(), mb::Critical, QStringLiteral("Error #") + QString::number(e.number()));
+    }
+}
+
+void frmNVK::fileNew()
+{
+    if (!SettlePendingEdits() || Save_Prompt() != 0)
+        return;
+    const FileFlags before = fileFlags();
+    Unload();
+    Load();
+    try {
+        db::CopyDatabaseFile(startup::TemplatePath(g::AppPath), startup::WorkPath(g::AppPath));
+    } catch (const VbError& e) {
+        rebindWorkingCopy(before);
+        MsgBox(startup::TemplateCopyFailedText(e.number(), e.description(), startup::TemplatePath(g::AppPath),
+                                               startup::WorkPath(g::AppPath)),
+               mb::Critical, startup::TemplateCopyFailedTitle);
+        return;
+    }
+    g::BasinDB = startup::TemplatePath(g::AppPath);
+    g::WorkDB = startup::WorkPath(g::AppPath);
+    Open_DB(g::WorkDB);
+    state_.lblZones.clear();
+    g::NewDatabase = true;
+    ShowState();
+    Text[0]->setFocus();
+    mnuFileItem[4]->setEnabled(false);
+    mnuFileItem[5]->setEnabled(true);
+    g::ResultsValid = false;
+    for (QAction* a : {mnuRunSim, mnuRunFor, mnuRunClim, mnuToolsItm[0], mnuWinGraphics, mnuReports})
+        a->setEnabled(false);
+    Command1[1]->setEnabled(false);
+    Command1[2]->setEnabled(false);
+    g::ChangedSinceRun = false;
+    g::SavePending = false;
+}
+
+void frmNVK::fileOpen(const QString& recent)
+{
+    if (!SettlePendingEdits())
+        return;
+    QString path = recent;
+    if (!recent.isEmpty() && !File_Exists(recent)) {
+        // A vanished file leaves the list; nothing else changes.
+        MsgBox(RecentMissingText(recent), mb::OKOnly, RecentMissingTitle);
+        QStringList files = RecentFiles();
+        files.removeAll(recent);
+        setRecentFiles(files);
+        return;
+    }
+    if (Save_Prompt() != 0)
+        return;
+    if (recent.isEmpty()) {
+        int16_t mode = 0;
+        path = GetFileName(mode);
+        if (path.isEmpty())
+            return;
+        if (IsReservedBasinPath(path)) {
+            MsgBox(ReservedNameText(path), mb::Critical, ReservedNameTitle);
+            return;
+        }
+    }
+    // The file is read whole before it replaces the working copy: a foreign or damaged file
+    // leaves the open basin as it is.
+    const QString problem = CheckBasinFile(path, g::AppPath);
+    if (!problem.isEmpty()) {
+        MsgBox(OpenFailedText(path, problem), mb::Critical, OpenFailedTitle);
+        return;
+    }
+    const FileFlags before = fileFlags();
+    Screen::SetMousePointer(mp::Hourglass);
+    QString reason;
+    if (Unload()) {
+        try {
+            db::CopyDatabaseFile(path, g::WorkDB);
+        } catch (const VbError& e) {
+            reason = e.description();
+        }
+    } else {
+        reason = QStringLiteral("a window could not be closed");
+    }
+    if (!reason.isEmpty()) {
+        Screen::SetMousePointer(mp::Default);
+        rebindWorkingCopy(before);
+        MsgBox(OpenFailedText(path, reason), mb::Critical, OpenFailedTitle);
+        return;
+    }
+    Load();
+    g::BasinDB = path;
+    if (Open_DB(g::WorkDB) == -1) {
+        mnuFileItem_Click(0);
+        return;
+    }
+    g::NewDatabase = false;
+    Update_Display();
+    g::ResultsValid = false;
+}
+
+void frmNVK::fileImport()
+{
+    int16_t mode = 7;
+    const QString path = GetFileName(mode);
+    if (path.isEmpty())
+        return;
+    g::ImportDir = GetPath(path);
+    QString name = path.mid(g::ImportDir.size());
+    Import_DOS_File(name, state_, g::ImportDir);
+    Check_Basin_Averages(state_);
+    Panel().Combo1_Click();
+    Panel().Repaint_Sim_Grid();
+    const int rows = state_.SimGrid.MaxRows;
+    if (rows > 0) {
+        Command1[1]->setEnabled(true);
+        Command1[2]->setEnabled(true);
+    }
+    Screen::SetMousePointer(mp::Default);
+    mnuFileItem[4]->setEnabled(!isTemplate(g::BasinDB));
+    mnuFileItem[5]->setEnabled(true);
+    for (QAction* a : {mnuRunSim, mnuRunFor, mnuRunClim})
+        a->setEnabled(false);
+    mnuWinGraphics->setEnabled(true);
+    mnuTools->menuAction()->setEnabled(true);
+    g::ResultsValid = false;
+    g::ChangedSinceRun = true;
+    g::SavePending = true;
+    ShowState();
+    if (rows > 0)
+        Panel().Sim_Click(1, rows);
+}
+
+void frmNVK::fileSave(bool saveAs)
+{
+    if (!SettlePendingEdits())
+        return;
+    // A basin without a file of its own is saved under a name first.
+    if (!saveAs && isTemplate(g::BasinDB))
+        saveAs = true;
+    if (Save_Grids(g::WorkDB, state_) != 0)
+        return;
+    QString target = g::BasinDB;
+    if (saveAs) {
+        int16_t mode = 8;
+        target = GetFileName(mode);
+        if (target.isEmpty())
+            return;
+    }
+    const FileFlags before = fileFlags();
+    if (!copyWorkingCopyTo(target, before))
+        return;
+    if (!saveAs) {
+        reloadAfterSave(before, true);
+        return;
+    }
+    // The list receives the previous file, as the reload's Open_DB still names it.
+    Load();
+    Open_DB(g::WorkDB);
+    g::NewDatabase = false;
+    g::BasinDB = target;
+    Update_Display();
+    reselect(before.simulation);
+    g::SavePending = false;
+    g::ChangedSinceRun = false;
+    for (QAction* a : {mnuRunSim, mnuRunFor, mnuRunClim})
+        a->setEnabled(false);
+}
+
+void frmNVK::fileExit()
+{
+    if (!SettlePendingEdits())
+        return;
+    const QStringList recent = RecentFiles();
+    if (g::SavePending) {
+        const int answer =
+            MsgBox(SaveQuestionText(g::BasinDB, g::AppPath), mb::YesNoCancel + mb::DefaultButton1, SaveQuestionTitle);
+        if (answer == mb::Cancel)
+            return;
+        if (answer == mb::Yes) {
+            if (Save_Grids(g::WorkDB, state_) != 0)
+                return;
+            QString target = g::BasinDB;
+            if (isTemplate(target)) {
+                int16_t mode = 8;
+                target = GetFileName(mode);
+                if (target.isEmpty())
+                    return;
+            }
+            if (!copyWorkingCopyTo(target, fileFlags()))
+                return;  // the program goes on with the changes
+            g::BasinDB = target;
+        }
+        g::ChangedSinceRun = false;
+        g::SavePending = false;
+    }
+    Write_Recent_Files_Copy(recent);
+    programEnded_ = true;
+    if (Loaded())
+        Unload();
+}
+
+// ---------------------------------------------------------------------------------------
+// Display refresh after a basin load
+
+void frmNVK::Update_Display()
+{
+    if (!Loaded())
+        return;
+    MainPanel& panel = Panel();
+    if (!g::NewDatabase)
+        mnuFileItem[4]->setEnabled(true);
+    mnuFileItem[5]->setEnabled(true);
+    const QString zonesText = state_.Text[1];
+    const int zones = static_cast<int>(Val(zonesText));
+    for (int z = 1; z <= zones && z < MainState::TotalAreaRow; ++z)
+        state_.ZoneGrid.setRowHidden(z, false);
+    const QString area = state_.ZoneGrid.text(MainState::TotalAreaRow, 2);
+    if (!area.isEmpty())
+        state_.lblBasinArea = area;
+    panel.UpdateRunMenu();
+    state_.lblZones = zonesText;
+    if (!zonesText.isEmpty()) {
+        state_.ZonesBoxEnabled = false;
+        state_.lblZonesEnabled = true;
+        g::NumZones = static_cast<int16_t>(zones);
+    }
+    const GridModel& sims = state_.SimGrid;
+    if (sims.MaxRows >= 1) {
+        panel.SetCurrentSimulation(sims.text(1, simcol::Name));
+        if (const auto d = ParseDate(sims.text(1, simcol::StartDate)))
+            g::SimPeriodStart = g::StepStartDate = *d;
+        if (const auto d = ParseDate(sims.text(1, simcol::EndDate)))
+            g::SimPeriodEnd = g::StepEndDate = *d;
+        mnuRunSim->setEnabled(true);
+        mnuRunFor->setEnabled(true);
+        mnuRunClim->setEnabled(!g::NoSnowMode);
+        mnuToolsItm[0]->setEnabled(true);
+        mnuWinGraphics->setEnabled(true);
+    }
+    StatusPanel[0]->setText(g::BasinDB);
+    StatusPanel[1]->setText(mnuOptSubItem[0]->isChecked() ? QStringLiteral("Temperature") : mnuOptSubItem[1]->text());
+    Screen::SetMousePointer(mp::Default);
+    g::ChangedSinceRun = false;
+    Command1[1]->setEnabled(sims.MaxRows >= 1);
+    Command1[2]->setEnabled(sims.MaxRows >= 1);
+    ShowState();
+}
+
+void frmNVK::wireFileMenu()
+{
+    for (int i : {0, 1, 2, 4, 5, 7, 9})
+        On(mnuFileItem[static_cast<size_t>(i)], &QAction::triggered, [this, i] { mnuFileItem_Click(i); });
+    QObject::connect(mnuFile, &QMenu::triggered, this, [this](QAction* a) {
+        for (size_t i = 1; i < mnuFileArray.size(); ++i)
+            if (mnuFileArray[i] == a) {
+                const int index = static_cast<int>(i);
+                Dispatch([this, index] { mnuFileArray_Click(index); });
+            }
+    });
+}
+
+}  // namespace dv

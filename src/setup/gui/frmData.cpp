@@ -1,0 +1,666 @@
+#include "setup/gui/frmData.h"
+
+#include "common/Globals.h"
+#include "common/PrintOut.h"
+#include "common/QuickHelp.h"
+#include "common/gui/WindowServices.h"
+#include "common/gui/frmNVKHelp.h"
+#include "main/gui/frmNVK.h"
+#include "platform/basic/Convert.h"
+#include "platform/basic/DateTime.h"
+#include "platform/forms/RichTextBox.h"
+#include "platform/grid/Spread.h"
+#include "platform/grid/SpreadPrint.h"
+#include "platform/system/Screen.h"
+#include "platform/ui/Ui.h"
+#include "setup/DataViewSession.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace dv {
+
+// ---- Grid set-up ----
+
+void Setup_Data_Grid(Spread& grid)
+{
+    FormatDataGrid(grid.Cells());
+    const int mode = g::DataEntryMode;
+    if (mode >= 0 && mode <= 3) {
+        auto& widths = GridColWidths[static_cast<size_t>(mode)];
+        for (int c = 0; c <= std::min<int>(g::DataColumns, 57); ++c) {
+            const float present = static_cast<float>(grid.ColWidth(c));
+            float& stored = widths[static_cast<size_t>(c)];
+            if (present == stored)
+                continue;
+            if (stored == 0) {
+                // The widest text, or the caption's length when that is more.
+                const double text = c == 0 ? QString::number(grid.MaxRows()).size() + 1
+                                           : grid.MaxTextColWidth(c);
+                const double caption = c == 0 ? 0 : grid.Cells().text(0, c).size();
+                stored = static_cast<float>(std::max(std::nearbyint(text), caption));
+            }
+            grid.SetColWidth(c, stored);
+        }
+    }
+    grid.FormatsChanged();
+}
+
+// ---- The window ----
+
+frmData::frmData() : Form(QStringLiteral("frmData"), ContextID) {}
+frmData::~frmData() = default;
+
+frmData& frmData::Instance()
+{
+    static frmData form;
+    return form;
+}
+
+namespace {
+
+QWidget* row(QWidget* parent, std::initializer_list<QWidget*> items, bool stretchFirst)
+{
+    auto* w = new QWidget(parent);
+    auto* l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    if (stretchFirst)
+        l->addStretch();
+    for (QWidget* i : items)
+        l->addWidget(i);
+    if (!stretchFirst)
+        l->addStretch();
+    return w;
+}
+
+frmNVK* mainWindow() { return frmNVK::Instance(); }
+
+}  // namespace
+
+void frmData::buildMenu(QDialog* w)
+{
+    menuBar = new QMenuBar(w);
+    menuBar->setObjectName(QStringLiteral("menuBar"));
+    mnuEdit = menuBar->addMenu(QStringLiteral("&Edit"));
+    mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
+    const char* captions[10] = {"&Cut", "C&opy", "-", "&Paste", "-", "Prin&t", "-", "&Edit multiple days", "-",
+                                "&Switch Scroll Style"};
+    for (int i = 0; i < 10; ++i) {
+        QAction* a = nullptr;
+        if (i == 7) {
+            QMenu* sub = mnuEdit->addMenu(QString::fromLatin1(captions[i]));
+            a = sub->menuAction();
+            mnuEditItmAct[0] = sub->addAction(QStringLiteral("&Add to each day"));
+            mnuEditItmAct[1] = sub->addAction(QStringLiteral("Multiply each day"));
+            for (int k = 0; k < 2; ++k) {
+                mnuEditItmAct[static_cast<size_t>(k)]->setObjectName(QStringLiteral("mnuEditItmAct(%1)").arg(k));
+                On(mnuEditItmAct[static_cast<size_t>(k)], &QAction::triggered, [this, k] { mnuEditItmAct_Click(k); });
+            }
+        } else if (captions[i][0] == '-') {
+            a = mnuEdit->addSeparator();
+        } else {
+            a = mnuEdit->addAction(QString::fromLatin1(captions[i]));
+            On(a, &QAction::triggered, [this, i] { mnuEditItm_Click(i); });
+        }
+        a->setObjectName(QStringLiteral("mnuEditItm(%1)").arg(i));
+        mnuEditItm[static_cast<size_t>(i)] = a;
+    }
+    mnuEditItm[0]->setShortcut(QKeySequence(QStringLiteral("Ctrl+X")));
+    mnuEditItm[1]->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
+    mnuEditItm[3]->setShortcut(QKeySequence(QStringLiteral("Ctrl+V")));
+    for (int i : {0, 1, 3})
+        mnuEditItm[static_cast<size_t>(i)]->setShortcutContext(Qt::WindowShortcut);
+}
+
+void frmData::BuildControls(QDialog* w)
+{
+    w->setWindowTitle(DesignCaption);
+    w->resize(760, 560);
+    auto* layout = new QVBoxLayout(w);
+    layout->setContentsMargins(6, 0, 6, 0);
+    buildMenu(w);
+    layout->setMenuBar(menuBar);
+
+    const char* labels[4] = {"Basin: ", "Simulation:", "", "Period of Record"};
+    for (int i = 0; i < 4; ++i) {
+        Label1[static_cast<size_t>(i)] = new QLabel(QString::fromLatin1(labels[i]), w);
+        Label1[static_cast<size_t>(i)]->setObjectName(QStringLiteral("Label1(%1)").arg(i));
+        Label1[static_cast<size_t>(i)]->setTextFormat(Qt::PlainText);
+    }
+    QFont bold = Label1[2]->font();
+    bold.setBold(true);
+    Label1[2]->setFont(bold);
+    Label1[3]->setFont(bold);
+    layout->addWidget(row(w, {Label1[0], Label1[2], Label1[1], Label1[3]}, false));
+
+    Frame1 = new QGroupBox(QStringLiteral("Zone 1 of 1"), w);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    auto* frame = new QVBoxLayout(Frame1);
+    Text1 = new QLineEdit(QStringLiteral("1"), Frame1);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setFixedWidth(40);
+    Text1->setAlignment(Qt::AlignCenter);
+    auto* zoneLabel = new QLabel(QStringLiteral("Zone:"), Frame1);
+    for (int i = 0; i < 2; ++i) {
+        auto* b = new QToolButton(Frame1);
+        b->setArrowType(i == 0 ? Qt::UpArrow : Qt::DownArrow);
+        b->setObjectName(QStringLiteral("UpDown1(%1)").arg(i));
+        b->setToolTip(QStringLiteral("Click to change zones"));
+        b->setAutoRepeat(true);
+        UpDown1[static_cast<size_t>(i)] = b;
+        On(b, &QToolButton::clicked, [this, i] {
+            const int v = std::clamp(upDownValue_ + (i == 0 ? 1 : -1), 1, std::max<int>(1, g::NumZones));
+            if (v != upDownValue_)
+                UpDown1_Change(v);
+        });
+    }
+    frame->addWidget(row(Frame1, {zoneLabel, Text1, UpDown1[0], UpDown1[1]}, false));
+    grid = new Spread(Frame1);
+    grid->setObjectName(QStringLiteral("Spread"));
+    frame->addWidget(grid, 1);
+    lblHelp = new RichTextBox(Frame1);
+    lblHelp->setObjectName(QStringLiteral("lblHelp"));
+    lblHelp->setReadOnly(true);
+    lblHelp->setFixedHeight(90);
+    lblHelp->hide();
+    frame->addWidget(lblHelp);
+    layout->addWidget(Frame1, 1);
+
+    btnHelp = new QToolButton(w);
+    btnHelp->setObjectName(QStringLiteral("btnHelp"));
+    btnHelp->setText(QStringLiteral("?"));
+    btnHelp->setCheckable(true);
+    btnHelp->setToolTip(QStringLiteral("View 'QuickHelp'"));
+    const char* buttons[4] = {"&Done", "&Cancel", "&Print", "&Help"};
+    const char* tips[4] = {"Exit, save changes", "Exit, ignore changes", "Print data", "Ckick here for more info..."};
+    for (int i = 0; i < 4; ++i) {
+        auto* b = new QPushButton(QString::fromLatin1(buttons[i]), w);
+        b->setObjectName(QStringLiteral("Command1(%1)").arg(i));
+        b->setToolTip(QString::fromLatin1(tips[i]));
+        b->setAutoDefault(false);
+        Command1[static_cast<size_t>(i)] = b;
+        On(b, &QPushButton::clicked, [this, i] { Command1_Click(i); });
+    }
+    layout->addWidget(row(w, {btnHelp, Command1[2], Command1[3], Command1[1], Command1[0]}, true));
+
+    StatusBar1 = new QStatusBar(w);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    StatusPanel1 = new QLabel(StatusBar1);
+    StatusBar1->addWidget(StatusPanel1, 1);
+    layout->addWidget(StatusBar1);
+
+    On(btnHelp, &QToolButton::clicked, [this] { btnHelp_Click(); });
+    On(Text1, &QLineEdit::textChanged, [this] { Text1_Change(); });
+    grid->setContextMenuPolicy(Qt::DefaultContextMenu);
+    connect(grid, &Spread::Change, this, [this](int c, int r) { Dispatch([&] { Spread_Change(c, r); }); });
+    connect(grid, &Spread::Click, this, [this](int c, int r) { Dispatch([&] { Spread_Click(c, r); }); });
+    connect(grid, &Spread::KeyDown, this, [this](int& k, int s) { Dispatch([&] { Spread_KeyDown(k, s); }); });
+    connect(grid, &Spread::LeaveCell, this, [this](int c, int r, int nc, int nr, bool& cancel) {
+        Dispatch([&] { Spread_LeaveCell(c, r, nc, nr, cancel); });
+    });
+    connect(grid, &Spread::LostFocus, this, [this] { Dispatch([&] { Spread_LostFocus(); }); });
+    connect(grid, &Spread::RightClick, this,
+            [this](int c, int r, const QPoint& p) { Dispatch([&] { Spread_RightClick(c, r, p); }); });
+    connect(grid, &Spread::ColWidthChange, this,
+            [this](int c1, int c2) { Dispatch([&] { Spread_ColWidthChange(c1, c2); }); });
+}
+
+void frmData::Form_Load()
+{
+    DataChanged = false;
+    settled_ = false;
+    frmNVK* main = mainWindow();
+    MainState* state = main ? &main->State() : nullptr;
+
+    // Basin and period or simulation.
+    Label1[2]->setText(state ? state->Text[0] : QString());
+    Label1[1]->setVisible(g::DataViewScope == 1);
+    if (g::DataViewScope == 1 && state)
+        Label1[3]->setText(QString(state->lblSimVisible).replace(QLatin1String("&&"), QLatin1String("&")));
+
+    upDownValue_ = 1;
+    if (main && main->mnuEdit)
+        main->mnuEdit->setEnabled(true);
+    Frame1->setTitle(QStringLiteral("Zone 1 of ") + QString::number(g::NumZones));
+    StatusPanel1->setText(g::BasinDB);
+
+    const QString section = g::DataEntryMode == 0   ? QStringLiteral("frmData_variables")
+                            : g::DataEntryMode == 1 ? QStringLiteral("frmData_parameters")
+                            : g::DataEntryMode == 2 ? QStringLiteral("frmData_Results")
+                                                    : QStringLiteral("frmData");
+    Load_QuickHelp(section, QuickHelpText);
+    paneHeight_ = lblHelp->HeightTwips();
+    paneWidth_ = lblHelp->WidthTwips();
+    Restore_Form_Position(*this, savedPointer_);
+
+    // One transaction for everything written while the view is open.
+    db_ = std::make_unique<db::Database>(db::Database::Open(g::WorkDB));
+    db::BeginTrans();
+    inTransaction_ = true;
+    dataview::SetSession({[this] { Dispatch([this] { done(false); }); },
+                          [this] { Dispatch([this] { cancelSteps(); closeView(); }); }});
+
+    // What a rollback cannot put back in the main window.
+    if (state) {
+        savedText_ = state->Text;
+        state->ZoneGrid.SaveToFile(tmpZonesFile());
+    }
+    grid->setVerticalScrollMode(ScrollStyle ? QAbstractItemView::ScrollPerPixel : QAbstractItemView::ScrollPerItem);
+    grid->setHorizontalScrollMode(ScrollStyle ? QAbstractItemView::ScrollPerPixel : QAbstractItemView::ScrollPerItem);
+}
+
+QString frmData::tmpZonesFile() const
+{
+    const QString folder = g::AppPath.isEmpty() ? QFileInfo(g::WorkDB).absolutePath() : g::AppPath;
+    return folder + QStringLiteral("/tmpzns.ss2");
+}
+
+bool frmData::quickHelp() const { return Screen::QuickHelpOn(); }
+
+void frmData::showPane(const QString& text) { Show_QuickHelp(*lblHelp, text, paneHeight_, paneWidth_); }
+
+int frmData::textBase() const
+{
+    switch (g::DataEntryMode) {
+    case 0: return 16;
+    case 1: return 18;
+    case 2: return 62;
+    default: return 0;
+    }
+}
+
+void frmData::ShowText(int n)
+{
+    n = std::clamp(n, 0, 66);
+    showPane(QuickHelpText[static_cast<size_t>(n)]);
+}
+
+// ---- Opening ----
+
+void frmData::ShowDataTable(const QString& title)
+{
+    frmData& f = Instance();
+    try {
+        f.Load();
+        f.grid->hide();
+        f.SetCaption(title);
+        try {
+            f.requery(1);
+        } catch (const VbError& e) {
+            f.Unload();
+            MsgBox(e.description(), mb::Critical, QStringLiteral("Unusual error"));
+            MsgBox(QStringLiteral("Data table corrupt!"), mb::Critical);
+            return;
+        }
+        if (f.grid->MaxRows() == 0) {
+            MsgBox(QStringLiteral("Simulation results table does not match the current simulation.  "
+                                  "Please run the current simulation/climate change again."),
+                   mb::Critical);
+            f.Unload();
+            return;
+        }
+        f.Show(false);
+        if (g::ClimateStep >= 1 && g::ClimateStep <= 5) {
+            g::DataReadOnly = true;
+            f.SetCaption(f.Caption() + QStringLiteral(" (Read-only during climate change processing)"));
+            for (int i : {0, 3, 7})
+                f.mnuEditItm[static_cast<size_t>(i)]->setEnabled(false);
+        }
+        Setup_Data_Grid(*f.grid);
+        frmNVK* main = mainWindow();
+        f.grid->setToolTip(g::DataCaption + (main ? main->State().lblSimName : QString()));
+        f.grid->show();
+    } catch (const VbError& e) {
+        MsgBox(e.description(), mb::Critical, QStringLiteral("Unusual error"));
+    }
+}
+
+void frmData::requery(int zone)
+{
+    rows_.Load(*db_, zone, grid->Cells());
+    grid->Refresh();
+    Setup_Data_Grid(*grid);
+}
+
+// ---- Buttons and closing ----
+
+void frmData::Command1_Click(int index)
+{
+    if (quickHelp()) {
+        showPane(QString(QuickHelpText[static_cast<size_t>(std::clamp(textBase() + index, 0, 66))])
+                     .replace(QLatin1String("Edit ..."), Caption()));
+        return;
+    }
+    switch (index) {
+    case 0:
+        done(true);
+        break;
+    case 1:
+        cancelSteps();
+        closeView();
+        break;
+    case 2: {
+        frmNVK* main = mainWindow();
+        SpreadPrintable printable(*grid);
+        PrintWindow window;
+        window.name = Name();
+        window.caption = Caption();
+        PrintOut(window, grid->IsBlockSelected() ? 10 : 0, 0, 2, &printable,
+                 main ? main->State() : MainState());
+        break;
+    }
+    case 3:
+        g::HelpTopic = static_cast<int16_t>(g::DataEntryMode == 1 ? 71 : g::DataEntryMode == 2 ? 72 : ContextID);
+        Show_Help(g::HelpTopic, Caption());
+        break;
+    default:
+        break;
+    }
+}
+
+void frmData::done(bool ask)
+{
+    if (DataChanged) {
+        if (ask && g::ResultsValid &&
+            MsgBox(QStringLiteral("After these changes to your database are recorded, plots and reports using computed "
+                                  "values\r\nwill be disabled pending another successful model 'run'.  Save changes?"),
+                   mb::YesNo,
+                   QStringLiteral("Database changes disable all model output (plots, reports) that utilize computed values")) !=
+                mb::Yes) {
+            cancelSteps();
+            closeView();
+            return;
+        }
+        g::ResultsValid = false;
+        g::ClimateStep = 0;
+    }
+    if (inTransaction_) {
+        inTransaction_ = false;
+        try {
+            db::CommitTrans();
+        } catch (const VbError&) {
+            // A failed commit has rolled its level back; the view closes either way.
+        }
+    }
+    settled_ = true;
+    closeView();
+}
+
+void frmData::cancelSteps()
+{
+    if (inTransaction_) {
+        inTransaction_ = false;
+        try {
+            db::Rollback();
+        } catch (const VbError&) {
+        }
+    }
+    if (frmNVK* main = mainWindow()) {
+        MainState& state = main->State();
+        for (int i = 1; i <= 5; ++i)
+            state.Text[static_cast<size_t>(i)] = savedText_[static_cast<size_t>(i)];
+        GridModel zones = state.ZoneGrid;
+        if (zones.LoadFromFile(tmpZonesFile()))
+            state.ZoneGrid = std::move(zones);
+        main->ShowState();
+    }
+    DataChanged = false;
+    settled_ = true;
+}
+
+void frmData::closeView()
+{
+    if (Loaded())
+        Unload();
+}
+
+void frmData::Form_QueryUnload(bool& cancel, bool closing)
+{
+    if (quickHelp()) {
+        cancel = true;
+        return;
+    }
+    // The close box, or the program closing every window: as Cancel, and the basin unsaved.
+    (void)closing;
+    if (!settled_) {
+        cancelSteps();
+        g::SavePending = true;
+    }
+}
+
+void frmData::Form_Unload(bool&)
+{
+    Save_Form_Position(*this, savedPointer_);
+    if (frmNVK* main = mainWindow(); main && main->mnuEdit)
+        main->mnuEdit->setEnabled(false);
+    QFile::remove(tmpZonesFile());
+    dataview::ClearSession();
+    db_.reset();
+}
+
+// ---- Zone ----
+
+void frmData::Text1_Change()
+{
+    const QString before = grid->toolTip();
+    Screen::SetMousePointer(mp::Hourglass);
+    grid->hide();
+    const int top = grid->TopRow(), left = grid->LeftCol(), row = grid->ActiveRow(), col = grid->ActiveCol();
+    const double v = Val(Text1->text());
+    const int z = std::abs(v) < 32768 ? static_cast<int>(std::trunc(v)) : 0;
+    if (z >= 1 && z <= g::NumZones) {
+        Frame1->setTitle(QStringLiteral("Zone ") + QString::number(z) + QStringLiteral(" of ") + QString::number(g::NumZones));
+        upDownValue_ = z;
+        rows_.Load(*db_, z, grid->Cells());
+        grid->Refresh();
+        if (grid->MaxRows() > 0) {
+            grid->SetActiveCell(std::min(col, grid->MaxCols()), std::min(row, grid->MaxRows()));
+            grid->SetTopRow(std::min(top, grid->MaxRows()));
+            grid->SetLeftCol(std::min(left, grid->MaxCols()));
+        }
+    } else {
+        QApplication::beep();
+    }
+    Setup_Data_Grid(*grid);
+    grid->setToolTip(before);
+    grid->show();
+    Screen::SetMousePointer(quickHelp() ? mp::ArrowQuestion : mp::Default);
+}
+
+void frmData::UpDown1_Change(int value)
+{
+    Spread_LostFocus();
+    upDownValue_ = value;
+    Text1->setText(QString::number(value));
+}
+
+// ---- Grid ----
+
+void frmData::writeCell(int row, int col)
+{
+    if (db_)
+        rows_.WriteCell(*db_, grid->Cells(), row, col);
+}
+
+void frmData::writeThrough(const std::function<void()>& change)
+{
+    const GridModel before = grid->Cells();
+    writing_ = true;
+    try {
+        change();
+    } catch (...) {
+        writing_ = false;
+        throw;
+    }
+    writing_ = false;
+    const GridModel& after = grid->Cells();
+    for (int r = 1; r <= after.MaxRows; ++r)
+        for (int c = 2; c <= after.MaxCols; ++c)
+            if (after.rawText(r, c) != before.rawText(r, c))
+                writeCell(r, c);
+}
+
+void frmData::Spread_Change(int col, int row)
+{
+    DataChanged = true;
+    if (!writing_)
+        writeCell(row, col);
+}
+
+void frmData::Spread_Click(int col, int)
+{
+    ShowText(col + 7);
+}
+
+void frmData::zeroFillIfEmpty(int col, int row)
+{
+    if (g::DataReadOnly || col < 2 || row < 1 || row > grid->MaxRows() || col > grid->MaxCols() ||
+        grid->Lock(row, col) || !grid->CellText(row, col).isEmpty())
+        return;
+    grid->SetCellText(row, col, QStringLiteral("0"));
+    DataChanged = true;
+    writeCell(row, col);
+}
+
+void frmData::Spread_KeyDown(int& keyCode, int)
+{
+    if (keyCode != 46)
+        return;
+    keyCode = 0;
+    if (g::DataReadOnly) {
+        QApplication::beep();
+        return;
+    }
+    writeThrough([this] { Grid_Clipboard(*grid, 0, DataChanged, 1); });
+}
+
+void frmData::Spread_LeaveCell(int col, int row, int, int, bool&)
+{
+    zeroFillIfEmpty(col, row);
+}
+
+void frmData::Spread_LostFocus()
+{
+    if (grid && grid->currentIndex().isValid())
+        zeroFillIfEmpty(grid->ActiveCol(), grid->ActiveRow());
+}
+
+void frmData::Spread_RightClick(int, int, const QPoint& globalPos)
+{
+    if (quickHelp()) {
+        showPane(QString(QuickHelpText[static_cast<size_t>(std::clamp(textBase() + 4, 0, 66))])
+                     .replace(QLatin1String("Edit ..."), Caption()));
+        return;
+    }
+    bool dataBlock = false;
+    if (!g::DataReadOnly && grid->IsBlockSelected()) {
+        grid->MultiSelIndex = 0;
+        grid->Action(18);
+        dataBlock = grid->Col > 1;
+    }
+    mnuEditItm[7]->setEnabled(dataBlock);
+    mnuEdit->popup(globalPos);
+}
+
+void frmData::Spread_ColWidthChange(int col1, int)
+{
+    if (g::DataEntryMode >= 0 && g::DataEntryMode <= 3 && col1 >= 0 && col1 <= 57)
+        GridColWidths[static_cast<size_t>(g::DataEntryMode)][static_cast<size_t>(col1)] =
+            static_cast<float>(grid->ColWidth(col1));
+}
+
+// ---- Edit menu ----
+
+void frmData::mnuEditItm_Click(int index)
+{
+    switch (index) {
+    case 0:
+    case 3:
+        if (g::DataReadOnly) {
+            QApplication::beep();
+            return;
+        }
+        writeThrough([&] { Grid_Clipboard(*grid, static_cast<int16_t>(index), DataChanged, 0); });
+        break;
+    case 1:
+        Grid_Clipboard(*grid, 1, DataChanged, 0);
+        break;
+    case 5:
+        Command1_Click(2);
+        break;
+    case 9:
+        ScrollStyle = !ScrollStyle;
+        grid->setVerticalScrollMode(ScrollStyle ? QAbstractItemView::ScrollPerPixel : QAbstractItemView::ScrollPerItem);
+        grid->setHorizontalScrollMode(ScrollStyle ? QAbstractItemView::ScrollPerPixel : QAbstractItemView::ScrollPerItem);
+        break;
+    default:
+        break;
+    }
+}
+
+void frmData::mnuEditItmAct_Click(int index)
+{
+    // The first selected block, or the active cell; whole columns run over every row.
+    int c1 = grid->ActiveCol(), c2 = c1, r1 = grid->ActiveRow(), r2 = r1;
+    if (grid->IsBlockSelected()) {
+        grid->MultiSelIndex = 0;
+        grid->Action(18);
+        c1 = grid->Col, c2 = grid->Col2, r1 = grid->Row, r2 = grid->Row2;
+        if (r1 == -1 || r2 == -1) {
+            r1 = 1;
+            r2 = grid->MaxRows();
+        }
+    }
+    switch (MassEdit(index, c1, c2, std::min(r1, r2), std::max(r1, r2), rows_, *db_)) {
+    case MassEditResult::ReadOnly:
+    case MassEditResult::NotADataColumn:
+        QApplication::beep();
+        break;
+    case MassEditResult::Done:
+        grid->hide();
+        requery(rows_.Zone());
+        grid->show();
+        DataChanged = true;
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- QuickHelp ----
+
+void frmData::btnHelp_Click()
+{
+    const bool on = !quickHelp();
+    btnHelp->setChecked(on);
+    lblHelp->setVisible(on);
+    Screen::SetMousePointer(on ? mp::ArrowQuestion : mp::Default);
+    btnHelp->setToolTip(on ? QStringLiteral("Hide 'QuickHelp'") : QStringLiteral("View 'QuickHelp'"));
+    Text1->setEnabled(!on);
+    for (QToolButton* b : UpDown1)
+        b->setEnabled(!on);
+    if (on) {
+        grid->Cells().setLock(CellBlock::Sheet(), true);
+        ShowText(0);
+    } else {
+        LockDataGrid(grid->Cells());
+    }
+    grid->FormatsChanged();
+}
+
+}  // namespace dv

@@ -1,0 +1,134 @@
+// The data-view window frmData: one table of the working basin database (daily data, a
+// simulation's parameters, the results of the last run, a climate-change view) in the grid,
+// one zone at a time, as the data-view request in the globals describes it (common/Globals.h).
+// Modeless. Everything written to the working database while it is open belongs to one
+// transaction, begun at load and committed by Done or rolled back by Cancel or the close box;
+// the main window's basin boxes and zone grid are saved at load and put back on a rollback.
+// Other windows settle that transaction through setup/DataViewSession.h.
+//
+// The grid is bound to the rows of the zone shown: every cell the user changes (typing, the
+// Edit menu, the Delete key, the zero fill of emptied cells) is written at once to its row of
+// g::DataTable, found by zone and date. The Date column is locked in every view.
+#pragma once
+
+#include "platform/forms/Form.h"
+#include "setup/DataView.h"
+
+#include <QPoint>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QStatusBar;
+class QToolButton;
+
+namespace dv {
+
+class RichTextBox;
+class Spread;
+
+// Formats the data-view grid for the request (cell types, locks, colours, captions) and sizes
+// its managed columns from GridColWidths, measuring a column's texts the first time.
+void Setup_Data_Grid(Spread& grid);
+
+class frmData : public Form {
+    Q_OBJECT
+public:
+    frmData();
+    ~frmData() override;
+    static constexpr int ContextID = 7;
+    static inline const QString DesignCaption = QStringLiteral("Edit Variables");
+
+    // The one data-view window of the program run.
+    static frmData& Instance();
+
+    // Opens the view on the request with this window title (the Data menu's Show_Data_Table):
+    // zone 1 first; "Data table corrupt!" when the query cannot be read, the mismatch message
+    // when it has no rows; read-only during climate-change steps 1 to 5.
+    static void ShowDataTable(const QString& title);
+
+    // ---- Controls (valid while loaded) ----
+    QMenuBar* menuBar = nullptr;
+    QMenu* mnuEdit = nullptr;
+    std::array<QAction*, 10> mnuEditItm{};
+    std::array<QAction*, 2> mnuEditItmAct{};
+    Spread* grid = nullptr;  // "Spread"
+    QGroupBox* Frame1 = nullptr;
+    QLineEdit* Text1 = nullptr;
+    std::array<QToolButton*, 2> UpDown1{};  // up, down
+    std::array<QLabel*, 4> Label1{};
+    std::array<QPushButton*, 4> Command1{};
+    QToolButton* btnHelp = nullptr;
+    RichTextBox* lblHelp = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    QLabel* StatusPanel1 = nullptr;
+
+    // ---- Window state ----
+    bool DataChanged = false;          // the data-changed mark
+    static inline bool ScrollStyle = false;  // kept from one opening to the next
+    std::array<QString, 67> QuickHelpText;
+    int UpDownValue() const { return upDownValue_; }
+    const DataViewRows& Rows() const { return rows_; }
+
+    // ---- Handlers ----
+    void Command1_Click(int index);  // 0 Done, 1 Cancel, 2 Print, 3 Help
+    void Text1_Change();
+    void UpDown1_Change(int value);
+    void mnuEditItm_Click(int index);
+    void mnuEditItmAct_Click(int index);  // 0 add, 1 multiply
+    void btnHelp_Click();
+    void Spread_Change(int col, int row);
+    void Spread_Click(int col, int row);
+    void Spread_KeyDown(int& keyCode, int shift);
+    void Spread_LeaveCell(int col, int row, int newCol, int newRow, bool& cancel);
+    void Spread_LostFocus();
+    void Spread_RightClick(int col, int row, const QPoint& globalPos);
+    void Spread_ColWidthChange(int col1, int col2);
+    // Shows QuickHelp text n (0..66) in the pane.
+    void ShowText(int n);
+
+protected:
+    void BuildControls(QDialog* window) override;
+    void Form_Load() override;
+    void Form_QueryUnload(bool& cancel, bool closing) override;
+    void Form_Unload(bool& cancel) override;
+
+private:
+    void buildMenu(QDialog* w);
+    // Done: with ask, the question about the results of the last run when anything changed.
+    void done(bool ask);
+    void showPane(const QString& text);
+    void cancelSteps();
+    void closeView();
+    // Loads the zone's rows into the grid and formats it.
+    void requery(int zone);
+    // Runs a change by the grid's own code (clipboard, zero fill) and writes the cells it
+    // changed to the database.
+    void writeThrough(const std::function<void()>& change);
+    void writeCell(int row, int col);
+    void zeroFillIfEmpty(int col, int row);
+    bool quickHelp() const;
+    int textBase() const;
+    QString tmpZonesFile() const;
+
+    DataViewRows rows_;
+    std::unique_ptr<db::Database> db_;
+    int upDownValue_ = 1;
+    int16_t savedPointer_ = 0;
+    int32_t paneHeight_ = 0;
+    int32_t paneWidth_ = 0;
+    std::array<QString, 6> savedText_;
+    bool inTransaction_ = false;
+    bool writing_ = false;   // writeThrough is writing: the Change handler leaves it
+    bool settled_ = false;   // Done or Cancel ran: the close box has nothing to roll back
+};
+
+}  // namespace dv

@@ -1,0 +1,209 @@
+// The two climate windows as a user drives them: the scenario window creating a scenario and
+// editing its grid, the run window taking a simulation through its six steps.
+#include "../bench/BenchRunSetup.h"
+#include "climate/gui/frmCC.h"
+#include "climate/gui/frmCtrlClim.h"
+#include "common/Globals.h"
+#include "main/gui/frmNVK.h"
+#include "platform/forms/RichTextBox.h"
+#include "platform/grid/Spread.h"
+#include "platform/system/Screen.h"
+#include "platform/system/Settings.h"
+#include "platform/ui/ScriptedUi.h"
+#include "support/SyntheticBasin.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QToolButton>
+#include <QDir>
+#include <QMenu>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace dv {
+namespace {
+
+class ClimateWindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g::ResetGlobals();
+        Screen::Reset();
+        g::AppPath = dir.path();
+        g::WorkDB = dir.path() + "/new.mdb";
+        for (const char* f : {"quickhelp.txt", "climate_1.SS2"})
+            ASSERT_TRUE(QFile::copy(QStringLiteral(DRAVIK_PROGRAM_DIR) + "/" + f, dir.path() + "/" + f)) << f;
+        test::MakeSyntheticBasin(g::WorkDB, 3, first, 60, "Bow 'A'");
+        main = std::make_unique<frmNVK>();
+        ASSERT_TRUE(bench::LoadMainState(main->State(), "Bow 'A'").isEmpty());
+        main->State().SimGrid.setText(1, simcol::StartDate, "10/01/2003");
+        main->State().SimGrid.setText(1, simcol::EndDate, "11/29/2003");
+        g::SimPeriodStart = first;
+        g::SimPeriodEnd = Date(first.serial + 59);
+    }
+    void TearDown() override
+    {
+        Screen::SetMousePointer(mp::Default);
+        main.reset();
+        Screen::Reset();
+    }
+    // What a person would see, written when I20_SHOTS names a folder.
+    static void Shot(Form& f, const char* name)
+    {
+        const QString folder = qEnvironmentVariable("DRAVIK_SHOTS");
+        if (!folder.isEmpty())
+            f.Window()->grab().save(folder + "/" + name + ".png");
+    }
+    static void Type(Spread* grid, int row, int col, const QString& text)
+    {
+        grid->model()->setData(grid->model()->index(row - 1, col - 1), text, Qt::EditRole);
+    }
+
+    const Date first = DateSerial(2003, 10, 1);
+    QTemporaryDir dir;
+    ScriptedUi ui;
+    std::unique_ptr<frmNVK> main;
+};
+
+TEST_F(ClimateWindowsTest, ScenarioWindowCreatesAScenarioAndWritesItsGrid)
+{
+    frmCC form;
+    ui.type("Warm +2");  // the simulation has no scenario: the window asks for one at once
+    form.Show(false);
+    ASSERT_TRUE(form.Loaded());
+    EXPECT_EQ(form.Caption(), "Climate Change Scenario Definition for Simulation: Bow 'A'");
+    EXPECT_EQ(form.DBCombo1->currentText(), "Warm +2");
+    EXPECT_EQ(form.MaskEdBox2->text(), "10/30/2003");  // 28.5 days on: the even day
+    EXPECT_EQ(form.txtComments->text(), "Place your comments here!");
+    EXPECT_EQ(form.GridCells().listItems(12, 6), (QStringList{"All", "A", "B", "C"}));
+
+    Type(form.vaSpread1, 1, 1, "Average Temperature");
+    Type(form.vaSpread1, 1, 2, "10/01/2003");
+    Type(form.vaSpread1, 1, 3, "11/29/2003");
+    Type(form.vaSpread1, 1, 4, "Add/subtract to each");
+    Type(form.vaSpread1, 1, 5, "2");
+    Type(form.vaSpread1, 1, 6, "All");
+    Type(form.vaSpread1, 2, 1, "M/M Temperature");
+    Type(form.vaSpread1, 2, 4, "Shift forward");  // set back, with a beep
+    EXPECT_EQ(form.GridCells().text(2, 4), "Add/subtract to each");
+    {
+        db::Database db = db::Database::Open(g::WorkDB);
+        const std::vector<climate::ScenarioRow> rows = climate::LoadScenarioRows(db, "Warm +2");
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[0][0].toLong(), 1);
+        EXPECT_EQ(rows[0][4].toSingle(), 2.0f);
+        EXPECT_EQ(rows[0][5].toLong(), 0);
+        EXPECT_EQ(rows[1][3].toLong(), 0);
+    }
+    Shot(form, "frmCC");
+
+    // QuickHelp: a click shows the control's text, commands only explain, closing is refused.
+    auto* toolbar = form.Window()->findChild<QToolButton*>();
+    ASSERT_NE(toolbar, nullptr);
+    toolbar->click();
+    EXPECT_TRUE(form.lblHelp->isVisible());
+    EXPECT_FALSE(form.DBCombo1->isEnabled());
+    EXPECT_TRUE(form.GridCells().locked(1, 1));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(form.txtComments, &press);
+    EXPECT_TRUE(form.lblHelp->Text().startsWith("Comments:")) << form.lblHelp->Text().toStdString();
+    form.Command2[1]->click();  // New only explains
+    EXPECT_TRUE(form.lblHelp->Text().startsWith("New:"));
+    EXPECT_EQ(ui.prompts().size(), 1u);
+    form.Window()->close();
+    EXPECT_TRUE(form.Loaded());
+    EXPECT_EQ(form.lblHelp->Text(),
+              "The Windows native control for closing the form is disabled while QuickHelp' is on.");
+    toolbar->click();
+    EXPECT_TRUE(form.DBCombo1->isEnabled());
+    EXPECT_FALSE(form.GridCells().locked(1, 1));
+
+    form.Command1[1]->click();  // Done
+    EXPECT_FALSE(form.Loaded());
+    EXPECT_TRUE(g::SavePending);
+    EXPECT_TRUE(g::ChangedSinceRun);
+    EXPECT_EQ(ui.prompts().size(), 1u);
+}
+
+TEST_F(ClimateWindowsTest, RunWindowTakesTheSimulationThroughSixSteps)
+{
+    {
+        db::Database db = db::Database::Open(g::WorkDB);
+        db.CreateTable("Dry", schema::ScenarioTableFields());
+        db.Execute("INSERT INTO Dry VALUES (2, ?, ?, 1, 0.5, 0)", {Variant(first), Variant(Date(first.serial + 59))});
+        db.Execute("INSERT INTO ClimateScenarioIndex VALUES ('Bow ''A''', 'Dry', ?, ?, 'half the precipitation')",
+                   {Variant(Date(first.serial + 29)), Variant(first)});
+    }
+    frmCtrlClim form;
+    form.Show(false);
+    ASSERT_TRUE(form.Loaded());
+    EXPECT_EQ(form.CmboScenario->count(), 1);
+    for (QCheckBox* box : form.Check1)
+        EXPECT_FALSE(box->isEnabled());
+    form.CmboScenario->setCurrentIndex(0);
+    emit form.CmboScenario->activated(0);
+    EXPECT_TRUE(form.Check1[0]->isEnabled());
+    ui.acceptAll();
+    ui.type("");
+    ui.type("");
+    ui.type("");
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_TRUE(form.Check1[i]->isEnabled()) << "step " << i + 1;
+        form.Check1[i]->click();
+        EXPECT_TRUE(form.Check1[i]->isChecked()) << "step " << i + 1;
+        EXPECT_FALSE(form.Check1[i]->isEnabled()) << "step " << i + 1;
+    }
+    EXPECT_TRUE(form.Command1[0]->isEnabled());
+    EXPECT_FALSE(form.Command1[1]->isEnabled());
+    EXPECT_EQ(form.Stats().SpdStat.text(0, 5), "Step 6");
+    EXPECT_FALSE(form.Stats().vaSpread1.text(3, 2).isEmpty()) << "changed-climate summer volume";
+    EXPECT_TRUE(QFile::exists(dir.path() + "/NVK_DfGN.out"));
+    Shot(form, "frmCtrlClim");
+    form.Command1[0]->click();  // Done
+    EXPECT_FALSE(form.Loaded());
+    EXPECT_EQ(g::ClimateStep, 6);
+    EXPECT_TRUE(g::ResultsValid);
+}
+
+TEST_F(ClimateWindowsTest, MainWindowIsLockedWhileTheRunWindowIsOpen)
+{
+    // The main window as the program starts it, in a program folder of its own.
+    main.reset();
+    sys::SetSettingsFile(dir.filePath("settings.ini"));
+    const QString program = dir.filePath("program");
+    ASSERT_TRUE(QDir().mkpath(program));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(DRAVIK_PROGRAM_DIR) + "/null.mdb", program + "/null.mdb"));
+    frmNVK::SetSplashOpener([] {});
+    main = std::make_unique<frmNVK>();
+    main->SetProgramFolder(program);
+    main->Load();
+    ASSERT_TRUE(main->Loaded());
+    ui.acceptAll();
+
+    const auto locked = [&] {
+        return !main->DBGrid1->isEnabled() && !main->mnuRun->menuAction()->isEnabled() &&
+               !main->mnuFile->menuAction()->isEnabled() && !main->mnuDataOpt[2]->isEnabled() &&
+               !main->Command1[0]->isEnabled();
+    };
+    frmCtrlClim form;
+    form.Show(false);
+    EXPECT_TRUE(locked());
+    form.Command1[1]->click();  // Abort
+    EXPECT_FALSE(form.Loaded());
+    EXPECT_TRUE(main->DBGrid1->isEnabled());
+    EXPECT_TRUE(main->mnuRun->menuAction()->isEnabled());
+    EXPECT_EQ(main->mnuRun->title(), "&Run");
+    EXPECT_EQ(g::ClimateStep, 0);
+    main->Unload();
+    frmNVK::SetSplashOpener(nullptr);
+    sys::SetSettingsFile({});
+}
+
+}  // namespace
+}  // namespace dv

@@ -1,0 +1,299 @@
+// The data-view window over the main window's working copy, offscreen: its one transaction,
+// the restore of the main window on a rollback, zones, the grid's bound editing.
+#include "common/FileDialog.h"
+#include "common/Globals.h"
+#include "common/InitGlobals.h"
+#include "main/gui/frmNVK.h"
+#include "platform/basic/DateTime.h"
+#include "platform/db/Database.h"
+#include "platform/grid/Spread.h"
+#include "platform/system/Screen.h"
+#include "platform/system/Settings.h"
+#include "platform/ui/ScriptedUi.h"
+#include "setup/DataView.h"
+#include "setup/DataViewSession.h"
+#include "setup/gui/frmData.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace dv {
+namespace {
+
+constexpr double Apr1 = 32964;  // 4/1/1990
+
+class DataViewWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        g::ResetGlobals();
+        g::ResetSharedServices();
+        g::ResetMainWindow();
+        Screen::Reset();
+        ResetFileDialogFolders();
+        sys::SetSettingsFile(dir.filePath("settings.ini"));
+        const QString program = dir.filePath("program");
+        ASSERT_TRUE(QDir().mkpath(program));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(DRAVIK_PROGRAM_DIR) + "/null.mdb", program + "/null.mdb"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(DRAVIK_SOURCE_DIR) + "/data/quickhelp.txt", program + "/quickhelp.txt"));
+        frmNVK::SetSplashOpener([] {});
+        main = std::make_unique<frmNVK>();
+        main->SetProgramFolder(program);
+        main->Load();
+        ASSERT_TRUE(main->Loaded());
+
+        g::NumZones = 2;
+        db::Database d = db::Database::Open(g::WorkDB);
+        for (int z = 1; z <= 2; ++z)
+            for (int i = 0; i < 10; ++i)
+                d.Execute("INSERT INTO PhysicalData (Zone, Date, Runoff, Tmax, Tmin, Tavg, SCA, Precip, NetRadiation) "
+                          "VALUES (?, ?, ?, 5, -1, 2, 0.5, 1, 0)",
+                          {Variant(int16_t(z)), Variant(Date(Apr1 + i)), Variant(double(z * 100 + i))});
+        MainState& s = main->State();
+        s.Text[2] = "1500";
+        s.ZoneGrid.setText(1, 2, "12.5");
+        main->ShowState();
+    }
+    void TearDown() override
+    {
+        Screen::SetMousePointer(mp::Default);
+        if (view().Loaded())
+            view().Unload();
+        if (main->Loaded())
+            main->Unload();
+        main.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        frmNVK::SetSplashOpener(nullptr);
+        sys::SetSettingsFile({});
+        Screen::Reset();
+    }
+    frmData& view() { return frmData::Instance(); }
+    void open(int index = 0)
+    {
+        ASSERT_TRUE(PrepareVariablesView(index, main->State()));
+        frmData::ShowDataTable(DataWindowTitle());
+        ASSERT_TRUE(view().Loaded());
+    }
+    bool type(int row, int col, const QString& t)
+    {
+        QAbstractItemModel* m = view().grid->model();
+        return m->setData(m->index(row - 1, col - 1), t, Qt::EditRole);
+    }
+    double stored(int zone, int day, const char* field = "Runoff")
+    {
+        db::Database d = db::Database::Open(g::WorkDB);
+        return d.OpenRecordset(QString("SELECT %1 FROM PhysicalData WHERE Zone = ? AND Date = ?").arg(field),
+                               {Variant(int16_t(zone)), Variant(Date(Apr1 + day))})
+            .Value(0)
+            .toDouble();
+    }
+    void key(int qtKey)
+    {
+        QKeyEvent e(QEvent::KeyPress, qtKey, Qt::NoModifier);
+        QApplication::sendEvent(view().grid, &e);
+    }
+
+    QTemporaryDir dir;
+    ScriptedUi ui;
+    std::unique_ptr<frmNVK> main;
+};
+
+TEST_F(DataViewWindowTest, OpensOnZoneOneWithItsLayout)
+{
+    open();
+    frmData& f = view();
+    EXPECT_EQ(f.Caption(), "Edit basin variables");
+    EXPECT_EQ(f.Frame1->title(), "Zone 1 of 2");
+    EXPECT_EQ(f.grid->MaxRows(), 10);
+    EXPECT_EQ(f.grid->MaxCols(), 8);
+    EXPECT_EQ(f.grid->CellText(0, 6), "CDC");
+    EXPECT_EQ(f.grid->CellText(1, 1), "4/1/1990");
+    EXPECT_EQ(f.grid->CellText(2, 2), "101.000");
+    EXPECT_TRUE(f.grid->Lock(1, 1));
+    EXPECT_EQ(f.grid->toolTip(), "Basin variables for simulation --");
+    EXPECT_TRUE(db::InTransaction());
+    EXPECT_TRUE(dataview::TransactionPending());
+    EXPECT_TRUE(QFile::exists(g::AppPath + "/tmpzns.ss2"));
+    EXPECT_GT(GridColWidths[0][2], 0) << "the first view of a run sizes its columns";
+
+    // Another zone; a zone out of range keeps it.
+    f.Text1->setText("2");
+    EXPECT_EQ(f.Frame1->title(), "Zone 2 of 2");
+    EXPECT_EQ(f.grid->CellText(1, 2), "200.000");
+    f.Text1->setText("3");
+    EXPECT_EQ(f.Frame1->title(), "Zone 2 of 2");
+    EXPECT_EQ(f.grid->CellText(1, 2), "200.000");
+    EXPECT_TRUE(ui.prompts().empty());
+}
+
+TEST_F(DataViewWindowTest, DoneCommitsTheEdits)
+{
+    open();
+    EXPECT_TRUE(type(3, 2, "55.5"));
+    EXPECT_FALSE(type(3, 1, "1/1/1900")) << "dates are the rows' keys";
+    EXPECT_TRUE(view().DataChanged);
+    view().Command1_Click(0);
+    EXPECT_FALSE(view().Loaded());
+    EXPECT_FALSE(db::InTransaction());
+    EXPECT_FALSE(dataview::TransactionPending());
+    EXPECT_DOUBLE_EQ(stored(1, 2), 55.5);
+    EXPECT_FALSE(QFile::exists(g::AppPath + "/tmpzns.ss2"));
+    EXPECT_TRUE(ui.prompts().empty()) << "no results to lose: no question";
+}
+
+TEST_F(DataViewWindowTest, CancelRollsBackAndPutsBackTheMainWindow)
+{
+    open();
+    type(1, 3, "9");
+    // The basin panel and the zone grid changed while the view is open.
+    main->State().Text[2] = "2000";
+    main->State().ZoneGrid.setText(1, 2, "99");
+    main->ShowState();
+    g::SavePending = false;
+    view().Command1_Click(1);
+    EXPECT_FALSE(view().Loaded());
+    EXPECT_DOUBLE_EQ(stored(1, 0, "Tmax"), 5);
+    EXPECT_EQ(main->State().Text[2], "1500");
+    EXPECT_EQ(main->State().ZoneGrid.text(1, 2), "12.5");
+    EXPECT_FALSE(view().DataChanged);
+    EXPECT_FALSE(g::SavePending);
+}
+
+TEST_F(DataViewWindowTest, TheCloseBoxRollsBackAndMarksTheBasinUnsaved)
+{
+    open();
+    type(1, 2, "1");
+    view().Window()->close();
+    EXPECT_FALSE(view().Loaded());
+    EXPECT_DOUBLE_EQ(stored(1, 0), 100);
+    EXPECT_TRUE(g::SavePending);
+}
+
+TEST_F(DataViewWindowTest, DoneWithValidResultsAsksAndNoRollsBack)
+{
+    g::ResultsValid = true;
+    open();
+    type(1, 2, "1");
+    ui.answer(mb::No);
+    view().Command1_Click(0);
+    ASSERT_EQ(ui.prompts().size(), 1u);
+    EXPECT_EQ(ui.prompts()[0].title, "Database changes disable all model output (plots, reports) that utilize computed values");
+    EXPECT_EQ(ui.prompts()[0].prompt, "After these changes to your database are recorded, plots and reports using computed "
+                                      "values\r\nwill be disabled pending another successful model 'run'.  Save changes?");
+    EXPECT_EQ(ui.prompts()[0].buttons, mb::YesNo);
+    EXPECT_DOUBLE_EQ(stored(1, 0), 100);
+    EXPECT_TRUE(g::ResultsValid);
+
+    // Yes keeps them and the results are out of date.
+    open();
+    type(1, 2, "1");
+    ui.answer(mb::Yes);
+    view().Command1_Click(0);
+    EXPECT_DOUBLE_EQ(stored(1, 0), 1);
+    EXPECT_FALSE(g::ResultsValid);
+
+    // A view opened again and closed without edits asks nothing.
+    g::ResultsValid = true;
+    open();
+    view().Command1_Click(0);
+    EXPECT_EQ(ui.prompts().size(), 2u);
+}
+
+TEST_F(DataViewWindowTest, DeleteKeyAndLeavingAnEmptiedCellWriteZeros)
+{
+    open();
+    Spread& grid = *view().grid;
+    grid.SetActiveCell(1, 4);
+    grid.Col = 1, grid.Row = 4, grid.Col2 = 3, grid.Row2 = 5;
+    grid.Action(2);  // the block takes in the Date column
+    key(Qt::Key_Delete);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "4/4/1990\t103.000\t5.000\r\n4/5/1990\t104.000\t5.000\r\n");
+    EXPECT_EQ(grid.CellText(4, 1), "4/4/1990");
+    EXPECT_DOUBLE_EQ(stored(1, 3), 0);
+    EXPECT_DOUBLE_EQ(stored(1, 4, "Tmax"), 0);
+    EXPECT_TRUE(view().DataChanged);
+
+    // An emptied cell becomes 0 when it is left.
+    type(7, 2, "");
+    grid.SetActiveCell(2, 7);
+    grid.selectionModel()->setCurrentIndex(grid.model()->index(7, 1), QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(grid.CellText(7, 2), "0.000");
+    EXPECT_DOUBLE_EQ(stored(1, 6), 0);
+}
+
+TEST_F(DataViewWindowTest, ReadOnlyViewRefusesEditsAndTheMassEdit)
+{
+    g::ClimateStep = 2;
+    open();
+    EXPECT_TRUE(view().Caption().endsWith(" (Read-only during climate change processing)"));
+    Spread& grid = *view().grid;
+    EXPECT_FALSE(type(1, 2, "7"));
+    grid.SetActiveCell(2, 1);
+    key(Qt::Key_Delete);
+    view().mnuEditItmAct_Click(0);
+    EXPECT_TRUE(ui.prompts().empty());
+    EXPECT_DOUBLE_EQ(stored(1, 0), 100);
+    EXPECT_FALSE(view().DataChanged);
+}
+
+TEST_F(DataViewWindowTest, MassEditFromTheMenuAndItsRollback)
+{
+    open();
+    Spread& grid = *view().grid;
+    grid.SetActiveCell(3, 2);
+    grid.Col = 3, grid.Row = 2, grid.Col2 = 3, grid.Row2 = 4;
+    grid.Action(2);
+    ui.type("-1.5");
+    view().mnuEditItmAct_Click(0);
+    EXPECT_DOUBLE_EQ(stored(1, 2, "Tmax"), 3.5);
+    EXPECT_DOUBLE_EQ(stored(1, 4, "Tmax"), 5);
+    EXPECT_EQ(grid.CellText(3, 3), "3.500") << "the grid shows the rows again";
+    EXPECT_TRUE(view().DataChanged);
+    view().Command1_Click(1);
+    EXPECT_DOUBLE_EQ(stored(1, 2, "Tmax"), 5);
+}
+
+TEST_F(DataViewWindowTest, TheFileMenuSettlesThePendingTransaction)
+{
+    open();
+    type(1, 2, "42");
+    g::ResultsValid = true;
+    dataview::CommitPending();
+    EXPECT_FALSE(view().Loaded());
+    EXPECT_FALSE(dataview::TransactionPending());
+    EXPECT_DOUBLE_EQ(stored(1, 0), 42);
+    EXPECT_FALSE(g::ResultsValid);
+    EXPECT_TRUE(ui.prompts().empty()) << "the File menu asked already";
+
+    open();
+    type(1, 2, "43");
+    dataview::RollBackPending();
+    EXPECT_FALSE(view().Loaded());
+    EXPECT_DOUBLE_EQ(stored(1, 0), 42);
+    dataview::CommitPending();  // nothing pending: nothing happens
+}
+
+TEST_F(DataViewWindowTest, QuickHelpLocksEveryCellAndGivesTheViewsLocksBack)
+{
+    open();
+    view().btnHelp_Click();
+    EXPECT_TRUE(Screen::QuickHelpOn());
+    EXPECT_TRUE(view().grid->Lock(1, 2));
+    EXPECT_FALSE(view().Text1->isEnabled());
+    view().Window()->close();
+    EXPECT_TRUE(view().Loaded()) << "the window stays while QuickHelp is on";
+    view().btnHelp_Click();
+    EXPECT_FALSE(view().grid->Lock(1, 2));
+    EXPECT_TRUE(view().grid->Lock(1, 1));
+}
+
+}  // namespace
+}  // namespace dv

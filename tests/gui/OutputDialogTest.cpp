@@ -1,0 +1,345 @@
+// The output dialog and the report viewer on a small basin run through the engine: the
+// boxes for each kind of run, the report file they write, the viewer's print paths against
+// the recording printer, a print to PDF and a failed write. Modal showing is replaced by a
+// shower that records the window.
+#include "../reports/ReportBasin.h"
+#include "common/CommonDialogs.h"
+#include "common/gui/ModalWindows.h"
+#include "platform/forms/RichTextBox.h"
+#include "platform/printer/QtPrinter.h"
+#include "platform/printer/RecordingPrinter.h"
+#include "reports/gui/frmFileDisp.h"
+#include "reports/gui/frmPrint.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+
+namespace dv::test {
+namespace {
+
+QString readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("<none>");
+}
+
+class OutputDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ReportBasinPlan s;
+        s.zones = 2;
+        s.first = DateSerial(2004, 4, 1);
+        s.days = 30;
+        s.maxMin = true;
+        basin = std::make_unique<ReportBasin>(s);
+        ASSERT_TRUE(basin->run());
+        ResetCommonDialogs();
+        g::PageMargins = {1, 1, 1, 1, 1, 0};
+        previous = SetModalShower([this](Form& f) {
+            shown.push_back(f.Name());
+            if (onShow)
+                onShow(f);
+        });
+    }
+    void TearDown() override
+    {
+        if (dialog.Loaded())
+            dialog.Unload();
+        SetModalShower(previous);
+    }
+    void open()
+    {
+        dialog.context = basin->context;
+        dialog.Load();
+    }
+    void check(std::initializer_list<int> boxes)
+    {
+        for (int b : boxes)
+            dialog.Check1[size_t(b)]->setChecked(true);
+    }
+    std::vector<int> enabledBoxes() const
+    {
+        std::vector<int> on;
+        for (int i = 0; i < 12; ++i)
+            if (dialog.Check1[size_t(i)]->isEnabled())
+                on.push_back(i);
+        return on;
+    }
+    static PrintDialogResult printTo(const QString& printer, int32_t flags = 0)
+    {
+        PrintDialogResult r;
+        r.ok = true;
+        r.printer = printer;
+        r.flags = flags;
+        return r;
+    }
+
+    std::unique_ptr<ReportBasin> basin;
+    frmPrint dialog;
+    std::vector<QString> shown;
+    std::function<void(Form&)> onShow;
+    std::function<void(Form&)> previous;
+};
+
+TEST_F(OutputDialogTest, BoxesFollowTheKindOfRun)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        std::vector<int> enabled;
+        const char* box6;
+    };
+    const QString runoff = ReportTitles()[6];
+    const Case cases[] = {
+        {"completed run", [] {}, {0, 1, 2, 3, 4, 5, 6, 7}, "Measured vs Computed Snowmelt Runoff"},
+        {"data changed since", [] { g::ChangedSinceRun = true; }, {0, 1, 2, 3, 4}, nullptr},
+        {"no valid run", [] { g::ResultsValid = false; }, {0, 1, 2, 3, 4}, nullptr},
+        {"another simulation selected", [] { g::LastRunSimulation = QStringLiteral("sim1"); }, {0, 1, 2, 3, 4}, nullptr},
+        {"sixth climate step", [] { g::ClimateStep = 6; }, {0, 1, 2, 3, 4, 5, 6, 7, 8},
+         "Simulated Runoff - Present vs. Changed Climate"},
+        {"sixth climate step, changed since", [] { g::ClimateStep = 6; g::ChangedSinceRun = true; }, {0, 1, 2, 3, 4},
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        g::ChangedSinceRun = false;
+        g::ResultsValid = true;
+        g::LastRunSimulation = QStringLiteral("Sim1");
+        g::ClimateStep = 0;
+        c.arrange();
+        open();
+        EXPECT_EQ(enabledBoxes(), c.enabled) << c.what;
+        if (c.box6) {
+            EXPECT_EQ(dialog.Check1[6]->text(), QString::fromLatin1(c.box6)) << c.what;
+        }
+        EXPECT_FALSE(dialog.Command1[1]->isEnabled()) << c.what;
+        EXPECT_FALSE(dialog.Option1[0]->isEnabled()) << c.what;
+        EXPECT_TRUE(dialog.Option1[0]->isChecked()) << c.what;
+        EXPECT_EQ(dialog.Command1[1]->text(), QStringLiteral("&Print")) << c.what;
+        // All checks every enabled box, the hidden box 0 included; Reset clears them.
+        dialog.Command1_Click(2);
+        EXPECT_EQ(dialog.Command1[2]->text(), QStringLiteral("&Reset")) << c.what;
+        for (int i = 0; i < 12; ++i)
+            EXPECT_EQ(dialog.Check1[size_t(i)]->isChecked(), dialog.Check1[size_t(i)]->isEnabled()) << c.what << i;
+        EXPECT_TRUE(dialog.Command1[1]->isEnabled()) << c.what;
+        EXPECT_TRUE(dialog.Option1[1]->isEnabled()) << c.what;
+        dialog.Command1_Click(2);
+        EXPECT_EQ(dialog.Command1[2]->text(), QStringLiteral("&All")) << c.what;
+        EXPECT_FALSE(dialog.Command1[1]->isEnabled()) << c.what;
+        EXPECT_FALSE(dialog.Option1[1]->isEnabled()) << c.what;
+        dialog.Unload();
+    }
+    g::ClimateStep = 0;
+}
+
+TEST_F(OutputDialogTest, DestinationAndBoxesEnableThePrintButton)
+{
+    open();
+    check({3});
+    EXPECT_TRUE(dialog.Command1[1]->isEnabled());
+    dialog.Option1[1]->setChecked(true);
+    EXPECT_EQ(dialog.Command1[1]->text(), QStringLiteral("&View"));
+    dialog.Check1[3]->setChecked(false);
+    EXPECT_FALSE(dialog.Command1[1]->isEnabled());
+    EXPECT_FALSE(dialog.Option1[0]->isEnabled());
+
+    // Help: topic 9, the help window captioned for this dialog.
+    QString caption;
+    onShow = [&](Form& f) { caption = f.Caption(); };
+    dialog.Command1_Click(3);
+    EXPECT_EQ(g::HelpTopic, 9);
+    EXPECT_EQ(shown, std::vector<QString>{QStringLiteral("frmNVKHelp")});
+    EXPECT_EQ(caption, QStringLiteral("Help for Output Definition"));
+}
+
+// The viewer shows the file that the chosen boxes wrote, beside the working copy, and it
+// equals what the report writer writes for those reports.
+TEST_F(OutputDialogTest, ViewWritesTheChosenReportsBesideTheWorkingCopy)
+{
+    open();
+    check({2, 6});
+    dialog.Option1[1]->setChecked(true);
+    QString viewerText, viewerTitle;
+    std::vector<QString> items;
+    onShow = [&](Form& f) {
+        auto& v = static_cast<frmFileDisp&>(f);
+        v.Load();
+        viewerText = v.RichTextBox1->Text();
+        viewerTitle = v.lblWindow->text();
+        for (int i = 1; i <= 8; ++i)
+            items.push_back(v.mnuRptItm[size_t(i)]->text() + (v.mnuRptItm[size_t(i)]->isEnabled() ? "" : " (off)"));
+        v.Unload();
+    };
+    dialog.Command1_Click(1);
+    ASSERT_EQ(shown, std::vector<QString>{QStringLiteral("frmFileDisp")});
+    const QString path = QDir(QFileInfo(g::WorkDB).absolutePath()).filePath(QStringLiteral("NVKrpts.out"));
+    EXPECT_EQ(g::ReportFilePath, path);
+    const QString expected = basin->write({2, 6});
+    EXPECT_EQ(readFile(path), expected);
+    EXPECT_EQ(viewerText, QString(expected).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    EXPECT_EQ(viewerTitle, QStringLiteral("Multiple NVK Reports"));
+    EXPECT_EQ(items[4], ReportTitles()[5]);
+    EXPECT_EQ(items[7], ReportTitles()[8] + " (off)");
+
+    // One box: the viewer is titled with its caption.
+    dialog.Check1[2]->setChecked(false);
+    dialog.Command1_Click(1);
+    EXPECT_EQ(viewerTitle, QStringLiteral("Measured vs Computed Snowmelt Runoff"));
+}
+
+// The viewer's Reports menu writes the file anew; Print All skips the disabled items and
+// stops where the writer stops.
+TEST_F(OutputDialogTest, ViewerReportsMenuRewritesTheFile)
+{
+    g::ChangedSinceRun = true;
+    open();
+    check({1});
+    g::ReportFilePath.clear();
+    frmFileDisp& v = dialog.Viewer();
+    g::ReportTitle = QStringLiteral("x");
+    v.Load();
+    v.mnuRptItm_Click(3);
+    EXPECT_EQ(v.lblWindow->text(), ReportTitles()[3]);
+    EXPECT_EQ(readFile(g::ReportFilePath), basin->write({3}));
+    v.mnuRptItm_Click(10);
+    EXPECT_EQ(v.lblWindow->text(), QStringLiteral("Multiple NVK Reports"));
+    EXPECT_EQ(readFile(g::ReportFilePath), basin->write({1, 2, 3, 4}));
+    EXPECT_EQ(v.RichTextBox1->Text().count(QChar(1)), 3 * (1 + 2 + 2 + 2));  // one temperature table
+    // Closing deletes the window: its parts send no more events to the viewer.
+    v.Unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(OutputDialogTest, ViewerPrintsWithAndWithoutBreaksAndTheSelection)
+{
+    RecordingPrinterList printers;
+    open();
+    check({2});
+    frmFileDisp& v = dialog.Viewer();
+    v.Load();
+    v.mnuRptItm_Click(2);  // two zones: two pages of report 2
+    basin->ui.print(printTo(QStringLiteral("Recorder")));
+    v.mnuPrintItm_Click(0);
+    ASSERT_EQ(printers.recorder().Documents().size(), 1u);
+    EXPECT_EQ(printers.recorder().Documents()[0].pages.size(), 2u);
+    EXPECT_FALSE(g::NoPageBreaks);
+
+    // Without breaks the reports run on, separated by a rule, and the flag is reset.
+    basin->ui.print(printTo(QStringLiteral("Recorder")));
+    v.mnuPrintItm_Click(1);
+    ASSERT_EQ(printers.recorder().Documents().size(), 2u);
+    bool rule = false;
+    for (const auto& it : printers.recorder().Documents()[1].pages[0])
+        rule = rule || it.text == QString(82, '=');
+    EXPECT_TRUE(rule);
+    EXPECT_FALSE(g::NoPageBreaks);
+    // The print dialog offered no selection.
+    EXPECT_TRUE(basin->ui.printDialogs()[1].flags & pd::NoSelection);
+
+    // With a selection the dialog offers it, and only the selection is printed.
+    v.RichTextBox1->SetSelStart(0);
+    v.RichTextBox1->SetSelLength(8);
+    basin->ui.print(printTo(QStringLiteral("Recorder"), pd::Selection));
+    v.mnuPrintItm_Click(0);
+    ASSERT_EQ(printers.recorder().Documents().size(), 3u);
+    EXPECT_EQ(printers.recorder().Documents()[2].plainText, QStringLiteral("Tarnwell"));
+
+    // A cancelled dialog prints nothing and leaves the flag clear.
+    PrintDialogResult cancel;
+    basin->ui.print(cancel);
+    v.mnuPrintItm_Click(1);
+    EXPECT_EQ(printers.recorder().Documents().size(), 3u);
+    EXPECT_FALSE(g::NoPageBreaks);
+    v.Unload();
+}
+
+TEST_F(OutputDialogTest, CopyPutsTheWholeReportOrTheSelection)
+{
+    open();
+    check({1});
+    frmFileDisp& v = dialog.Viewer();
+    v.Load();
+    v.mnuRptItm_Click(1);
+    v.mnuEditItm_Click();
+    EXPECT_EQ(QApplication::clipboard()->text(), v.RichTextBox1->Text());
+    v.RichTextBox1->SetSelStart(0);
+    v.RichTextBox1->SetSelLength(5);
+    v.mnuEditItm_Click();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Tarnw"));
+    EXPECT_EQ(v.RichTextBox1->SelLength(), 0);
+    v.Unload();
+}
+
+// Print to the PDF printer: one page per report page; and print to a text file.
+TEST_F(OutputDialogTest, PrintsToPdfAndToATextFile)
+{
+    QtPrinterList printers;
+    PrinterList* before = setPrinters(&printers);
+    struct Restore {
+        PrinterList* p;
+        ~Restore() { setPrinters(p); }
+    } restore{before};
+    ASSERT_TRUE(printers.SetCurrent(QtPrinter::PdfPrinterName));
+    const QString pdf = basin->dir.filePath(QStringLiteral("reports.pdf"));
+    printers.pdf().SetOutputFileName(pdf);
+    open();
+    check({2, 3});
+    basin->ui.print(printTo(QtPrinter::PdfPrinterName));
+    dialog.Command1_Click(1);
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString bytes = QString::fromLatin1(f.readAll());
+    EXPECT_EQ(bytes.count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?!s)"))), 4);  // 2 reports x 2 zones
+
+    const QString text = basin->dir.filePath(QStringLiteral("reports.txt"));
+    basin->ui.print(printTo(QtPrinter::PdfPrinterName, pd::PrintToFile)).chooseFile(text);
+    dialog.Command1_Click(1);
+    const QString written = readFile(text);
+    EXPECT_TRUE(written.startsWith(QStringLiteral("Tarnwell")));
+    EXPECT_FALSE(written.contains(QChar(1)));
+    EXPECT_EQ(written.count(QStringLiteral("Degree Day Factors, Runoff Coefficients")), 2);
+}
+
+// A report file that cannot be written: the message names it, and nothing is printed or shown.
+TEST_F(OutputDialogTest, FailedWriteOfTheReportFileIsReported)
+{
+    QDir(QFileInfo(g::WorkDB).absolutePath()).mkdir(QStringLiteral("NVKrpts.out"));
+    open();
+    check({1});
+    dialog.Option1[1]->setChecked(true);
+    basin->ui.answer(mb::OK);
+    dialog.Command1_Click(1);
+    EXPECT_TRUE(shown.empty());
+    ASSERT_EQ(basin->ui.prompts().size(), 1u);
+    EXPECT_EQ(basin->ui.prompts()[0].title, QStringLiteral("Report file error"));
+    EXPECT_EQ(basin->ui.prompts()[0].prompt, QStringLiteral("The report file ")
+                                                 + QDir::toNativeSeparators(frmPrint::ReportPath())
+                                                 + QStringLiteral(" cannot be written:\r\n")
+                                                 + VbErrorText(err::PathFileAccess));
+}
+
+// A stop of the writer (another simulation's period, no results) ends the run of reports:
+// the file keeps what was written and the viewer is not opened.
+TEST_F(OutputDialogTest, WriterStopOpensNothing)
+{
+    open();
+    check({1, 4, 5});
+    dialog.Option1[1]->setChecked(true);
+    g::StepStartDate = DateSerial(2006, 1, 1);
+    g::StepEndDate = DateSerial(2006, 1, 31);
+    basin->ui.answer(mb::OK);
+    dialog.Command1_Click(1);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(basin->ui.prompts().size(), 1u);
+    EXPECT_EQ(readFile(frmPrint::ReportPath()), basin->write({1}));
+}
+
+}  // namespace
+}  // namespace dv::test
