@@ -9,6 +9,7 @@
 #include "common/gui/frmNVKHelp.h"
 #include "main/gui/Openers.h"
 #include "plot/Plot.h"
+#include "reports/gui/Results.h"
 #include "main/gui/frmNVK.h"
 #include "platform/basic/Convert.h"
 #include "platform/basic/Format.h"
@@ -297,11 +298,14 @@ void frmCtrlClim::Command1_Click(int index)
         return;
     switch (index) {
     case 0:
-        run_->Done();
-        Unload();
-        break;
     case 1:
-        run_->Abort();
+        if (index == 0)
+            run_->Done();
+        else
+            run_->Abort();
+        // The run-statistics window of an earlier ordinary run closes with the run.
+        if (ResultsWindow().Loaded())
+            ResultsWindow().Unload();
         Unload();
         break;
     case 2:
