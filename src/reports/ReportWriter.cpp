@@ -458,8 +458,9 @@ void inputSummary(LineBuilder& out, Report& r, const ReportContext& c)
 
 void copyWinterReport(LineBuilder& out)
 {
+    // The climate-change run writes the winter report in the Western code page.
     SequentialInput in = SequentialInput::open(g::AppPath + QStringLiteral("/NVK_DfGN.out"),
-                                               SequentialInput::Encoding::Utf8);
+                                               SequentialInput::Encoding::Windows1252);
     do {
         out.line(in.lineInput());
     } while (!in.eof());
