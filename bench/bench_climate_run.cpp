@@ -3,6 +3,8 @@
 // in one transaction; (b) steps 1 to 6 with a scenario that warms every zone by 2 degrees,
 // winter to the end of March. Prints both and their ratio (goal: b <= 6 x a).
 #include "RawFloor.h"
+
+#include <benchmark/benchmark.h>
 #include "BenchRunSetup.h"
 #include "climate/ClimateRun.h"
 #include "common/Globals.h"

@@ -98,6 +98,26 @@ void BM_OrdinaryRun(benchmark::State& state)
     });
 }
 
+// The same run with the set-up and the model called in turn, as the Run menu calls them (the
+// table is written by the set-up and again by the passes).
+void BM_OrdinaryRunInTwoCalls(benchmark::State& state)
+{
+    AgainstTheFloor(state, [](MainState& main) {
+        g::SimPeriodStart = g::StepStartDate = CDate(Variant(main.SimGrid.text(1, simcol::StartDate)));
+        g::SimPeriodEnd = g::StepEndDate = CDate(Variant(main.SimGrid.text(1, simcol::EndDate)));
+        g::ClimateStep = 0;
+        g::InitialRunoff = static_cast<float>(Val(main.SimGrid.text(1, simcol::InitialRunoff)));
+        g::ForecastInterval = 0;
+        int16_t built = 1;
+        Build_SimResults(main, built);
+        bool status = built == 0;
+        ResultsModel results;
+        if (status)
+            Run_Model(main, {&results, nullptr}, status);
+        return status;
+    });
+}
+
 // The engine's part of a climate-change run: step 1 builds the table and runs the winter,
 // steps 2 and 3 run winter and summer again, step 4 the zone and snow passes, step 6 the
 // summer on the changed climate (step 5, the winter adjustment, is the climate code's).
@@ -138,6 +158,7 @@ void BM_ClimateSteps(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_OrdinaryRun)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
+BENCHMARK(BM_OrdinaryRunInTwoCalls)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 BENCHMARK(BM_ClimateSteps)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 int main(int argc, char** argv)

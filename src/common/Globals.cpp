@@ -14,7 +14,6 @@ void ResetGlobals()
     InitialRunoff = 0;
     ForecastInterval = 0;
     NoSnowMode = false;
-    SummerStart = Date();
     LapseElevUnit = 100;
     RunSeason = RunKind = 0;
     RunTitle.clear();

@@ -29,7 +29,6 @@ inline Date StepEndDate;
 inline float InitialRunoff = 0;    // runoff on the day before the pass period, m3/s or ft3/s
 inline int16_t ForecastInterval = 0;  // forecast updating every 1 to 9 days; 0 no updating
 inline bool NoSnowMode = false;    // year-round runs without snow cover
-inline Date SummerStart;           // first summer day of the last climate-change run
 inline float LapseElevUnit = 100;  // elevation step of a lapse rate: 100 m or 1000 ft
 // The last run started from the Run menu: season 0 melt season, 1 year round; kind 0
 // melt-season forecast, 1 year-round forecast, 2 melt-season simulation, 3 year-round
@@ -229,8 +228,9 @@ inline void ResetHelpWindows()
 
 // ---- Simulation setup (the definition window, populating rows) ----
 namespace dv::g {
-// Populate_Records fills daily rows of PhysicalData when DataEntryMode (the data-view request's
-// layout, below) is 0, and parameter rows otherwise (1: with the definition window's question).
+// DataEntryMode (declared with the data-view request above) also says which rows
+// Populate_Records fills and which question it asks: 0 daily rows of PhysicalData,
+// 1 parameter rows (the definition window's question), 2 and 3 parameter rows.
 // The period Populate_Records fills, as its caller sets it.
 inline Date PopulateStart;
 inline Date PopulateEnd;
@@ -245,8 +245,11 @@ inline void ResetSimulationSetup()
 namespace dv::g {
 // The scenario chosen in the climate-change run window's list: the scenario step 1 applies.
 inline QString ScenarioChoice;
+// The first day of the summer of the last climate-change run, set when step 6 completes.
+inline Date SummerStart;
 inline void ResetClimate()
 {
     ScenarioChoice.clear();
+    SummerStart = Date();
 }
 }  // namespace dv::g

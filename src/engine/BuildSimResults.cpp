@@ -63,20 +63,6 @@ const Copy kCopies[] = {
     {"MDCexclWAnew", Conv::Zero, 0}, {"MeltOffset", Conv::Zero, 0}, {"DailyQPresent", Conv::Zero, 0},
 };
 
-// A joined value as the conversion functions take it: a whole number as a Double, a text as
-// a String.
-Variant ArgValue(sqlite3_value* v)
-{
-    switch (sqlite3_value_type(v)) {
-    case SQLITE_NULL: return Variant::Null();
-    case SQLITE_INTEGER: return Variant(static_cast<double>(sqlite3_value_int64(v)));
-    case SQLITE_FLOAT: return Variant(sqlite3_value_double(v));
-    default:
-        return Variant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)),
-                                         sqlite3_value_bytes(v)));
-    }
-}
-
 // The join of the day's measured variables with the simulation's parameters over the period;
 // bound: the period's first and last day.
 QString JoinedFrom(const QString& table)
@@ -145,7 +131,7 @@ engine::RunTable CopyJoined(db::Database& db, const QString& table, Date first, 
                     cell = {sqlite3_value_double(v), RunTable::Real};
                 else if (type != SQLITE_NULL) {
                     cell.kind = RunTable::Text;
-                    text = ArgValue(v).toString();
+                    text = db::SqlArgValue(v).toString();
                 }
             } else if (c.conv == Conv::Snow && noSnow) {
                 cell = {double(CSng(Variant(0.0))), RunTable::Real};
@@ -160,7 +146,7 @@ engine::RunTable CopyJoined(db::Database& db, const QString& table, Date first, 
                 else
                     cell = {double(ToSingle(d)), RunTable::Real};
             } else if (type != SQLITE_NULL) {
-                const Variant text = ArgValue(v);
+                const Variant text = db::SqlArgValue(v);
                 if (c.conv == Conv::Integer)
                     cell = {double(CInt(text)), RunTable::Integer};
                 else if (c.conv == Conv::Double)
@@ -431,12 +417,17 @@ void Build_SimResults(const MainState& main, int16_t& status)
     BuildRows(main, status, false);
 }
 
-void Build_And_Run(MainState& main, const RunViews& views, int16_t& setup, bool& status)
+void Build_And_Run(MainState& main, const RunViews& views, int16_t& setup, bool& status,
+                   const std::function<bool()>& beforePasses)
 {
     BuildRows(main, setup, true);
     status = false;
     if (setup != 0)
         return;
+    if (beforePasses && !beforePasses()) {
+        engine::StoreHandedRows();  // the table as the set-up alone leaves it
+        return;
+    }
     status = true;
     Run_Model(main, views, status);
 }

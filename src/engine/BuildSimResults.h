@@ -27,9 +27,12 @@ void Build_SimResults(const MainState& main, int16_t& status);
 // memory from the copy to the end of the passes and SimResults written once, in one
 // transaction. The table, the questions, the messages and the results are those of the two
 // calls made in turn. setup: the set-up's status (0 ran, 1 stopped); status: the run's
-// (False also when the set-up stopped).
+// (False also when the set-up stopped). beforePasses, when given, is asked between the
+// set-up and the passes (a question of the caller's): false ends the run there, with the
+// table as the set-up alone leaves it.
 struct RunViews;
-void Build_And_Run(MainState& main, const RunViews& views, int16_t& setup, bool& status);
+void Build_And_Run(MainState& main, const RunViews& views, int16_t& setup, bool& status,
+                   const std::function<bool()>& beforePasses = {});
 
 // Applies the climate scenario of the run to the changed-climate columns of SimResults at
 // climate-change step 1: 0 applied, 1 the run must stop. Until the climate-change code

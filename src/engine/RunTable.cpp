@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <optional>
 
@@ -256,7 +257,11 @@ void RunTable::Set(size_t row, int field, const Variant& v)
         default: c = {CDbl(v), Real}; break;
         }
     }
-    at(row, field) = c;
+    // A cell that keeps its value (same storage, same bits) needs no writing.
+    Cell& old = at(row, field);
+    if (old.kind == c.kind && c.kind != Text && std::bit_cast<uint64_t>(old.num) == std::bit_cast<uint64_t>(c.num))
+        return;
+    old = c;
     changed_[row] = 1;
     fieldChanged_[size_t(field)] = true;
     anyChanged_ = true;
@@ -416,6 +421,12 @@ void HandToRun(RunTable&& rows)
 {
     DropKeptRows();
     TheRun().handed = std::make_unique<RunTable>(std::move(rows));
+}
+
+bool StoreHandedRows()
+{
+    std::unique_ptr<RunTable> t = std::move(TheRun().handed);
+    return t ? StoreTable(std::move(t)) : true;
 }
 
 RunInHand::RunInHand()

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace dv::engine {
@@ -86,6 +87,23 @@ public:
     size_t size() const { return index_.size(); }
     bool empty() const { return index_.empty(); }
     Variant Value(size_t i, int field) const { return table_->Value(index_[i], field); }
+    // The row's day and zone (none when empty), and a number that may be missing.
+    Date DateOf(size_t i) const { return Value(i, 1).toDate(); }
+    std::optional<int> ZoneOf(size_t i) const
+    {
+        const Variant z = Value(i, 0);
+        return z.isNull() ? std::nullopt : std::optional<int>(z.toInteger());
+    }
+    std::optional<float> Single(size_t i, int field) const
+    {
+        const Variant v = Value(i, field);
+        return v.isNull() || v.isEmpty() ? std::nullopt : std::optional<float>(v.toSingle());
+    }
+    std::optional<double> Double(size_t i, int field) const
+    {
+        const Variant v = Value(i, field);
+        return v.isNull() || v.isEmpty() ? std::nullopt : std::optional<double>(v.toDouble());
+    }
     void Set(size_t i, int field, const Variant& v) { table_->Set(index_[i], field, v); }
     static int col(const char* name) { return RunTable::Field(QString::fromLatin1(name)); }
 
@@ -107,6 +125,8 @@ void KeepForRun(RunTable&& rows);
 void DropKeptRows();
 // Rows not yet written, handed to the Run_Model that follows at once: it writes them.
 void HandToRun(RunTable&& rows);
+// Writes rows handed on when no run follows after all; false (after the message) on failure.
+bool StoreHandedRows();
 
 // Run_Model's scope: the passes it runs share one copy of SimResults, stored by Finish.
 class RunInHand {

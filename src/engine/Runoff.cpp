@@ -240,8 +240,7 @@ bool Frame::Open()
         return false;
     }
 
-    const int cDate = PassRows::col("Date"), cZone = PassRows::col("Zone"),
-              cQa = PassRows::col(step == 6 ? "DailyQPresent" : "ActualQ"),
+    const int cQa = PassRows::col(step == 6 ? "DailyQPresent" : "ActualQ"),
               cDD = field("ZoneDD", "ZoneDDCC"), cP = field("Precip", "PrecipCC"),
               cTcrit = field("Tcrit", "TcritCC"), cDdf = field("AN", "ANCC"),
               cCr = field("CR", "CRCC"), cCs = field("CS", "CSCC"), cRca = field("RCA", "RCACC"),
@@ -253,25 +252,23 @@ bool Frame::Open()
     rows.reserve(t.size());
     for (size_t i = 0; i < t.size(); ++i) {
         Row r;
-        r.date = t.Value(i, cDate).toDate();
-        const Variant z = t.Value(i, cZone);
-        if (!z.isNull())
-            r.zone = z.toInteger();
-        r.qactual = engine::ToNDouble(t.Value(i, cQa));
-        r.dd = engine::ToNSingle(t.Value(i, cDD));
-        r.precip = engine::ToNSingle(t.Value(i, cP));
-        r.tcrit = engine::ToNSingle(t.Value(i, cTcrit));
-        r.ddf = engine::ToNSingle(t.Value(i, cDdf));
-        r.cr = engine::ToNSingle(t.Value(i, cCr));
-        r.cs = engine::ToNSingle(t.Value(i, cCs));
-        r.rca = engine::ToNSingle(t.Value(i, cRca));
-        r.x = engine::ToNDouble(t.Value(i, cX));
-        r.y = engine::ToNDouble(t.Value(i, cY));
+        r.date = t.DateOf(i);
+        r.zone = t.ZoneOf(i);
+        r.qactual = t.Double(i, cQa);
+        r.dd = t.Single(i, cDD);
+        r.precip = t.Single(i, cP);
+        r.tcrit = t.Single(i, cTcrit);
+        r.ddf = t.Single(i, cDdf);
+        r.cr = t.Single(i, cCr);
+        r.cs = t.Single(i, cCs);
+        r.rca = t.Single(i, cRca);
+        r.x = t.Double(i, cX);
+        r.y = t.Double(i, cY);
         if (lagTime_)
-            r.lag = engine::ToNSingle(t.Value(i, cLag));
-        r.cdc = engine::ToNSingle(t.Value(i, cCdc));
-        r.cpr = engine::ToNSingle(t.Value(i, cCpr));
-        r.m1s = engine::ToNSingle(t.Value(i, cM1s));
+            r.lag = t.Single(i, cLag);
+        r.cdc = t.Single(i, cCdc);
+        r.cpr = t.Single(i, cCpr);
+        r.m1s = t.Single(i, cM1s);
         // A new date begins a new day.
         if (rows.empty() || !(r.date == rows.back().date))
             days.push_back({rows.size(), rows.size()});

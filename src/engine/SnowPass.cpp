@@ -102,8 +102,7 @@ void Precip(const MainState& main, bool& status)
     auto field = [present](const char* base, const char* changed) {
         return PassRows::col(present ? base : changed);
     };
-    const int cDate = PassRows::col("Date"), cZone = PassRows::col("Zone"),
-              cDD = field("ZoneDD", "ZoneDDCC"), cP = field("Precip", "PrecipCC"),
+    const int cDD = field("ZoneDD", "ZoneDDCC"), cP = field("Precip", "PrecipCC"),
               cTcrit = field("Tcrit", "TcritCC"), cDdf = field("AN", "ANCC"),
               cRca = field("RCA", "RCACC"),
               cCdc = PassRows::col(step == 2 ? "SCACC" : step == 6 ? "SCAclimWAMA" : "SCA");
@@ -159,16 +158,14 @@ void Precip(const MainState& main, bool& status)
         rows.reserve(table->size());
         for (size_t i = 0; i < table->size(); ++i) {
             Row r;
-            r.date = table->Value(i, cDate).toDate();
-            const Variant z = table->Value(i, cZone);
-            if (!z.isNull())
-                r.zone = z.toInteger();
-            r.dd = engine::ToNSingle(table->Value(i, cDD));
-            r.precip = engine::ToNSingle(table->Value(i, cP));
-            r.tcrit = engine::ToNSingle(table->Value(i, cTcrit));
-            r.ddf = engine::ToNSingle(table->Value(i, cDdf));
-            r.rca = engine::ToNSingle(table->Value(i, cRca));
-            r.cdc = engine::ToNSingle(table->Value(i, cCdc));
+            r.date = table->DateOf(i);
+            r.zone = table->ZoneOf(i);
+            r.dd = table->Single(i, cDD);
+            r.precip = table->Single(i, cP);
+            r.tcrit = table->Single(i, cTcrit);
+            r.ddf = table->Single(i, cDdf);
+            r.rca = table->Single(i, cRca);
+            r.cdc = table->Single(i, cCdc);
             rows.push_back(r);
         }
 

@@ -145,8 +145,7 @@ void Compute_Zone_Variables(const MainState& main, bool& status)
     // The present-climate fields, or their changed-climate twins.
     const bool cc = ClimateStep == 2 || ClimateStep > 3;
     auto field = [cc](const char* base, const char* changed) { return PassRows::col(cc ? changed : base); };
-    const int cDate = PassRows::col("Date"), cZone = PassRows::col("Zone"),
-              cMax = field("TMax", "TMaxCC"), cMin = field("Tmin", "TminCC"),
+    const int cMax = field("TMax", "TMaxCC"), cMin = field("Tmin", "TminCC"),
               cAvg = field("TAvg", "TAvgCC"), cLapse = field("LR", "LRCC"),
               cP = field("Precip", "PrecipCC"), cTcrit = field("Tcrit", "TcritCC"),
               cCs = field("CS", "CSCC"), cCr = field("CR", "CRCC"), cDD = field("ZoneDD", "ZoneDDCC"),
@@ -184,20 +183,18 @@ void Compute_Zone_Variables(const MainState& main, bool& status)
         rows.reserve(table->size());
         for (size_t i = 0; i < table->size(); ++i) {
             zone::Row r;
-            r.date = table->Value(i, cDate).toDate();
-            const Variant z = table->Value(i, cZone);
-            if (!z.isNull())
-                r.zone = z.toInteger();
-            r.maxTemp = engine::ToNSingle(table->Value(i, cMax));
-            r.minTemp = engine::ToNSingle(table->Value(i, cMin));
-            r.avgTemp = engine::ToNSingle(table->Value(i, cAvg));
-            r.lapse = engine::ToNSingle(table->Value(i, cLapse));
-            r.precip = engine::ToNSingle(table->Value(i, cP));
-            r.tcrit = engine::ToNSingle(table->Value(i, cTcrit));
-            r.cs = engine::ToNSingle(table->Value(i, cCs));
-            r.cr = engine::ToNSingle(table->Value(i, cCr));
-            r.x = engine::ToNDouble(table->Value(i, cX));
-            r.y = engine::ToNDouble(table->Value(i, cY));
+            r.date = table->DateOf(i);
+            r.zone = table->ZoneOf(i);
+            r.maxTemp = table->Single(i, cMax);
+            r.minTemp = table->Single(i, cMin);
+            r.avgTemp = table->Single(i, cAvg);
+            r.lapse = table->Single(i, cLapse);
+            r.precip = table->Single(i, cP);
+            r.tcrit = table->Single(i, cTcrit);
+            r.cs = table->Single(i, cCs);
+            r.cr = table->Single(i, cCr);
+            r.x = table->Double(i, cX);
+            r.y = table->Double(i, cY);
             rows.push_back(r);
         }
 

@@ -42,7 +42,7 @@ void PlotWindowModel::Form_Load()
     zoneItemVisible.assign(size_t(g::NumZones) + 2, true);
     surface.zoneListEnabled = false;
     // Temperature type of the simulation: 0 gives average temperatures.
-    if (Val(main_.SimGrid.text(main_.SimGrid.Row, simcol::TempType)) == 0)
+    if (Val(main_.SimGrid.value(main_.SimGrid.Row, simcol::TempType)) == 0)
         surface.plotItems[2] = QStringLiteral("Average Temperature (Tavg)");
     // Opening rules of the plot list.
     for (int t = 1; t <= PlotTypeCount; ++t)
@@ -125,7 +125,7 @@ void PlotWindowModel::ChoosePlot(int item)
         break;
     default: break;
     }
-    if (k > 0 && Val(main_.SimGrid.text(main_.SimGrid.Row, k)) == 0) {
+    if (k > 0 && Val(main_.SimGrid.value(main_.SimGrid.Row, k)) == 0) {
         surface.zoneListEnabled = false;
         g::PlotZone = 1;
         refresh = false;

@@ -6,6 +6,7 @@
 #include "platform/ui/ScriptedUi.h"
 #include "support/BasinFixture.h"
 #include "support/SimResultsCsv.h"
+#include "MainWindowState.h"
 
 namespace dv::test {
 namespace {
@@ -20,23 +21,7 @@ protected:
         basin->makeSimulation("Sim");
         basin->fill("Sim", D(1985, 4, 1), D(1985, 4, 4));
         basin->setPeriod(D(1985, 4, 1), D(1985, 4, 4));
-        MainState& m = basin->main;
-        m.Text[0] = "Memory";
-        m.Text[2] = "1000";
-        m.ZoneGrid.MaxRows = 2;
-        for (int z = 1; z <= 2; ++z) {
-            m.ZoneGrid.setValue(z, 1, QString::number(z));
-            m.ZoneGrid.setValue(z, 2, "100");
-            m.ZoneGrid.setValue(z, 3, "1000");
-        }
-        m.lblBasinArea = "200";
-        m.SimGrid.MaxRows = m.SimGrid.Row = 1;
-        m.SimGrid.setText(1, simcol::Name, "Sim");
-        m.SimGrid.setValue(1, simcol::Units, "0");
-        for (int c = simcol::TempType; c <= simcol::RecessionDist; ++c)
-            m.SimGrid.setValue(1, c, "1");
-        m.SimGrid.setValue(1, simcol::TempType, "0");
-        m.SimGrid.setText(1, simcol::PrecipThreshold, "6");
+        ShowSimulation(basin->main, 2, "Sim");
         g::InitialRunoff = 10.0f;
         ui.acceptAll();
     }
@@ -106,8 +91,9 @@ TEST_F(RunInMemory, AStepSeesWhatWasWrittenBetweenSteps)
     EXPECT_EQ(rs.Value(0).toLong(), 8);
 }
 
-// Set-up and run together hold the rows back until the passes end: when the set-up stops,
-// the table and the messages are those of the set-up alone.
+// Set-up and run together hold the rows back until the passes end: when the set-up stops, or
+// the caller stops between the set-up and the passes, the table and the messages are those of
+// the set-up alone.
 TEST_F(RunInMemory, TogetherAStoppedSetUpLeavesTheTableAsAlone)
 {
     struct Case {
@@ -118,6 +104,7 @@ TEST_F(RunInMemory, TogetherAStoppedSetUpLeavesTheTableAsAlone)
     const Case cases[] = {
         {"cancelled at the question", mb::Cancel, "2"},
         {"zone count differs", mb::OK, "3"},
+        {"the caller stops before the passes", mb::OK, "2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -133,11 +120,12 @@ TEST_F(RunInMemory, TogetherAStoppedSetUpLeavesTheTableAsAlone)
             int16_t built = -1;
             bool status = true;
             ResultsModel results;
+            const bool callerStops = c.answer == mb::OK && QString(c.zones) == "2";
             if (together)
-                Build_And_Run(basin->main, {&results, nullptr}, built, status);
+                Build_And_Run(basin->main, {&results, nullptr}, built, status, [&] { return !callerStops; });
             else
                 Build_SimResults(basin->main, built);
-            EXPECT_EQ(built, 1);
+            EXPECT_EQ(built, callerStops ? 0 : 1);
             EXPECT_FALSE(together && status);
             tables[together] = SimResultsCsv(g::WorkDB);
             prompts[together] = ui.prompts();
@@ -146,7 +134,7 @@ TEST_F(RunInMemory, TogetherAStoppedSetUpLeavesTheTableAsAlone)
         ASSERT_EQ(prompts[0].size(), prompts[1].size());
         for (size_t i = 0; i < prompts[0].size(); ++i)
             EXPECT_EQ(prompts[0][i].prompt, prompts[1][i].prompt);
-        EXPECT_EQ(tables[0].count('\n'), QString(c.zones) == "2" ? 1 : 9);  // header (+ 8 rows)
+        EXPECT_EQ(tables[0].count('\n'), c.answer == mb::Cancel ? 1 : 9);  // header (+ 8 rows)
     }
 }
 

@@ -4,6 +4,7 @@
 #include "engine/Engine.h"
 #include "platform/ui/ScriptedUi.h"
 #include "support/BasinFixture.h"
+#include "MainWindowState.h"
 
 namespace dv::test {
 namespace {
@@ -33,23 +34,7 @@ protected:
                 p.an = 0.5f;
                 basin->addParams("Winter", z, D(2005, 2, d), p);
             }
-        MainState& m = basin->main;
-        m.Text[0] = "Twelve zones";
-        m.Text[2] = "1000";
-        m.ZoneGrid.MaxRows = kZones;
-        for (int z = 1; z <= kZones; ++z) {
-            m.ZoneGrid.setValue(z, 1, QString::number(z));
-            m.ZoneGrid.setValue(z, 2, "10");
-            m.ZoneGrid.setValue(z, 3, "1000");
-        }
-        m.lblBasinArea = "120";
-        m.SimGrid.MaxRows = m.SimGrid.Row = 1;
-        m.SimGrid.setText(1, simcol::Name, "Winter");
-        m.SimGrid.setValue(1, simcol::Units, "0");
-        m.SimGrid.setValue(1, simcol::TempType, "0");
-        for (int c = simcol::TempDist; c <= simcol::RecessionDist; ++c)
-            m.SimGrid.setValue(1, c, "1");
-        m.SimGrid.setText(1, simcol::PrecipThreshold, "6");
+        ShowSimulation(basin->main, kZones, "Winter", true, 10);
         g::SimPeriodStart = D(2005, 2, 1);
         g::SimPeriodEnd = D(2005, 2, 5);
         g::InitialRunoff = 10.0f;

@@ -326,6 +326,21 @@ TEST_F(RunMenuWindowTest, ZoneTotalsFollowEveryRunThatReachedThePasses)
     EXPECT_FALSE(g::ResultsValid);
     EXPECT_TRUE(g::LastRunSimulation.isEmpty());
     EXPECT_FALSE(ResultsWindow().Loaded());
+
+    // An error no pass handles (a basin area that is not a number) is reported; the results
+    // the set-up dropped are not offered.
+    ui.clear();
+    g::ResultsValid = true;
+    form->mnuDataOpt[7]->setEnabled(true);
+    form->State().Text[3] = "46.5";
+    form->State().lblBasinArea = "abc";
+    ui.answer(mb::OK);
+    runSimulation(0);
+    ASSERT_EQ(ui.prompts().size(), 1u);
+    EXPECT_TRUE(ui.prompts()[0].prompt.startsWith("Run-time error")) << ui.prompts()[0].prompt.toStdString();
+    EXPECT_FALSE(g::ResultsValid);
+    EXPECT_FALSE(form->mnuDataOpt[7]->isEnabled());
+    EXPECT_EQ(Screen::MousePointer(), mp::Default);
 }
 
 TEST_F(RunMenuWindowTest, QuickHelpModeShowsTheTextAndRunsNothing)

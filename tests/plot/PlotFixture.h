@@ -75,6 +75,7 @@ public:
         g::SimPeriodEnd = g::StepEndDate = Date(first.serial + days - 1);
         g::InitialRunoff = 20;
         g::RunTitle = QStringLiteral("Simulation, melt season");
+        g::RunKind = 2;
         int16_t built = 1;
         Build_SimResults(main, built);
         ASSERT_EQ(built, 0);

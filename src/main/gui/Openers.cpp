@@ -9,6 +9,7 @@
 #include "setup/gui/frmData.h"
 #include "plot/Plot.h"
 #include "reports/gui/frmPrint.h"
+#include "plot/gui/frmNVKPlot.h"
 
 // Each window's owner includes its header here and fills its slot in InstallOpeners.
 
@@ -35,6 +36,7 @@ void InstallOpeners()
     o.DataView = [] { frmData::ShowDataTable(DataWindowTitle()); };
     o.ZoneTotals = [] { plot::Compute_Zone_Totals(); };
     InstallReportOpeners(o);
+    o.Plot = [] { ShowPlotWindow(); };
 }
 
 bool Open(const std::function<void()>& slot)

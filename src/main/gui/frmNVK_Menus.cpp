@@ -122,8 +122,15 @@ void frmNVK::mnuRunSimVar_Click(int index)
     }
     if (menuQuickHelp(70 + index))
         return;
-    const runmenu::RunOutcome outcome =
-        runmenu::Run_Simulation(state_, ResultsWindow().Model(), openers().ZoneTotals);
+    runmenu::RunOutcome outcome;
+    try {
+        outcome = runmenu::Run_Simulation(state_, ResultsWindow().Model(), openers().ZoneTotals);
+    } catch (...) {
+        // An error a pass does not handle: results the set-up dropped are not offered.
+        if (!g::ResultsValid)
+            mnuDataOpt[7]->setEnabled(false);
+        throw;
+    }
     if (outcome.built)
         mnuDataOpt[7]->setEnabled(outcome.ok);
     if (outcome.reachedPasses)

@@ -50,18 +50,6 @@ void JoinTransaction(const std::shared_ptr<Connection>& c)
 // ---- SQL functions: CSng, CDbl, CInt, CLng, Year, Month, Day ----
 // Errors travel as "dv:<number>:<description>" so that the caller raises the same VbError.
 
-Variant ArgValue(sqlite3_value* v)
-{
-    switch (sqlite3_value_type(v)) {
-    case SQLITE_NULL: return Variant::Null();
-    case SQLITE_INTEGER: return Variant(static_cast<double>(sqlite3_value_int64(v)));
-    case SQLITE_FLOAT: return Variant(sqlite3_value_double(v));
-    default:
-        return Variant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)),
-                                         sqlite3_value_bytes(v)));
-    }
-}
-
 void ResultError(sqlite3_context* ctx, int number, const QString& description)
 {
     const QByteArray msg = QStringLiteral("dv:%1:%2").arg(number).arg(description).toUtf8();
@@ -71,7 +59,7 @@ void ResultError(sqlite3_context* ctx, int number, const QString& description)
 template <typename F>
 void SqlFunction(sqlite3_context* ctx, sqlite3_value* arg, F compute)
 {
-    const Variant v = ArgValue(arg);
+    const Variant v = SqlArgValue(arg);
     if (v.isNull()) {
         sqlite3_result_null(ctx);
         return;
@@ -408,6 +396,18 @@ sqlite3* Database::handle() const
 void Database::RaiseSqlError(int rc, const QString& sql) const
 {
     detail::FailSql(handle(), rc, sql);
+}
+
+Variant SqlArgValue(sqlite3_value* v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL: return Variant::Null();
+    case SQLITE_INTEGER: return Variant(static_cast<double>(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT: return Variant(sqlite3_value_double(v));
+    default:
+        return Variant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                                         sqlite3_value_bytes(v)));
+    }
 }
 
 void Database::Close()

@@ -29,6 +29,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_value;
 
 namespace dv::db {
 
@@ -110,6 +111,10 @@ private:
     explicit Database(std::shared_ptr<Connection> c) : conn_(std::move(c)) {}
     std::shared_ptr<Connection> conn_;
 };
+
+// An SQLite value as our SQL functions (CSng, CDbl, CInt...) take it: Null, a whole number
+// as a Double, a text as a String.
+Variant SqlArgValue(sqlite3_value* v);
 
 // Groups the writes of one pass in one savepoint; committed when it goes out of scope,
 // whatever the outcome. Inside the workspace transaction it commits into it (a Rollback then

@@ -36,8 +36,10 @@ namespace {
 constexpr int ClientWidth = 6120;
 constexpr int ClientHeight = 6600;
 constexpr int PaneLeft = 120;
-constexpr int PaneTop = 4980;
+constexpr int PaneTop = 5205;
 constexpr int ButtonHeight = 375;
+constexpr int RowHeight = 285;
+constexpr int CommentsTop = 3870;
 
 QLabel* label(QWidget* parent, const QString& caption, int l, int t, int w, bool sunken = false)
 {
@@ -126,7 +128,14 @@ void Results::BuildControls(QDialog* w)
     SpdStat->SetCellText(0, 1, results::ColumnHeader1);
     SpdStat->SetCellText(0, 2, results::ColumnHeader2);
     SpdStat->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    twips::Place(SpdStat, 120, 1140, ClientWidth - 240, 2400);
+    // Every row in sight: compact rows, no scroll bars.
+    SpdStat->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    SpdStat->verticalHeader()->setDefaultSectionSize(twips::PixelsY(RowHeight));
+    SpdStat->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SpdStat->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int header = static_cast<int>(std::lround(SpdStat->horizontalHeader()->sizeHint().height() *
+                                                    Screen::TwipsPerPixelY()));
+    twips::Place(SpdStat, 120, 1140, ClientWidth - 240, 8 * RowHeight + header + 60);
     SpdStat->setColumnWidth(0, twips::PixelsX(3960));
     SpdStat->horizontalHeader()->setStretchLastSection(true);
     On(SpdStat, &QAbstractItemView::pressed, [this] { SpdStat_Click(); });
@@ -134,7 +143,7 @@ void Results::BuildControls(QDialog* w)
     RichTextBox1 = new RichTextBox(w);
     RichTextBox1->setObjectName(QStringLiteral("RichTextBox1"));
     RichTextBox1->setReadOnly(true);
-    twips::Place(RichTextBox1, 120, 3660, ClientWidth - 240, 1080);
+    twips::Place(RichTextBox1, 120, CommentsTop, ClientWidth - 240, PaneTop - 2 * 120 - ButtonHeight - CommentsTop - 120);
     RichTextBox1->viewport()->installEventFilter(this);
 
     static const char* const buttons[3] = {"&Done", "&Help", "&Print"};
