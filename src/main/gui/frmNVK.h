@@ -173,7 +173,6 @@ public:
     // A forecast run: asks the updating interval, then runs.
     void mnuRunForVar_Click(int index);
     void mnuRunClim_Click();
-    void mnuDataClimate_Click();  // Data > Climate Change Scenario Definition
     // Options: 0 no-snow mode, 5 clear the recent files.
     void mnuOptItem_Click(int index);
     // The melting procedure (hidden): 0 temperature, 1 temperature/radiation.
