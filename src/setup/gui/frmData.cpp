@@ -272,7 +272,12 @@ QString frmData::tmpZonesFile() const
 
 bool frmData::quickHelp() const { return Screen::QuickHelpOn(); }
 
-void frmData::showPane(const QString& text) { Show_QuickHelp(*lblHelp, text, paneHeight_, paneWidth_); }
+// The pane lies under the grid, as wide as the grid.
+void frmData::showPane(const QString& text)
+{
+    paneWidth_ = static_cast<int32_t>(grid->width() * Screen::TwipsPerPixelX());
+    Show_QuickHelp(*lblHelp, text, paneHeight_, paneWidth_);
+}
 
 int frmData::textBase() const
 {
