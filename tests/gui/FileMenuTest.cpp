@@ -3,6 +3,7 @@
 // unrecorded edits.
 #include "common/FileDialog.h"
 #include "common/Globals.h"
+#include "db/BasinDb.h"
 #include "db/Schema.h"
 #include "main/BasinFiles.h"
 #include "main/MainPanel.h"
@@ -19,6 +20,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -479,6 +481,38 @@ TEST_F(FileMenuTest, DisplayAfterALoad)
     form->Panel().Sim_Click(1, 2);
     form->mnuFileItem_Click(4);
     EXPECT_EQ(form->lblSimName->text(), "Winter");
+}
+
+}  // namespace
+}  // namespace dv
+
+namespace dv {
+namespace {
+
+TEST_F(FileMenuTest, ImportIntoANewBasinMarksItUnsaved)
+{
+    const QString legacy = dir.filePath("legacy/one_zone_v311.nvk");
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("legacy")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(DRAVIK_SOURCE_DIR) + "/tests/db/fixtures/one_zone_v311.nvk", legacy));
+    // The simulation window accepts the imported simulation as its Accept does.
+    SetSimOptionsOpener([](MainState& m) {
+        const int r = ++m.SimGrid.MaxRows;
+        m.SimGrid.setText(r, simcol::Name, g::ImportFields[0]);
+        m.SimGrid.setText(r, simcol::StartDate, g::ImportFields[2]);
+        m.SimGrid.setText(r, simcol::EndDate, g::ImportFields[4]);
+    });
+    ui.chooseFile(legacy).type("Imported");
+    form->mnuFileItem_Click(2);
+    SetSimOptionsOpener(nullptr);
+    EXPECT_EQ(g::ImportDir, dir.filePath("legacy/"));
+    EXPECT_EQ(form->DBGrid1->MaxRows(), 1);
+    EXPECT_EQ(form->lblSimName->text(), "Imported");  // the imported row is current
+    EXPECT_TRUE(g::SavePending);
+    EXPECT_TRUE(g::ChangedSinceRun);
+    EXPECT_FALSE(form->mnuFileItem[4]->isEnabled());  // no file yet: only Save As
+    EXPECT_TRUE(form->mnuFileItem[5]->isEnabled());
+    EXPECT_TRUE(form->Command1[1]->isEnabled());
+    EXPECT_FALSE(form->Combo1->isVisibleTo(form->Window()));  // the file's units are the basin's
 }
 
 }  // namespace
