@@ -29,13 +29,7 @@ namespace {
 // A simulation's name that cannot be a parameter table of its own.
 bool badSimulationName(const QString& name)
 {
-    if (name.trimmed().isEmpty() || schema::IsReservedTableName(name))
-        return true;
-    for (QChar c : name)
-        if (c == QLatin1Char('.') || c == QLatin1Char('!') || c == QLatin1Char('[') || c == QLatin1Char(']') ||
-            c == QLatin1Char('`') || c.unicode() < 0x20)
-            return true;
-    return false;
+    return name.trimmed().isEmpty() || schema::IsReservedTableName(name) || schema::HasRefusedNameCharacter(name);
 }
 
 QString checkOpenDatabase(db::Database& d)
