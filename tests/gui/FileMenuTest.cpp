@@ -10,6 +10,7 @@
 #include "main/gui/Openers.h"
 #include "main/gui/frmNVK.h"
 #include "platform/basic/DateTime.h"
+#include "setup/DataViewSession.h"
 #include "platform/db/Database.h"
 #include "platform/grid/Spread.h"
 #include "platform/forms/RichTextBox.h"
@@ -513,6 +514,34 @@ TEST_F(FileMenuTest, ImportIntoANewBasinMarksItUnsaved)
     EXPECT_TRUE(form->mnuFileItem[5]->isEnabled());
     EXPECT_TRUE(form->Command1[1]->isEnabled());
     EXPECT_FALSE(form->Combo1->isVisibleTo(form->Window()));  // the file's units are the basin's
+}
+
+}  // namespace
+}  // namespace dv
+
+namespace dv {
+namespace {
+
+// Without a stand-in the question is about the data view's own session.
+TEST_F(FileMenuTest, TheDataViewSessionIsAskedAbout)
+{
+    open(a);
+    int commits = 0, rollBacks = 0;
+    dataview::SetSession({[&] {
+                              ++commits;
+                              dataview::ClearSession();
+                          },
+                          [&] {
+                              ++rollBacks;
+                              dataview::ClearSession();
+                          }});
+    ui.answer(mb::No);  // drop the view's edits; nothing else pending
+    form->mnuFileItem_Click(0);
+    EXPECT_EQ(ui.prompts().at(0).title, PendingEditsTitle);
+    EXPECT_EQ(rollBacks, 1);
+    EXPECT_EQ(commits, 0);
+    EXPECT_EQ(g::BasinDB, program + "/null.mdb");  // New went on
+    dataview::ClearSession();
 }
 
 }  // namespace
