@@ -546,3 +546,46 @@ TEST_F(FileMenuTest, TheDataViewSessionIsAskedAbout)
 
 }  // namespace
 }  // namespace dv
+
+namespace dv {
+namespace {
+
+TEST_F(FileMenuTest, ABasinWithoutSimulationsOrZoneCount)
+{
+    const QString empty = dir.filePath("empty.mdb");
+    schema::BuildTemplate(empty);
+    {
+        db::Database d = db::Database::Open(empty);
+        d.Execute("UPDATE BasinDescription SET BasinName = 'Bare', Units = 1");
+    }
+    open(empty);
+    EXPECT_EQ(form->Text[0]->text(), "Bare");
+    EXPECT_EQ(form->lblSimVisible->text(), "--");
+    EXPECT_FALSE(form->Command1[1]->isEnabled());
+    EXPECT_FALSE(form->Command1[2]->isEnabled());
+    EXPECT_EQ(form->lblZones->text(), "");
+    EXPECT_TRUE(form->Text[1]->isVisibleTo(form->Window()));  // the zone count is still to be given
+    EXPECT_EQ(form->lblUnits->text(), "English");
+    EXPECT_EQ(form->Label1[5]->text(), "Reference Elevation (ft):");
+    EXPECT_TRUE(form->RecentFiles().isEmpty());  // no simulation: not entered
+}
+
+TEST_F(FileMenuTest, EditMenuCutAndPasteOnTheSimulationGrid)
+{
+    open(b);
+    g::SavePending = false;
+    form->DBGrid1->SetActiveCell(simcol::RunNumber, 1);
+    form->mnuEditItem[1]->trigger();  // copy "1"
+    form->DBGrid1->SetActiveCell(simcol::RunNumber, 2);
+    form->State().SimGrid.setText(2, simcol::RunNumber, "7");
+    form->mnuEditItem[2]->trigger();  // paste over "7"
+    EXPECT_EQ(form->State().SimGrid.text(2, simcol::RunNumber), "1");
+    EXPECT_TRUE(g::SavePending);
+    // A cut of the name column leaves the locked names.
+    form->DBGrid1->SetActiveCell(simcol::Name, 1);
+    form->mnuEditItem[0]->trigger();
+    EXPECT_EQ(form->State().SimGrid.text(1, simcol::Name), "Summer");
+}
+
+}  // namespace
+}  // namespace dv
