@@ -45,7 +45,7 @@ frmLongTermAvg::frmLongTermAvg() : Form(QStringLiteral("frmLongTermAvg"), 6) {}
 void frmLongTermAvg::BuildControls(QDialog* w)
 {
     w->setWindowTitle(DesignCaption);
-    w->resize(720, 470);
+    w->resize(780, 480);
     auto* outer = new QVBoxLayout(w);
 
     auto* top = new QHBoxLayout;
@@ -100,7 +100,7 @@ void frmLongTermAvg::BuildControls(QDialog* w)
     // Nothing stores what is typed into the cells: they show the means and do not take typing.
     vaSpread1->SetLock(CellBlock::Columns(1, 5), true);
     for (int c = 1; c <= 5; ++c)
-        vaSpread1->SetColWidth(c, c == 1 ? 11 : 18);
+        vaSpread1->SetColWidth(c, c == 1 ? 12 : 24);
     gridBox->addWidget(vaSpread1);
     connect(vaSpread1, &Spread::Click, this, [this](int col, int) { Dispatch([this, col] { ShowHelpText(col + 6); }); });
     connect(vaSpread1, &Spread::RightClick, this, [this](int, int, const QPoint& at) {

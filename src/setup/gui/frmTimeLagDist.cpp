@@ -179,6 +179,10 @@ void ShowTimeLagWindow()
     if (!window->Loaded())
         window->Load();
     window->Show(false);
+    // Modeless: brought to the front with the day count to type, also when it was open already.
+    window->Window()->raise();
+    window->Window()->activateWindow();
+    window->Text1[0]->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 }  // namespace dv
