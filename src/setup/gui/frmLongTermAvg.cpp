@@ -69,13 +69,7 @@ void frmLongTermAvg::BuildControls(QDialog* w)
     OnChange(Text1, [this] { Text1_Change(); });
     OnGotFocus(Text1, [this] { ShowHelpText(16); });
     OnClick(Frame2, [this] { ShowHelpText(16); });
-    btnHelp = new QToolBar(w);
-    btnHelp->setObjectName(QStringLiteral("btnHelp"));
-    QAction* button =
-        btnHelp->addAction(QApplication::style()->standardIcon(QStyle::SP_MessageBoxQuestion), QStringLiteral("QuickHelp"));
-    button->setCheckable(true);
-    button->setToolTip(QStringLiteral("Show 'QuickHelp'"));
-    On(button, &QAction::triggered, [this] { btnHelp_ButtonClick(); });
+    btnHelp = MakeQuickHelpButton(*this, w, QStringLiteral("Show 'QuickHelp'"), [this] { btnHelp_ButtonClick(); });
     top->addWidget(Frame2, 1);
     top->addWidget(btnHelp, 0, Qt::AlignTop);
     outer->addLayout(top);
@@ -114,22 +108,11 @@ void frmLongTermAvg::BuildControls(QDialog* w)
     On(mnuEditItm0, &QAction::triggered, [this] { mnuEditItm_Click(0); });
 
     auto* buttons = new QHBoxLayout;
-    const char* captions[5] = {"&Accept", "&Cancel", "&Help", "Recalculate", "&Print"};
-    for (int i = 0; i < 5; ++i) {
-        Command1[size_t(i)] = new QPushButton(QString::fromLatin1(captions[i]), w);
-        Command1[size_t(i)]->setObjectName(QStringLiteral("Command1(%1)").arg(i));
-        Command1[size_t(i)]->setAutoDefault(false);
-        On(Command1[size_t(i)], &QPushButton::clicked, [this, i] { Command1_Click(i); });
-        buttons->addWidget(Command1[size_t(i)]);
-    }
+    static constexpr const char* captions[5] = {"&Accept", "&Cancel", "&Help", "Recalculate", "&Print"};
+    AddCommandButtons(*this, w, buttons, captions, Command1, [this](int i) { Command1_Click(i); });
     outer->addLayout(buttons);
 
-    lblHelp = new RichTextBox(w);
-    lblHelp->setObjectName(QStringLiteral("lblHelp"));
-    lblHelp->setReadOnly(true);
-    lblHelp->setFixedHeight(80);
-    lblHelp->hide();
-    OnClick(lblHelp->viewport(), [this] { ShowHelpText(-2); });
+    lblHelp = MakeQuickHelpPane(w, 80, [this] { ShowHelpText(SelfText); });
     outer->addWidget(lblHelp);
 
     StatusBar1 = new QStatusBar(w);
@@ -167,15 +150,8 @@ void frmLongTermAvg::Form_Load()
 
 void frmLongTermAvg::ShowHelpText(int n)
 {
-    if (n == -2) {
+    if (ShowPaneText(*lblHelp, QuickHelpText, n, PaneHeight, PaneWidth))
         lastHelp_ = n;
-        Show_QuickHelp(*lblHelp, g::QuickHelpSelfText, PaneHeight, PaneWidth);
-        return;
-    }
-    if (n < 0 || n >= int(QuickHelpText.size()))
-        return;
-    lastHelp_ = n;
-    Show_QuickHelp(*lblHelp, QuickHelpText[size_t(n)], PaneHeight, PaneWidth);
 }
 
 void frmLongTermAvg::Text1_Change()
