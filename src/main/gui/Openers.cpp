@@ -1,7 +1,9 @@
 #include "main/gui/Openers.h"
 
 #include "db/BasinDb.h"
+#include "setup/DataView.h"
 #include "setup/gui/SimOptions.h"
+#include "setup/gui/frmData.h"
 #include "setup/gui/frmPopulate.h"
 #include "climate/gui/frmCC.h"
 #include "climate/gui/frmCtrlClim.h"
