@@ -2,7 +2,14 @@
 // through their handlers and keys.
 #include "common/Globals.h"
 #include "common/gui/ModalWindows.h"
+#include "main/MainPanel.h"
 #include "main/StartUp.h"
+#include "main/gui/frmNVK.h"
+#include "common/FileDialog.h"
+#include "platform/system/Settings.h"
+#include <QAction>
+#include <QDir>
+#include <QMenu>
 #include "platform/forms/RichTextBox.h"
 #include "platform/system/Screen.h"
 #include "platform/ui/ScriptedUi.h"
@@ -422,6 +429,67 @@ TEST_F(AveragesWindow, RecalculateWithoutDailyDataSaysSoAndChangesNothing)
     w.btnHelp_ButtonClick();
     w.Command1_Click(0);
     EXPECT_FALSE(w.Loaded());
+}
+
+// In the running program: the main window's new-simulation command opens the definition
+// window; its Accept makes the new row the current simulation as a click on it would (its
+// period, run number, the grid's cursor and the menus), so the next run uses its period.
+TEST(DefinitionFromTheMainWindow, AcceptedSimulationBecomesTheCurrentOne)
+{
+    QTemporaryDir dir;
+    g::ResetGlobals();
+    g::ResetSharedServices();
+    g::ResetMainWindow();
+    Screen::Reset();
+    ResetFileDialogFolders();
+    sys::SetSettingsFile(dir.filePath("settings.ini"));
+    const QString program = dir.filePath("program");
+    ASSERT_TRUE(QDir().mkpath(program));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(DRAVIK_PROGRAM_DIR) + "/null.mdb", program + "/null.mdb"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(DRAVIK_SOURCE_DIR) + "/data/quickhelp.txt", program + "/quickhelp.txt"));
+    frmNVK::SetSplashOpener(nullptr);
+    ScriptedUi ui;
+    int definitions = 0;
+    auto previous = SetModalShower([&](Form& f) {
+        if (auto* def = dynamic_cast<SimOptions*>(&f)) {
+            ++definitions;
+            def->Load();
+            def->mtxt[1]->SetText("7");
+            def->mtxt[2]->SetText("04/01/1985");
+            def->mtxt[3]->SetText("04/10/1985");
+            def->Command1_Click(0);
+        }
+        if (f.Loaded())
+            f.Unload();
+    });
+    {
+        frmNVK form;
+        form.SetProgramFolder(program);
+        form.Load();
+        ASSERT_TRUE(form.Loaded());
+        g::NumZones = 1;
+        ui.type("Spring").answer(mb::OK).answer(mb::Yes);  // the units, the daily rows
+        form.Panel().NewSimulation();
+        EXPECT_EQ(definitions, 1);
+        EXPECT_EQ(form.State().SimGrid.MaxRows, 1);
+        EXPECT_EQ(form.lblSimVisible->text(), "Spring");
+        EXPECT_EQ(g::SimPeriodStart, DateSerial(1985, 4, 1));
+        EXPECT_EQ(g::StepEndDate, DateSerial(1985, 4, 10));
+        EXPECT_EQ(g::CurrentRunNumber, 7);
+        EXPECT_EQ(g::CurrentTempType, "Average");
+        EXPECT_EQ(form.DBGrid1->ActiveRow(), 1);
+        EXPECT_TRUE(form.mnuDataOptVar[0]->isEnabled());
+        EXPECT_TRUE(form.mnuToolsItm[0]->isEnabled());
+        EXPECT_TRUE(form.mnuReports->isEnabled());
+        EXPECT_EQ(ui.unanswered(), 0);
+        EXPECT_EQ(ui.prompts().size(), 4u);  // the name, the units, the parameter table, the daily rows
+        Screen::SetMousePointer(mp::Default);
+        form.Unload();
+    }
+    SetModalShower(previous);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    sys::SetSettingsFile({});
+    Screen::Reset();
 }
 
 }  // namespace
