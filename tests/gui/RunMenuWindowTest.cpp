@@ -18,6 +18,8 @@
 #include "platform/ui/ScriptedUi.h"
 #include "reports/ResultsText.h"
 #include "reports/gui/Results.h"
+#include "setup/DataView.h"
+#include "setup/gui/frmData.h"
 #include "support/SyntheticBasin.h"
 
 #include <QAction>
@@ -302,6 +304,62 @@ TEST_F(RunMenuWindowTest, ResultsWindowKeepsTheRunMenuLockedUntilItCloses)
         if (f->Name() == "frmCtrlClim")
             f->Unload();
     EXPECT_TRUE(enabled(form->mnuRun));
+}
+
+// A run made while a data view holds its transaction writes SimResults inside it: Cancel in
+// the view takes the run's table back, and with it the run's claim to valid results.
+TEST_F(RunMenuWindowTest, DataViewCancelTakesBackTheResultsOfARunMadeInsideIt)
+{
+    selectSimulation();
+    db::Database d = db::Database::Open(g::WorkDB);
+    auto hasResults = [&] { return d.TableExists("SimResults"); };
+    auto openView = [this] {
+        ASSERT_TRUE(PrepareVariablesView(0, form->State()));
+        frmData::ShowDataTable(DataWindowTitle());
+        ASSERT_TRUE(frmData::Instance().Loaded());
+    };
+
+    // No results before the view: Cancel leaves none, and none are offered.
+    g::ChangedSinceRun = true;
+    openView();
+    runSimulation(1);
+    ResultsWindow().Unload();
+    ASSERT_TRUE(g::ResultsValid);
+    frmData::Instance().Command1[1]->click();  // Cancel
+    ASSERT_FALSE(frmData::Instance().Loaded());
+    EXPECT_FALSE(hasResults());
+    EXPECT_FALSE(g::ResultsValid);
+    EXPECT_TRUE(g::LastRunSimulation.isEmpty());
+    EXPECT_TRUE(g::ChangedSinceRun);
+    EXPECT_FALSE(form->mnuDataOpt[7]->isEnabled());
+
+    // A run before the view stands again after the Cancel, as it was.
+    runSimulation(1);
+    ResultsWindow().Unload();
+    ASSERT_TRUE(hasResults());
+    openView();
+    ui.type("3");
+    form->mnuRunForVar[1]->trigger();
+    ResultsWindow().Unload();
+    frmData::Instance().Command1[1]->click();
+    EXPECT_TRUE(hasResults());
+    EXPECT_TRUE(g::ResultsValid);
+    EXPECT_EQ(g::LastRunSimulation, "Synth");
+    EXPECT_FALSE(g::ChangedSinceRun);
+    EXPECT_TRUE(form->mnuDataOpt[7]->isEnabled());
+
+    // Done keeps the run made inside the view.
+    openView();
+    form->State().SimGrid.setText(1, 13, "");  // F16: refused, nothing written
+    ui.answer(mb::OK);
+    runSimulation(1);
+    form->State().SimGrid.setText(1, 13, "20");
+    runSimulation(1);
+    ResultsWindow().Unload();
+    frmData::Instance().Command1[0]->click();
+    EXPECT_TRUE(hasResults());
+    EXPECT_TRUE(g::ResultsValid);
+    EXPECT_EQ(g::LastRunSimulation, "Synth");
 }
 
 TEST_F(RunMenuWindowTest, ForecastAsksItsIntervalFirst)
