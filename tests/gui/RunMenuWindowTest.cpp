@@ -475,6 +475,48 @@ TEST_F(RunMenuWindowTest, QuickHelpModeShowsTheTextAndRunsNothing)
     EXPECT_TRUE(ui.prompts().empty());
 }
 
+// In QuickHelp mode every command of the Data, Run, Options, Tools, Graphics, Reports and Help
+// menus explains itself (some texts serve two items) and does nothing else.
+TEST_F(RunMenuWindowTest, EveryMenuCommandShowsItsOwnTextInQuickHelpMode)
+{
+    selectSimulation();
+    const std::pair<QAction*, const char*> items[] = {
+        {form->mnuDataOpt[0], "Simulation Definition"},
+        {form->mnuDataOpt[2], "Climate Change Scenario Definition"},
+        {form->mnuDataOptVar[0], "Variables"},
+        {form->mnuDataOptVar[1], "Variables"},
+        {form->mnuDataOpt[5], "Parameters"},
+        {form->mnuDataOpt[7], "Results"},
+        {form->mnuRunSimVar[0], "Melt Season Simulation"},
+        {form->mnuRunSimVar[1], "Year round Simulation"},
+        {form->mnuRunForVar[0], "Melt Season Forecast"},
+        {form->mnuRunForVar[1], "Year round Forecast"},
+        {form->mnuRunClim, "Climate Change"},
+        {form->mnuOptItem[0], "No Snow"},
+        {form->mnuOptItem[5], "Clear Recent Files"},
+        {form->mnuToolsItm[0], "Long-term Monthly Averages"},
+        {form->mnuToolsItm[2], "Convert from Metric to English"},
+        {form->mnuToolsItm[4], "time lag distribution"},
+        {form->mnuWinGraphics, "Graphics"},
+        {form->mnuReports, "Reports"},
+        {form->mnuHelpItm[0], "Help for Dravik main window"},
+        {form->mnuHelpItm[1], "Welcome"},
+        {form->mnuHelpItm[3], "About"},
+        {form->mnuHelpItm[4], "System Information"},
+    };
+    Screen::SetMousePointer(mp::ArrowQuestion);
+    for (const auto& [action, words] : items) {
+        form->lblHelp->SetText(QString());
+        action->setEnabled(true);
+        action->trigger();
+        EXPECT_TRUE(pane().contains(words)) << words << ": " << pane().toStdString();
+        EXPECT_TRUE(pane().endsWith(Note)) << words;
+    }
+    EXPECT_TRUE(ui.prompts().empty());
+    EXPECT_TRUE(modal.isEmpty());
+    EXPECT_FALSE(ResultsWindow().Loaded());
+}
+
 TEST_F(RunMenuWindowTest, NoSnowModeAndClearRecentFiles)
 {
     selectSimulation();
