@@ -59,7 +59,6 @@ void frmNVK::connectMenus()
         On(mnuOptSubItem[i], &QAction::triggered, [this, i] { mnuOptSubItem_Click(i); });
     }
     On(mnuRunClim, &QAction::triggered, [this] { mnuRunClim_Click(); });
-    On(mnuDataOpt[2], &QAction::triggered, [this] { mnuDataClimate_Click(); });
     for (int i : {0, 5})
         On(mnuOptItem[i], &QAction::triggered, [this, i] { mnuOptItem_Click(i); });
     for (int i : {0, 2, 4})
