@@ -411,12 +411,13 @@ void frmData::cancelSteps()
             db::Rollback();
         } catch (const VbError&) {
         }
-        // SimResults is as it was: so are the flags that tell what it holds. A change made
-        // since still counts.
+        // SimResults is as it was: so are the flags that tell what it holds (and, after a
+        // run, Data > Results). A change made since still counts.
+        const bool ranSince = g::ResultsValid != savedRun_.valid || g::LastRunSimulation != savedRun_.simulation;
         g::ResultsValid = savedRun_.valid;
         g::LastRunSimulation = savedRun_.simulation;
         g::ChangedSinceRun = g::ChangedSinceRun || savedRun_.changed;
-        if (frmNVK* main = mainWindow(); main && main->Loaded() && main->mnuDataOpt[7])
+        if (frmNVK* main = mainWindow(); ranSince && main && main->Loaded() && main->mnuDataOpt[7])
             main->mnuDataOpt[7]->setEnabled(savedRun_.offered);
     }
     if (frmNVK* main = mainWindow()) {
