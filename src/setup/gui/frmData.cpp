@@ -272,6 +272,8 @@ void frmData::Form_Load()
     db_ = std::make_unique<db::Database>(db::Database::Open(g::WorkDB));
     db::BeginTrans();
     inTransaction_ = true;
+    savedRun_ = {g::ResultsValid, g::ChangedSinceRun, g::LastRunSimulation,
+                 main && main->mnuDataOpt[7] && main->mnuDataOpt[7]->isEnabled()};
     dataview::SetSession({[this] { Dispatch([this] { done(false); }); },
                           [this] { Dispatch([this] { cancelSteps(); closeView(); }); }});
 
@@ -434,6 +436,14 @@ void frmData::cancelSteps()
             db::Rollback();
         } catch (const VbError&) {
         }
+        // SimResults is as it was: so are the flags that tell what it holds (and, after a
+        // run, Data > Results). A change made since still counts.
+        const bool ranSince = g::ResultsValid != savedRun_.valid || g::LastRunSimulation != savedRun_.simulation;
+        g::ResultsValid = savedRun_.valid;
+        g::LastRunSimulation = savedRun_.simulation;
+        g::ChangedSinceRun = g::ChangedSinceRun || savedRun_.changed;
+        if (frmNVK* main = mainWindow(); ranSince && main && main->Loaded() && main->mnuDataOpt[7])
+            main->mnuDataOpt[7]->setEnabled(savedRun_.offered);
     }
     if (frmNVK* main = mainWindow()) {
         MainState& state = main->State();
