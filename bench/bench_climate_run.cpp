@@ -3,6 +3,7 @@
 // in one transaction; (b) steps 1 to 6 with a scenario that warms every zone by 2 degrees,
 // winter to the end of March. Prints both and their ratio (goal: b <= 6 x a).
 #include "RawFloor.h"
+#include "Timing.h"
 
 #include <benchmark/benchmark.h>
 #include "BenchRunSetup.h"
@@ -92,17 +93,7 @@ void BM_ClimateRun(benchmark::State& state)
 }
 BENCHMARK(BM_ClimateRun)->Unit(benchmark::kMillisecond);
 
-double MedianMs(void (*f)(), int runs)
-{
-    std::vector<double> t;
-    for (int i = 0; i < runs; ++i) {
-        auto a = std::chrono::steady_clock::now();
-        f();
-        t.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-}
+using dv::bench::MedianMs;
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 // with the columns the report prints.
 // Prints both, the time of the reports and the ratio (goal: all nine reports < 100 ms).
 #include "BenchRunSetup.h"
+#include "Timing.h"
 #include "common/InitGlobals.h"
 #include "platform/ui/ScriptedUi.h"
 #include "reports/ReportWriter.h"
@@ -122,17 +123,7 @@ void BM_AllNineReports(benchmark::State& state)
 }
 BENCHMARK(BM_AllNineReports)->Unit(benchmark::kMillisecond);
 
-double MedianMs(void (*f)(), int runs)
-{
-    std::vector<double> t;
-    for (int i = 0; i < runs; ++i) {
-        auto a = std::chrono::steady_clock::now();
-        f();
-        t.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-}
+using dv::bench::MedianMs;
 
 }  // namespace
 

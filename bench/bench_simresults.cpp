@@ -7,6 +7,7 @@
 #include "platform/ui/ScriptedUi.h"
 #include "support/SyntheticBasin.h"
 #include "RawFloor.h"
+#include "Timing.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -77,17 +78,7 @@ void BM_BuildSimResults(benchmark::State& state)
 }
 BENCHMARK(BM_BuildSimResults)->Unit(benchmark::kMillisecond);
 
-double MedianMs(void (*f)(), int runs)
-{
-    std::vector<double> t;
-    for (int i = 0; i < runs; ++i) {
-        auto a = std::chrono::steady_clock::now();
-        f();
-        t.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-}
+using dv::bench::MedianMs;
 
 }  // namespace
 
