@@ -33,7 +33,6 @@ float Input(int z, int climate, int kind)
 QString P(float v) { return Str(v) + QLatin1Char(' '); }
 QString P(int v) { return Str(int32_t(v)) + QLatin1Char(' '); }
 
-
 // One summer row of SimResults as the adjustment works on it.
 struct Row {
     qint64 rowid = 0;
