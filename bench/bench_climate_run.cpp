@@ -3,7 +3,6 @@
 // in one transaction; (b) steps 1 to 6 with a scenario that warms every zone by 2 degrees,
 // winter to the end of March. Prints both and their ratio (goal: b <= 6 x a).
 #include "RawFloor.h"
-#include "Timing.h"
 
 #include <benchmark/benchmark.h>
 #include "BenchRunSetup.h"
@@ -93,8 +92,6 @@ void BM_ClimateRun(benchmark::State& state)
 }
 BENCHMARK(BM_ClimateRun)->Unit(benchmark::kMillisecond);
 
-using dv::bench::MedianMs;
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -104,8 +101,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     PrepareBasin();
-    const double raw = MedianMs(RawFloor, 9);
-    const double run = MedianMs(ClimateRunOnce, 5);
+    const double raw = dv::bench::MedianMs(RawFloor, 9);
+    const double run = dv::bench::MedianMs(ClimateRunOnce, 5);
     std::printf("floor (raw SQLite write + read): %.1f ms\nsix-step climate-change run: %.1f ms\n"
                 "ratio: %.2f (goal <= 6)\n", raw, run, run / raw);
     std::printf("last run, ms per step: %.1f %.1f %.1f %.1f %.1f %.1f\n", stepMs[0], stepMs[1], stepMs[2], stepMs[3],

@@ -3,7 +3,7 @@
 // with the columns the report prints.
 // Prints both, the time of the reports and the ratio (goal: all nine reports < 100 ms).
 #include "BenchRunSetup.h"
-#include "Timing.h"
+#include "RawFloor.h"
 #include "common/InitGlobals.h"
 #include "platform/ui/ScriptedUi.h"
 #include "reports/ReportWriter.h"
@@ -123,8 +123,6 @@ void BM_AllNineReports(benchmark::State& state)
 }
 BENCHMARK(BM_AllNineReports)->Unit(benchmark::kMillisecond);
 
-using dv::bench::MedianMs;
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -135,8 +133,8 @@ int main(int argc, char** argv)
     PrepareRun();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    const double raw = MedianMs(RawFloor, 9);
-    const double reports = MedianMs([] { AllReports(); }, 9);
+    const double raw = dv::bench::MedianMs(RawFloor, 9);
+    const double reports = dv::bench::MedianMs([] { AllReports(); }, 9);
     std::printf("floor (raw SQLite reads of the reports' rows): %.1f ms\nall nine reports: %.1f ms (goal < 100)\n"
                 "ratio: %.2f\n", raw, reports, reports / raw);
     return 0;

@@ -7,7 +7,6 @@
 #include "platform/ui/ScriptedUi.h"
 #include "support/SyntheticBasin.h"
 #include "RawFloor.h"
-#include "Timing.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -78,8 +77,6 @@ void BM_BuildSimResults(benchmark::State& state)
 }
 BENCHMARK(BM_BuildSimResults)->Unit(benchmark::kMillisecond);
 
-using dv::bench::MedianMs;
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -90,8 +87,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     PrepareBasin();
-    const double raw = MedianMs(RawFloor, 9);
-    const double build = MedianMs(BuildOnce, 9);
+    const double raw = dv::bench::MedianMs(RawFloor, 9);
+    const double build = dv::bench::MedianMs(BuildOnce, 9);
     std::printf("floor (raw SQLite write + read): %.1f ms\nBuild_SimResults: %.1f ms\n"
                 "ratio: %.2f (goal <= 1.5)\n", raw, build, build / raw);
     return 0;

@@ -1,7 +1,6 @@
 #include "climate/WinterAdjust.h"
 
 #include "common/Globals.h"
-#include "common/Utilities.h"
 #include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Format.h"
@@ -12,7 +11,6 @@
 #include "platform/ui/Ui.h"
 #include "reports/ReportFormat.h"
 
-#include <QFile>
 #include <QSaveFile>
 
 namespace dv {

@@ -7,6 +7,9 @@
 #include "platform/system/Screen.h"
 #include "platform/ui/Ui.h"
 
+#include <cmath>
+#include <limits>
+
 namespace dv::runmenu {
 
 QString InitialRunoffText(const QString& simulation)
@@ -41,8 +44,14 @@ std::optional<float> InitialRunoffOf(const MainState& main)
 {
     const QString text = main.SimGrid.text(main.SimGrid.Row, simcol::InitialRunoff).trimmed();
     double value = 0;
-    if (text.isEmpty() || !ParseNumber(text, value))
-        return std::nullopt;
+    try {
+        if (text.isEmpty() || !ParseNumber(text, value))
+            return std::nullopt;
+    } catch (const VbError&) {
+        return std::nullopt;  // beyond a Double
+    }
+    if (!(std::fabs(value) <= std::numeric_limits<float>::max()))
+        return std::nullopt;  // beyond a Single: the set-up could not take it
     return static_cast<float>(value);
 }
 
@@ -63,25 +72,29 @@ RunOutcome Run_Simulation(MainState& main, ResultsModel& results,
     InitialRunoff = *initial;
 
     Screen::SetMousePointer(mp::Hourglass);
-    int16_t abort = 0;
-    Build_SimResults(main, abort);
     // The set-up drops SimResults before it can stop: the last run's results are gone.
-    outcome.built = true;
-    ResultsValid = false;
-    LastRunSimulation.clear();
-    if (abort == 1) {
+    auto resultsGone = [&outcome] {
+        outcome.built = true;
+        ResultsValid = false;
+        LastRunSimulation.clear();
+    };
+    // Between the set-up and the passes: a blank latitude is asked about.
+    auto beforePasses = [&] {
+        resultsGone();
+        if (main.Text[3].trimmed().isEmpty() && MsgBox(LatitudeText, mb::YesNo, LatitudeTitle) == mb::No)
+            return false;
+        outcome.reachedPasses = true;
+        return true;
+    };
+    int16_t abort = 0;
+    bool ok = false;
+    // The rows stay in memory from the set-up's copy to the end of the passes.
+    Build_And_Run(main, {&results, nullptr}, abort, ok, beforePasses);
+    resultsGone();
+    if (!outcome.reachedPasses) {
         Screen::SetMousePointer(mp::Default);
         return outcome;
     }
-    if (main.Text[3].trimmed().isEmpty() &&
-        MsgBox(LatitudeText, mb::YesNo, LatitudeTitle) == mb::No) {
-        Screen::SetMousePointer(mp::Default);
-        return outcome;
-    }
-
-    outcome.reachedPasses = true;
-    bool ok = true;  // the passes clear it when they end the run
-    Run_Model(main, {&results, nullptr}, ok);
     outcome.ok = ok;
     if (ok) {
         ChangedSinceRun = false;
