@@ -7,8 +7,10 @@
 
 #include <QFile>
 #include <QString>
+#include <algorithm>
 #include <chrono>
 #include <sqlite3.h>
+#include <vector>
 
 namespace dv::bench {
 
@@ -57,6 +59,20 @@ inline double RawFloorMs(const QString& path, int zones, int days)
     if (sum == 0)
         return 0;  // nothing was read: no floor
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// The median time of runs calls of f, in milliseconds.
+template <class F>
+double MedianMs(F&& f, int runs)
+{
+    std::vector<double> t;
+    for (int i = 0; i < runs; ++i) {
+        const auto a = std::chrono::steady_clock::now();
+        f();
+        t.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
+    }
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
 }
 
 }  // namespace dv::bench

@@ -92,18 +92,6 @@ void BM_ClimateRun(benchmark::State& state)
 }
 BENCHMARK(BM_ClimateRun)->Unit(benchmark::kMillisecond);
 
-double MedianMs(void (*f)(), int runs)
-{
-    std::vector<double> t;
-    for (int i = 0; i < runs; ++i) {
-        auto a = std::chrono::steady_clock::now();
-        f();
-        t.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -113,8 +101,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     PrepareBasin();
-    const double raw = MedianMs(RawFloor, 9);
-    const double run = MedianMs(ClimateRunOnce, 5);
+    const double raw = dv::bench::MedianMs(RawFloor, 9);
+    const double run = dv::bench::MedianMs(ClimateRunOnce, 5);
     std::printf("floor (raw SQLite write + read): %.1f ms\nsix-step climate-change run: %.1f ms\n"
                 "ratio: %.2f (goal <= 6)\n", raw, run, run / raw);
     std::printf("last run, ms per step: %.1f %.1f %.1f %.1f %.1f %.1f\n", stepMs[0], stepMs[1], stepMs[2], stepMs[3],

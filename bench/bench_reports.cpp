@@ -3,6 +3,7 @@
 // with the columns the report prints.
 // Prints both, the time of the reports and the ratio (goal: all nine reports < 100 ms).
 #include "BenchRunSetup.h"
+#include "RawFloor.h"
 #include "common/InitGlobals.h"
 #include "platform/ui/ScriptedUi.h"
 #include "reports/ReportWriter.h"
@@ -122,18 +123,6 @@ void BM_AllNineReports(benchmark::State& state)
 }
 BENCHMARK(BM_AllNineReports)->Unit(benchmark::kMillisecond);
 
-double MedianMs(void (*f)(), int runs)
-{
-    std::vector<double> t;
-    for (int i = 0; i < runs; ++i) {
-        auto a = std::chrono::steady_clock::now();
-        f();
-        t.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -144,8 +133,8 @@ int main(int argc, char** argv)
     PrepareRun();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    const double raw = MedianMs(RawFloor, 9);
-    const double reports = MedianMs([] { AllReports(); }, 9);
+    const double raw = dv::bench::MedianMs(RawFloor, 9);
+    const double reports = dv::bench::MedianMs([] { AllReports(); }, 9);
     std::printf("floor (raw SQLite reads of the reports' rows): %.1f ms\nall nine reports: %.1f ms (goal < 100)\n"
                 "ratio: %.2f\n", raw, reports, reports / raw);
     return 0;

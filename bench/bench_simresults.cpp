@@ -77,18 +77,6 @@ void BM_BuildSimResults(benchmark::State& state)
 }
 BENCHMARK(BM_BuildSimResults)->Unit(benchmark::kMillisecond);
 
-double MedianMs(void (*f)(), int runs)
-{
-    std::vector<double> t;
-    for (int i = 0; i < runs; ++i) {
-        auto a = std::chrono::steady_clock::now();
-        f();
-        t.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -99,8 +87,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     PrepareBasin();
-    const double raw = MedianMs(RawFloor, 9);
-    const double build = MedianMs(BuildOnce, 9);
+    const double raw = dv::bench::MedianMs(RawFloor, 9);
+    const double build = dv::bench::MedianMs(BuildOnce, 9);
     std::printf("floor (raw SQLite write + read): %.1f ms\nBuild_SimResults: %.1f ms\n"
                 "ratio: %.2f (goal <= 1.5)\n", raw, build, build / raw);
     return 0;

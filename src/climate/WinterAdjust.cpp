@@ -1,7 +1,6 @@
 #include "climate/WinterAdjust.h"
 
 #include "common/Globals.h"
-#include "common/Utilities.h"
 #include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Format.h"
@@ -10,8 +9,8 @@
 #include "platform/db/Database.h"
 #include "platform/system/Screen.h"
 #include "platform/ui/Ui.h"
+#include "reports/ReportFormat.h"
 
-#include <QFile>
 #include <QSaveFile>
 
 namespace dv {
@@ -31,23 +30,6 @@ float Input(int z, int climate, int kind)
 // A number as the report prints it: sign blank or minus, the digits, one blank.
 QString P(float v) { return Str(v) + QLatin1Char(' '); }
 QString P(int v) { return Str(int32_t(v)) + QLatin1Char(' '); }
-
-void Footer(LineBuilder& out)
-{
-    ++g::ReportPage;
-    out.line();
-    out.text(QStringLiteral("NVK, Version ") + Version_String(QString()))
-        .tab(37)
-        .text(QStringLiteral("Page"))
-        .nextZone()
-        .number(int32_t(g::ReportPage))
-        .tab(70)
-        .text(ShortDate(Today()))
-        .tab(83)
-        .text(TimeText(Now()))
-        .endLine();
-    out.line(QString(QChar(12)));
-}
 
 // One summer row of SimResults as the adjustment works on it.
 struct Row {
@@ -142,7 +124,7 @@ QString WinterReportText(const std::vector<WinterZoneReport>& zones, const QStri
         if (r.zone % 4 == 0 || n + 1 == zones.size()) {
             out.line();
             out.line();
-            Footer(out);
+            Page_Footer(out);
             if (n + 1 < zones.size()) {
                 out.line(QStringLiteral("Climate Scenario: ") + continuedName + QStringLiteral(" (continued)"));
                 out.line();

@@ -158,6 +158,31 @@ TEST_F(ClimateRunTest, StepOneRefusesAWinterThatLeavesNoSummer)
     EXPECT_FALSE(run.ListEnabled);
 }
 
+TEST_F(ClimateRunTest, ReuseTakesTheIndexRowOfThisSimulation)
+{
+    // A first run leaves the changed climate; "None" of this simulation is then reused, not the
+    // "None" row of the other simulation (whose winter end date lies before this period).
+    ui.acceptAll();
+    {
+        ClimateRun first(main, stats);
+        first.Load();
+        first.ChooseScenario("Warm +2");
+        ASSERT_TRUE(first.RunStep(0));
+    }
+    Index("Sim", "None", winterEnd);
+    ClimateRun run(main, stats);
+    run.Load();
+    run.ChooseScenario("None");
+    run.Reuse = true;
+    ui.clear();
+    ui.answer(mb::Yes);
+    ASSERT_TRUE(run.RunStep(0));
+    EXPECT_TRUE(ui.prompts()[0].prompt.contains("The winter end date, 10/30/2003, is taken from None."));
+    EXPECT_EQ(g::ScenarioName, "Auxiliary");
+    EXPECT_EQ(g::StepEndDate.serial, winterEnd.serial);
+    EXPECT_NEAR(Sum("TAvgCC - TAvg", 1, first, g::SimPeriodEnd), 2 * 60, 1e-3) << "the changed climate kept";
+}
+
 TEST_F(ClimateRunTest, ReuseNeedsResultsOfTheWholePeriod)
 {
     ClimateRun run(main, stats);

@@ -177,6 +177,33 @@ TEST_F(WinterAdjustTest, TypedChangeReplacesTheComputedOneAndNonNumbersAreAskedA
     ExpectColumn(Column(1, "MDCexclWA"), {0, 0, 0, 0}, "an uncovered zone keeps its curve");
 }
 
+TEST_F(WinterAdjustTest, TailStopsAtTheLastRowOfTheTable)
+{
+    // Zone 2's walk now maps its third day onto its last day, the last row of the table, whose
+    // adjusted snow cover (.6) exceeds the day's own (.3): the tail has no row after it to write.
+    db.Execute("UPDATE SimResults SET SumAT = 5 WHERE Zone = 2 AND Date = ?", {Variant(Day(2001, 6, 3))});
+    ui.type("");
+    ui.type("");
+    ASSERT_TRUE(Winter_CC_Adjust(main, Day(2001, 5, 31), "Warm"));
+    ExpectColumn(Column(2, "MeltOffset"), {1, 3, 4, 4}, "MeltOffset 2");
+    ExpectColumn(Column(2, "SCAclimWA"), {1, 0, 1, 0.6f}, "SCAclimWA 2");
+    ExpectColumn(Column(2, "SCAclimWAMA"), {1, 1, 1, 0.6f}, "SCAclimWAMA 2");
+}
+
+TEST_F(WinterAdjustTest, AFailureStopsTheStepWithItsMessageAndChangesNothing)
+{
+    g::AppPath = dir.path() + "/no such folder";
+    ui.type("");
+    ui.type("");
+    ui.answer(mb::OK);
+    EXPECT_FALSE(Winter_CC_Adjust(main, Day(2001, 5, 31), "Warm"));
+    ASSERT_EQ(ui.prompts().size(), 3u);
+    EXPECT_TRUE(ui.prompts()[2].prompt.startsWith("The winter adjustment stopped: The winter report "));
+    EXPECT_EQ(ui.prompts()[2].title, "Climate change, step 5");
+    EXPECT_EQ(ui.prompts()[2].buttons, mb::Critical);
+    ExpectColumn(Column(2, "MDCexclWA"), {0, 0, 0, 0}, "SimResults as it was");
+}
+
 TEST_F(WinterAdjustTest, ReportPagesHoldFourZones)
 {
     std::vector<WinterZoneReport> zones(5);

@@ -9,6 +9,7 @@
 #include "common/gui/frmNVKHelp.h"
 #include "main/gui/Openers.h"
 #include "plot/Plot.h"
+#include "reports/gui/Results.h"
 #include "main/gui/frmNVK.h"
 #include "platform/basic/Convert.h"
 #include "platform/basic/Format.h"
@@ -124,7 +125,7 @@ void frmCtrlClim::BuildControls(QDialog* w)
 
     SpdStat = new Spread(w);
     SpdStat->SetGridModel(&statView_);
-    SpdStat->setMinimumHeight(330);
+    SpdStat->setMinimumHeight(400);
     top->addWidget(SpdStat, 1);
     vaSpread1 = new Spread(w);
     vaSpread1->SetGridModel(&summaryView_);
@@ -162,7 +163,7 @@ void frmCtrlClim::BuildControls(QDialog* w)
     help->Add(lblHelp, -1);
     help->Add(w, 19);
     connect(SpdStat, &Spread::Click, this, [this](int col, int) { ShowHelpText(col == 5 ? 9 : std::clamp(col + 2, 2, 8)); });
-    w->resize(760, 860);
+    w->resize(820, 940);
 }
 
 void frmCtrlClim::Form_Load()
@@ -240,7 +241,9 @@ void frmCtrlClim::Refresh()
     Command1[3]->setEnabled(r.PrintEnabled);
     stats_.vaSpread1.setText(4, 1, r.SummaryCaption);
     Display(statView_, stats_.SpdStat, std::min(r.StatRowsShown, 14), stats_.SpdStatDecimals);
-    for (int c = 1; c <= 5; ++c)
+    // The label column as wide as its longest label, the step columns as the run sets them.
+    statView_.setColWidthTwips(1, 4000);
+    for (int c = 2; c <= 5; ++c)
         statView_.setColWidthTwips(c, stats_.SpdStatColWidth[size_t(c)]);
     statView_.setAlign(CellBlock::Columns(2, 5), CellAlign::Right);
     // The statistics cells of the summary cell clicked last, in light cyan.
@@ -297,11 +300,14 @@ void frmCtrlClim::Command1_Click(int index)
         return;
     switch (index) {
     case 0:
-        run_->Done();
-        Unload();
-        break;
     case 1:
-        run_->Abort();
+        if (index == 0)
+            run_->Done();
+        else
+            run_->Abort();
+        // The run-statistics window of an earlier ordinary run closes with the run.
+        if (ResultsWindow().Loaded())
+            ResultsWindow().Unload();
         Unload();
         break;
     case 2:

@@ -59,7 +59,6 @@ void frmNVK::connectMenus()
         On(mnuOptSubItem[i], &QAction::triggered, [this, i] { mnuOptSubItem_Click(i); });
     }
     On(mnuRunClim, &QAction::triggered, [this] { mnuRunClim_Click(); });
-    On(mnuDataOpt[2], &QAction::triggered, [this] { mnuDataClimate_Click(); });
     for (int i : {0, 5})
         On(mnuOptItem[i], &QAction::triggered, [this, i] { mnuOptItem_Click(i); });
     for (int i : {0, 2, 4})
@@ -74,6 +73,14 @@ bool frmNVK::menuQuickHelp(int number)
                                       : g::MainHelpOverflow[static_cast<size_t>(number - 49)];
     Show_QuickHelp(*lblHelp, text + MenuNote, PaneHeight, PaneWidth);
     return Screen::QuickHelpOn();
+}
+
+bool frmNVK::CommandsLocked() const
+{
+    for (const Form* f : Form::LoadedForms())
+        if (f->Name() == QLatin1String("Results") || f->Name() == QLatin1String("frmCtrlClim"))
+            return true;
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------
