@@ -116,14 +116,7 @@ void DrawAccumulatedMeltClimate(const MainState& main, PlotSurface& s, int rowCo
     g::PlotLabels[5] = QStringLiteral("AZMincl");
     g::PlotLabels[6] = QStringLiteral("AZMexcl");
     g::PlotLabels[7] = QStringLiteral("AZMexclWA");
-    if (minX)
-        g::PlotLimits[0] = *minX;
-    if (maxX)
-        g::PlotLimits[1] = *maxX;
-    if (minY)
-        g::PlotLimits[2] = *minY;
-    if (maxY)
-        g::PlotLimits[3] = *maxY;
+    ApplyLimits(minX, maxX, minY, maxY);
     const int points = std::max(rowCount, 1);
     g::PlotX.Redim(3, points);
     g::PlotY.Redim(3, points);
@@ -309,8 +302,7 @@ Query ClimateQuery(int type)
                 QStringLiteral("SELECT Min(SCA) AS Min_y, Max(SCA) AS Max_y, Avg(SCA) AS Avg_c1, "
                                "Max(SCAclimWAMA) AS High_c1a, Min(Date) AS Min_x, Max(Date) AS Max_x"),
                 1, 11, 15};
-    case 20: return {QStringLiteral("SELECT *"), simResults, CutOffAggregates, 48, 11, 13};
-    case 22: return {QStringLiteral("SELECT *"), simResults, CutOffAggregates, 48, 11, 13};
+    case 20: case 22: return {QStringLiteral("SELECT *"), simResults, CutOffAggregates, 48, 11, 13};
     case 21:
         return {QStringLiteral("SELECT *"), simResults,
                 QStringLiteral("SELECT Min(SCA) AS Min_y, Max(SCA) AS Max_y, Min(SCAclim) AS Low_c1a, "

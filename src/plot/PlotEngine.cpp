@@ -283,14 +283,8 @@ void DrawAccumulatedMelt(const MainState& main, PlotSurface& s, int rowCount,
     g::PlotLabels.resize(std::max<size_t>(g::PlotLabels.size(), 7));
     g::PlotLabels[5] = QStringLiteral("AZM_incl");
     g::PlotLabels[6] = QStringLiteral("AZM_excl");
-    if (minX)
-        g::PlotLimits[0] = *minX;
-    if (maxX)
-        g::PlotLimits[1] = *maxX;
-    if (minY)
-        g::PlotLimits[2] = *minY;
-    if (maxY)
-        g::PlotLimits[3] = *maxY + *maxY / 20;
+    // 5 % above the period's total zonal melt.
+    ApplyLimits(minX, maxX, minY, maxY ? std::optional<float>(*maxY + *maxY / 20) : std::nullopt);
     SetAxisTitles(15);
     Axes(main, s, 0);
     Draw_Plot_Lines(s, g::PlotX, g::PlotY, 0);
@@ -492,15 +486,8 @@ void Draw_Plot(const MainState& main, PlotSurface& s)
     // 16.
     g::PlotLabels[0] = s.PlotItemText(type);
     g::PlotLabels[1] = main.lblSimName + QStringLiteral(" (") + g::BasinDB + QStringLiteral(")");
-    // 17.
-    if (minX)
-        g::PlotLimits[0] = *minX;
-    if (maxX)
-        g::PlotLimits[1] = *maxX + 1;
-    if (minY)
-        g::PlotLimits[2] = *minY;
-    if (maxY)
-        g::PlotLimits[3] = *maxY;
+    // 17. For date plots the day after the last date.
+    ApplyLimits(minX, maxX ? std::optional<float>(*maxX + 1) : std::nullopt, minY, maxY);
     // 18.
     s.Stats().visible = false;
     // 19.

@@ -43,6 +43,20 @@ inline float Field(db::Recordset& rs, const QString& name)
     return v.isNull() ? 0.0f : static_cast<float>(v.toDouble());
 }
 
+// The plotted area from a statistics row: each value that was read replaces its limit.
+inline void ApplyLimits(std::optional<float> minX, std::optional<float> maxX, std::optional<float> minY,
+                        std::optional<float> maxY)
+{
+    if (minX)
+        g::PlotLimits[0] = *minX;
+    if (maxX)
+        g::PlotLimits[1] = *maxX;
+    if (minY)
+        g::PlotLimits[2] = *minY;
+    if (maxY)
+        g::PlotLimits[3] = *maxY;
+}
+
 inline void Axes(const MainState& main, PlotSurface& s, int mode)
 {
     Draw_Plot_Axes(main, s, g::PlotLimits[0], g::PlotLimits[1], g::PlotLimits[2], g::PlotLimits[3], mode);
