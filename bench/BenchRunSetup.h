@@ -120,12 +120,10 @@ inline QString LoadMainState(MainState& main, const QString& sim)
     return QString();
 }
 
-// The Run menu's ordinary (interval 0) or forecast run. Returns the run status; runMs, when
-// given, receives the time of the whole run (set-up, passes and statistics).
-inline bool RunSimulation(MainState& main, int16_t forecastInterval, ResultsModel& results,
-                          double* runMs = nullptr)
+// What the Run menu sets before an ordinary (interval 0) or forecast run of the simulation in
+// row 1: its period as the pass period, climate step 0, its initial runoff, the interval.
+inline void PrepareRun(const MainState& main, int16_t forecastInterval)
 {
-    using Clock = std::chrono::steady_clock;
     g::SimPeriodStart = CDate(Variant(main.SimGrid.text(1, simcol::StartDate)));
     g::SimPeriodEnd = CDate(Variant(main.SimGrid.text(1, simcol::EndDate)));
     g::StepStartDate = g::SimPeriodStart;
@@ -133,12 +131,42 @@ inline bool RunSimulation(MainState& main, int16_t forecastInterval, ResultsMode
     g::ClimateStep = 0;
     g::InitialRunoff = static_cast<float>(Val(main.SimGrid.text(1, simcol::InitialRunoff)));
     g::ForecastInterval = forecastInterval;
+}
+
+// The Run menu's ordinary (interval 0) or forecast run. Returns the run status; runMs, when
+// given, receives the time of the whole run (set-up, passes and statistics).
+inline bool RunSimulation(MainState& main, int16_t forecastInterval, ResultsModel& results,
+                          double* runMs = nullptr)
+{
+    using Clock = std::chrono::steady_clock;
+    PrepareRun(main, forecastInterval);
     int16_t built = 1;
     bool status = false;
     const auto t0 = Clock::now();
     Build_And_Run(main, {&results, nullptr}, built, status);
     if (runMs)
         *runMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    return status;
+}
+
+// The same run with the set-up and the passes called in turn and timed apart.
+inline bool RunSimulation(MainState& main, int16_t forecastInterval, ResultsModel& results,
+                          double* setupMs, double* modelMs)
+{
+    using Clock = std::chrono::steady_clock;
+    PrepareRun(main, forecastInterval);
+    int16_t built = 1;
+    const auto t0 = Clock::now();
+    Build_SimResults(main, built);
+    const auto t1 = Clock::now();
+    if (setupMs)
+        *setupMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
+    if (built == 1)
+        return false;
+    bool status = true;
+    Run_Model(main, {&results, nullptr}, status);
+    if (modelMs)
+        *modelMs = std::chrono::duration<double, std::milli>(Clock::now() - t1).count();
     return status;
 }
 

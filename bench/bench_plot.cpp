@@ -2,13 +2,17 @@
 // size (1000 x 650 pixels), headless, against the floor: the bare Qt paint of the same
 // image (clear, 16 polylines of 366 points, no antialiasing). Run it and compare the
 // slowest type's time with BM_Floor.
+// The plot window itself (offscreen): opening it until the first plot (all 16 zones of the
+// snow cover) is painted, and switching from one plot type to another.
 #include "BenchRunSetup.h"
 
 #include "../tests/support/SyntheticBasin.h"
 #include "common/InitGlobals.h"
 #include "plot/Plot.h"
+#include "plot/gui/frmNVKPlot.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QDir>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -26,7 +30,9 @@ struct Run {
     std::unique_ptr<plot::HeadlessPlotSurface> surface;
     Run()
     {
+        const QString appPath = g::AppPath;
         g::ResetGlobals();
+        g::AppPath = appPath;
         g::LineAttributes[0][0] = -1;
         Init_Globals();
         g::WorkDB = dir.path() + "/synthetic.mdb";
@@ -86,12 +92,48 @@ void BM_Floor(benchmark::State& state)
 }
 BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond);
 
+void BM_OpenWindowToFirstPlot(benchmark::State& state)
+{
+    Run& r = TheRun();
+    bench::ConsoleUi ui(false);
+    for (auto _ : state) {
+        frmNVKPlot form(r.main);
+        form.Load();
+        form.Window()->show();
+        form.PlotItem_Click(2);
+        QCoreApplication::processEvents();
+        form.Unload();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_OpenWindowToFirstPlot)->Unit(benchmark::kMillisecond);
+
+void BM_SwitchPlotType(benchmark::State& state)
+{
+    Run& r = TheRun();
+    bench::ConsoleUi ui(false);
+    frmNVKPlot form(r.main);
+    form.Load();
+    form.Window()->show();
+    QCoreApplication::processEvents();
+    int k = 0;
+    const int types[] = {2, 4, 5, 13, 16, 1};
+    for (auto _ : state) {
+        form.PlotItem_Click(types[k++ % 6]);
+        QCoreApplication::processEvents();
+    }
+    form.Unload();
+}
+BENCHMARK(BM_SwitchPlotType)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
+    // The shipped texts (QuickHelp) beside the program.
+    g::AppPath = QDir(QCoreApplication::applicationDirPath() + "/../bin").absolutePath();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

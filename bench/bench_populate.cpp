@@ -56,7 +56,7 @@ void BM_RawSqliteFloor(benchmark::State& state)
                            "INSERT INTO PhysicalData (Zone, Date, Runoff, Tmax, Tmin, Tavg, Precip, SCA, "
                            "NetRadiation) VALUES (?, ?, 0, 0, 0, 0, 0, 0, 0)",
                            -1, &day, nullptr);
-        const double values[9] = {0.65f, 2, 0.65f, 18, 0.7f, 0.6f, 0, 1.02f, 0.88f};
+        const double values[9] = {0.65f, 2, 0.65f, 18, 0.7f, 0.6f, 0, 1.02, 0.88};
         for (int z = 1; z <= Zones; ++z)
             for (int i = 0; i < Days; ++i) {
                 sqlite3_bind_int(par, 1, z);

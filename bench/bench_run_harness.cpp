@@ -148,6 +148,8 @@ int main(int argc, char** argv)
             const ReportRun run = Write_Report_File(reports, chosen, context);
             std::printf("Reports:     %d written to %s%s\n", run.written, qPrintable(reports),
                         run.stopped ? " (stopped)" : "");
+            if (run.stopped)
+                return 1;
         }
         return ok ? 0 : 1;
     } catch (const VbError& e) {

@@ -103,18 +103,9 @@ void BM_OrdinaryRun(benchmark::State& state)
 void BM_OrdinaryRunInTwoCalls(benchmark::State& state)
 {
     AgainstTheFloor(state, [](MainState& main) {
-        g::SimPeriodStart = g::StepStartDate = CDate(Variant(main.SimGrid.text(1, simcol::StartDate)));
-        g::SimPeriodEnd = g::StepEndDate = CDate(Variant(main.SimGrid.text(1, simcol::EndDate)));
-        g::ClimateStep = 0;
-        g::InitialRunoff = static_cast<float>(Val(main.SimGrid.text(1, simcol::InitialRunoff)));
-        g::ForecastInterval = 0;
-        int16_t built = 1;
-        Build_SimResults(main, built);
-        bool status = built == 0;
         ResultsModel results;
-        if (status)
-            Run_Model(main, {&results, nullptr}, status);
-        return status;
+        double setupMs = 0, modelMs = 0;
+        return bench::RunSimulation(main, 0, results, &setupMs, &modelMs);
     });
 }
 

@@ -123,6 +123,7 @@ private:
     bool quickHelpOn() const;
     void markChanged();
     void confirmZones(int zones);
+    void flash(const CellBlock& cells, int32_t colour);
 
     MainState& s_;
     MainView& v_;

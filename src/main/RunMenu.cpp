@@ -7,6 +7,9 @@
 #include "platform/system/Screen.h"
 #include "platform/ui/Ui.h"
 
+#include <cmath>
+#include <limits>
+
 namespace dv::runmenu {
 
 QString InitialRunoffText(const QString& simulation)
@@ -41,8 +44,14 @@ std::optional<float> InitialRunoffOf(const MainState& main)
 {
     const QString text = main.SimGrid.text(main.SimGrid.Row, simcol::InitialRunoff).trimmed();
     double value = 0;
-    if (text.isEmpty() || !ParseNumber(text, value))
-        return std::nullopt;
+    try {
+        if (text.isEmpty() || !ParseNumber(text, value))
+            return std::nullopt;
+    } catch (const VbError&) {
+        return std::nullopt;  // beyond a Double
+    }
+    if (!(std::fabs(value) <= std::numeric_limits<float>::max()))
+        return std::nullopt;  // beyond a Single: the set-up could not take it
     return static_cast<float>(value);
 }
 

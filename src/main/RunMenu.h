@@ -50,8 +50,8 @@ ZoneFault CheckZones(const GridModel& zones, int numZones);
 // answer, trimmed, is not one of the digits 1 to 9.
 int16_t ForecastIntervalOf(const QString& answer);
 
-// The current simulation row's initial runoff (column 13), or none when it is blank or not a
-// number.
+// The current simulation row's initial runoff (column 13), or none when it is blank, not a
+// number, or beyond single precision.
 std::optional<float> InitialRunoffOf(const MainState& main);
 
 // What an ordinary or forecast run left.

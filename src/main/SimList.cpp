@@ -53,6 +53,13 @@ int rowOf(const GridModel& grid, const QString& name, int from = 1)
 
 }  // namespace
 
+// Cells of the simulation grid under a check, or back to white.
+void MainPanel::flash(const CellBlock& cells, int32_t colour)
+{
+    s_.SimGrid.setBackColor(cells, colour);
+    v_.Refresh();
+}
+
 QString InitialRunoffHeader(int unitSystem)
 {
     return unitSystem == 0 ? QStringLiteral("Initial Runoff (CMS)") : QStringLiteral("Initial Runoff (CFS)");
@@ -161,26 +168,24 @@ bool MainPanel::Sim_LeaveCell(int col, int row)
         const double days = end->serial - start->serial + 1;
         if (days <= 366 && *end > *start)
             return false;
-        v_.SetBackColor(PanelControl::SimGrid, CheckBackColor);
+        flash(CellBlock::Cell(row, col), CheckBackColor);
         InCellCheck = true;
         MsgBox(QStringLiteral("Date range error!  "), mb::Critical);
         grid.setText(row, col, dateText(col == simcol::StartDate ? g::StepStartDate : g::StepEndDate));
         InCellCheck = false;
-        v_.SetBackColor(PanelControl::SimGrid, WhiteBackColor);
-        v_.Refresh();
+        flash(CellBlock::Cell(row, col), WhiteBackColor);
         v_.SetFocus(PanelControl::SimGrid);
         return true;
     }
     if (col == simcol::TempDist && grid.value(row, simcol::TempDist) == QLatin1String("1") &&
         grid.value(row, simcol::TempType) == QLatin1String("1")) {
-        v_.SetBackColor(PanelControl::SimGrid, CheckBackColor);
+        flash(CellBlock::Cell(row, simcol::TempDist), CheckBackColor);
         InCellCheck = true;
         MsgBox(QStringLiteral("Max/min temperatures cannot currently be entered for each zone"), mb::OKOnly,
                QStringLiteral("Max/min temperature problem"));
         InCellCheck = false;
         grid.setValue(row, simcol::TempDist, QStringLiteral("0"));
-        v_.SetBackColor(PanelControl::SimGrid, WhiteBackColor);
-        v_.Refresh();
+        flash(CellBlock::Cell(row, simcol::TempDist), WhiteBackColor);
     }
     return false;
 }
@@ -233,10 +238,11 @@ void MainPanel::DeleteSimulation(int activeRow)
         return;
     }
     const QString name = grid.text(activeRow, simcol::Name);
-    v_.SetBackColor(PanelControl::SimGrid, CheckBackColor);
+    const CellBlock wholeRow{activeRow, 1, activeRow, grid.MaxCols};
+    flash(wholeRow, CheckBackColor);
     const int answer = MsgBox(QStringLiteral("Are you sure you want to delete '") + name + QStringLiteral("'?"),
                               mb::YesNo + mb::DefaultButton1, QStringLiteral("Delete a simulation"));
-    v_.SetBackColor(PanelControl::SimGrid, WhiteBackColor);
+    flash(wholeRow, WhiteBackColor);
     if (answer != mb::Yes)
         return;
     grid.Row = activeRow;
@@ -292,6 +298,7 @@ void MainPanel::NewSimulation()
         for (int c = 1; c <= grid.MaxCols; ++c)
             grid.setText(first, c, grid.text(last, c));
         grid.deleteRow(last);
+        grid.Row = first;
         markChanged();
     }
     Repaint_Sim_Grid();

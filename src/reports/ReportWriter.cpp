@@ -104,7 +104,8 @@ bool tempByZone(const ReportContext& c) { return simValue(c, simcol::TempDist) =
 bool tempBasinWide(const ReportContext& c) { return simValue(c, simcol::TempDist) == QLatin1String("0"); }
 QString tempType(const ReportContext& c) { return simCell(c, simcol::TempType); }
 QString runNumberText(const ReportContext& c) { return simCell(c, simcol::RunNumber); }
-int16_t runNumber(const ReportContext& c) { return ToInteger(Val(runNumberText(c))); }
+// The run number at the start of its text, whole: the text may hold more than 16 bits take.
+double runNumber(const ReportContext& c) { return RoundHalfEven(Val(runNumberText(c))); }
 
 // The comments as lines of at most 78 characters, broken between words.
 QStringList commentLines(const QString& comments)
@@ -158,15 +159,15 @@ void pageHeader(LineBuilder& out, const Report& r, const ReportContext& c, QChar
 
     out.text(QStringLiteral("Period: ")).tab(13).date(g::SimPeriodStart).text(QStringLiteral("to ")).date(g::SimPeriodEnd);
     if (g::ClimateStep == 0) {
-        const int16_t run = runNumber(c);
-        out.tab(W - int(Str(int32_t(run)).size()) - 5).text(QStringLiteral("Run: ")).number(int32_t(run));
+        const double run = runNumber(c);
+        out.tab(W - int(Str(run).size()) - 5).text(QStringLiteral("Run: ")).number(run);
         out.endLine();
         if (g::NoSnowMode) {
             rightAligned(out, W, QStringLiteral("Mode: 'No Snow'"));
             out.endLine();
         }
     } else {
-        rightAligned(out, W, QStringLiteral("Run/Step: ") + digits(runNumber(c)) + '/' + digits(g::ClimateStep));
+        rightAligned(out, W, QStringLiteral("Run/Step: ") + Str(runNumber(c)).trimmed() + '/' + digits(g::ClimateStep));
         out.endLine();
     }
     out.text(QStringLiteral("File: ")).tab(13).text(g::BasinDB).endLine();

@@ -6,9 +6,9 @@
 #include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
 #include "platform/ui/Ui.h"
+#include "setup/Populate.h"
 
 #include <cmath>
-#include <set>
 
 namespace dv {
 
@@ -211,32 +211,45 @@ int CountDailyRows(db::Database& d, Date first, Date last)
     return rs.Value(0).toLong();
 }
 
-int AddMissingDays(db::Database& d, Date first, Date last, int zones)
-{
-    const double d1 = std::floor(first.serial), d2 = std::floor(last.serial);
-    std::set<std::pair<int, long long>> present;
+namespace {
+
+// The user has agreed to the top-up already: Populate_Records' own question is answered for
+// them; every other prompt still reaches the user.
+class Agreed : public Ui {
+public:
+    Agreed() : previous_(setUi(this)) {}
+    ~Agreed() override { setUi(previous_); }
+    int MsgBox(const QString&, int buttons, const QString&) override
     {
-        db::Recordset rs = d.OpenRecordset(QStringLiteral("SELECT Zone, Date FROM PhysicalData WHERE Date >= ? AND Date < ?"),
-                                           db::RecordsetType::Snapshot, {Variant(Date(d1)), Variant(Date(d2 + 1))});
-        for (; !rs.Eof(); rs.MoveNext()) {
-            const Variant z = rs.Value(0), day = rs.Value(1);
-            if (!z.isNull() && !day.isNull())
-                present.insert({z.toInteger(), static_cast<long long>(std::floor(day.toDate().serial))});
-        }
+        return (buttons & 7) == mb::OKOnly ? mb::OK : mb::Yes;
     }
-    int added = 0;
-    db::Batch batch(d);
-    for (int zone = 1; zone <= zones; ++zone)
-        for (double day = d1; day <= d2; ++day) {
-            if (present.count({zone, static_cast<long long>(day)}))
-                continue;
-            d.Execute(QStringLiteral("INSERT INTO PhysicalData (Zone, Date, Runoff, Tmax, Tmin, Tavg, Precip, SCA, "
-                                     "NetRadiation) VALUES (?, ?, 0, 0, 0, 0, 0, 0, 0)"),
-                      {Variant(int16_t(zone)), Variant(Date(day))});
-            ++added;
-        }
-    batch.Commit();
-    return added;
+    QString InputBox(const QString& prompt, const QString& title, const QString& text) override
+    {
+        return previous_->InputBox(prompt, title, text);
+    }
+
+private:
+    Ui* previous_;
+};
+
+}  // namespace
+
+bool AddMissingRows(const QString& simulation, Date first, Date last)
+{
+    g::DataEntryMode = static_cast<int16_t>(simulation.isEmpty() ? 0 : 2);
+    g::PopulateStart = first;
+    g::PopulateEnd = last;
+    int16_t answer = 0;
+    PopulateOutcome out;
+    {
+        Agreed agreed;
+        out = Populate_Records(g::WorkDB, simulation, answer);
+    }
+    if (out.errorNumber != 0) {
+        MsgBox(out.errorText, mb::Critical, QStringLiteral("Error # ") + QString::number(out.errorNumber));
+        return false;
+    }
+    return true;
 }
 
 // ---- The Data menu ----
@@ -283,7 +296,8 @@ bool PrepareVariablesView(int index, const MainState& main)
         if (n == 0 || n < days * g::NumZones) {
             if (MsgBox(QStringLiteral("The physical data table is missing days.  Add?"), mb::YesNo) != mb::Yes)
                 return false;
-            AddMissingDays(d, g::SimPeriodStart, g::SimPeriodEnd, g::NumZones);
+            if (!AddMissingRows(QString(), g::SimPeriodStart, g::SimPeriodEnd))
+                return false;
         }
     }
     d.Close();
@@ -296,7 +310,7 @@ bool PrepareVariablesView(int index, const MainState& main)
     return true;
 }
 
-bool PrepareDataOptView(int index, MainState& main, const ParameterTopUp& parameterTopUp)
+bool PrepareDataOptView(int index, MainState& main)
 {
     if (index != 5 && index != 7)
         return false;
@@ -341,7 +355,7 @@ bool PrepareDataOptView(int index, MainState& main, const ParameterTopUp& parame
                    mb::YesNo, QStringLiteral("Incomplete parameter table")) != mb::Yes)
             return false;
         // The top-up adds the parameter rows of this simulation's own period.
-        if (!parameterTopUp || !parameterTopUp(name, start, end))
+        if (!AddMissingRows(name, start, end))
             return false;
     }
     if (index == 5) {

@@ -68,20 +68,21 @@ MassEditResult MassEdit(int op, int col1, int col2, int row1, int row2, const Da
 // ---- Missing days ----
 // The daily rows of PhysicalData from first to last (whole days).
 int CountDailyRows(db::Database& d, Date first, Date last);
-// Adds a row of zeros for every (zone 1..zones, day first..last) that PhysicalData lacks;
-// returns the rows added.
-int AddMissingDays(db::Database& d, Date first, Date last, int zones);
+// Adds the rows a table lacks for zones 1..g::NumZones and the days first..last, after the
+// user agreed to it: daily rows of zeros (simulation empty), or the parameter rows of a
+// simulation, copied from the nearest row of their zone. False, after a message, when the
+// rows could not be written.
+bool AddMissingRows(const QString& simulation, Date first, Date last);
 
 // ---- The Data menu's views ----
 // Fills the request for the daily-data views (index 0 period of record, 1 the current
 // simulation's period) and checks the period's days, offering to add the missing ones.
 // False when no view is to open (the user declined, or a step failed with its message).
 bool PrepareVariablesView(int index, const MainState& main);
-// Fills the request for the Parameters (5) and Results (7) views after their checks.
-// parameterTopUp adds a simulation's missing parameter rows over its period; it returns
-// false when it could not. False when no view is to open.
-using ParameterTopUp = std::function<bool(const QString& simulation, Date first, Date last)>;
-bool PrepareDataOptView(int index, MainState& main, const ParameterTopUp& parameterTopUp);
+// Fills the request for the Parameters (5) and Results (7) views after their checks, adding
+// a simulation's missing parameter rows over its period when the user agrees. False when no
+// view is to open.
+bool PrepareDataOptView(int index, MainState& main);
 // The window title of the view last prepared.
 QString DataWindowTitle();
 

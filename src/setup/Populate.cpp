@@ -25,8 +25,8 @@ InitialParameters InitialParameters::FromTexts(const std::array<QString, 9>& t)
     p.Cs = ToSingle(Val(t[4]));
     p.Cr = ToSingle(Val(t[5]));
     p.RCA = ToInteger(Val(t[6]));
-    p.Xcoeff = ToSingle(Val(t[7]));
-    p.Ycoeff = ToSingle(Val(t[8]));
+    p.Xcoeff = Val(t[7]);
+    p.Ycoeff = Val(t[8]);
     return p;
 }
 

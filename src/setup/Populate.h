@@ -26,8 +26,10 @@ struct InitialParameters {
     float Cs = 0;
     float Cr = 0;
     int16_t RCA = 0;
-    float Xcoeff = 0;
-    float Ycoeff = 0;
+    // The recession coefficients' fields hold Doubles: kept as typed, so the table shows 1.02
+    // and not the Single's 1.01999998; the model reads them as Singles either way.
+    double Xcoeff = 0;
+    double Ycoeff = 0;
 
     // From the texts of the definition window's nine boxes, in their order (An, Tcrit,
     // LapseRate, LagTime, Cs, Cr, RCA, Xcoeff, Ycoeff): the leading number of each, 0 when a

@@ -88,10 +88,23 @@ void loadFromImport(SimDefinition& s)
         loadStep([&] { s.byZone[i] = switchValue(f[fieldOf[i]]) == 1; });
 }
 
+// The current simulation's row: the grid's current row, or, when the grid has none, the row of
+// the simulation the main window names.
+int currentRow(const MainState& main)
+{
+    const GridModel& grid = main.SimGrid;
+    if (grid.Row >= 1 && grid.Row <= grid.MaxRows)
+        return grid.Row;
+    for (int r = 1; r <= grid.MaxRows; ++r)
+        if (grid.text(r, simcol::Name) == main.lblSimName)
+            return r;
+    return 0;
+}
+
 void loadFromGrid(SimDefinition& s, const MainState& main)
 {
     const GridModel& grid = main.SimGrid;
-    const int row = grid.Row;
+    const int row = currentRow(main);
     for (int c = 1; c <= 4; ++c)
         s.mtxt[static_cast<size_t>(c - 1)] = grid.text(row, c);
     loadStep([&] { s.tempType = switchValue(grid.value(row, simcol::TempType)); });
@@ -151,7 +164,7 @@ void reportFailure(const QString& text, const QString& title) { MsgBox(text, mb:
 void SimDefinition_Load(SimDefinition& s, const MainState& main)
 {
     s.mode = g::SimEditMode;
-    s.lblSimName = Escape_Ampersands(s.mode == 1 ? main.SimGrid.text(main.SimGrid.Row, simcol::Name) : g::ImportFields[0]);
+    s.lblSimName = Escape_Ampersands(s.mode == 1 ? main.SimGrid.text(currentRow(main), simcol::Name) : g::ImportFields[0]);
     if (s.mode == 1)
         loadFromGrid(s, main);
     else
@@ -255,7 +268,8 @@ AcceptResult SimDefinition_Accept(SimDefinition& s, MainState& main)
 
     GridModel& grid = main.SimGrid;
     if (s.mode == 1) {
-        if (grid.Row < 1 || grid.Row > grid.MaxRows) {
+        grid.Row = currentRow(main);
+        if (grid.Row < 1) {
             MsgBox(InvalidDataText, mb::Critical, InvalidDataTitle);
             return AcceptResult::StayOpen;
         }

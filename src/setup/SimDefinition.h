@@ -74,8 +74,10 @@ AcceptResult SimDefinition_Accept(SimDefinition& s, MainState& main);
 // named, is dropped while it is still empty, so no table without a grid row is left behind.
 void SimDefinition_Discard(const SimDefinition& s);
 
-// The part of selecting a simulation row that the shared state holds: the period
-// (SimPeriodStart/End, StepStartDate/End), the units, lblSimName and lblSimVisible.
+// The part of selecting a simulation row that Accept can do without the main window: the
+// period (SimPeriodStart/End, StepStartDate/End), the units, lblSimName and lblSimVisible.
+// The window then runs the main window's own row selection (run number, temperature type,
+// menus) for the same row.
 void SelectSimulationRowState(MainState& main, int row);
 
 // Messages of Accept.

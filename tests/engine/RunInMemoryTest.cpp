@@ -100,11 +100,13 @@ TEST_F(RunInMemory, TogetherAStoppedSetUpLeavesTheTableAsAlone)
         const char* what;
         int answer;        // to the initial-runoff question
         const char* zones; // the basin's zone count as the main window shows it
+        bool tooLarge = false;  // a maximum temperature that no Single holds
     };
     const Case cases[] = {
         {"cancelled at the question", mb::Cancel, "2"},
         {"zone count differs", mb::OK, "3"},
         {"the caller stops before the passes", mb::OK, "2"},
+        {"a value too large for its field", mb::OK, "2", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -114,13 +116,20 @@ TEST_F(RunInMemory, TogetherAStoppedSetUpLeavesTheTableAsAlone)
             SetUp();
             g::InitialRunoff = 30.0f;  // far from the measured 10: the question comes
             basin->main.Text[1] = c.zones;
+            if (c.tooLarge) {
+                db::Database d = basin->open();
+                d.Execute("UPDATE PhysicalData SET Tmax = 1e39 WHERE Zone = 2 AND Date = ?", {Variant(D(1985, 4, 2))});
+            }
             ui.clear();
             ui.acceptAll(false);
-            ui.answer(c.answer);
+            if (!c.tooLarge)
+                ui.answer(c.answer);
+            else
+                ui.acceptAll();
             int16_t built = -1;
             bool status = true;
             ResultsModel results;
-            const bool callerStops = c.answer == mb::OK && QString(c.zones) == "2";
+            const bool callerStops = c.answer == mb::OK && QString(c.zones) == "2" && !c.tooLarge;
             if (together)
                 Build_And_Run(basin->main, {&results, nullptr}, built, status, [&] { return !callerStops; });
             else
@@ -132,9 +141,16 @@ TEST_F(RunInMemory, TogetherAStoppedSetUpLeavesTheTableAsAlone)
         }
         EXPECT_EQ(tables[0], tables[1]);
         ASSERT_EQ(prompts[0].size(), prompts[1].size());
-        for (size_t i = 0; i < prompts[0].size(); ++i)
+        for (size_t i = 0; i < prompts[0].size(); ++i) {
             EXPECT_EQ(prompts[0][i].prompt, prompts[1][i].prompt);
-        EXPECT_EQ(tables[0].count('\n'), c.answer == mb::Cancel ? 1 : 9);  // header (+ 8 rows)
+            EXPECT_EQ(prompts[0][i].title, prompts[1][i].title);
+        }
+        EXPECT_EQ(tables[0].count('\n'), c.answer == mb::Cancel || c.tooLarge ? 1 : 9);  // header (+ 8 rows)
+        if (c.tooLarge) {
+            ASSERT_EQ(prompts[1].size(), 1u);
+            EXPECT_EQ(prompts[1][0].prompt, "Unexpected error!  Simulation aborted.");
+            EXPECT_EQ(prompts[1][0].title, " 6 Overflow");
+        }
     }
 }
 

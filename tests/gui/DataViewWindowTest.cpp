@@ -123,6 +123,8 @@ TEST_F(DataViewWindowTest, OpensOnZoneOneWithItsLayout)
     EXPECT_TRUE(dataview::TransactionPending());
     EXPECT_TRUE(QFile::exists(g::AppPath + "/tmpzns.ss2"));
     EXPECT_GT(GridColWidths[0][2], 0) << "the first view of a run sizes its columns";
+    EXPECT_TRUE(f.QuickHelpText[0].startsWith("QuickHelp is on")) << "the daily view's own section";
+    EXPECT_TRUE(f.QuickHelpText[16].startsWith("Done:"));
 
     // Another zone; a zone out of range keeps it.
     f.Text1->setText("2");

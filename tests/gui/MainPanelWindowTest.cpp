@@ -12,11 +12,13 @@
 #include "platform/system/Screen.h"
 #include "platform/system/Settings.h"
 #include "platform/ui/ScriptedUi.h"
+#include "support/ErrorOf.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -169,8 +171,10 @@ TEST_F(MainPanelWindowTest, DefiningABasinThroughTheWindow)
     // Areas entered in the grid: the basin area follows when the cell is left.
     form->vaSpread1->SetActiveCell(2, 1);
     form->vaSpread1->model()->setData(form->vaSpread1->model()->index(0, 1), "12.5");
-    form->State().ZoneGrid.setText(1, 2, "12.5");
-    form->vaSpread1->SetActiveCell(3, 1);
+    EXPECT_EQ(form->State().ZoneGrid.text(1, 2), "12.5");  // the grid shows the window's model
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QApplication::sendEvent(form->vaSpread1, &right);
+    EXPECT_EQ(form->vaSpread1->ActiveCol(), 3);
     EXPECT_EQ(form->lblBasinArea->text(), "12.50");
     EXPECT_TRUE(form->mnuRun->menuAction()->isEnabled());
 }
@@ -201,6 +205,32 @@ TEST_F(MainPanelWindowTest, SimulationRowsSelectAndDelete)
     EXPECT_EQ(form->DBGrid1->MaxRows(), 1);
     EXPECT_EQ(form->lblSimVisible->text(), "--");
     EXPECT_FALSE(form->mnuRunSim->isEnabled());
+}
+
+}  // namespace
+}  // namespace dv
+
+namespace dv {
+namespace {
+
+TEST_F(MainPanelWindowTest, QuickHelpLocksEveryCellAndGivesBackEachOwnLock)
+{
+    g::NumZones = 2;
+    form->State().Text[1] = "2";
+    GridModel& sims = form->State().SimGrid;
+    sims.MaxRows = 1;
+    sims.setText(1, simcol::Name, "A");
+    form->ShowState();
+    form->Text[1]->setText("2");
+    helpButton()->trigger();
+    for (int c = 1; c <= 17; ++c)
+        EXPECT_TRUE(sims.locked(1, c)) << c;
+    EXPECT_TRUE(form->State().ZoneGrid.locked(2, 3));
+    helpButton()->trigger();
+    EXPECT_TRUE(sims.locked(1, simcol::Name));
+    EXPECT_FALSE(sims.locked(1, simcol::RunNumber));
+    EXPECT_TRUE(form->State().ZoneGrid.locked(2, 1));
+    EXPECT_FALSE(form->State().ZoneGrid.locked(2, 3));
 }
 
 }  // namespace

@@ -308,21 +308,49 @@ TEST_F(OutputDialogTest, PrintsToPdfAndToATextFile)
 }
 
 // A report file that cannot be written: the message names it, and nothing is printed or shown.
+// A folder in its place fails at once; a full disk, for a report small enough to stay in the
+// file's buffer (the input summary), only when that buffer is written out at close.
 TEST_F(OutputDialogTest, FailedWriteOfTheReportFileIsReported)
 {
-    QDir(QFileInfo(g::WorkDB).absolutePath()).mkdir(QStringLiteral("NVKrpts.out"));
-    open();
-    check({1});
-    dialog.Option1[1]->setChecked(true);
-    basin->ui.answer(mb::OK);
-    dialog.Command1_Click(1);
-    EXPECT_TRUE(shown.empty());
-    ASSERT_EQ(basin->ui.prompts().size(), 1u);
-    EXPECT_EQ(basin->ui.prompts()[0].title, QStringLiteral("Report file error"));
-    EXPECT_EQ(basin->ui.prompts()[0].prompt, QStringLiteral("The report file ")
-                                                 + QDir::toNativeSeparators(frmPrint::ReportPath())
-                                                 + QStringLiteral(" cannot be written:\r\n")
-                                                 + VbErrorText(err::PathFileAccess));
+    struct Case {
+        const char* what;
+        std::function<bool(const QString& path)> arrange;
+        int box;
+        int error;
+    };
+    const Case cases[] = {
+        {"a folder in its place", [](const QString& path) { return QDir().mkdir(path); }, 1, err::PathFileAccess},
+        {"a full disk",
+         [](const QString& path) {
+             return QFileInfo::exists(QStringLiteral("/dev/full")) && QFile::link(QStringLiteral("/dev/full"), path);
+         },
+         7, err::DeviceIO},
+    };
+    for (const Case& c : cases) {
+        const QString path = frmPrint::ReportPath();
+        QDir().rmdir(path);
+        QFile::remove(path);
+        if (!c.arrange(path)) {
+            ADD_FAILURE() << "cannot arrange " << c.what;
+            continue;
+        }
+        basin->ui.clear();
+        shown.clear();
+        open();
+        dialog.Check1[size_t(c.box)]->setChecked(true);
+        dialog.Option1[1]->setChecked(true);
+        basin->ui.answer(mb::OK);
+        dialog.Command1_Click(1);
+        EXPECT_TRUE(shown.empty()) << c.what;
+        ASSERT_EQ(basin->ui.prompts().size(), 1u) << c.what;
+        EXPECT_EQ(basin->ui.prompts()[0].title, QStringLiteral("Report file error")) << c.what;
+        EXPECT_EQ(basin->ui.prompts()[0].prompt, QStringLiteral("The report file ")
+                                                     + QDir::toNativeSeparators(frmPrint::ReportPath())
+                                                     + QStringLiteral(" cannot be written:\r\n")
+                                                     + VbErrorText(c.error))
+            << c.what;
+        dialog.Unload();
+    }
 }
 
 // A stop of the writer (another simulation's period, no results) ends the run of reports:

@@ -4,6 +4,7 @@
 #include "common/Globals.h"
 #include "common/gui/ModalWindows.h"
 #include "common/gui/frmNVKHelp.h"
+#include "main/MainPanel.h"
 #include "main/gui/Openers.h"
 #include "main/gui/frmNVK.h"
 #include "platform/basic/DateTime.h"
@@ -257,6 +258,50 @@ TEST_F(RunMenuWindowTest, OrdinaryRunShowsTheResultsAndLocksTheMainWindow)
     EXPECT_TRUE(form->btnHelp->isEnabled());
     for (QPushButton* b : form->Command1)
         EXPECT_TRUE(b->isEnabled());
+}
+
+// The window shows the run that opened it: nothing the main window still offers while it is
+// open (a simulation row clicked, a zone area left) may unlock the Run menu for a second run.
+TEST_F(RunMenuWindowTest, ResultsWindowKeepsTheRunMenuLockedUntilItCloses)
+{
+    selectSimulation();
+    runSimulation(1);
+    ASSERT_TRUE(ResultsWindow().Loaded());
+    const std::pair<const char*, std::function<void()>> actions[] = {
+        {"simulation row clicked", [this] { form->Panel().Sim_Click(1, 1); }},
+        {"row selected by the Down key", [this] { form->Panel().Sim_KeyDown(40, 1); }},
+        {"zone area left", [this] { form->Panel().ShowBasinArea(); }},
+    };
+    for (const auto& [what, act] : actions) {
+        act();
+        for (QMenu* m : {form->mnuFile, form->mnuOpt, form->mnuRun, form->mnuTools})
+            EXPECT_FALSE(enabled(m)) << what << ": " << m->objectName().toStdString();
+    }
+    EXPECT_TRUE(ui.prompts().empty());
+
+    ResultsWindow().Command1[0]->click();
+    ASSERT_FALSE(ResultsWindow().Loaded());
+    for (QMenu* m : {form->mnuFile, form->mnuOpt, form->mnuRun, form->mnuTools})
+        EXPECT_TRUE(enabled(m)) << m->objectName().toStdString();
+    // Closed, the row click governs the Run menu again.
+    form->State().lblBasinArea = "--";
+    form->Panel().Sim_Click(1, 1);
+    EXPECT_FALSE(enabled(form->mnuRun));
+    form->State().lblBasinArea = "230";
+    form->Panel().Sim_Click(1, 1);
+    EXPECT_TRUE(enabled(form->mnuRun));
+
+    // The climate-change run window holds the Run menu the same way (its zone grid stays
+    // usable).
+    form->mnuRunClim->trigger();
+    ASSERT_FALSE(enabled(form->mnuRun));
+    form->Panel().ShowBasinArea();
+    EXPECT_FALSE(enabled(form->mnuRun));
+    EXPECT_FALSE(enabled(form->mnuTools));
+    for (Form* f : Form::LoadedForms())
+        if (f->Name() == "frmCtrlClim")
+            f->Unload();
+    EXPECT_TRUE(enabled(form->mnuRun));
 }
 
 TEST_F(RunMenuWindowTest, ForecastAsksItsIntervalFirst)

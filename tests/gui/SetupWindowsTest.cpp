@@ -10,6 +10,7 @@
 #include "setup/gui/SetupWidgets.h"
 #include "setup/gui/SimOptions.h"
 #include "setup/gui/frmPopulate.h"
+#include "setup/gui/frmTimeLagDist.h"
 #include "support/BasinFixture.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QKeyEvent>
 #include <gtest/gtest.h>
@@ -64,7 +66,15 @@ protected:
 
     static void press(QWidget* w, Qt::Key key)
     {
-        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+        // The text a key types: digits, the point and the minus sign.
+        QString text;
+        if (key >= Qt::Key_0 && key <= Qt::Key_9)
+            text = QChar('0' + (key - Qt::Key_0));
+        else if (key == Qt::Key_Period)
+            text = ".";
+        else if (key == Qt::Key_Minus)
+            text = "-";
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
         QApplication::sendEvent(w, &down);
         QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
         QApplication::sendEvent(w, &up);
@@ -272,6 +282,51 @@ TEST_F(SetupWindows, PopulateWindowInQuickHelpModeOnlyShowsTexts)
     w.btnHelp_ButtonClick();
     EXPECT_TRUE(w.lblHelp->isHidden());
     EXPECT_TRUE(w.Unload());
+}
+
+TEST_F(SetupWindows, TimeLagWindowKeysFocusAndAccept)
+{
+    g::TimeLagDist = {3, 0.5f, 0.3f, 0.2f, 0, 0, 0, 0};
+    frmTimeLagDist w;
+    w.Load();
+    EXPECT_EQ(w.Caption(), "Custom Time Lag Distribution");
+    EXPECT_EQ(w.Text1[0]->text(), "3");
+    EXPECT_EQ(w.Text1[1]->text(), ".5");
+    EXPECT_FALSE(w.Text1[4]->isEnabled());
+    EXPECT_EQ(w.lblDistTotal->text(), "0");
+    QDialog* win = w.Window();
+    win->show();
+    win->activateWindow();
+    QApplication::processEvents();
+
+    w.Text1[0]->setFocus();
+    QApplication::processEvents();
+    w.Text1[0]->selectAll();
+    for (Qt::Key k : {Qt::Key_7, Qt::Key_0, Qt::Key_Period})
+        press(w.Text1[0], k);  // refused, with a beep
+    EXPECT_EQ(w.Text1[0]->text(), "3");
+    press(w.Text1[0], Qt::Key_2);
+    EXPECT_EQ(w.Text1[0]->text(), "2");
+    press(w.Text1[0], Qt::Key_Return);  // leaving with a new count rearranges the boxes
+    EXPECT_TRUE(w.Text1[1]->hasFocus());
+    EXPECT_EQ(w.Text1[1]->text(), "");
+    EXPECT_TRUE(w.Text1[2]->isEnabled());
+    EXPECT_FALSE(w.Text1[3]->isEnabled());
+    for (Qt::Key k : {Qt::Key_0, Qt::Key_Period, Qt::Key_6, Qt::Key_Minus})
+        press(w.Text1[1], k);
+    EXPECT_EQ(w.Text1[1]->text(), "0.6");
+    press(w.Text1[1], Qt::Key_Return);
+    EXPECT_TRUE(w.Text1[2]->hasFocus());
+    EXPECT_EQ(w.lblDistTotal->text(), "0.6");
+    for (Qt::Key k : {Qt::Key_Period, Qt::Key_4})
+        press(w.Text1[2], k);
+    press(w.Text1[2], Qt::Key_Return);  // box 3 takes no part: on to Cancel
+    EXPECT_TRUE(w.Command1[1]->hasFocus());
+    EXPECT_EQ(w.lblDistTotal->text(), "1");
+    ScriptedUi ui;
+    w.Command1_Click(0);
+    EXPECT_FALSE(w.Loaded());
+    EXPECT_EQ(g::TimeLagDist, (std::array<float, 8>{2, 0.6f, 0.4f, 0, 0, 0, 0, 0}));
 }
 
 }  // namespace

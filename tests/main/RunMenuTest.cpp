@@ -161,7 +161,8 @@ TEST_F(RunMenuRun, SuccessfulRunSetsTheFlagsAndShowsTheStatistics)
 // F16: the run does not start, no flag changes, and the message names the simulation.
 TEST_F(RunMenuRun, MissingOrNonNumericInitialRunoffRefusesTheRun)
 {
-    for (const char* text : {"", "   ", "abc", "4x"}) {
+    // A number beyond single precision cannot become the run's initial runoff either.
+    for (const char* text : {"", "   ", "abc", "4x", "1e39", "-1e39", "1e999"}) {
         ui.clear();
         ui.answer(mb::OK);
         basin.main.SimGrid.setText(1, simcol::InitialRunoff, text);

@@ -2,6 +2,7 @@
 // periods, the ending snow table, units, and its stops and messages.
 #include "ReportBasin.h"
 
+#include "platform/basic/Text.h"
 #include "reports/ReportFormat.h"
 
 #include <QFile>
@@ -218,6 +219,14 @@ TEST(ReportWriter, FailuresEndOneReportWithTheirMessage)
                         "to completion!")},
         {"no unit system", [] { g::UnitSystem = -1; }, 2, "Error during report generation!",
          VbErrorText(err::SubscriptRange)},
+        {"parameter table missing",
+         [] {
+             db::Database d = db::Database::Open(g::WorkDB);
+             d.Execute(QStringLiteral("DROP TABLE Sim1"));
+         },
+         3, "Error during report generation!",
+         QStringLiteral("The database engine cannot find the input table or query 'Sim1'.  Make sure it exists and "
+                        "that its name is spelled correctly.")},
     };
     for (const Case& c : cases) {
         basin.ui.clear();
@@ -326,4 +335,51 @@ TEST(ReportWriter, RunDescriptionOfForecastsAndNoSnowMode)
     const QStringList s = lines(basin.write({7}));
     EXPECT_TRUE(s.contains(QStringLiteral("Run Type: Year round Simulation")));
     EXPECT_TRUE(s.contains(QStringLiteral("Mode    : Normal")));
+}
+
+// The climate-change run writes its winter report in the Western code page; report 8 copies
+// it with its middle dots and degree signs as they were written.
+TEST(ReportWriter, WinterReportKeepsItsWesternCharacters)
+{
+    ReportBasin basin(small(1, DateSerial(2004, 4, 1), 30));
+    const QString winter = QString::fromUtf8("Units:            \u00b0C, cm\r\n     Sum M\u00b7S     = 12.5\r\n"
+                                             "\r\n\f\r\n");
+    QFile f(g::AppPath + QStringLiteral("/NVK_DfGN.out"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(EncodeWindows1252(winter));
+    f.close();
+    EXPECT_EQ(basin.write({8}), winter);
+    EXPECT_TRUE(basin.ui.prompts().empty());
+}
+
+// The run number is the current simulation's text, which may hold more than a 16-bit number:
+// the header prints it whole, its last digit in column W - 1, rather than failing the report.
+TEST(ReportWriter, RunNumberOfAnySizeInTheHeader)
+{
+    ReportBasin basin(small(1, DateSerial(2004, 4, 1), 30));
+    ASSERT_TRUE(basin.run());
+    struct Case {
+        const char* text;
+        const char* run;   // the end of the period line, step 0
+        const char* step;  // the end of the period line, climate step 2
+    };
+    const Case cases[] = {
+        {"7", "Run:  7 ", "Run/Step: 7/2"},
+        {"40000", "Run:  40000 ", "Run/Step: 40000/2"},
+        {"2004001", "Run:  2004001 ", "Run/Step: 2004001/2"},
+        {"", "Run:  0 ", "Run/Step: 0/2"},
+    };
+    for (const Case& c : cases) {
+        basin.main.SimGrid.setText(1, simcol::RunNumber, QString::fromLatin1(c.text));
+        g::ClimateStep = 0;
+        const QString period = lines(basin.write({2})).value(2);
+        EXPECT_TRUE(period.endsWith(QString::fromLatin1(c.run))) << c.text << ": " << period.toStdString();
+        EXPECT_EQ(period.size(), 73) << c.text;
+        g::ClimateStep = 2;
+        const QString step = lines(basin.write({2})).value(2);
+        EXPECT_TRUE(step.endsWith(QString::fromLatin1(c.step))) << c.text << ": " << step.toStdString();
+        EXPECT_EQ(step.size(), 72) << c.text;
+        EXPECT_TRUE(basin.ui.prompts().empty()) << c.text;
+    }
+    g::ClimateStep = 0;
 }

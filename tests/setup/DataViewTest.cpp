@@ -247,11 +247,13 @@ TEST_F(DataViewDb, MissingDaysAreExactlyTheAbsentKeys)
     basin.addDay(1, Date(Apr1.serial + 2));
     basin.addDay(0, Date(Apr1.serial + 3));
     basin.addDay(2, Date(Apr1.serial + 10.5));
-    db::Database d = basin.open();
     const Date last(Apr1.serial + 14);
-    EXPECT_EQ(AddMissingDays(d, Apr1, last, 3), 5 + 4 + 15);
-    EXPECT_EQ(basin.count("PhysicalData"), 23 + 24);
-    EXPECT_EQ(AddMissingDays(d, Apr1, last, 3), 0);
+    g::NumZones = 3;
+    EXPECT_TRUE(AddMissingRows(QString(), Apr1, last));
+    EXPECT_EQ(basin.count("PhysicalData"), 23 + 5 + 4 + 15);
+    EXPECT_TRUE(AddMissingRows(QString(), Apr1, last));
+    EXPECT_EQ(basin.count("PhysicalData"), 23 + 5 + 4 + 15);
+    EXPECT_TRUE(ui.prompts().empty()) << "the caller asked already";
     EXPECT_DOUBLE_EQ(value("SELECT Tmax FROM PhysicalData WHERE Zone = 3 AND Date = 32964").toDouble(), 0);
 }
 
@@ -298,44 +300,35 @@ protected:
         basin.main.SimGrid.setText(1, simcol::StartDate, start);
         basin.main.SimGrid.setText(1, simcol::EndDate, end);
     }
-    bool topUp(const QString& name, Date first, Date last)
-    {
-        calls << QString("%1 %2 %3").arg(name, ShortDate(first), ShortDate(last));
-        for (int z = 1; z <= g::NumZones; ++z)
-            for (double s = first.serial; s <= last.serial; ++s)
-                basin.addParams(name, z, Date(s));
-        return true;
-    }
-    ParameterTopUp hook() { return [this](const QString& n, Date f, Date l) { return topUp(n, f, l); }; }
-    QStringList calls;
 };
 
 TEST_F(DataOptView, ParametersChecksAndRequest)
 {
     // No simulation selected: a message, no view.
     basin.main.lblSimName = "--";
-    EXPECT_FALSE(PrepareDataOptView(5, basin.main, hook()));
+    EXPECT_FALSE(PrepareDataOptView(5, basin.main));
     ASSERT_EQ(ui.prompts().size(), 1u);
 
     simulationRow("10/01/1980", "10/02/1981");  // 367 days
-    EXPECT_FALSE(PrepareDataOptView(5, basin.main, hook()));
+    EXPECT_FALSE(PrepareDataOptView(5, basin.main));
     EXPECT_EQ(ui.prompts().back().prompt, "Date range error!  366 ");
     EXPECT_EQ(ui.prompts().back().buttons, mb::Critical);
 
     basin.main.SimGrid.setText(1, simcol::EndDate, "10/01/1980");  // start = end
-    EXPECT_FALSE(PrepareDataOptView(5, basin.main, hook()));
+    EXPECT_FALSE(PrepareDataOptView(5, basin.main));
     EXPECT_EQ(ui.prompts().back().prompt, "Date range error!  366 ");
 
     // Missing parameter rows: No opens nothing; Yes tops up over the row's period.
     basin.main.SimGrid.setText(1, simcol::EndDate, "10/03/1980");
     ui.answer(mb::No);
-    EXPECT_FALSE(PrepareDataOptView(5, basin.main, hook()));
+    EXPECT_FALSE(PrepareDataOptView(5, basin.main));
     EXPECT_EQ(ui.prompts().back().title, "Incomplete parameter table");
     EXPECT_EQ(ui.prompts().back().prompt, "This simulation, Sim, is missing data.  Add the additional daily records?");
-    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_EQ(basin.count("Sim"), 0);
     ui.answer(mb::Yes);
-    EXPECT_TRUE(PrepareDataOptView(5, basin.main, hook()));
-    EXPECT_EQ(calls, QStringList{"Sim 10/1/1980 10/3/1980"});
+    basin.addParams("Sim", 1, DateSerial(1980, 10, 2));  // the top-up copies a zone's nearest row
+    EXPECT_TRUE(PrepareDataOptView(5, basin.main));
+    EXPECT_EQ(basin.count("Sim"), 6) << "exactly the missing rows of the row's period";
     EXPECT_EQ(g::SimPeriodStart, DateSerial(1980, 10, 1));
     EXPECT_EQ(g::DataTable, "Sim");
     EXPECT_EQ(g::DataEntryMode, 1);
@@ -344,7 +337,7 @@ TEST_F(DataOptView, ParametersChecksAndRequest)
 
     // Complete: straight through; a bad date in the row is caught.
     const size_t asked = ui.prompts().size();
-    EXPECT_TRUE(PrepareDataOptView(5, basin.main, hook()));
+    EXPECT_TRUE(PrepareDataOptView(5, basin.main));
     EXPECT_EQ(ui.prompts().size(), asked);
     db::Database d = basin.open();
     GridModel grid;
@@ -360,7 +353,7 @@ TEST_F(DataOptView, ResultsViewNamesEveryResultField)
     for (int z = 1; z <= 2; ++z)
         for (int i = 0; i < 10; ++i)
             basin.addParams("Sim", z, Date(Apr1.serial + i));
-    EXPECT_TRUE(PrepareDataOptView(7, basin.main, hook()));
+    EXPECT_TRUE(PrepareDataOptView(7, basin.main));
     EXPECT_EQ(g::DataTable, "SimResults");
     EXPECT_EQ(g::DataEntryMode, 2);
     EXPECT_EQ(g::DataColumns, 55);

@@ -198,9 +198,7 @@ TEST(PopulateRecords, AcceptOverwritesTheSimulationsRowsAndAddsTheMissingOnes)
     EXPECT_EQ(out.added, 18);
     EXPECT_EQ(Rows(b, "SELECT DISTINCT An, Tcrit, LapseRate, LagTime, Cs, Cr, RCA, Xcoeff, Ycoeff FROM [Run A] "
                       "WHERE Date >= " + QString::number(Oct1.serial)),
-              // Single values, as the recession coefficients' Double fields then hold them.
-              QStringList{"0.65|2|0.65|18|0.7|0.6|0|" + QString::number(double(1.02f), 'g', 15) + "|" +
-                          QString::number(double(0.88f), 'g', 15)});
+              QStringList{"0.65|2|0.65|18|0.7|0.6|0|1.02|0.88"});
     EXPECT_EQ(Rows(b, "SELECT An FROM [Run A] WHERE Date < " + QString::number(Oct1.serial)), QStringList{"0.45"});
     EXPECT_EQ(b.count("PhysicalData"), 0);  // parameter mode writes no daily rows
     EXPECT_EQ(g::SimPeriodStart, Date());

@@ -127,6 +127,7 @@ TEST(SimDefinitionLoad, CurrentSimulationWithRowsShowsTheFirstRowAsLabels)
     b.addParams("Run A&B", 2, DateSerial(1990, 1, 1));
     b.addParams("Run A&B", 1, DateSerial(1990, 1, 2), p);
     b.addParams("Run A&B", 1, DateSerial(1989, 12, 31));  // before the period
+    b.main.SimGrid.Row = 0;  // no cursor in the grid: the row of the current simulation
     ScriptedUi ui;
     const SimDefinition s = Loaded(b.main);
     EXPECT_TRUE(ui.prompts().empty());

@@ -1,7 +1,7 @@
-// SimResults as the headless run tool writes it: every field of every row in stored order,
-// comma-separated, with a header line. Singles have 9 significant digits and Doubles 17, so
-// that a value read back from the text has the same bits; dates are short dates, a Null is
-// an empty cell.
+// SimResults (or a table of its fields) as the headless run tool writes it: every field of
+// every row in stored order, comma-separated, with a header line. Singles have 9 significant
+// digits and Doubles 17, so that a value read back from the text has the same bits; dates are
+// short dates, a Null is an empty cell.
 #pragma once
 
 #include "db/Schema.h"
@@ -12,11 +12,11 @@
 
 namespace dv::test {
 
-inline QString SimResultsCsv(const QString& workDb)
+inline QString SimResultsCsv(const QString& workDb, const QString& table = schema::SimResults)
 {
     QString out;
     db::Database d = db::Database::Open(workDb);
-    db::Recordset rs = d.OpenRecordset(schema::SimResults, db::RecordsetType::Table);
+    db::Recordset rs = d.OpenRecordset(table, db::RecordsetType::Table);
     for (int f = 0; f < rs.FieldCount(); ++f)
         out += (f ? QStringLiteral(",") : QString()) + rs.FieldName(f);
     out += QLatin1Char('\n');

@@ -1,10 +1,13 @@
 #include "main/gui/Openers.h"
 
 #include "db/BasinDb.h"
+#include "setup/DataView.h"
 #include "setup/gui/SimOptions.h"
+#include "setup/gui/frmData.h"
 #include "setup/gui/frmPopulate.h"
 #include "climate/gui/frmCC.h"
 #include "climate/gui/frmCtrlClim.h"
+#include "setup/gui/frmTimeLagDist.h"
 #include "setup/DataView.h"
 #include "setup/gui/frmData.h"
 #include "plot/Plot.h"
@@ -33,6 +36,7 @@ void InstallOpeners()
     o.Populate = [] { return ShowPopulateWindow(); };
     o.ClimateScenario = [] { ShowScenarioWindow(); };
     o.ClimateRun = [] { ShowClimateRunWindow(); };
+    o.TimeLag = [] { ShowTimeLagWindow(); };
     o.DataView = [] { frmData::ShowDataTable(DataWindowTitle()); };
     o.ZoneTotals = [] { plot::Compute_Zone_Totals(); };
     InstallReportOpeners(o);

@@ -133,25 +133,24 @@ QMenu* submenu(QMenu* parent, const QString& name, int index, const QString& cap
     return m;
 }
 
-// Shows a grid model in a grid widget: size, cells, list columns, hidden rows and columns.
-void showGrid(const GridModel& cells, Spread& grid)
+// Shows the window's own model in a grid: the grid displays it directly. A change of size
+// resets the view; otherwise the cells are repainted and the cursor stays where it is.
+void showGrid(GridModel& cells, Spread& grid)
 {
-    grid.SetReDraw(false);
-    grid.SetMaxCols(cells.MaxCols);
-    grid.SetMaxRows(cells.MaxRows);
-    for (int c = 1; c <= cells.MaxCols; ++c) {
-        const QStringList items = cells.listItems(c);
-        if (!items.isEmpty())
-            grid.SetListItems(c, items);
+    if (&grid.Cells() != &cells) {
+        grid.SetGridModel(&cells);
+        return;
     }
-    for (int r = 0; r <= cells.MaxRows; ++r)
-        for (int c = 1; c <= cells.MaxCols; ++c)
-            grid.SetCellText(r, c, cells.text(r, c));
+    if (grid.model()->rowCount() != cells.MaxRows || grid.model()->columnCount() != cells.MaxCols) {
+        grid.Refresh();
+        return;
+    }
     for (int r = 1; r <= cells.MaxRows; ++r)
-        grid.setRowHidden(r - 1, cells.rowHidden(r));
+        if (grid.isRowHidden(r - 1) != cells.rowHidden(r))
+            grid.setRowHidden(r - 1, cells.rowHidden(r));
     for (int c = 1; c <= cells.MaxCols; ++c)
-        grid.setColumnHidden(c - 1, cells.colHidden(c));
-    grid.SetReDraw(true);
+        if (grid.isColumnHidden(c - 1) != cells.colHidden(c))
+            grid.setColumnHidden(c - 1, cells.colHidden(c));
     grid.viewport()->update();
     grid.horizontalHeader()->viewport()->update();
 }
@@ -215,6 +214,7 @@ void frmNVK::SetSplashOpener(std::function<void()> opener) { splashOpener() = st
 void frmNVK::BuildControls(QDialog* window)
 {
     resizeReady_ = false;
+    quickHelpLocks_ = {};
     window->setWindowTitle(startup::MainCaption);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);

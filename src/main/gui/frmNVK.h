@@ -20,6 +20,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -183,6 +184,9 @@ public:
     // Shows the main window's QuickHelp text number with the menu note in the pane; true when
     // QuickHelp mode is on (the command then does nothing else).
     bool menuQuickHelp(int number);
+    // True while a window that locks the File, Options, Run and Tools menus (Results, the
+    // climate-change run window) is open: only that window unlocks them.
+    bool CommandsLocked() const;
 
     // ---- File menu (frmNVK_File.cpp) ----
     // Index: 0 New, 1 Open, 2 Import, 4 Save, 5 Save As, 7 Page Setup, 9 Exit, 10 + i the
@@ -242,6 +246,8 @@ private:
     std::unique_ptr<sys::SingleInstanceLock> lock_;
     std::unique_ptr<MainView> panelView_;
     std::unique_ptr<MainPanel> panel_;
+    // Each grid cell's own lock while QuickHelp locks them all: zone grid, simulation grid.
+    std::array<std::map<std::pair<int, int>, bool>, 2> quickHelpLocks_;
 };
 
 }  // namespace dv

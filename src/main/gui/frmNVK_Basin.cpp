@@ -146,6 +146,8 @@ public:
             f_.Command1[1]->setEnabled(on);
         else if (i == PanelItem::EditButton)
             f_.Command1[2]->setEnabled(on);
+        else if (on && (i == PanelItem::RunMenu || i == PanelItem::Tools) && f_.CommandsLocked())
+            return;  // the window holding them unlocks them when it closes
         else
             action(i)->setEnabled(on);
     }
@@ -168,8 +170,9 @@ public:
     void ShowHelp(int text) override { f_.ShowHelpText(text); }
     void OpenPopulate() override
     {
-        if (openers().Populate)
-            openers().Populate();
+        // Daily rows written: the period of record can be viewed.
+        if (openers().Populate && openers().Populate() && f_.Loaded())
+            f_.mnuDataOptVar[0]->setEnabled(true);
     }
     void EditSimulation() override
     {
@@ -295,65 +298,45 @@ void frmNVK::wireBasinPanel()
     // ---- QuickHelp switch ----
     On(btnHelp->actions().first(), &QAction::triggered, [this] { btnHelp_ButtonClick(); });
 
-    // ---- Zone grid ----
-    QObject::connect(vaSpread1, &QAbstractItemView::clicked, this,
-                     [this](const QModelIndex& i) { Dispatch([this, i] { ShowHelpText(i.column() + 10); }); });
-    QObject::connect(vaSpread1->horizontalHeader(), &QHeaderView::sectionClicked, this,
-                     [this](int c) { Dispatch([this, c] { ShowHelpText(c + 10); }); });
-    OnGridChange(vaSpread1, [this](int col, int row) {
-        state_.ZoneGrid.setText(row, col, vaSpread1->CellText(row, col));
+    // ---- Zone grid (it shows state_.ZoneGrid itself: a user's edit is already there) ----
+    QObject::connect(vaSpread1, &Spread::Click, this,
+                     [this](int col, int) { Dispatch([this, col] { ShowHelpText(col + 9); }); });
+    QObject::connect(vaSpread1, &Spread::Change, this, [](int, int) {
         g::ChangedSinceRun = true;
         g::SavePending = true;
         g::ResultsValid = false;
     });
-    QObject::connect(vaSpread1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-                     [this](const QModelIndex&, const QModelIndex& previous) {
-                         if (previous.isValid())
-                             Dispatch([this, previous] {
-                                 Panel().Zone_LeaveCell(previous.column() + 1, previous.row() + 1);
-                             });
-                     });
-    OnLostFocus(vaSpread1, [this] {
-        if (vaSpread1->currentIndex().isValid())
-            Panel().Zone_LostFocus(vaSpread1->ActiveCol(), vaSpread1->ActiveRow());
+    QObject::connect(vaSpread1, &Spread::LeaveCell, this, [this](int col, int row, int, int, bool&) {
+        Dispatch([this, col, row] { Panel().Zone_LeaveCell(col, row); });
     });
-    new EventHook(vaSpread1, [this](QEvent* e) {
-        if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(e)->key() != Qt::Key_Delete)
-            return false;
+    QObject::connect(vaSpread1, &Spread::LostFocus, this, [this] {
+        Dispatch([this] {
+            if (vaSpread1->currentIndex().isValid())
+                Panel().Zone_LostFocus(vaSpread1->ActiveCol(), vaSpread1->ActiveRow());
+        });
+    });
+    QObject::connect(vaSpread1, &Spread::KeyDown, this, [this](int& keyCode, int) {
+        if (keyCode != 46)
+            return;
+        keyCode = 0;
         Dispatch([this] { zoneGridDelete(); });
-        return true;
     });
 
     // ---- Simulation grid ----
-    QObject::connect(DBGrid1, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
-        Dispatch([this, i] { Panel().Sim_Click(i.column() + 1, i.row() + 1); });
+    QObject::connect(DBGrid1, &Spread::Click, this,
+                     [this](int col, int row) { Dispatch([this, col, row] { Panel().Sim_Click(col, row); }); });
+    QObject::connect(DBGrid1, &Spread::Change, this,
+                     [this](int col, int row) { Dispatch([this, col, row] { Panel().Sim_Change(col, row); }); });
+    QObject::connect(DBGrid1, &Spread::LeaveCell, this, [this](int col, int row, int, int, bool& cancel) {
+        Dispatch([&] { cancel = Panel().Sim_LeaveCell(col, row); });
     });
-    QObject::connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
-                     [this](int c) { Dispatch([this, c] { Panel().Sim_Click(c + 1, 0); }); });
-    OnGridChange(DBGrid1, [this](int col, int row) {
-        state_.SimGrid.setText(row, col, DBGrid1->CellText(row, col));
-        Panel().Sim_Change(col, row);
-    });
-    QObject::connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-                     [this](const QModelIndex&, const QModelIndex& previous) {
-                         if (!previous.isValid())
-                             return;
-                         bool cancel = false;
-                         Dispatch([&] { cancel = Panel().Sim_LeaveCell(previous.column() + 1, previous.row() + 1); });
-                         if (cancel) {
-                             const int col = previous.column() + 1, row = previous.row() + 1;
-                             QTimer::singleShot(0, DBGrid1, [this, col, row] { DBGrid1->SetActiveCell(col, row); });
-                         }
-                     });
-    OnGotFocus(DBGrid1, [this] { Panel().Sim_GotFocus(); });
-    OnLostFocus(DBGrid1, [this] { Panel().Sim_LostFocus(); });
-    new EventHook(DBGrid1, [this](QEvent* e) {
-        if (e->type() != QEvent::KeyPress)
-            return false;
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        if (key == Qt::Key_Up || key == Qt::Key_Down)
-            Dispatch([this, key] { Panel().Sim_KeyDown(key == Qt::Key_Up ? 38 : 40, DBGrid1->ActiveRow()); });
-        return false;
+    QObject::connect(DBGrid1, &Spread::GotFocus, this, [this] { Dispatch([this] { Panel().Sim_GotFocus(); }); });
+    QObject::connect(DBGrid1, &Spread::LostFocus, this, [this] { Dispatch([this] { Panel().Sim_LostFocus(); }); });
+    QObject::connect(DBGrid1, &Spread::KeyDown, this, [this](int& keyCode, int) {
+        if (keyCode == 38 || keyCode == 40) {
+            const int code = keyCode;
+            Dispatch([this, code] { Panel().Sim_KeyDown(code, DBGrid1->ActiveRow()); });
+        }
     });
     (void)panel;
     wireFileMenu();
@@ -364,10 +347,6 @@ void frmNVK::zoneGridDelete()
 {
     bool changed = false;
     Grid_Clipboard(*vaSpread1, 0, changed, 0);
-    GridModel& z = state_.ZoneGrid;
-    for (int r = 1; r < MainState::TotalAreaRow; ++r)
-        for (int c = 2; c <= z.MaxCols; ++c)
-            z.setText(r, c, vaSpread1->CellText(r, c));
     g::ChangedSinceRun = true;
     g::SavePending = true;
     Panel().ShowBasinArea();
@@ -393,20 +372,14 @@ void frmNVK::simGridBlockAction(int action)
     DBGrid1->Col = c1;
     DBGrid1->Row2 = r2;
     DBGrid1->Col2 = c2;
+    // The cells the action changes raise Change, which then only marks the basin changed.
     panel.InBlockAction = true;
+    struct Release {
+        MainPanel& p;
+        ~Release() { p.InBlockAction = false; }
+    } release{panel};
     DBGrid1->Action(action);
     DBGrid1->BlockMode = false;
-    GridModel& s = state_.SimGrid;
-    bool changed = false;
-    for (int r = 1; r <= s.MaxRows; ++r)
-        for (int c = 2; c <= s.MaxCols; ++c)  // the name column is locked
-            if (s.text(r, c) != DBGrid1->CellText(r, c)) {
-                s.setText(r, c, DBGrid1->CellText(r, c));
-                changed = true;
-            }
-    if (changed)
-        panel.Sim_Change(0, 0);
-    panel.InBlockAction = false;
 }
 
 }  // namespace dv

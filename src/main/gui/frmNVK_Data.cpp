@@ -17,13 +17,6 @@ namespace {
 
 const QString MenuHelpTail = QStringLiteral("  Menu items are disabled when 'QuickHelp' is on.");
 
-// Adds a simulation's missing parameter rows over its period. The simulation set-up's
-// Populate_Records does this; until it is available here the rows cannot be added.
-bool topUpParameters(const QString&, Date, Date)
-{
-    return false;
-}
-
 }  // namespace
 
 void frmNVK::mnuDataOpt_Click(int index)
@@ -51,7 +44,7 @@ void frmNVK::mnuDataOpt_Click(int index)
         break;
     case 5:
     case 7:
-        if (PrepareDataOptView(index, state_, topUpParameters))
+        if (PrepareDataOptView(index, state_))
             Open(openers().DataView);
         break;
     default:

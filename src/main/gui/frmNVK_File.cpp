@@ -47,12 +47,13 @@ struct frmNVK::FileFlags {
     bool resultsValid = false;
     int16_t climateStep = 0;
     QString simulation;  // the current simulation
+    MainState shown;     // what the window showed: edits not yet in the working copy
 };
 
 frmNVK::FileFlags frmNVK::fileFlags() const
 {
     return {g::BasinDB, g::NewDatabase, g::SavePending, g::ChangedSinceRun, g::ResultsValid, g::ClimateStep,
-            state_.lblSimName};
+            state_.lblSimName, state_};
 }
 
 // Loads the window on the working copy again and gives back what the flags held.
@@ -62,6 +63,8 @@ void frmNVK::rebindWorkingCopy(const FileFlags& f)
         Load();
     g::BasinDB = f.basinDB;
     Open_DB(g::WorkDB);
+    // The boxes and grids as the user left them, edits not saved yet included.
+    state_ = f.shown;
     g::NewDatabase = f.newDatabase;
     Update_Display();
     g::SavePending = f.savePending;
@@ -188,7 +191,8 @@ void frmNVK::mnuFileItem_Click(int index)
             return;  // a file dialog's cancel
         Screen::SetMousePointer(mp::Default);
         if (!Loaded())
-            rebindWorkingCopy(FileFlags{g::BasinDB, g::NewDatabase, true, true, g::ResultsValid, g::ClimateStep, {}});
+            rebindWorkingCopy(FileFlags{g::BasinDB, g::NewDatabase, true, true, g::ResultsValid, g::ClimateStep, {},
+                                        state_});
         MsgBox(e.description(), mb::Critical, QStringLiteral("Error #") + QString::number(e.number()));
     }
 }

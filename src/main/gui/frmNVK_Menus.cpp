@@ -75,6 +75,14 @@ bool frmNVK::menuQuickHelp(int number)
     return Screen::QuickHelpOn();
 }
 
+bool frmNVK::CommandsLocked() const
+{
+    for (const Form* f : Form::LoadedForms())
+        if (f->Name() == QLatin1String("Results") || f->Name() == QLatin1String("frmCtrlClim"))
+            return true;
+    return false;
+}
+
 // ---------------------------------------------------------------------------------------
 // Run
 

@@ -13,7 +13,9 @@
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QToolBar>
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace dv {
 
@@ -52,18 +54,30 @@ void frmNVK::btnHelp_ButtonClick()
 
 namespace dv {
 
-// While QuickHelp is on no cell of either grid takes typing; off, each takes it as before.
+// While QuickHelp is on every data cell of both grids is locked; off, each cell gets back
+// the lock it had (the zone number and the simulation name stay locked).
 void frmNVK::lockCellsForQuickHelp(bool on)
 {
-    for (Spread* grid : {vaSpread1, DBGrid1}) {
+    const int zones = std::clamp<int>(g::NumZones, 0, MainState::TotalAreaRow - 1);
+    for (size_t i = 0; i < 2; ++i) {
+        GridModel* grid = i == 0 ? &state_.ZoneGrid : &state_.SimGrid;
+        auto& locks = quickHelpLocks_[i];
         if (on) {
-            if (grid->editTriggers() != QAbstractItemView::NoEditTriggers)
-                grid->setProperty("dvEditTriggers", static_cast<int>(grid->editTriggers()));
-            grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        } else if (grid->property("dvEditTriggers").isValid()) {
-            grid->setEditTriggers(QAbstractItemView::EditTriggers(grid->property("dvEditTriggers").toInt()));
+            if (!locks.empty())
+                continue;  // already on (the pointer was reset in between)
+            const int rows = grid == &state_.ZoneGrid ? zones : grid->MaxRows;
+            for (int r = 1; r <= rows; ++r)
+                for (int c = 1; c <= grid->MaxCols; ++c) {
+                    locks[{r, c}] = grid->locked(r, c);
+                    grid->setLock(CellBlock::Cell(r, c), true);
+                }
+        } else {
+            for (const auto& [cell, lock] : locks)
+                grid->setLock(CellBlock::Cell(cell.first, cell.second), lock);
+            locks.clear();
         }
     }
+    ShowState();
 }
 
 }  // namespace dv

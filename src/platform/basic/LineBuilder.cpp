@@ -125,7 +125,11 @@ void TextFileWriter::close()
         file_.close();
         throw;
     }
+    // QFile buffers small writes: a full disk shows only when the buffer goes out.
+    const bool written = file_.flush();
     file_.close();
+    if (!written || file_.error() != QFileDevice::NoError)
+        throw VbError(err::DeviceIO);
 }
 
 }  // namespace dv

@@ -60,7 +60,8 @@ private:
 // A text file written line by line through a LineBuilder. Opening fails with error 76
 // "Path not found" when the folder does not exist, 75 "Path/File access error" for a folder
 // name, and 70 "Permission denied" when the file cannot be written. Text is written out at
-// every flush() and at close() (also from the destructor), an open last line as it is.
+// every flush() and at close() (also from the destructor), an open last line as it is; a
+// write that fails, at flush() or when close() empties the file's buffer, is error 57.
 class TextFileWriter {
 public:
     enum class Mode { Output, Append };

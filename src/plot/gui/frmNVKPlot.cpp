@@ -23,6 +23,7 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace dv {
@@ -201,7 +202,7 @@ frmNVKPlot::~frmNVKPlot() = default;
 void frmNVKPlot::BuildControls(QDialog* w)
 {
     w->setWindowTitle(DesignCaption);
-    w->resize(1000, 760);
+    w->resize(1120, 780);
     w->setMinimumSize(583, 200);  // 8750 x 3000 twips
     model_ = std::make_unique<plot::PlotWindowModel>(main_, 960, 600);
     auto* layout = new QVBoxLayout(w);
@@ -262,18 +263,18 @@ void frmNVKPlot::BuildControls(QDialog* w)
     dropDown(12, QStringLiteral("Zones"), QStringLiteral("Zones to Plot"), ZoneMenu);
     Buttons[12]->setObjectName(QStringLiteral("ZoneList"));
     Graphtools->addSeparator();
-    auto box = [&](QLineEdit*& e, const char* name, const char* label, const char* tip) {
-        Graphtools->addWidget(new QLabel(QString::fromLatin1(label), Graphtools));
+    auto box = [&](QLineEdit*& e, int k, const char* name, const char* label, const char* tip) {
+        maxLabelActions_[size_t(k)] = Graphtools->addWidget(new QLabel(QString::fromLatin1(label), Graphtools));
         e = new QLineEdit(Graphtools);
         e->setObjectName(QString::fromLatin1(name));
         e->setToolTip(QString::fromLatin1(tip));
-        e->setFixedWidth(90);
-        Graphtools->addWidget(e);
+        e->setFixedWidth(80);
+        maxActions_[size_t(k)] = Graphtools->addWidget(e);
         On(e, &QLineEdit::textEdited, [this] { bartext_Edited(); });
         Graphtools->addSeparator();
     };
-    box(bartext1, "bartext1", " Max X ", "Maximum X for this plot.  Change if rescaling is desired.");
-    box(bartext2, "bartext2", " Max Y ", "Maximum Y for this plot.  Change if rescaling is desired.");
+    box(bartext1, 0, "bartext1", " Max X ", "Maximum X for this plot.  Change if rescaling is desired.");
+    box(bartext2, 1, "bartext2", " Max Y ", "Maximum Y for this plot.  Change if rescaling is desired.");
     auto button = [&](int index, const char* key, const char* tip, const char* text) {
         auto* b = new QToolButton(Graphtools);
         b->setObjectName(QString::fromLatin1(key));
@@ -281,7 +282,9 @@ void frmNVKPlot::BuildControls(QDialog* w)
         b->setText(QString::fromLatin1(text));
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         Buttons[size_t(index)] = b;
-        Graphtools->addWidget(b);
+        QAction* a = Graphtools->addWidget(b);
+        if (index == plot::button::Redraw)
+            redrawAction_ = a;
         On(b, &QToolButton::clicked, [this, index] { Graphtools_ButtonClick(index); });
     };
     button(18, "Redraw", "Redraw", "Redraw");
@@ -289,14 +292,14 @@ void frmNVKPlot::BuildControls(QDialog* w)
     button(20, "Help", "Help for Graphics Window", "Help");
     button(21, "QuickHelp", "Show 'QuickHelp'", "?");
     Buttons[21]->setCheckable(true);
-    auto* spacer = new QWidget(Graphtools);
-    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    Graphtools->addWidget(spacer);
-    cmdPlot = new QPushButton(QStringLiteral("&Done"), Graphtools);
+    // Done stands at the toolbar's right end, always in view.
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(Graphtools, 1);
+    cmdPlot = new QPushButton(QStringLiteral("&Done"), w);
     cmdPlot->setObjectName(QStringLiteral("cmdPlot"));
-    Graphtools->addWidget(cmdPlot);
+    bar->addWidget(cmdPlot);
     On(cmdPlot, &QPushButton::clicked, [this] { cmdPlot_Click(); });
-    layout->addWidget(Graphtools);
+    layout->addLayout(bar);
 
     Plotframe = new plotgui::Picture(*this, w);
     Plotframe->setObjectName(QStringLiteral("Plotframe"));
@@ -391,14 +394,16 @@ void frmNVKPlot::Sync()
     Buttons[4]->setEnabled(m.zoomEnabled);
     Buttons[5]->setEnabled(m.zoomEnabled);
     Buttons[8]->setToolTip(m.dataPointsTooltip);
-    bartext1->setVisible(m.maxBoxesVisible);
-    bartext2->setVisible(m.maxBoxesVisible);
+    for (QAction* a : maxActions_)
+        a->setVisible(m.maxBoxesVisible);
+    for (QAction* a : maxLabelActions_)
+        a->setVisible(m.maxBoxesVisible);
     bartext1->setEnabled(m.maxXEnabled);
     if (bartext1->text() != m.surface.maxX)
         bartext1->setText(m.surface.maxX);
     if (bartext2->text() != m.surface.maxY)
         bartext2->setText(m.surface.maxY);
-    Buttons[18]->setVisible(m.redrawVisible);
+    redrawAction_->setVisible(m.redrawVisible);
     Window()->setWindowTitle(m.surface.caption);
     Plotframe->setCursor(m.zoomPointer ? Qt::CrossCursor : Qt::ArrowCursor);
     const plot::LegendFrame& lf = m.surface.legend;

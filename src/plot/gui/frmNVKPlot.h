@@ -13,6 +13,7 @@
 #include <array>
 #include <memory>
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -94,6 +95,10 @@ private:
     bool savedZoneListEnabled_ = false;
     QString savedMaxX_, savedMaxY_;
     bool syncing_ = false;
+    // Toolbar widgets show and hide through their actions.
+    std::array<QAction*, 2> maxActions_{};
+    std::array<QAction*, 2> maxLabelActions_{};
+    QAction* redrawAction_ = nullptr;
 };
 
 // Opens the plot window modally on the main window's state.

@@ -5,11 +5,13 @@
 #include "common/gui/ModalWindows.h"
 #include "common/gui/WindowServices.h"
 #include "common/gui/frmNVKHelp.h"
+#include "main/MainPanel.h"
 #include "main/StartUp.h"
 #include "main/gui/frmNVK.h"
 #include "platform/basic/DateTime.h"
 #include "platform/forms/Events.h"
 #include "platform/forms/RichTextBox.h"
+#include "platform/grid/Spread.h"
 #include "platform/system/Screen.h"
 #include "setup/gui/SetupWidgets.h"
 
@@ -447,9 +449,15 @@ void ShowSimOptionsWindow(MainState& main)
     if (!window.Accepted())
         return;
     if (frmNVK* m = frmNVK::Instance(); m && &m->State() == &main && m->Loaded()) {
+        // The accepted row becomes the current simulation as a click on it makes it: its
+        // period, run number and temperature type, and the menus that need a simulation.
+        const int row = main.SimGrid.Row;
+        m->Panel().Sim_Click(simcol::Name, row);
         for (QAction* a : {m->mnuDataOptVar[0], m->mnuDataOptVar[1], m->mnuToolsItm[0]})
             a->setEnabled(true);
         m->ShowState();
+        // The grid's cursor on the row too, which the simulation buttons act on.
+        m->DBGrid1->SetActiveCell(simcol::Name, row);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/basic/LineBuilder.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -96,6 +97,19 @@ TEST(TextFileWriterTest, OpenFailures)
     ASSERT_TRUE(dir.isValid());
     EXPECT_EQ(ErrorOf([&] { TextFileWriter w(dir.filePath("missing/x.out")); }), err::PathNotFound);
     EXPECT_EQ(ErrorOf([&] { TextFileWriter w(dir.path()); }), err::PathFileAccess);
+}
+
+// The file buffers what flush() hands it: a disk that fills up shows only when the buffer is
+// written at close, which must then fail with the device error rather than end quietly.
+TEST(TextFileWriterTest, FullDeviceFailsTheClose)
+{
+    if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+        GTEST_SKIP() << "no /dev/full";
+    TextFileWriter w(QStringLiteral("/dev/full"));
+    w.out().line(QStringLiteral("Tarnwell"));
+    w.flush();
+    EXPECT_EQ(ErrorOf([&] { w.close(); }), err::DeviceIO);
+    EXPECT_FALSE(w.isOpen());
 }
 
 }  // namespace

@@ -1,0 +1,485 @@
+// The File menu and the working copy, offscreen: what every file operation leaves behind,
+// failed copies that must lose nothing, the recent files, foreign files, the data view's
+// unrecorded edits.
+#include "common/FileDialog.h"
+#include "common/Globals.h"
+#include "db/Schema.h"
+#include "main/BasinFiles.h"
+#include "main/MainPanel.h"
+#include "main/gui/Openers.h"
+#include "main/gui/frmNVK.h"
+#include "platform/basic/DateTime.h"
+#include "platform/db/Database.h"
+#include "platform/grid/Spread.h"
+#include "platform/forms/RichTextBox.h"
+#include "platform/system/Screen.h"
+#include "platform/system/Settings.h"
+#include "platform/ui/ScriptedUi.h"
+#include "support/ErrorOf.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace dv {
+namespace {
+
+QByteArray bytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A basin file with one zone and the named simulations.
+void makeBasin(const QString& path, const QString& name, const QStringList& sims = {"Spring"})
+{
+    schema::BuildTemplate(path);
+    db::Database d = db::Database::Open(path);
+    d.Execute("UPDATE BasinDescription SET BasinName = ?, Zones = 1, Units = 0, RefElev = 1000", {Variant(name)});
+    d.Execute("INSERT INTO ZoneDescription (ZoneId, ZoneArea, HypsometricElevation) VALUES ('1', 50, 1500)");
+    for (const QString& s : sims) {
+        d.Execute("INSERT INTO SimulationIndex (SimName, SimRunNumber, SimStartDate, SimEndDate, SimUnits, "
+                  "SimTempType, SimTemp_Distribution, SimP_Distribution, SimLR_Distribution, "
+                  "SimCoeff_Distribution, SimTcrit_Distribution, SimInitialRunoff, SimPrecipThreshold, "
+                  "SimX, SimComments) VALUES (?, '1', ?, ?, '0', '0', '0', '0', '1', '0', '0', '0', '20', '6', '')",
+                  db::Params{Variant(s), Variant(FromQDate(QDate(1985, 4, 1))), Variant(FromQDate(QDate(1985, 9, 30)))});
+        d.CreateTable(s, schema::ParameterTableFields());
+    }
+    d.Close();
+}
+
+QString storedName(const QString& path)
+{
+    db::Database d = db::Database::Open(path);
+    const QString n = d.OpenRecordset("SELECT BasinName FROM BasinDescription").Value(0).toString();
+    d.Close();
+    return n;
+}
+
+struct StandInDataView : PendingEdits {
+    bool pending = true;
+    int recorded = 0, dropped = 0;
+    bool HasPendingEdits() const override { return pending; }
+    void RecordEdits() override { ++recorded, pending = false; }
+    void DiscardEdits() override { ++dropped, pending = false; }
+};
+
+class FileMenuTest : public ::testing::Test {
+public:
+    struct Flags {
+        QString basinDB;
+        bool newDatabase, savePending, changedSinceRun, resultsValid;
+        int climateStep;
+        bool operator==(const Flags&) const = default;
+    };
+
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        g::ResetGlobals();
+        g::ResetSharedServices();
+        g::ResetMainWindow();
+        Screen::Reset();
+        ResetFileDialogFolders();
+        sys::SetSettingsFile(dir.filePath("settings.ini"));
+        program = dir.filePath("program");
+        ASSERT_TRUE(QDir().mkpath(program));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(DRAVIK_PROGRAM_DIR) + "/null.mdb", program + "/null.mdb"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(DRAVIK_SOURCE_DIR) + "/data/quickhelp.txt",
+                                program + "/quickhelp.txt"));
+        frmNVK::SetSplashOpener(nullptr);
+        form = std::make_unique<frmNVK>();
+        form->SetProgramFolder(program);
+        form->Load();
+        ASSERT_TRUE(form->Loaded());
+        a = dir.filePath("A.mdb");
+        b = dir.filePath("B.mdb");
+        makeBasin(a, "Alpha");
+        makeBasin(b, "Beta", {"Summer", "Winter"});
+    }
+    void TearDown() override
+    {
+        db::SetCopyFileHook(nullptr);
+        SetPendingEditsHolder(nullptr);
+        Screen::SetMousePointer(mp::Default);
+        if (form->Loaded())
+            form->Unload();
+        form.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        sys::SetSettingsFile({});
+        Screen::Reset();
+    }
+
+    void open(const QString& path)
+    {
+        if (g::SavePending)
+            ui.answer(mb::No);
+        ui.chooseFile(path);
+        form->mnuFileItem_Click(1);
+        ASSERT_EQ(g::BasinDB, path);
+        ui.clear();
+    }
+    // The user renames the basin in its box.
+    void edit(const QString& name) { form->Text[0]->setText(name); }
+
+    Flags flags() const
+    {
+        return {g::BasinDB, g::NewDatabase, g::SavePending, g::ChangedSinceRun, g::ResultsValid, g::ClimateStep};
+    }
+
+    QTemporaryDir dir;
+    QString program, a, b;
+    ScriptedUi ui;
+    std::unique_ptr<frmNVK> form;
+};
+
+void PrintTo(const FileMenuTest::Flags& f, std::ostream* os)
+{
+    *os << f.basinDB.toStdString() << " new=" << f.newDatabase << " pending=" << f.savePending
+        << " changed=" << f.changedSinceRun << " valid=" << f.resultsValid << " step=" << f.climateStep;
+}
+
+// What each file operation leaves behind.
+TEST_F(FileMenuTest, StateAfterEachFileOperation)
+{
+    const QString tmpl = program + "/null.mdb";
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        std::function<Flags()> expected;
+    };
+    const Case cases[] = {
+        {"open", [&] { open(a); }, [&] { return Flags{a, false, false, false, false, 0}; }},
+        {"save keeps the run state",
+         [&] {
+             open(a);
+             edit("Alpha 2");
+             g::ResultsValid = true;
+             g::ClimateStep = 3;
+             form->mnuFileItem_Click(4);
+         },
+         [&] { return Flags{a, false, false, false, true, 3}; }},
+        {"save as",
+         [&] {
+             open(a);
+             edit("Gamma");
+             ui.chooseFile(dir.filePath("C.mdb"));
+             form->mnuFileItem_Click(5);
+         },
+         [&] { return Flags{dir.filePath("C.mdb"), false, false, false, false, 0}; }},
+        {"new after No",
+         [&] {
+             open(a);
+             edit("Alpha 3");
+             ui.answer(mb::No);
+             form->mnuFileItem_Click(0);
+         },
+         [&] { return Flags{tmpl, true, false, false, false, 0}; }},
+        {"new after Cancel changes nothing",
+         [&] {
+             open(a);
+             edit("Alpha 4");
+             g::ResultsValid = true;
+             ui.answer(mb::Cancel);
+             form->mnuFileItem_Click(0);
+         },
+         [&] { return Flags{a, false, true, true, true, 0}; }},
+        {"new after Yes saves first",
+         [&] {
+             open(a);
+             edit("Alpha 5");
+             ui.answer(mb::Yes);
+             form->mnuFileItem_Click(0);
+             EXPECT_EQ(storedName(a), "Alpha 5");
+         },
+         [&] { return Flags{tmpl, true, false, false, false, 0}; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g::SavePending = false;
+        g::ResultsValid = false;
+        g::ClimateStep = 0;
+        c.run();
+        EXPECT_EQ(flags(), c.expected());
+        EXPECT_TRUE(form->Loaded());
+        ui.clear();
+    }
+    // The saves reached the files.
+    EXPECT_EQ(storedName(a), "Alpha 5");
+    EXPECT_EQ(storedName(dir.filePath("C.mdb")), "Gamma");
+}
+
+TEST_F(FileMenuTest, SaveQuestionTexts)
+{
+    edit("Fresh");
+    ui.answer(mb::Cancel);
+    form->mnuFileItem_Click(0);
+    ASSERT_EQ(ui.prompts().size(), 1u);
+    EXPECT_EQ(ui.prompts()[0].prompt, "Create database containing these data?");
+    EXPECT_EQ(ui.prompts()[0].title, "Save Data?");
+    EXPECT_EQ(ui.prompts()[0].buttons, mb::YesNoCancel);
+    open(a);
+    edit("Alpha 2");
+    ui.answer(mb::Cancel);
+    form->mnuFileItem_Click(0);
+    EXPECT_EQ(ui.prompts()[0].prompt, "Save changes to " + a);
+
+    // No, then the open dialog cancelled: the changes are still unsaved and still asked for.
+    ui.clear();
+    ui.answer(mb::No).cancelFile();
+    form->mnuFileItem_Click(1);
+    EXPECT_TRUE(g::SavePending);
+    EXPECT_EQ(form->Text[0]->text(), "Alpha 2");
+    EXPECT_EQ(g::BasinDB, a);
+
+    // Save and Save As need the zone count.
+    form->State().Text[1].clear();
+    ui.clear();
+    ui.answer(mb::OK);
+    form->mnuFileItem_Click(5);
+    EXPECT_EQ(ui.prompts()[0].prompt, MissingZonesText);
+    EXPECT_EQ(ui.prompts()[0].title, "Missing data");
+}
+
+// Every copy onto the user's file fails in its own way; nothing is lost.
+TEST_F(FileMenuTest, FailedCopiesLoseNothing)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        QString target;
+    };
+    const QString gone = dir.filePath("gone/D.mdb");
+    const Case cases[] = {
+        {"save, the copy fails half way",
+         [&] {
+             ui.answer(mb::OK);
+             form->mnuFileItem_Click(4);
+         },
+         a},
+        {"save as into a folder that vanished",
+         [&] {
+             ui.chooseFile(gone).answer(mb::OK);
+             form->mnuFileItem_Click(5);
+         },
+         gone},
+        {"save question Yes before New",
+         [&] {
+             ui.answer(mb::Yes).answer(mb::OK);
+             form->mnuFileItem_Click(0);
+         },
+         a},
+        {"exit with Yes",
+         [&] {
+             ui.answer(mb::Yes).answer(mb::OK);
+             form->mnuFileItem_Click(9);
+         },
+         a},
+    };
+    open(a);
+    const QByteArray original = bytes(a);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        edit(QString("Changed ") + c.name);
+        g::ResultsValid = true;
+        g::ClimateStep = 2;
+        const Flags before = flags();
+        db::SetCopyFileHook([&](const QString&) {
+            if (c.target != gone)
+                throw VbError(61, "Disk full");
+        });
+        c.run();
+        db::SetCopyFileHook(nullptr);
+        ASSERT_FALSE(ui.prompts().empty());
+        const Prompt& m = ui.prompts().back();
+        EXPECT_EQ(m.title, "Basin not saved");
+        EXPECT_TRUE(m.prompt.contains(c.target)) << m.prompt.toStdString();
+        EXPECT_TRUE(m.prompt.contains("choose Save As"));
+        // The user's file whole, the work still in the window and the working copy.
+        EXPECT_EQ(bytes(a), original);
+        EXPECT_FALSE(QFile::exists(gone));
+        ASSERT_TRUE(form->Loaded());
+        EXPECT_FALSE(form->ProgramEnded());
+        EXPECT_EQ(form->Text[0]->text(), QString("Changed ") + c.name);
+        EXPECT_EQ(flags(), before);
+        EXPECT_EQ(form->DBGrid1->MaxRows(), 1);
+        ui.clear();
+    }
+}
+
+TEST_F(FileMenuTest, FailedCopyIntoTheWorkingCopyKeepsTheOpenBasin)
+{
+    open(a);
+    edit("Alpha edited");
+    const Flags before = flags();
+    int copies = 0;
+    db::SetCopyFileHook([&](const QString&) {
+        if (++copies == 2)  // the first copy is the check of the file
+            throw VbError(70, "Permission denied");
+    });
+    ui.answer(mb::No).chooseFile(b).answer(mb::OK);
+    form->mnuFileItem_Click(1);
+    db::SetCopyFileHook(nullptr);
+    EXPECT_EQ(ui.prompts().back().title, OpenFailedTitle);
+    EXPECT_EQ(flags(), before);
+    EXPECT_EQ(form->Text[0]->text(), "Alpha edited");
+}
+
+TEST_F(FileMenuTest, RecentFiles)
+{
+    open(a);
+    open(b);
+    open(a);
+    EXPECT_EQ(form->RecentFiles(), (QStringList{a, b}));
+    form->mnuFileArray_Click(2);  // B from the list
+    EXPECT_EQ(g::BasinDB, b);
+    EXPECT_EQ(form->RecentFiles(), (QStringList{b, a}));
+
+    // A file that vanished leaves the list with a message; nothing else changes.
+    ASSERT_TRUE(QFile::remove(a));
+    edit("Beta edited");
+    const Flags before = flags();
+    ui.answer(mb::OK);
+    form->mnuFileArray_Click(2);
+    ASSERT_EQ(ui.prompts().size(), 1u);
+    EXPECT_EQ(ui.prompts()[0].prompt, "The file selected from the recent files list, '" + a +
+                                          "' has been moved or deleted.");
+    EXPECT_EQ(ui.prompts()[0].title, "File not found");
+    EXPECT_EQ(ui.prompts()[0].buttons, mb::OKOnly);
+    EXPECT_EQ(form->RecentFiles(), QStringList{b});
+    EXPECT_EQ(flags(), before);
+    EXPECT_EQ(form->Text[0]->text(), "Beta edited");
+}
+
+TEST_F(FileMenuTest, ForeignFilesChangeNothing)
+{
+    const QString text = dir.filePath("notes.mdb");
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("these are notes, not a basin\n");
+    }
+    const QString other = dir.filePath("other.mdb");
+    {
+        db::Database d = db::Database::Create(other);
+        d.CreateTable("Notes", {db::FieldDef{"Line", db::FieldType::Text, 50}});
+    }
+    const QString truncated = dir.filePath("truncated.mdb");
+    {
+        QByteArray whole = bytes(b);
+        QFile f(truncated);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(whole.left(whole.size() / 3));
+    }
+    const QString newer = dir.filePath("newer.mdb");
+    makeBasin(newer, "Future");
+    {
+        db::Database d = db::Database::Open(newer);
+        d.Execute("PRAGMA user_version = 99");
+    }
+
+    open(a);
+    edit("Alpha edited");
+    const Flags before = flags();
+    for (const QString& path : {text, other, truncated, newer}) {
+        SCOPED_TRACE(path.toStdString());
+        ui.clear();
+        ui.answer(mb::No).chooseFile(path).answer(mb::OK);
+        form->mnuFileItem_Click(1);
+        ASSERT_EQ(ui.prompts().size(), 3u);
+        EXPECT_TRUE(ui.prompts()[2].prompt.startsWith("The file you have selected, " + path +
+                                                      ", has an unrecognized format"))
+            << ui.prompts()[2].prompt.toStdString();
+        EXPECT_EQ(ui.prompts()[2].title, "Error encountered while reading this basin database");
+        EXPECT_EQ(flags(), before);
+        EXPECT_EQ(form->Text[0]->text(), "Alpha edited");
+        EXPECT_EQ(form->RecentFiles(), QStringList{a});
+    }
+    // The reserved names are refused before anything is read.
+    ui.clear();
+    ui.answer(mb::No).chooseFile(dir.filePath("renew.mdb")).answer(mb::OK);
+    form->mnuFileItem_Click(1);
+    EXPECT_EQ(ui.prompts().back().title, "Invalid file name");
+}
+
+TEST_F(FileMenuTest, DataViewEditsAreSettledFirst)
+{
+    open(a);
+    edit("Alpha edited");
+    StandInDataView view;
+    SetPendingEditsHolder(&view);
+    const QByteArray original = bytes(a);
+    ui.answer(mb::Cancel);
+    form->mnuFileItem_Click(4);
+    ASSERT_EQ(ui.prompts().size(), 1u);
+    EXPECT_EQ(ui.prompts()[0].title, PendingEditsTitle);
+    EXPECT_EQ(bytes(a), original);
+    EXPECT_TRUE(g::SavePending);
+
+    ui.clear();
+    ui.answer(mb::Yes);
+    form->mnuFileItem_Click(4);
+    EXPECT_EQ(view.recorded, 1);
+    EXPECT_EQ(storedName(a), "Alpha edited");
+
+    // Nothing pending: no question.
+    ui.clear();
+    form->mnuFileItem_Click(4);
+    EXPECT_TRUE(ui.prompts().empty());
+}
+
+TEST_F(FileMenuTest, ExitAsksAndEnds)
+{
+    open(a);
+    edit("Alpha edited");
+    ui.answer(mb::Cancel);
+    form->mnuFileItem_Click(9);
+    EXPECT_TRUE(form->Loaded());
+    EXPECT_FALSE(form->ProgramEnded());
+
+    // QuickHelp mode: only the text.
+    form->btnHelp_ButtonClick();
+    ui.clear();
+    form->mnuFileItem_Click(9);
+    EXPECT_TRUE(ui.prompts().empty());
+    EXPECT_EQ(form->lblHelp->Text(), g::MainHelpOverflow[58 - 49] + MenuHelpNote);
+    form->btnHelp_ButtonClick();
+
+    ui.answer(mb::No);
+    form->mnuFileItem_Click(9);
+    EXPECT_TRUE(form->ProgramEnded());
+    EXPECT_FALSE(form->Loaded());
+    EXPECT_EQ(storedName(a), "Alpha");  // not saved
+    EXPECT_EQ(sys::GetSetting("Dravik", "Recent Files", "1"), a);
+}
+
+TEST_F(FileMenuTest, DisplayAfterALoad)
+{
+    open(b);
+    EXPECT_EQ(form->lblSimName->text(), "Summer");  // the first row
+    EXPECT_FALSE(form->Text[1]->isVisibleTo(form->Window()));
+    EXPECT_EQ(form->lblZones->text(), "1");
+    EXPECT_EQ(form->lblBasinArea->text(), "50.00");
+    EXPECT_TRUE(form->mnuFileItem[4]->isEnabled());
+    EXPECT_TRUE(form->mnuRunSim->isEnabled());
+    EXPECT_TRUE(form->mnuRun->menuAction()->isEnabled());
+    EXPECT_TRUE(form->Command1[1]->isEnabled());
+    EXPECT_EQ(form->StatusPanelText(1), b);
+    EXPECT_EQ(g::SimPeriodStart, FromQDate(QDate(1985, 4, 1)));
+
+    // The working copy is saved and reloaded with the second simulation still current.
+    form->Panel().Sim_Click(1, 2);
+    form->mnuFileItem_Click(4);
+    EXPECT_EQ(form->lblSimName->text(), "Winter");
+}
+
+}  // namespace
+}  // namespace dv

@@ -1,0 +1,138 @@
+// The plot window and the line-attributes dialog as windows, offscreen, on a fixture run:
+// opening state, a plot chosen from the list, QuickHelp restoring what was typed, the line
+// dialog from the toolbar, printing to PDF, Done.
+#include "common/gui/ModalWindows.h"
+#include "plot/PlotFixture.h"
+#include "plot/gui/frmLineAtt.h"
+#include "plot/gui/frmNVKPlot.h"
+#include "platform/forms/RichTextBox.h"
+#include "platform/printer/QtPrinter.h"
+#include "platform/system/Screen.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QToolButton>
+
+namespace dv::test {
+namespace {
+
+class PlotWindowGuiTest : public PlotTest {
+public:
+    void SetUp() override
+    {
+        PlotTest::SetUp();
+        Screen::Reset();
+        MakeRun();
+        ASSERT_TRUE(QFile::copy(QStringLiteral(DRAVIK_SOURCE_DIR) + "/data/quickhelp.txt",
+                                g::AppPath + "/quickhelp.txt"));
+    }
+    void TearDown() override
+    {
+        SetModalShower(nullptr);
+        Screen::Reset();
+        PlotTest::TearDown();
+    }
+};
+
+TEST_F(PlotWindowGuiTest, OpensEmptyDrawsAChoiceAndQuickHelpRestoresTheBoxes)
+{
+    frmNVKPlot form(main);
+    form.Load();
+    EXPECT_EQ(form.Caption(), QStringLiteral("Graphics"));
+    EXPECT_FALSE(form.Buttons[12]->isEnabled());
+    EXPECT_FALSE(form.Model().maxBoxesVisible);
+    EXPECT_EQ(form.PlotMenu->actions().size(), 23);
+    EXPECT_FALSE(form.PlotMenu->actions()[16]->isEnabled());  // the separator
+    EXPECT_EQ(form.ZoneMenu->actions().size(), 4);
+
+    form.PlotItem_Click(5);  // precipitation, basin-wide: zone 1, zone list off
+    EXPECT_EQ(g::PlotZone, 1);
+    EXPECT_FALSE(form.Buttons[12]->isEnabled());
+    form.PlotItem_Click(2);  // snow cover: all zones
+    EXPECT_TRUE(form.Buttons[12]->isEnabled());
+    EXPECT_EQ(form.bartext1->text(), QStringLiteral("10/1/2003"));
+    EXPECT_TRUE(form.Model().plotShown);
+    EXPECT_EQ(form.Model().surface.legend.rows[2].caption, QStringLiteral("Zone C"));
+
+    // QuickHelp: choices do nothing, and what was typed meanwhile is undone.
+    form.Graphtools_ButtonClick(plot::button::QuickHelp);
+    EXPECT_EQ(Screen::MousePointer(), mp::ArrowQuestion);
+    EXPECT_FALSE(form.lblHelp->isHidden());
+    form.bartext1->setText(QStringLiteral("12/31/2003"));
+    form.bartext_Edited();
+    form.PlotItem_Click(4);
+    EXPECT_EQ(g::PlotType, 2);
+    form.Graphtools_ButtonClick(plot::button::GridLn);  // only its text
+    EXPECT_EQ(g::GridMode, 0);
+    form.cmdPlot_Click();  // Done does not close while QuickHelp is on
+    EXPECT_TRUE(form.Loaded());
+    form.Graphtools_ButtonClick(plot::button::QuickHelp);
+    EXPECT_EQ(Screen::MousePointer(), mp::Default);
+    EXPECT_EQ(form.bartext1->text(), QStringLiteral("10/1/2003"));
+    EXPECT_TRUE(form.lblHelp->isHidden());
+
+    form.cmdPlot_Click();
+    EXPECT_FALSE(form.Loaded());
+    EXPECT_EQ(g::PlotType, 2);  // the plot state outlives the window
+    EXPECT_TRUE(ui.prompts().empty());
+}
+
+TEST_F(PlotWindowGuiTest, LineDialogFromTheToolbarRedrawsAfterDoneOnly)
+{
+    frmNVKPlot form(main);
+    form.Load();
+    form.PlotItem_Click(2);
+    int shown = 0;
+    SetModalShower([&](Form& dialog) {
+        ++shown;
+        auto& d = static_cast<frmLineAtt&>(dialog);
+        d.Load();
+        EXPECT_EQ(d.Caption(), QStringLiteral("Line Attributes"));
+        EXPECT_FALSE(d.Combo2->isVisibleTo(d.Window()));
+        d.Label4->setValue(2);
+        EXPECT_FALSE(d.Combo1->isEnabled());
+        d.Command1_Click(shown == 1 ? 0 : 1);  // Done, then Cancel
+        EXPECT_FALSE(d.Loaded());
+    });
+    form.Graphtools_ButtonClick(plot::button::LineAtt);
+    EXPECT_EQ(g::LineAttributes[0][2], 2);
+    EXPECT_EQ(form.Model().surface.legend.rows[0].borderWidth, 2);  // redrawn
+    form.Graphtools_ButtonClick(plot::button::LineAtt);
+    EXPECT_EQ(g::SelectedLine, -1);
+    EXPECT_EQ(g::LineAttributes[0][2], 2);
+    EXPECT_EQ(shown, 2);
+    form.Unload();
+}
+
+TEST_F(PlotWindowGuiTest, PrintsToPdf)
+{
+    QtPrinterList printers;
+    PrinterList* previous = setPrinters(&printers);
+    ASSERT_TRUE(printers.SetCurrent(QtPrinter::PdfPrinterName));
+    const QString pdf = dir.path() + QStringLiteral("/plot.pdf");
+    printers.pdf().SetOutputFileName(pdf);
+    g::PageMargins = {0.5f, 0.5f, 0.5f, 0.5f, 1, 0};
+    plot::PlotWindowModel model(main, 500, 350);  // fits the page: no question
+    model.Form_Load();
+    model.ChoosePlot(1);
+    PrintDialogResult ok;
+    ok.ok = true;
+    ok.printer = QtPrinter::PdfPrinterName;
+    ui.print(ok);
+    model.Print();
+    setPrinters(previous);
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_TRUE(bytes.contains("/Image"));
+    EXPECT_EQ(ui.prompts().size(), 1u);  // the print dialog only
+}
+
+}  // namespace
+}  // namespace dv::test
