@@ -478,7 +478,7 @@ TEST_F(PanelTest, OverwrittenSimulationKeepsOneRow)
     addSim("B", "10/01/1981", "09/30/1982");
     basin.makeSimulation("A");
     // The simulation window appends the accepted row, as its Accept does.
-    SetSimOptionsOpener([](MainState& m) {
+    const SimOptionsOpener previous = SetSimOptionsOpener([](MainState& m) {
         const int r = ++m.SimGrid.MaxRows;
         m.SimGrid.setText(r, simcol::Name, g::ImportFields[0]);
         m.SimGrid.setText(r, simcol::StartDate, g::ImportFields[2]);
@@ -486,7 +486,7 @@ TEST_F(PanelTest, OverwrittenSimulationKeepsOneRow)
     });
     ui.type("A").answer(mb::Yes);
     panel.Command1_Click(0);
-    SetSimOptionsOpener(nullptr);
+    SetSimOptionsOpener(previous);
     ASSERT_EQ(basin.main.SimGrid.MaxRows, 2);
     EXPECT_EQ(basin.main.SimGrid.text(1, simcol::Name), "A");
     EXPECT_EQ(basin.main.SimGrid.text(1, simcol::StartDate), "10/01/1980");

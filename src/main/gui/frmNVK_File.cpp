@@ -218,6 +218,7 @@ void frmNVK::fileNew()
     Open_DB(g::WorkDB);
     state_.lblZones.clear();
     g::NewDatabase = true;
+    Panel().UpdateRunMenu();  // a new basin has no area yet
     ShowState();
     Text[0]->setFocus();
     mnuFileItem[4]->setEnabled(false);
