@@ -2,6 +2,7 @@
 // stands for the window, a scripted person answers every message.
 #include "common/Globals.h"
 #include "db/BasinDb.h"
+#include "main/BasinFiles.h"
 #include "main/MainPanel.h"
 #include "platform/basic/DateTime.h"
 #include "platform/db/Database.h"
@@ -597,6 +598,24 @@ TEST_F(SaveGridsTest, ADatabaseErrorRollsEverythingBack)
     EXPECT_EQ(ui.prompts()[0].title, "Missing/invalid simulation data");
     EXPECT_EQ(column("SELECT SimName FROM SimulationIndex"), QStringList{"A"});
     EXPECT_FALSE(db::InTransaction());
+}
+
+}  // namespace
+}  // namespace dv
+
+namespace dv {
+namespace {
+
+TEST(BasinFiles, FolderPartAndReservedNames)
+{
+    EXPECT_EQ(GetPath("/home/ann/basins/rhine.mdb"), "/home/ann/basins/");
+    EXPECT_EQ(GetPath("C:\\basins\\rhine.mdb"), "C:\\basins\\");
+    EXPECT_EQ(GetPath("rhine.mdb"), "");
+    for (const char* reserved : {"/tmp/null.mdb", "/tmp/RENEW.MDB", "/tmp/Null.mdb.d/a.mdb"})
+        EXPECT_TRUE(IsReservedBasinPath(reserved)) << reserved;
+    EXPECT_FALSE(IsReservedBasinPath("/tmp/newer.mdb"));
+    EXPECT_EQ(SaveQuestionText("/p/null.mdb", "/p"), "Create database containing these data?");
+    EXPECT_EQ(SaveQuestionText("/q/a.mdb", "/p"), "Save changes to /q/a.mdb");
 }
 
 }  // namespace
