@@ -389,9 +389,8 @@ void frmNVK::fileExit()
         g::SavePending = false;
     }
     Write_Recent_Files_Copy(recent);
-    programEnded_ = true;
-    if (Loaded())
-        Unload();
+    // A window that refuses to close keeps the program running.
+    programEnded_ = !Loaded() || Unload();
 }
 
 // ---------------------------------------------------------------------------------------
