@@ -13,7 +13,6 @@
 #include "platform/grid/SpreadPrint.h"
 #include "platform/system/Screen.h"
 #include "platform/ui/Ui.h"
-#include "setup/DataViewSession.h"
 
 #include <QApplication>
 #include <QFile>
@@ -272,8 +271,7 @@ void frmData::Form_Load()
     db_ = std::make_unique<db::Database>(db::Database::Open(g::WorkDB));
     db::BeginTrans();
     inTransaction_ = true;
-    dataview::SetSession({[this] { Dispatch([this] { done(false); }); },
-                          [this] { Dispatch([this] { cancelSteps(); closeView(); }); }});
+    SetPendingEditsHolder(this);
 
     // What a rollback cannot put back in the main window.
     if (state) {
@@ -448,6 +446,19 @@ void frmData::cancelSteps()
     settled_ = true;
 }
 
+void frmData::RecordEdits()
+{
+    Dispatch([this] { done(false); });
+}
+
+void frmData::DiscardEdits()
+{
+    Dispatch([this] {
+        cancelSteps();
+        closeView();
+    });
+}
+
 void frmData::closeView()
 {
     if (Loaded())
@@ -474,7 +485,8 @@ void frmData::Form_Unload(bool&)
     if (frmNVK* main = mainWindow(); main && main->mnuEdit)
         main->mnuEdit->setEnabled(false);
     QFile::remove(tmpZonesFile());
-    dataview::ClearSession();
+    if (PendingEditsHolder() == this)
+        SetPendingEditsHolder(nullptr);
     db_.reset();
 }
 

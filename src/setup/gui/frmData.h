@@ -4,13 +4,15 @@
 // Modeless. Everything written to the working database while it is open belongs to one
 // transaction, begun at load and committed by Done or rolled back by Cancel or the close box;
 // the main window's basin boxes and zone grid are saved at load and put back on a rollback.
-// Other windows settle that transaction through setup/DataViewSession.h.
+// While open it is the holder of pending edits (main/BasinFiles.h): the commands that replace
+// or copy the working copy ask whether to record or drop them first.
 //
 // The grid is bound to the rows of the zone shown: every cell the user changes (typing, the
 // Edit menu, the Delete key, the zero fill of emptied cells) is written at once to its row of
 // g::DataTable, found by zone and date. The Date column is locked in every view.
 #pragma once
 
+#include "main/BasinFiles.h"
 #include "platform/forms/Form.h"
 #include "setup/DataView.h"
 
@@ -39,7 +41,7 @@ class Spread;
 // its managed columns from GridColWidths, measuring a column's texts the first time.
 void Setup_Data_Grid(Spread& grid);
 
-class frmData : public Form {
+class frmData : public Form, public PendingEdits {
     Q_OBJECT
 public:
     frmData();
@@ -77,6 +79,14 @@ public:
     std::array<QString, 67> QuickHelpText;
     int UpDownValue() const { return upDownValue_; }
     const DataViewRows& Rows() const { return rows_; }
+
+    // ---- Pending edits: the transaction, for the commands that replace the working copy ----
+    bool HasPendingEdits() const override { return inTransaction_; }
+    // Commits (the results of the last run count as out of date when anything changed) and
+    // closes the view, without Done's question: the command asked already.
+    void RecordEdits() override;
+    // As Cancel.
+    void DiscardEdits() override;
 
     // ---- Handlers ----
     void Command1_Click(int index);  // 0 Done, 1 Cancel, 2 Print, 3 Help
