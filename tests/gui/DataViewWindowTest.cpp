@@ -13,6 +13,7 @@
 #include "platform/ui/ScriptedUi.h"
 #include "setup/DataView.h"
 #include "main/BasinFiles.h"
+#include "setup/DataViewSession.h"
 #include "setup/gui/frmData.h"
 
 #include <QApplication>
@@ -121,7 +122,7 @@ TEST_F(DataViewWindowTest, OpensOnZoneOneWithItsLayout)
     EXPECT_TRUE(f.grid->Lock(1, 1));
     EXPECT_EQ(f.grid->toolTip(), "Basin variables for simulation --");
     EXPECT_TRUE(db::InTransaction());
-    EXPECT_EQ(PendingEditsHolder(), &f);
+    EXPECT_TRUE(dataview::TransactionPending());
     EXPECT_TRUE(QFile::exists(g::AppPath + "/tmpzns.ss2"));
     EXPECT_GT(GridColWidths[0][2], 0) << "the first view of a run sizes its columns";
     EXPECT_TRUE(f.QuickHelpText[0].startsWith("QuickHelp is on")) << "the daily view's own section";
@@ -146,7 +147,7 @@ TEST_F(DataViewWindowTest, DoneCommitsTheEdits)
     view().Command1_Click(0);
     EXPECT_FALSE(view().Loaded());
     EXPECT_FALSE(db::InTransaction());
-    EXPECT_EQ(PendingEditsHolder(), nullptr);
+    EXPECT_FALSE(dataview::TransactionPending());
     EXPECT_DOUBLE_EQ(stored(1, 2), 55.5);
     EXPECT_FALSE(QFile::exists(g::AppPath + "/tmpzns.ss2"));
     EXPECT_TRUE(ui.prompts().empty()) << "no results to lose: no question";
@@ -274,7 +275,7 @@ TEST_F(DataViewWindowTest, TheFileMenuSettlesThePendingTransaction)
     ASSERT_EQ(ui.prompts().size(), 1u) << "only the File menu's question, not Done's";
     EXPECT_EQ(ui.prompts()[0].title, PendingEditsTitle);
     EXPECT_FALSE(view().Loaded());
-    EXPECT_EQ(PendingEditsHolder(), nullptr);
+    EXPECT_FALSE(dataview::TransactionPending());
     EXPECT_DOUBLE_EQ(stored(1, 0), 42);
     EXPECT_FALSE(g::ResultsValid);
 

@@ -13,6 +13,7 @@
 #include "platform/grid/SpreadPrint.h"
 #include "platform/system/Screen.h"
 #include "platform/ui/Ui.h"
+#include "setup/DataViewSession.h"
 
 #include <QApplication>
 #include <QFile>
@@ -271,7 +272,10 @@ void frmData::Form_Load()
     db_ = std::make_unique<db::Database>(db::Database::Open(g::WorkDB));
     db::BeginTrans();
     inTransaction_ = true;
-    SetPendingEditsHolder(this);
+    savedRun_ = {g::ResultsValid, g::ChangedSinceRun, g::LastRunSimulation,
+                 main && main->mnuDataOpt[7] && main->mnuDataOpt[7]->isEnabled()};
+    dataview::SetSession({[this] { Dispatch([this] { done(false); }); },
+                          [this] { Dispatch([this] { cancelSteps(); closeView(); }); }});
 
     // What a rollback cannot put back in the main window.
     if (state) {
@@ -432,6 +436,14 @@ void frmData::cancelSteps()
             db::Rollback();
         } catch (const VbError&) {
         }
+        // SimResults is as it was: so are the flags that tell what it holds (and, after a
+        // run, Data > Results). A change made since still counts.
+        const bool ranSince = g::ResultsValid != savedRun_.valid || g::LastRunSimulation != savedRun_.simulation;
+        g::ResultsValid = savedRun_.valid;
+        g::LastRunSimulation = savedRun_.simulation;
+        g::ChangedSinceRun = g::ChangedSinceRun || savedRun_.changed;
+        if (frmNVK* main = mainWindow(); ranSince && main && main->Loaded() && main->mnuDataOpt[7])
+            main->mnuDataOpt[7]->setEnabled(savedRun_.offered);
     }
     if (frmNVK* main = mainWindow()) {
         MainState& state = main->State();
@@ -444,19 +456,6 @@ void frmData::cancelSteps()
     }
     DataChanged = false;
     settled_ = true;
-}
-
-void frmData::RecordEdits()
-{
-    Dispatch([this] { done(false); });
-}
-
-void frmData::DiscardEdits()
-{
-    Dispatch([this] {
-        cancelSteps();
-        closeView();
-    });
 }
 
 void frmData::closeView()
@@ -485,8 +484,7 @@ void frmData::Form_Unload(bool&)
     if (frmNVK* main = mainWindow(); main && main->mnuEdit)
         main->mnuEdit->setEnabled(false);
     QFile::remove(tmpZonesFile());
-    if (PendingEditsHolder() == this)
-        SetPendingEditsHolder(nullptr);
+    dataview::ClearSession();
     db_.reset();
 }
 

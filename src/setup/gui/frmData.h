@@ -4,15 +4,13 @@
 // Modeless. Everything written to the working database while it is open belongs to one
 // transaction, begun at load and committed by Done or rolled back by Cancel or the close box;
 // the main window's basin boxes and zone grid are saved at load and put back on a rollback.
-// While open it is the holder of pending edits (main/BasinFiles.h): the commands that replace
-// or copy the working copy ask whether to record or drop them first.
+// Other windows settle that transaction through setup/DataViewSession.h.
 //
 // The grid is bound to the rows of the zone shown: every cell the user changes (typing, the
 // Edit menu, the Delete key, the zero fill of emptied cells) is written at once to its row of
 // g::DataTable, found by zone and date. The Date column is locked in every view.
 #pragma once
 
-#include "main/BasinFiles.h"
 #include "platform/forms/Form.h"
 #include "setup/DataView.h"
 
@@ -41,7 +39,7 @@ class Spread;
 // its managed columns from GridColWidths, measuring a column's texts the first time.
 void Setup_Data_Grid(Spread& grid);
 
-class frmData : public Form, public PendingEdits {
+class frmData : public Form {
     Q_OBJECT
 public:
     frmData();
@@ -79,14 +77,6 @@ public:
     std::array<QString, 67> QuickHelpText;
     int UpDownValue() const { return upDownValue_; }
     const DataViewRows& Rows() const { return rows_; }
-
-    // ---- Pending edits: the transaction, for the commands that replace the working copy ----
-    bool HasPendingEdits() const override { return inTransaction_; }
-    // Commits (the results of the last run count as out of date when anything changed) and
-    // closes the view, without Done's question: the command asked already.
-    void RecordEdits() override;
-    // As Cancel.
-    void DiscardEdits() override;
 
     // ---- Handlers ----
     void Command1_Click(int index);  // 0 Done, 1 Cancel, 2 Print, 3 Help
@@ -139,6 +129,14 @@ private:
     int32_t paneHeight_ = 0;
     int32_t paneWidth_ = 0;
     std::array<QString, 6> savedText_;
+    // The run flags and Data > Results when the transaction began: a rollback takes
+    // SimResults back to then, also past a run made while the view was open.
+    struct RunFlags {
+        bool valid = false;
+        bool changed = false;
+        QString simulation;
+        bool offered = false;
+    } savedRun_;
     bool inTransaction_ = false;
     bool writing_ = false;   // writeThrough is writing: the Change handler leaves it
     bool settled_ = false;   // Done or Cancel ran: the close box has nothing to roll back
