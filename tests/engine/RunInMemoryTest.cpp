@@ -156,6 +156,31 @@ TEST_F(RunInMemory, TogetherAStoppedSetUpLeavesTheTableAsAlone)
     }
 }
 
+// Rows written into SimResults by another path while the caller's question stands between the
+// set-up and the passes are in the table the passes work on, as when the two are called in turn.
+TEST_F(RunInMemory, TogetherAWriteBeforeThePassesIsSeen)
+{
+    int16_t built = -1;
+    bool status = false;
+    ResultsModel results;
+    Build_And_Run(basin->main, {&results, nullptr}, built, status, [&] {
+        db::Database d = basin->open();
+        d.Execute("INSERT INTO SimResults (_rowid_, Zone, Date, ActualQ, TMax, Tmin, TAvg, Precip, SCA, LR, "
+                  "Tcrit, AN, CS, CR, LagTime, RCA, NetRad, Xcoeff, YCoeff) "
+                  "SELECT 1000, 2, ?, 10, 12, 2, 7, 0, 0.5, 0.65, 0.75, 0.45, 0.9, 0.8, 6, 0, 0, 1.05, 0.02",
+                  {Variant(D(1985, 4, 3))});
+        return true;
+    });
+    EXPECT_EQ(built, 0);
+    EXPECT_TRUE(status);
+    db::Database d = basin->open();
+    db::Recordset rs = d.OpenRecordset("SELECT ZoneDD FROM SimResults WHERE _rowid_ = 1000");
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_FALSE(rs.Value(0).isNull());
+    EXPECT_EQ(rs.Value(0).toDouble(), 7.0);
+    EXPECT_EQ(basin->count("SimResults"), 9);
+}
+
 // The working file may not grow beyond its present size (a full disk, as SQLite meets it) for as
 // long as the object lives; `extra` pages are still free.
 class DiskFull {
