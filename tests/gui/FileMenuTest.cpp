@@ -589,3 +589,24 @@ TEST_F(FileMenuTest, EditMenuCutAndPasteOnTheSimulationGrid)
 
 }  // namespace
 }  // namespace dv
+
+namespace dv {
+namespace {
+
+TEST_F(FileMenuTest, NewWhoseTemplateCopyFailsKeepsTheOpenBasin)
+{
+    open(a);
+    edit("Alpha edited");
+    const Flags before = flags();
+    db::SetCopyFileHook([](const QString&) { throw VbError(61, "Disk full"); });
+    ui.answer(mb::No).answer(mb::OK);
+    form->mnuFileItem_Click(0);
+    db::SetCopyFileHook(nullptr);
+    ASSERT_EQ(ui.prompts().size(), 2u);
+    EXPECT_EQ(ui.prompts()[1].title, "Attempt to create a new database failed.  Please contact developers");
+    EXPECT_EQ(flags(), before);
+    EXPECT_EQ(form->Text[0]->text(), "Alpha edited");
+}
+
+}  // namespace
+}  // namespace dv
