@@ -141,7 +141,8 @@ void showGrid(GridModel& cells, Spread& grid)
         grid.SetGridModel(&cells);
         return;
     }
-    if (grid.model()->rowCount() != cells.MaxRows || grid.model()->columnCount() != cells.MaxCols) {
+    // The view reads the model's size at once; its headers learn of new rows only at a reset.
+    if (grid.verticalHeader()->count() != cells.MaxRows || grid.horizontalHeader()->count() != cells.MaxCols) {
         grid.Refresh();
         return;
     }
