@@ -141,7 +141,7 @@ void showGrid(GridModel& cells, Spread& grid)
         grid.SetGridModel(&cells);
         return;
     }
-    // The view reads the model's size at once; its headers learn of new rows only at a reset.
+    // The headers hold the size the view last took from the model.
     if (grid.verticalHeader()->count() != cells.MaxRows || grid.horizontalHeader()->count() != cells.MaxCols) {
         grid.Refresh();
         return;

@@ -96,6 +96,9 @@ public:
     void ShowText(int n);
 
 protected:
+    // Clicks on the labels, pane, background, frame, zone box and status bar show their
+    // QuickHelp texts, in or out of QuickHelp mode.
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void BuildControls(QDialog* window) override;
     void Form_Load() override;
     void Form_QueryUnload(bool& cancel, bool closing) override;
