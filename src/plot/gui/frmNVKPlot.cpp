@@ -289,7 +289,7 @@ void frmNVKPlot::BuildControls(QDialog* w)
     };
     button(18, "Redraw", "Redraw", "Redraw");
     Graphtools->addSeparator();
-    button(20, "Help", "Help for Graphics Window", "Help");
+    button(20, "Help", "Help for Graphics WIndow", "Help");
     button(21, "QuickHelp", "Show 'QuickHelp'", "?");
     Buttons[21]->setCheckable(true);
     // Done stands at the toolbar's right end, always in view.
