@@ -163,6 +163,8 @@ TEST_F(ClimateWindowsTest, RunWindowTakesTheSimulationThroughSixSteps)
     EXPECT_FALSE(form.Command1[1]->isEnabled());
     EXPECT_EQ(form.Stats().SpdStat.text(0, 5), "Step 6");
     EXPECT_FALSE(form.Stats().vaSpread1.text(3, 2).isEmpty()) << "changed-climate summer volume";
+    const auto shown = [&](int row, int col) { return form.vaSpread1->model()->index(row - 1, col - 1).data().toString(); };
+    EXPECT_NEAR(shown(2, 3).toDouble(), shown(2, 1).toDouble() + shown(2, 2).toDouble(), 0.0015) << "the year";
     EXPECT_TRUE(QFile::exists(dir.path() + "/NVK_DfGN.out"));
     Shot(form, "frmCtrlClim");
     form.Command1[0]->click();  // Done
