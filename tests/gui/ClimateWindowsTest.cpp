@@ -7,6 +7,7 @@
 #include "main/gui/frmNVK.h"
 #include "platform/forms/RichTextBox.h"
 #include "platform/grid/Spread.h"
+#include "platform/printer/RecordingPrinter.h"
 #include "platform/system/Screen.h"
 #include "platform/system/Settings.h"
 #include "platform/ui/ScriptedUi.h"
@@ -67,6 +68,7 @@ protected:
     const Date first = DateSerial(2003, 10, 1);
     QTemporaryDir dir;
     ScriptedUi ui;
+    RecordingPrinterList printers;
     std::unique_ptr<frmNVK> main;
 };
 
@@ -101,6 +103,21 @@ TEST_F(ClimateWindowsTest, ScenarioWindowCreatesAScenarioAndWritesItsGrid)
         EXPECT_EQ(rows[1][3].toLong(), 0);
     }
     Shot(form, "frmCC");
+    // Print: the grid under the scenario's heading, with its name and comments.
+    g::PageMargins = {1, 1, 1, 1, 1, 0};
+    PrintDialogResult printed;
+    printed.ok = true;
+    printed.printer = "Recorder";
+    ui.print(printed);
+    form.Command2[0]->click();
+    ASSERT_EQ(printers.recorder().Documents().size(), 1u);
+    QStringList texts;
+    for (const auto& page : printers.recorder().Documents()[0].pages)
+        for (const auto& item : page)
+            texts << item.text;
+    EXPECT_TRUE(texts.join(" ").contains("Climate Change Scenario")) << texts.join("|").toStdString();
+    EXPECT_TRUE(texts.join(" ").contains("Warm +2"));
+    EXPECT_TRUE(texts.join(" ").contains("Average Temperature"));
 
     // QuickHelp: a click shows the control's text, commands only explain, closing is refused.
     auto* toolbar = form.Window()->findChild<QToolButton*>();
@@ -115,7 +132,8 @@ TEST_F(ClimateWindowsTest, ScenarioWindowCreatesAScenarioAndWritesItsGrid)
     EXPECT_TRUE(form.lblHelp->Text().startsWith("Comments:")) << form.lblHelp->Text().toStdString();
     form.Command2[1]->click();  // New only explains
     EXPECT_TRUE(form.lblHelp->Text().startsWith("New:"));
-    EXPECT_EQ(ui.prompts().size(), 1u);
+    EXPECT_EQ(ui.prompts().size(), 1u);  // only the name was asked
+    EXPECT_EQ(ui.printDialogs().size(), 1u);
     form.Window()->close();
     EXPECT_TRUE(form.Loaded());
     EXPECT_EQ(form.lblHelp->Text(),
