@@ -132,7 +132,7 @@ TEST_F(ClimateWindowsTest, ScenarioWindowCreatesAScenarioAndWritesItsGrid)
     EXPECT_TRUE(form.lblHelp->Text().startsWith("Comments:")) << form.lblHelp->Text().toStdString();
     form.Command2[1]->click();  // New only explains
     EXPECT_TRUE(form.lblHelp->Text().startsWith("New:"));
-    EXPECT_EQ(ui.prompts().size(), 1u);  // only the name was asked
+    EXPECT_EQ(ui.prompts().size(), 2u);  // the name asked and the print dialog, nothing more
     EXPECT_EQ(ui.printDialogs().size(), 1u);
     form.Window()->close();
     EXPECT_TRUE(form.Loaded());
@@ -146,7 +146,7 @@ TEST_F(ClimateWindowsTest, ScenarioWindowCreatesAScenarioAndWritesItsGrid)
     EXPECT_FALSE(form.Loaded());
     EXPECT_TRUE(g::SavePending);
     EXPECT_TRUE(g::ChangedSinceRun);
-    EXPECT_EQ(ui.prompts().size(), 1u);
+    EXPECT_EQ(ui.prompts().size(), 2u);
 }
 
 TEST_F(ClimateWindowsTest, RunWindowTakesTheSimulationThroughSixSteps)
