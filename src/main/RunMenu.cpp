@@ -72,25 +72,29 @@ RunOutcome Run_Simulation(MainState& main, ResultsModel& results,
     InitialRunoff = *initial;
 
     Screen::SetMousePointer(mp::Hourglass);
-    int16_t abort = 0;
-    Build_SimResults(main, abort);
     // The set-up drops SimResults before it can stop: the last run's results are gone.
-    outcome.built = true;
-    ResultsValid = false;
-    LastRunSimulation.clear();
-    if (abort == 1) {
+    auto resultsGone = [&outcome] {
+        outcome.built = true;
+        ResultsValid = false;
+        LastRunSimulation.clear();
+    };
+    // Between the set-up and the passes: a blank latitude is asked about.
+    auto beforePasses = [&] {
+        resultsGone();
+        if (main.Text[3].trimmed().isEmpty() && MsgBox(LatitudeText, mb::YesNo, LatitudeTitle) == mb::No)
+            return false;
+        outcome.reachedPasses = true;
+        return true;
+    };
+    int16_t abort = 0;
+    bool ok = false;
+    // The rows stay in memory from the set-up's copy to the end of the passes.
+    Build_And_Run(main, {&results, nullptr}, abort, ok, beforePasses);
+    resultsGone();
+    if (!outcome.reachedPasses) {
         Screen::SetMousePointer(mp::Default);
         return outcome;
     }
-    if (main.Text[3].trimmed().isEmpty() &&
-        MsgBox(LatitudeText, mb::YesNo, LatitudeTitle) == mb::No) {
-        Screen::SetMousePointer(mp::Default);
-        return outcome;
-    }
-
-    outcome.reachedPasses = true;
-    bool ok = true;  // the passes clear it when they end the run
-    Run_Model(main, {&results, nullptr}, ok);
     outcome.ok = ok;
     if (ok) {
         ChangedSinceRun = false;

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QDir>
 #include <QFile>
@@ -190,6 +191,7 @@ TEST_F(MainPanelWindowTest, SimulationRowsSelectAndDelete)
     }
     form->Panel().Repaint_Sim_Grid();
     EXPECT_TRUE(form->Command1[1]->isEnabled());
+    EXPECT_EQ(form->DBGrid1->verticalHeader()->count(), 2);  // the view shows the new rows
 
     // The selector the simulation window uses is the row click.
     Select_Simulation_Row(1);
@@ -203,6 +205,7 @@ TEST_F(MainPanelWindowTest, SimulationRowsSelectAndDelete)
     ASSERT_EQ(ui.prompts().size(), 1u);
     EXPECT_EQ(ui.prompts()[0].prompt, "Are you sure you want to delete 'C'?");
     EXPECT_EQ(form->DBGrid1->MaxRows(), 1);
+    EXPECT_EQ(form->DBGrid1->verticalHeader()->count(), 1);
     EXPECT_EQ(form->lblSimVisible->text(), "--");
     EXPECT_FALSE(form->mnuRunSim->isEnabled());
 }

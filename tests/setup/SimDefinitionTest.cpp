@@ -266,8 +266,9 @@ TEST(SimDefinitionAccept, NewSimulationAppendsItsRowFillsItsTablesAndBecomesCurr
     ScriptedUi ui;
     SimDefinition s = Loaded(b.main);
     s.mtxt[6] = "0.4";
-    ui.answer(mb::OK).answer(mb::Yes);
+    ui.answer(mb::Yes);  // the daily rows; the parameter table's message has only OK
     ASSERT_EQ(SimDefinition_Accept(s, b.main), AcceptResult::Accepted);
+    EXPECT_EQ(ui.unanswered(), 0);
 
     ASSERT_EQ(ui.prompts().size(), 2u);
     EXPECT_EQ(ui.prompts()[0].buttons, mb::OKOnly);
