@@ -126,6 +126,20 @@ TEST_F(ClimateRunTest, SixStepsInOrderEachWithItsPeriod)
         }
     }
     EXPECT_TRUE(g::ResultsValid);
+    // Each step's statistics over its own period and columns (zone 1's rows; volumes in
+    // 10^6 m3 = daily runoff summed x 86400 / 10^6): the winter's measured and changed-climate
+    // computed runoff, the summer's measured, present (DailyQPresent) and changed (DailyQ).
+    const Date summer(winterEnd.serial + 1);
+    const auto volume = [&](const QString& col, Date from, Date to) { return Sum(col, 1, from, to) * 0.0864; };
+    const auto cell = [&](int row, int col) { return stats.SpdStat.text(row, col).toDouble(); };
+    EXPECT_NEAR(cell(1, 2), volume("ActualQ", first, winterEnd), 1e-3);
+    EXPECT_NEAR(cell(4, 3), volume("DailyQ", first, winterEnd), 1e-3);
+    EXPECT_NEAR(cell(1, 4), volume("ActualQ", summer, g::SimPeriodEnd), 1e-3);
+    EXPECT_NEAR(cell(4, 4), volume("DailyQPresent", summer, g::SimPeriodEnd), 1e-3);
+    EXPECT_NEAR(cell(1, 5), volume("DailyQPresent", summer, g::SimPeriodEnd), 1e-3) << "step 6 measures against step 3";
+    EXPECT_NEAR(cell(4, 5), volume("DailyQ", summer, g::SimPeriodEnd), 1e-3);
+    EXPECT_EQ(stats.vaSpread1.text(3, 2), stats.SpdStat.text(4, 5));
+
     // The summary's cells name their sources after step 6.
     using Cells = std::vector<std::pair<int, int>>;
     run.SummaryClick(1, 3);
