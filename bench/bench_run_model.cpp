@@ -2,8 +2,9 @@
 // and the engine's steps of a climate-change run, against the raw floor (RawFloor.h: the
 // 57-field table written once and read once with the sqlite3 API in one transaction).
 // Counters: floor_ms and run_ms (medians), x_floor their ratio (goal for the ordinary run:
-// at most 2), peak_rss_MB.
+// at most 2), peak_rss_MB, and rss_growth_MB (resident memory added after the first run).
 #include "BenchRunSetup.h"
+#include "main/RunMenu.h"
 #include "RawFloor.h"
 
 #include "../tests/support/SyntheticBasin.h"
@@ -15,6 +16,8 @@
 #include <chrono>
 #include <vector>
 #include <sys/resource.h>
+#include <unistd.h>
+#include <cstdio>
 #include <ctime>
 
 using namespace dv;
@@ -49,6 +52,18 @@ double CpuMs()
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
+// The resident memory now, MB (peak_rss_MB is the highest so far).
+double RssMB()
+{
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
 double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -64,6 +79,7 @@ void AgainstTheFloor(benchmark::State& state, Run run)
     Basin& b = TheBasin();
     bench::ConsoleUi ui(false);
     std::vector<double> floors, runs, floorCpu, runCpu;
+    double rssAfterFirst = 0;
     for (auto _ : state) {
         double c0 = CpuMs();
         floors.push_back(bench::RawFloorMs(b.dir.path() + "/floor.sqlite", kZones, kDays));
@@ -79,7 +95,11 @@ void AgainstTheFloor(benchmark::State& state, Run run)
         runCpu.push_back(CpuMs() - c0);
         runs.push_back(ms);
         state.SetIterationTime(ms / 1000);
+        if (runs.size() == 1)
+            rssAfterFirst = RssMB();
     }
+    // What the runs after the first added to the resident memory: runs must not pile up.
+    state.counters["rss_growth_MB"] = RssMB() - rssAfterFirst;
     state.counters["floor_ms"] = Median(floors);
     state.counters["run_ms"] = Median(runs);
     state.counters["x_floor"] = Median(floors) > 0 ? Median(runs) / Median(floors) : 0;
@@ -95,6 +115,19 @@ void BM_OrdinaryRun(benchmark::State& state)
     AgainstTheFloor(state, [](MainState& main) {
         ResultsModel results;
         return bench::RunSimulation(main, 0, results);
+    });
+}
+
+// The same run as the Run menu starts it (its checks, the set-up, the passes and statistics,
+// the run flags), with the main window's latitude filled in so that no question is asked.
+void BM_OrdinaryRunFromRunMenu(benchmark::State& state)
+{
+    AgainstTheFloor(state, [](MainState& main) {
+        ResultsModel results;
+        bench::PrepareRun(main, 0);
+        if (main.Text[3].trimmed().isEmpty())
+            main.Text[3] = QStringLiteral("45");
+        return runmenu::Run_Simulation(main, results, {}).ok;
     });
 }
 
@@ -149,6 +182,7 @@ void BM_ClimateSteps(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_OrdinaryRun)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
+BENCHMARK(BM_OrdinaryRunFromRunMenu)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 BENCHMARK(BM_OrdinaryRunInTwoCalls)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 BENCHMARK(BM_ClimateSteps)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 

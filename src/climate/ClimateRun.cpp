@@ -196,7 +196,7 @@ bool ClimateRun::RunStep(int index)
                 return false;  // refused: the box is ready for step 1 again
             RunCaption = QStringLiteral("Running Step1");
             Run_Model(main_, views, ok);
-            StatRowsShown += 3;
+            StatRowsShown = 11;  // rows 9 and 10 and the legend of step 1; a rerun adds none
             g::ChangedSinceRun = g::SavePending = g::ResultsValid = true;
             g::LastRunSimulation = main_.lblSimName;
             break;
@@ -206,7 +206,7 @@ bool ClimateRun::RunStep(int index)
             ClearWinterSums(2);  // a step run again must not add its winter a second time
             RunCaption = QStringLiteral("Running Step2");
             Run_Model(main_, views, ok);
-            ++StatRowsShown;
+            StatRowsShown = 12;
             g::WinterEnd = ScenarioWinterEnd;
             if (zoneTotalsHook())
                 zoneTotalsHook()();
@@ -216,7 +216,7 @@ bool ClimateRun::RunStep(int index)
             g::InitialRunoff = g::RunEndQ[1];
             RunCaption = QStringLiteral("Running Step3");
             Run_Model(main_, views, ok);
-            ++StatRowsShown;
+            StatRowsShown = 13;
             break;
         case 4:
             SetPeriod(true);
@@ -239,7 +239,7 @@ bool ClimateRun::RunStep(int index)
             g::InitialRunoff = g::RunEndQ[2];
             RunCaption = QStringLiteral("Running Step6");
             Run_Model(main_, views, ok);
-            ++StatRowsShown;
+            StatRowsShown = 14;
             if (ok)
                 Step6Completion();
             break;

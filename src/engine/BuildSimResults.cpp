@@ -428,6 +428,13 @@ void Build_And_Run(MainState& main, const RunViews& views, int16_t& setup, bool&
         engine::StoreHandedRows();  // the table as the set-up alone leaves it
         return;
     }
+    // Something wrote to the working file meanwhile: the set-up's rows go to the table first,
+    // and the passes read the table as it then stands, as after the two calls in turn.
+    if (!engine::HandedRowsCurrent()) {
+        if (!engine::StoreHandedRows())
+            return;
+        engine::DropKeptRows();
+    }
     status = true;
     Run_Model(main, views, status);
 }

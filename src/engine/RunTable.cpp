@@ -76,6 +76,7 @@ struct Run {
     std::unique_ptr<RunTable> table;
     std::unique_ptr<RunTable> kept;
     std::unique_ptr<RunTable> handed;
+    std::optional<QString> handedVersion;  // the working file when the rows were handed on
     QString keptPath;
     std::optional<QString> keptVersion;
 };
@@ -420,7 +421,15 @@ void DropKeptRows()
 void HandToRun(RunTable&& rows)
 {
     DropKeptRows();
-    TheRun().handed = std::make_unique<RunTable>(std::move(rows));
+    Run& run = TheRun();
+    run.handed = std::make_unique<RunTable>(std::move(rows));
+    run.handedVersion = FileVersion(g::WorkDB);
+}
+
+bool HandedRowsCurrent()
+{
+    const Run& run = TheRun();
+    return !run.handed || (run.handedVersion && run.handedVersion == FileVersion(g::WorkDB));
 }
 
 bool StoreHandedRows()

@@ -127,6 +127,8 @@ void DropKeptRows();
 void HandToRun(RunTable&& rows);
 // Writes rows handed on when no run follows after all; false (after the message) on failure.
 bool StoreHandedRows();
+// Whether the working file is as it was when the rows were handed on (true when none were).
+bool HandedRowsCurrent();
 
 // Run_Model's scope: the passes it runs share one copy of SimResults, stored by Finish.
 class RunInHand {

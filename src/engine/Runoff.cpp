@@ -160,7 +160,7 @@ public:
     // Opens the database, reads the rows and the threshold. False (after the message) when
     // the pass cannot run.
     bool Open();
-    void Close();  // writes the results and closes the database
+    bool Close();  // writes the results and closes the database; false when not stored
 
     // Input of the day's zones, T(d); also writes ZonalMelt and the winter totals.
     double DayInput(const DaySpan& day);
@@ -278,10 +278,10 @@ bool Frame::Open()
     return true;
 }
 
-void Frame::Close()
+bool Frame::Close()
 {
     if (!table_)
-        return;
+        return true;
     using engine::PassRows;
     const int cMelt = PassRows::col("ZonalMelt"), cTotal = PassRows::col("TotalMelt"),
               cQ = PassRows::col(g::ClimateStep == 3 ? "DailyQPresent" : "DailyQ");
@@ -298,8 +298,9 @@ void Frame::Close()
         } catch (const VbError&) {
         }
     }
-    table_->Store();
+    const bool stored = table_->Store();
     table_.reset();
+    return stored;
 }
 
 double Frame::DayInput(const DaySpan& day)
@@ -431,7 +432,8 @@ struct FrameCloser {
     ~FrameCloser()
     {
         try {
-            f.Close();
+            if (!f.Close())
+                status = false;  // the failure has been said
         } catch (const VbError& e) {
             status = false;
             MsgBox(QStringLiteral("The computed runoff could not be stored: ") + e.description(),

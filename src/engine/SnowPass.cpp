@@ -199,8 +199,9 @@ void Precip(const MainState& main, bool& status)
             SnowStore = zs.store;
         }
         save();
+        // Rows that could not be stored end the run (the failure has been said).
+        status = table->Store();
         table.reset();
-        status = true;
     } catch (const VbError& e) {
         fail(e.description(), QStringLiteral("Error #") + QString::number(e.number()) +
                                   QStringLiteral(", raised.  Aborting run from Precip subroutine!"));

@@ -220,8 +220,9 @@ void Compute_Zone_Variables(const MainState& main, bool& status)
             }
         }
         save();
+        // Rows that could not be stored end the run (the failure has been said).
+        status = table->Store();
         table.reset();
-        status = true;
     } catch (const VbError& e) {
         try {
             save();

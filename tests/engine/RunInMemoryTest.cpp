@@ -8,6 +8,8 @@
 #include "support/SimResultsCsv.h"
 #include "MainWindowState.h"
 
+#include <sqlite3.h>
+
 namespace dv::test {
 namespace {
 
@@ -151,6 +153,162 @@ TEST_F(RunInMemory, TogetherAStoppedSetUpLeavesTheTableAsAlone)
             EXPECT_EQ(prompts[1][0].prompt, "Unexpected error!  Simulation aborted.");
             EXPECT_EQ(prompts[1][0].title, " 6 Overflow");
         }
+    }
+}
+
+// Rows written into SimResults by another path while the caller's question stands between the
+// set-up and the passes are in the table the passes work on, as when the two are called in turn.
+TEST_F(RunInMemory, TogetherAWriteBeforeThePassesIsSeen)
+{
+    int16_t built = -1;
+    bool status = false;
+    ResultsModel results;
+    Build_And_Run(basin->main, {&results, nullptr}, built, status, [&] {
+        db::Database d = basin->open();
+        d.Execute("INSERT INTO SimResults (_rowid_, Zone, Date, ActualQ, TMax, Tmin, TAvg, Precip, SCA, LR, "
+                  "Tcrit, AN, CS, CR, LagTime, RCA, NetRad, Xcoeff, YCoeff) "
+                  "SELECT 1000, 2, ?, 10, 12, 2, 7, 0, 0.5, 0.65, 0.75, 0.45, 0.9, 0.8, 6, 0, 0, 1.05, 0.02",
+                  {Variant(D(1985, 4, 3))});
+        return true;
+    });
+    EXPECT_EQ(built, 0);
+    EXPECT_TRUE(status);
+    db::Database d = basin->open();
+    db::Recordset rs = d.OpenRecordset("SELECT ZoneDD FROM SimResults WHERE _rowid_ = 1000");
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_FALSE(rs.Value(0).isNull());
+    EXPECT_EQ(rs.Value(0).toDouble(), 7.0);
+    EXPECT_EQ(basin->count("SimResults"), 9);
+}
+
+// The working file may not grow beyond its present size (a full disk, as SQLite meets it) for as
+// long as the object lives; `extra` pages are still free.
+class DiskFull {
+public:
+    explicit DiskFull(int extra = 0) : db_(db::Database::Open(g::WorkDB))
+    {
+        sqlite3_exec(db_.handle(), "PRAGMA page_count", nullptr, nullptr, nullptr);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db_.handle(), "PRAGMA page_count", -1, &st, nullptr);
+        sqlite3_step(st);
+        const int64_t pages = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        Limit(pages + extra);
+    }
+    ~DiskFull() { Limit(1073741823); }
+
+private:
+    void Limit(int64_t pages)
+    {
+        const QByteArray sql = "PRAGMA max_page_count = " + QByteArray::number(qlonglong(pages));
+        sqlite3_exec(db_.handle(), sql.constData(), nullptr, nullptr, nullptr);
+    }
+    db::Database db_;
+};
+
+// A run whose rows cannot be written at the end (the disk full) says so, stops, and leaves no
+// half-written table: SimResults then holds no row, as after a set-up the user cancelled.
+TEST_F(RunInMemory, AWriteThatFailsLeavesNoHalfWrittenTable)
+{
+    for (int together = 0; together < 2; ++together) {
+        SCOPED_TRACE(together ? "set-up and run together" : "set-up alone");
+        basin = std::make_unique<TempBasin>(2);
+        basin->makeSimulation("Sim");
+        db::BeginTrans();
+        ParamValues params;
+        params.x = 0.95;  // k < 1: no word on the recession coefficients
+        basin->fill("Sim", D(1985, 4, 1), D(1985, 6, 9), {}, params);  // 140 rows: many pages
+        db::CommitTrans();  // 140 rows: many pages
+        basin->setPeriod(D(1985, 4, 1), D(1985, 6, 9));
+        ShowSimulation(basin->main, 2, "Sim");
+        g::InitialRunoff = 10.0f;
+        ui.clear();
+        ui.acceptAll();
+        std::optional<DiskFull> full;
+        int16_t built = -1;
+        bool status = true;
+        ResultsModel results;
+        if (together) {
+            Build_And_Run(basin->main, {&results, nullptr}, built, status, [&] {
+                full.emplace(2);
+                return true;
+            });
+            EXPECT_EQ(built, 0);
+            EXPECT_FALSE(status);
+        } else {
+            full.emplace(4);
+            Build_SimResults(basin->main, built);
+            EXPECT_EQ(built, 1);
+        }
+        full.reset();
+        ASSERT_EQ(ui.prompts().size(), 1u);
+        if (together) {
+            EXPECT_EQ(ui.prompts()[0].title, "Run aborting");
+            EXPECT_TRUE(ui.prompts()[0].prompt.startsWith(
+                "The results of this pass could not be stored in the working database: "))
+                << ui.prompts()[0].prompt.toStdString();
+        } else {
+            EXPECT_EQ(ui.prompts()[0].prompt, "Unexpected error!  Simulation aborted.");
+            EXPECT_EQ(ui.prompts()[0].title, " 61 Disk full");
+        }
+        // Nothing of the copy stays: the table is empty, or not made at all (this basin had none).
+        db::Database d = basin->open();
+        if (d.TableExists("SimResults")) {
+            EXPECT_EQ(basin->count("SimResults"), 0);
+        }
+    }
+}
+
+// A pass called on its own (as a climate-change step calls the zone and snow passes) whose rows
+// cannot be written ends the run: it must not report success over results that are not stored.
+TEST_F(RunInMemory, APassAloneWhoseRowsCannotBeStoredEndsTheRun)
+{
+    using Pass = void (*)(MainState&, bool&);
+    struct Case {
+        const char* what;
+        int before;  // passes run (and stored) before the one that fails
+        Pass pass;
+    };
+    const Case cases[] = {
+        {"zone pass", 0, [](MainState& m, bool& s) { Compute_Zone_Variables(m, s); }},
+        {"snow pass", 1, [](MainState& m, bool& s) { Precip(m, s); }},
+        {"runoff pass by lag time", 2, [](MainState& m, bool& s) { Compute_Runoff_Lag_Time(m, s); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        basin = std::make_unique<TempBasin>(2);
+        basin->makeSimulation("Sim");
+        db::BeginTrans();
+        ParamValues params;
+        params.x = 0.95;  // k < 1: no word on the recession coefficients
+        basin->fill("Sim", D(1985, 4, 1), D(1985, 6, 9), {}, params);  // 140 rows: many pages
+        db::CommitTrans();
+        basin->setPeriod(D(1985, 4, 1), D(1985, 6, 9));
+        ShowSimulation(basin->main, 2, "Sim");
+        basin->main.Text[3] = "45";
+        g::InitialRunoff = 10.0f;
+        ui.clear();
+        ui.acceptAll();
+        int16_t built = -1;
+        Build_SimResults(basin->main, built);
+        ASSERT_EQ(built, 0);
+        bool status = true;
+        if (c.before > 0)
+            Compute_Zone_Variables(basin->main, status);
+        if (c.before > 1)
+            Precip(basin->main, status);
+        ASSERT_TRUE(status);
+        ASSERT_TRUE(ui.prompts().empty());
+        {
+            DiskFull full;
+            c.pass(basin->main, status);
+        }
+        EXPECT_FALSE(status);
+        ASSERT_EQ(ui.prompts().size(), 1u);
+        EXPECT_EQ(ui.prompts()[0].title, "Run aborting");
+        EXPECT_TRUE(ui.prompts()[0].prompt.startsWith(
+            "The results of this pass could not be stored in the working database: "))
+            << ui.prompts()[0].prompt.toStdString();
     }
 }
 

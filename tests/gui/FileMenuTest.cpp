@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QLineEdit>
+#include <QHeaderView>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -468,6 +469,9 @@ TEST_F(FileMenuTest, DisplayAfterALoad)
 {
     open(b);
     EXPECT_EQ(form->lblSimName->text(), "Summer");  // the first row
+    // Both simulation rows are on the screen, not only in the window's model.
+    ASSERT_EQ(form->DBGrid1->verticalHeader()->count(), 2);
+    EXPECT_GT(form->DBGrid1->rowHeight(1), 0);
     EXPECT_FALSE(form->Text[1]->isVisibleTo(form->Window()));
     EXPECT_EQ(form->lblZones->text(), "1");
     EXPECT_EQ(form->lblBasinArea->text(), "50.00");
