@@ -2,7 +2,6 @@
 
 #include "climate/ApplyScenario.h"
 #include "climate/WinterAdjust.h"
-#include "climate/ZoneMelt.h"
 #include "common/Globals.h"
 #include "engine/BuildSimResults.h"
 #include "engine/Engine.h"
@@ -197,7 +196,7 @@ bool ClimateRun::RunStep(int index)
                 return false;  // refused: the box is ready for step 1 again
             RunCaption = QStringLiteral("Running Step1");
             Run_Model(main_, views, ok);
-            StatRowsShown += 3;
+            StatRowsShown = 11;  // rows 9 and 10 and the legend of step 1; a rerun adds none
             g::ChangedSinceRun = g::SavePending = g::ResultsValid = true;
             g::LastRunSimulation = main_.lblSimName;
             break;
@@ -207,7 +206,7 @@ bool ClimateRun::RunStep(int index)
             ClearWinterSums(2);  // a step run again must not add its winter a second time
             RunCaption = QStringLiteral("Running Step2");
             Run_Model(main_, views, ok);
-            ++StatRowsShown;
+            StatRowsShown = 12;
             g::WinterEnd = ScenarioWinterEnd;
             if (zoneTotalsHook())
                 zoneTotalsHook()();
@@ -217,7 +216,7 @@ bool ClimateRun::RunStep(int index)
             g::InitialRunoff = g::RunEndQ[1];
             RunCaption = QStringLiteral("Running Step3");
             Run_Model(main_, views, ok);
-            ++StatRowsShown;
+            StatRowsShown = 13;
             break;
         case 4:
             SetPeriod(true);
@@ -240,9 +239,9 @@ bool ClimateRun::RunStep(int index)
             g::InitialRunoff = g::RunEndQ[2];
             RunCaption = QStringLiteral("Running Step6");
             Run_Model(main_, views, ok);
-            ++StatRowsShown;
+            StatRowsShown = 14;
             if (ok)
-                ok = Step6Completion();
+                Step6Completion();
             break;
         }
     } catch (const VbError& e) {
@@ -282,52 +281,8 @@ bool ClimateRun::RunStep(int index)
     return ok;
 }
 
-bool ClimateRun::Step6Completion()
+void ClimateRun::Step6Completion()
 {
-    // The accumulated melt first: a run whose melt could not be written is not complete.
-    {
-        db::Database db = db::Database::Open(g::WorkDB);
-        struct Row {
-            int32_t rowid;
-            int zone;
-            float mdcIncl, mdcExcl, sca, mdcWA, scaClim;
-        };
-        std::vector<Row> rows;
-        {
-            db::Recordset rs = db.OpenRecordset(
-                QStringLiteral("SELECT _rowid_, Zone, MDCincl, MDCexcl, SCA, MDCexclWA, SCAclim FROM SimResults "
-                               "WHERE Date >= ? AND Date <= ? ORDER BY Zone, Date"),
-                db::RecordsetType::Snapshot, {Variant(g::StepStartDate), Variant(g::StepEndDate)});
-            const auto f = [&](int i) { return rs.Value(i).isNull() ? 0.0f : rs.Value(i).toSingle(); };
-            for (; !rs.Eof(); rs.MoveNext())
-                rows.push_back({static_cast<int32_t>(rs.Value(0).toLong()), static_cast<int>(rs.Value(1).toLong()),
-                                f(2), f(3), f(4), f(5), f(6)});
-        }
-        db::Batch batch(db);
-        for (size_t a = 0; a < rows.size();) {
-            size_t b = a;
-            while (b < rows.size() && rows[b].zone == rows[a].zone)
-                ++b;
-            std::vector<float> incl, excl, sca, wa, clim;
-            for (size_t i = a; i < b; ++i) {
-                incl.push_back(rows[i].mdcIncl);
-                excl.push_back(rows[i].mdcExcl);
-                sca.push_back(rows[i].sca);
-                wa.push_back(rows[i].mdcWA);
-                clim.push_back(rows[i].scaClim);
-            }
-            const std::vector<float> azmIncl = Accumulate_Zonal_Melt(incl, sca);
-            const std::vector<float> azmExcl = Accumulate_Zonal_Melt(excl, sca);
-            const ChangedClimateMelt changed = MapChangedClimateMelt(wa, clim, excl);
-            for (size_t i = a; i < b; ++i)
-                db.Execute(QStringLiteral("UPDATE SimResults SET AZMincl = ?, AZMexcl = ?, AZMwork = ?, AZMexclWA = ? "
-                                          "WHERE _rowid_ = ?"),
-                           {Variant(azmIncl[i - a]), Variant(azmExcl[i - a]), Variant(changed.work[i - a]),
-                            Variant(changed.exclWA[i - a]), Variant(rows[i].rowid)});
-            a = b;
-        }
-        batch.Commit();
-    }
     DoneEnabled = PrintEnabled = true;
     AbortEnabled = false;
     ResultsItemEnabled = true;
@@ -335,7 +290,6 @@ bool ClimateRun::Step6Completion()
     ReportsEnabled = GraphicsEnabled = true;
     RunCaption = QStringLiteral("Run completed");
     SummaryCaption = QStringLiteral("(click a cell to see corresponding value(s) in the Statistics grid)");
-    return true;
 }
 
 void ClimateRun::Done() {}

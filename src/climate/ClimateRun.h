@@ -1,8 +1,9 @@
 // The climate-change run: six steps run one at a time, in order, on the current simulation
 // and a chosen scenario. Steps 1 and 2 run the winter (the period's first day to the
 // scenario's winter end date) with the present and the changed climate, 3 and 4 the summer
-// (4 only the zone and snow passes), 5 the winter adjustment, 6 the summer with the changed
-// climate on the adjusted curves, then the accumulated melt of every zone.
+// (4 only the zone and snow passes), 5 the winter adjustment (which also writes the summer's
+// accumulated melt, since it depends only on the curves of steps 3 and 5), 6 the summer with
+// the changed climate on the adjusted curves.
 //
 // ClimateRun is the run window's logic without widgets: the enabled and ticked states of its
 // controls and what each step does, as plain state. Its context (simulation, period, winter
@@ -65,7 +66,7 @@ public:
 
 private:
     bool Step1(int index);
-    bool Step6Completion();
+    void Step6Completion();
     void Refuse(int index);
     void SetPeriod(bool summer);
 

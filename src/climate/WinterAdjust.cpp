@@ -1,5 +1,7 @@
 #include "climate/WinterAdjust.h"
 
+#include "climate/ZoneMelt.h"
+
 #include "common/Globals.h"
 #include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
@@ -37,7 +39,8 @@ struct Row {
     Date date;
     int zone = 0;
     float sca = 0, scaClim = 0, scaClimWA = 0, scaClimWAMA = 0, sumAT = 0, newMelt = 0, mdcExcl = 0,
-          mdcExclWA = 0, mdcExclWAnew = 0, meltOffset = 0;
+          mdcExclWA = 0, mdcExclWAnew = 0, meltOffset = 0, mdcIncl = 0;
+    float azmIncl = 0, azmExcl = 0, azmWork = 0, azmExclWA = 0;
 };
 
 float Single(const Variant& v)
@@ -150,7 +153,7 @@ bool Winter_CC_Adjust(const MainState& main, Date winterEnd, const QString& cont
         {
             db::Recordset rs = db.OpenRecordset(
                 QStringLiteral("SELECT _rowid_ AS rid, Date, Zone, SCA, SCAclim, SCAclimWA, SCAclimWAMA, SumAT, "
-                               "NewMelt, MDCexcl, MDCexclWA, MDCexclWAnew, MeltOffset FROM SimResults WHERE Date >= ? "
+                               "NewMelt, MDCexcl, MDCexclWA, MDCexclWAnew, MeltOffset, MDCincl FROM SimResults WHERE Date >= ? "
                                "AND Date <= ? ORDER BY Zone, Date"),
                 db::RecordsetType::Snapshot, {Variant(g::StepStartDate), Variant(g::StepEndDate)});
             for (; !rs.Eof(); rs.MoveNext()) {
@@ -168,6 +171,7 @@ bool Winter_CC_Adjust(const MainState& main, Date winterEnd, const QString& cont
                 r.mdcExclWA = Single(rs.Value(10));
                 r.mdcExclWAnew = Single(rs.Value(11));
                 r.meltOffset = Single(rs.Value(12));
+                r.mdcIncl = rs.Value(13).isNull() ? 0.0f : rs.Value(13).toSingle();
                 rows.push_back(r);
             }
         }
@@ -333,13 +337,43 @@ bool Winter_CC_Adjust(const MainState& main, Date winterEnd, const QString& cont
             }
         }
 
+        // The accumulated melt of step 6 depends only on the curves of steps 3 and 5 (step 6's
+        // run leaves them as they are): it is worked out here and written with them, so the
+        // summer rows are rewritten once.
+        for (int a = 0; a < n;) {
+            int b = a;
+            while (b < n && rows[b].zone == rows[a].zone)
+                ++b;
+            std::vector<float> incl, excl, sca, wa, clim;
+            for (int i = a; i < b; ++i) {
+                incl.push_back(rows[i].mdcIncl);
+                excl.push_back(rows[i].mdcExcl);
+                sca.push_back(rows[i].sca);
+                wa.push_back(rows[i].mdcExclWA);
+                clim.push_back(rows[i].scaClim);
+            }
+            const std::vector<float> azmIncl = Accumulate_Zonal_Melt(incl, sca);
+            const std::vector<float> azmExcl = Accumulate_Zonal_Melt(excl, sca);
+            const ChangedClimateMelt changed = MapChangedClimateMelt(wa, clim, excl);
+            for (int i = a; i < b; ++i) {
+                const size_t k = size_t(i - a);
+                rows[i].azmIncl = azmIncl[k];
+                rows[i].azmExcl = azmExcl[k];
+                rows[i].azmWork = changed.work[k];
+                rows[i].azmExclWA = changed.exclWA[k];
+            }
+            a = b;
+        }
+
         {
             db::Batch batch(db);
             for (const Row& r : rows)
                 db.Execute(QStringLiteral("UPDATE SimResults SET SCAclim = ?, SCAclimWA = ?, SCAclimWAMA = ?, "
-                                          "MDCexclWA = ?, MDCexclWAnew = ?, MeltOffset = ? WHERE _rowid_ = ?"),
+                                          "MDCexclWA = ?, MDCexclWAnew = ?, MeltOffset = ?, AZMincl = ?, AZMexcl = ?, "
+                                          "AZMwork = ?, AZMexclWA = ? WHERE _rowid_ = ?"),
                            {Variant(r.scaClim), Variant(r.scaClimWA), Variant(r.scaClimWAMA), Variant(r.mdcExclWA),
-                            Variant(r.mdcExclWAnew), Variant(r.meltOffset), Variant(int32_t(r.rowid))});
+                            Variant(r.mdcExclWAnew), Variant(r.meltOffset), Variant(r.azmIncl), Variant(r.azmExcl),
+                            Variant(r.azmWork), Variant(r.azmExclWA), Variant(int32_t(r.rowid))});
             batch.Commit();
         }
         db.Close();

@@ -6,7 +6,9 @@
 // depletion curve by g; below 1 the summer snow cover is shifted earlier by the days of
 // accumulated melt that cover the deficit -dW. The changed-climate snow cover columns
 // (SCAclim, MDCexclWA, MDCexclWAnew, MeltOffset, SCAclimWA, SCAclimWAMA) of the summer rows
-// are derived from that. Every zone of the basin takes part.
+// are derived from that. Every zone of the basin takes part. The same write also holds the
+// accumulated melt that step 6 shows (AZMincl, AZMexcl, AZMwork, AZMexclWA, ZoneMelt.h): it
+// depends only on the curves of steps 3 and 5.
 #pragma once
 
 #include "common/MainState.h"

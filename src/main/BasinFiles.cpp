@@ -2,6 +2,7 @@
 
 #include "db/Schema.h"
 #include "main/StartUp.h"
+#include "setup/DataViewSession.h"
 #include "platform/basic/Variant.h"
 #include "platform/db/Database.h"
 #include "platform/system/Settings.h"
@@ -29,13 +30,7 @@ namespace {
 // A simulation's name that cannot be a parameter table of its own.
 bool badSimulationName(const QString& name)
 {
-    if (name.trimmed().isEmpty() || schema::IsReservedTableName(name))
-        return true;
-    for (QChar c : name)
-        if (c == QLatin1Char('.') || c == QLatin1Char('!') || c == QLatin1Char('[') || c == QLatin1Char(']') ||
-            c == QLatin1Char('`') || c.unicode() < 0x20)
-            return true;
-    return false;
+    return name.trimmed().isEmpty() || schema::IsReservedTableName(name) || schema::HasRefusedNameCharacter(name);
 }
 
 QString checkOpenDatabase(db::Database& d)
@@ -81,6 +76,14 @@ PendingEdits*& holder()
     static PendingEdits* h = nullptr;
     return h;
 }
+
+// The data-view window's transaction, as its session offers it.
+class DataViewEdits : public PendingEdits {
+public:
+    bool HasPendingEdits() const override { return dataview::TransactionPending(); }
+    void RecordEdits() override { dataview::CommitPending(); }
+    void DiscardEdits() override { dataview::RollBackPending(); }
+};
 
 }  // namespace
 
@@ -139,12 +142,17 @@ QString OpenFailedText(const QString& path, const QString& reason)
 }
 
 void SetPendingEditsHolder(PendingEdits* h) { holder() = h; }
-PendingEdits* PendingEditsHolder() { return holder(); }
+
+PendingEdits* PendingEditsHolder()
+{
+    static DataViewEdits dataView;
+    return holder() ? holder() : &dataView;
+}
 
 bool SettlePendingEdits()
 {
-    PendingEdits* h = holder();
-    if (!h || !h->HasPendingEdits())
+    PendingEdits* h = PendingEditsHolder();
+    if (!h->HasPendingEdits())
         return true;
     const int answer = MsgBox(PendingEditsText, mb::YesNoCancel + mb::Question, PendingEditsTitle);
     if (answer == mb::Yes)

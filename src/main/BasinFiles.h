@@ -58,7 +58,8 @@ public:
     virtual void RecordEdits() = 0;   // as its Done
     virtual void DiscardEdits() = 0;  // as its Cancel
 };
-// The window installs itself while it is open and removes itself (nullptr) when it closes.
+// Without a holder installed, the data-view window's transaction (setup/DataViewSession.h)
+// is the one asked about; a test installs a stand-in and removes it (nullptr).
 void SetPendingEditsHolder(PendingEdits* holder);
 PendingEdits* PendingEditsHolder();
 

@@ -1,5 +1,6 @@
 // Draw_Plot: the frame every plot type shares, and the catalogue of plot types 1 to 16.
 #include "plot/Plot.h"
+#include "plot/PlotInternal.h"
 
 #include "db/Schema.h"
 #include "platform/basic/Colors.h"
@@ -8,6 +9,8 @@
 #include <cmath>
 
 namespace dv::plot {
+
+using namespace detail;
 
 QString PlotListText(int type)
 {
@@ -48,35 +51,6 @@ bool NumericX(int type) { return type == 14 || type == 20 || type == 22; }
 namespace {
 
 const QString AverageTemperatureText = QStringLiteral("Average Temperature (Tavg)");
-
-// One statement of the engine: a failure is skipped and the engine goes on.
-template <class F>
-bool Try(F&& f)
-{
-    try {
-        f();
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
-QString UnitLabel(int k)
-{
-    const int u = g::UnitSystem == 1 ? 1 : 0;
-    return g::UnitLabels[static_cast<size_t>(k)][static_cast<size_t>(u)];
-}
-QString FirstFour(int k) { return UnitLabel(k).left(4) + QStringLiteral(")"); }
-
-QString ZoneName(int z) { return QStringLiteral("Zone ") + QChar(64 + z); }
-
-// What a plot type queries: the select list, the table, the aggregates and the fields.
-struct Query {
-    QString select;      // "" for none
-    QString from;        // table, quoted
-    QString aggregates;  // statistics select list
-    int xField = 1, yField = 2, y2Field = -1;
-};
 
 Query CatalogueQuery(int type, const MainState& main, bool average)
 {
@@ -147,7 +121,9 @@ Query CatalogueQuery(int type, const MainState& main, bool average)
     return q;
 }
 
-void SetAxisTitles(int type)
+}  // namespace
+
+void detail::SetAxisTitles(int type)
 {
     switch (type) {
     case 1: g::AxisTitleY = UnitLabel(6); break;
@@ -172,16 +148,7 @@ void SetAxisTitles(int type)
     }
 }
 
-float Field(db::Recordset& rs, const QString& name)
-{
-    const Variant v = rs.Value(name);
-    return v.isNull() ? 0.0f : static_cast<float>(v.toDouble());
-}
-
-void Axes(const MainState& main, PlotSurface& s, int mode)
-{
-    Draw_Plot_Axes(main, s, g::PlotLimits[0], g::PlotLimits[1], g::PlotLimits[2], g::PlotLimits[3], mode);
-}
+namespace {
 
 // The usual drawing: axes, one series per zone, lines.
 void CommonDrawing(const MainState& main, PlotSurface& s, const Query& q)
@@ -316,14 +283,8 @@ void DrawAccumulatedMelt(const MainState& main, PlotSurface& s, int rowCount,
     g::PlotLabels.resize(std::max<size_t>(g::PlotLabels.size(), 7));
     g::PlotLabels[5] = QStringLiteral("AZM_incl");
     g::PlotLabels[6] = QStringLiteral("AZM_excl");
-    if (minX)
-        g::PlotLimits[0] = *minX;
-    if (maxX)
-        g::PlotLimits[1] = *maxX;
-    if (minY)
-        g::PlotLimits[2] = *minY;
-    if (maxY)
-        g::PlotLimits[3] = *maxY + *maxY / 20;
+    // 5 % above the period's total zonal melt.
+    ApplyLimits(minX, maxX, minY, maxY ? std::optional<float>(*maxY + *maxY / 20) : std::nullopt);
     SetAxisTitles(15);
     Axes(main, s, 0);
     Draw_Plot_Lines(s, g::PlotX, g::PlotY, 0);
@@ -449,18 +410,34 @@ void Draw_Plot(const MainState& main, PlotSurface& s)
         }
         if (type == 3 && !average)
             seriesCount = 2;
+    } else if (type >= 18) {
+        q = ClimateQuery(type);
+        if (type == 18) {
+            g::PlotLabels[5] = QStringLiteral("Simulated Runoff, Present Climate");
+            g::PlotLabels[6] = QStringLiteral("Simulated Runoff, Changed Climate");
+        }
+    }
+    // 12. Type 18 is drawn by the runoff drawing.
+    if (type == 18)
+        g::PlotTypeWork = 1;
+    // The areal water equivalent: the summer days' rows, the winter days' statistics.
+    db::Params dataParams = params, statsParams = params;
+    if (type == 23) {
+        where = QStringLiteral(" WHERE Zone = ? AND (Date >= ? AND Date <= ?)");
+        dataParams = {Variant(int16_t(g::PlotZone)), Variant(Date(g::WinterEnd.serial + 1)), Variant(g::StepEndDate)};
+        statsParams = {Variant(int16_t(g::PlotZone)), Variant(g::SimPeriodStart), Variant(g::WinterEnd)};
     }
     // 13. Rows and the statistics row.
-    std::optional<float> minY, maxY, minX, maxX, highQ;
+    std::optional<float> minY, maxY, minX, maxX, highQ, highC1a;
     if (!q.select.isEmpty()) {
         Try([&] {
             g::PlotRs = g::PlotDb.OpenRecordset(q.select + QStringLiteral(" FROM ") + q.from + where +
                                                     QStringLiteral(" ORDER BY Zone, Date"),
-                                                db::RecordsetType::Dynaset, params);
+                                                db::RecordsetType::Dynaset, dataParams);
         });
         Try([&] {
             g::StatsRs = g::PlotDb.OpenRecordset(q.aggregates + QStringLiteral(" FROM ") + q.from + where,
-                                                 db::RecordsetType::Snapshot, params);
+                                                 db::RecordsetType::Snapshot, statsParams);
         });
         auto read = [](const char* name, std::optional<float>& to) {
             Try([&] {
@@ -473,11 +450,12 @@ void Draw_Plot(const MainState& main, PlotSurface& s)
         read("Max_y", maxY);
         read("Min_x", minX);
         read("Max_x", maxX);
-        if (type == 1)
+        if (g::PlotTypeWork == 1)
             read("High_DlyQ", highQ);
+        read("High_c1a", highC1a);
     }
     // 14. Series names, after the zones whose rows the query holds.
-    if (type != 1 && type <= 16) {
+    if (g::PlotTypeWork != 1 && type != SeparatorType) {
         std::vector<int> zones;
         Try([&] {
             if (g::PlotRs.isOpen() && g::PlotRs.RecordCount() > 0)
@@ -508,15 +486,8 @@ void Draw_Plot(const MainState& main, PlotSurface& s)
     // 16.
     g::PlotLabels[0] = s.PlotItemText(type);
     g::PlotLabels[1] = main.lblSimName + QStringLiteral(" (") + g::BasinDB + QStringLiteral(")");
-    // 17.
-    if (minX)
-        g::PlotLimits[0] = *minX;
-    if (maxX)
-        g::PlotLimits[1] = *maxX + 1;
-    if (minY)
-        g::PlotLimits[2] = *minY;
-    if (maxY)
-        g::PlotLimits[3] = *maxY;
+    // 17. For date plots the day after the last date.
+    ApplyLimits(minX, maxX ? std::optional<float>(*maxX + 1) : std::nullopt, minY, maxY);
     // 18.
     s.Stats().visible = false;
     // 19.
@@ -545,6 +516,10 @@ void Draw_Plot(const MainState& main, PlotSurface& s)
     case 14: DrawDepletion(main, s, rowCount); break;
     case 15: DrawAccumulatedMelt(main, s, rowCount, minX, maxX, minY, maxY); break;
     case 16: DrawComponents(main, s, rowCount, minX, maxX); break;
+    case 18: DrawRunoff(main, s, q, rowCount, maxY, highQ, minX, maxX); break;
+    case 19: case 20: case 21: case 22: case 23:
+        DrawClimate(main, s, q, rowCount, minY, maxY, minX, maxX, highC1a);
+        break;
     case 4: case 5: case 6: case 8: CommonDrawing(main, s, q); break;
     default: break;  // the separator draws nothing
     }

@@ -60,9 +60,41 @@ void Save_Plot_Text(const MainState& main, const g::SingleMatrix& x, const g::Si
     out.line(QStringLiteral("Plot Name  : ") + label(0));
     const int n = x.rows - 1;
     const double x0 = g::PlotLimits[0], x1 = g::PlotLimits[1];
+    if (g::PlotType == 19) {
+        // Snow cover before and after: the rows of each plotted zone, both columns.
+        step([&] { g::PlotRs.MoveFirst(); });
+        for (int i = 0; i < n; ++i) {
+            out.line();
+            if (i + 1 > n / 2)
+                break;
+            out.line(QStringLiteral("Zone# ") + QString::number(i + 1) +
+                     (n == 2 * g::NumZones ? QStringLiteral("    SCApresent    SCAchanged")
+                                           : QStringLiteral("          SCApresent    SCAchanged")));
+            step([&] {
+                const int count = static_cast<int>(x(i, 0));
+                for (int p = 1; p <= count && !g::PlotRs.Eof(); ++p, g::PlotRs.MoveNext()) {
+                    const double xv = x(i, p);
+                    if (xv < x0 || xv > x1)
+                        continue;
+                    const Variant sca = g::PlotRs.Value(QStringLiteral("SCA"));
+                    const Variant changed = g::PlotRs.Value(QStringLiteral("SCAclimWAMA"));
+                    out.text(ShortDate(g::PlotRs.Value(QStringLiteral("Date")).toDate()))
+                        .tab(15)
+                        .number(sca.isNull() ? 0.0f : sca.toSingle())
+                        .tab(28)
+                        .number(changed.isNull() ? 0.0f : changed.toSingle())
+                        .endLine();
+                }
+            });
+        }
+        step([&] { file.close(); });
+        return;
+    }
     for (int i = 0; i < n; ++i) {
         out.line();
-        out.line(QStringLiteral("Line# ") + QString::number(i + 1) + QStringLiteral(": ") + label(size_t(i) + 5));
+        // The areal water equivalent exports its summer curve, named as its legend names it.
+        const size_t name = g::PlotType == 23 ? 10 : size_t(i) + 5;
+        out.line(QStringLiteral("Line# ") + QString::number(i + 1) + QStringLiteral(": ") + label(name));
         step([&] {
             // Every point the series holds (its count), within the x range on display.
             const int count = static_cast<int>(x(i, 0));

@@ -66,6 +66,7 @@ public:
     virtual QString ZoneItemText(int item) const = 0;  // zone list item 1..NumZones + 1
     virtual QString MaxXText() const = 0;
     virtual QString MaxYText() const = 0;
+    virtual void SetMaxYText(const QString& text) = 0;
     virtual void SetCaption(const QString& caption) = 0;
 };
 
@@ -81,6 +82,7 @@ public:
     QString ZoneItemText(int item) const override { return zoneItems.value(item - 1); }
     QString MaxXText() const override { return maxX; }
     QString MaxYText() const override { return maxY; }
+    void SetMaxYText(const QString& text) override { maxY = text; }
     void SetCaption(const QString& c) override { caption = c; }
 
     Canvas picture;

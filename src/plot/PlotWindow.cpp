@@ -17,8 +17,8 @@
 namespace dv::plot {
 
 namespace {
-// The plot types this program draws; the others stay disabled in the plot list.
-bool Drawn(int type) { return type >= 1 && type <= 16 && type != SeparatorType; }
+// The separator is never a plot.
+bool Drawn(int type) { return type >= 1 && type <= PlotTypeCount && type != SeparatorType; }
 }  // namespace
 
 PlotWindowModel::PlotWindowModel(const MainState& main, int widthPx, int heightPx)

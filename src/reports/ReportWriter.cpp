@@ -104,7 +104,7 @@ bool tempByZone(const ReportContext& c) { return simValue(c, simcol::TempDist) =
 bool tempBasinWide(const ReportContext& c) { return simValue(c, simcol::TempDist) == QLatin1String("0"); }
 QString tempType(const ReportContext& c) { return simCell(c, simcol::TempType); }
 QString runNumberText(const ReportContext& c) { return simCell(c, simcol::RunNumber); }
-// The run number at the start of its text, whole: the text may hold more than 16 bits take.
+// The run number at the start of its text, whole: the text may hold more than a 16-bit number.
 double runNumber(const ReportContext& c) { return RoundHalfEven(Val(runNumberText(c))); }
 
 // The comments as lines of at most 78 characters, broken between words.

@@ -260,6 +260,12 @@ AcceptResult SimDefinition_Accept(SimDefinition& s, MainState& main)
         }
     }
 
+    // What a failed write puts back, so that no half-defined simulation is left behind.
+    const int16_t unitsBefore = g::UnitSystem;
+    const Date periodStartBefore = g::SimPeriodStart;
+    const Date periodEndBefore = g::SimPeriodEnd;
+    const GridModel gridBefore = main.SimGrid;
+
     if (g::UnitSystem == -1) {
         if (MsgBox(UnitsQuestionText, mb::OKCancel, UnitsQuestionTitle) == mb::Cancel)
             return AcceptResult::StayOpen;
@@ -292,26 +298,43 @@ AcceptResult SimDefinition_Accept(SimDefinition& s, MainState& main)
     grid.setText(row, simcol::Comments, s.txt);
 
     if (fillParameters) {
-        int16_t answer = 0;
-        ParameterFill fill;
-        fill.values = values;
-        fill.overwriteExisting = true;
-        QString failures;
-        g::DataEntryMode = 1;
-        PopulateOutcome p = Populate_Records(g::WorkDB, name, answer, &main, &fill);
-        if (p.errorNumber != 0)
-            failures = QString::number(p.errorNumber) + QStringLiteral(": ") + p.errorText;
-        if (s.mode == 0) {
-            g::DataEntryMode = 0;
-            p = Populate_Records(g::WorkDB, QString(), answer, &main);
-            if (p.errorNumber != 0 && failures.isEmpty())
-                failures = QString::number(p.errorNumber) + QStringLiteral(": ") + p.errorText;
+        // The parameter rows and the daily rows are kept together or not at all.
+        QString failure;
+        try {
+            db::Database held = db::Database::Open(g::WorkDB);
+            db::BeginTrans();
+            int16_t answer = 0;
+            ParameterFill fill;
+            fill.values = values;
+            fill.overwriteExisting = true;
+            g::DataEntryMode = 1;
+            PopulateOutcome p = Populate_Records(g::WorkDB, name, answer, &main, &fill);
+            if (p.errorNumber == 0 && s.mode == 0) {
+                g::DataEntryMode = 0;
+                p = Populate_Records(g::WorkDB, QString(), answer, &main);
+            }
+            if (p.errorNumber != 0) {
+                failure = QString::number(p.errorNumber) + QStringLiteral(": ") + p.errorText;
+                db::Rollback();
+            } else {
+                db::CommitTrans();
+            }
+        } catch (const VbError& e) {
+            failure = QString::number(e.number()) + QStringLiteral(": ") + e.description();
+        } catch (const std::exception& e) {
+            failure = QStringLiteral("-1: ") + QString::fromLocal8Bit(e.what());
         }
-        if (!failures.isEmpty())
-            reportFailure(QStringLiteral("Not all rows of the simulation '") + name +
-                              QStringLiteral("' could be written to the working database (error ") + failures +
-                              QStringLiteral(").  Add the missing rows from the Data menu."),
+        if (!failure.isEmpty()) {
+            main.SimGrid = gridBefore;
+            g::UnitSystem = unitsBefore;
+            g::SimPeriodStart = periodStartBefore;
+            g::SimPeriodEnd = periodEndBefore;
+            reportFailure(QStringLiteral("The rows of the simulation '") + name +
+                              QStringLiteral("' could not be written to the working database (error ") + failure +
+                              QStringLiteral(").  The simulation was not saved."),
                           QStringLiteral("Simulation rows not written"));
+            return AcceptResult::StayOpen;
+        }
     }
 
     g::ChangedSinceRun = true;

@@ -67,6 +67,8 @@ enum class AcceptResult { StayOpen, Accepted };
 // units, the parameter table created when it is missing (a failure is reported and the window
 // stays open), the grid row appended (modes 0, 2) or rewritten (mode 1), the rows of the
 // simulation populated, the flags set, and the accepted row made the current simulation.
+// A failure to write the rows keeps none of them, puts the grid and the unit system back,
+// is reported and keeps the window open.
 // On Accepted the caller closes the window; g::SimEditMode is left for the window's unload.
 AcceptResult SimDefinition_Accept(SimDefinition& s, MainState& main);
 

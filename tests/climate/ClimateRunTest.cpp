@@ -126,6 +126,20 @@ TEST_F(ClimateRunTest, SixStepsInOrderEachWithItsPeriod)
         }
     }
     EXPECT_TRUE(g::ResultsValid);
+    // Each step's statistics over its own period and columns (zone 1's rows; volumes in
+    // 10^6 m3 = daily runoff summed x 86400 / 10^6): the winter's measured and changed-climate
+    // computed runoff, the summer's measured, present (DailyQPresent) and changed (DailyQ).
+    const Date summer(winterEnd.serial + 1);
+    const auto volume = [&](const QString& col, Date from, Date to) { return Sum(col, 1, from, to) * 0.0864; };
+    const auto cell = [&](int row, int col) { return stats.SpdStat.text(row, col).toDouble(); };
+    EXPECT_NEAR(cell(1, 2), volume("ActualQ", first, winterEnd), 1e-3);
+    EXPECT_NEAR(cell(4, 3), volume("DailyQ", first, winterEnd), 1e-3);
+    EXPECT_NEAR(cell(1, 4), volume("ActualQ", summer, g::SimPeriodEnd), 1e-3);
+    EXPECT_NEAR(cell(4, 4), volume("DailyQPresent", summer, g::SimPeriodEnd), 1e-3);
+    EXPECT_NEAR(cell(1, 5), volume("DailyQPresent", summer, g::SimPeriodEnd), 1e-3) << "step 6 measures against step 3";
+    EXPECT_NEAR(cell(4, 5), volume("DailyQ", summer, g::SimPeriodEnd), 1e-3);
+    EXPECT_EQ(stats.vaSpread1.text(3, 2), stats.SpdStat.text(4, 5));
+
     // The summary's cells name their sources after step 6.
     using Cells = std::vector<std::pair<int, int>>;
     run.SummaryClick(1, 3);
@@ -140,6 +154,49 @@ TEST_F(ClimateRunTest, SixStepsInOrderEachWithItsPeriod)
     run.Closing();
     EXPECT_EQ(g::ClimateStep, 6);
     EXPECT_TRUE(g::ResultsValid);
+}
+
+TEST_F(ClimateRunTest, AFailedStepCanBeRunAgainAndAFailedStepSixCompletesNothing)
+{
+    ui.acceptAll();
+    ClimateRun run(main, stats);
+    run.Load();
+    run.ChooseScenario("Warm +2");
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(run.RunStep(i));
+    // A summer day without its changed temperature: step 4's first pass fails, so its snow
+    // pass does not run on half-made degree days; the step says so and stays offered.
+    const Date day = Date(winterEnd.serial + 5);
+    db.Execute("UPDATE SimResults SET TAvgCC = NULL WHERE Zone = 1 AND Date = ?", {Variant(day)});
+    const double sumAT = Sum("SumAT", 1, Date(winterEnd.serial + 1), g::SimPeriodEnd);
+    ui.clear();
+    ui.acceptAll();
+    EXPECT_FALSE(run.RunStep(3));
+    EXPECT_EQ(ui.prompts().back().prompt, "Climate change, step 4 was 'cancelled' by the user");
+    EXPECT_EQ(ui.prompts().back().title, "CC run suspended");
+    EXPECT_EQ(Sum("SumAT", 1, Date(winterEnd.serial + 1), g::SimPeriodEnd), sumAT) << "no snow pass";
+    EXPECT_EQ(run.StepEnabled, Only(3));
+    EXPECT_FALSE(run.StepTicked[3]);
+    EXPECT_TRUE(g::LastRunSimulation.isEmpty()) << "the results are not current";
+
+    db.Execute("UPDATE SimResults SET TAvgCC = TAvg + 2 WHERE Zone = 1 AND Date = ?", {Variant(day)});
+    ASSERT_TRUE(run.RunStep(3));
+    ui.type("");
+    ui.type("");
+    ASSERT_TRUE(run.RunStep(4));
+
+    // Step 6 without the adjusted snow cover of a day: no completion.
+    db.Execute("UPDATE SimResults SET SCAclimWAMA = NULL WHERE Zone = 2 AND Date = ?", {Variant(day)});
+    ui.clear();
+    ui.acceptAll();
+    EXPECT_FALSE(run.RunStep(5));
+    EXPECT_EQ(ui.prompts().back().prompt, "Climate change, step 6 was 'cancelled' by the user");
+    EXPECT_FALSE(run.DoneEnabled);
+    EXPECT_TRUE(run.AbortEnabled);
+    EXPECT_NE(run.RunCaption, "Run completed");
+    EXPECT_EQ(g::SummerStart.serial, Date().serial);
+    EXPECT_EQ(run.StepEnabled, Only(5));
+    EXPECT_TRUE(g::LastRunSimulation.isEmpty());
 }
 
 TEST_F(ClimateRunTest, StepOneRefusesAWinterThatLeavesNoSummer)

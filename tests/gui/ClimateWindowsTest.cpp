@@ -7,6 +7,7 @@
 #include "main/gui/frmNVK.h"
 #include "platform/forms/RichTextBox.h"
 #include "platform/grid/Spread.h"
+#include "platform/printer/RecordingPrinter.h"
 #include "platform/system/Screen.h"
 #include "platform/system/Settings.h"
 #include "platform/ui/ScriptedUi.h"
@@ -67,6 +68,7 @@ protected:
     const Date first = DateSerial(2003, 10, 1);
     QTemporaryDir dir;
     ScriptedUi ui;
+    RecordingPrinterList printers;
     std::unique_ptr<frmNVK> main;
 };
 
@@ -101,6 +103,21 @@ TEST_F(ClimateWindowsTest, ScenarioWindowCreatesAScenarioAndWritesItsGrid)
         EXPECT_EQ(rows[1][3].toLong(), 0);
     }
     Shot(form, "frmCC");
+    // Print: the grid under the scenario's heading, with its name and comments.
+    g::PageMargins = {1, 1, 1, 1, 1, 0};
+    PrintDialogResult printed;
+    printed.ok = true;
+    printed.printer = "Recorder";
+    ui.print(printed);
+    form.Command2[0]->click();
+    ASSERT_EQ(printers.recorder().Documents().size(), 1u);
+    QStringList texts;
+    for (const auto& page : printers.recorder().Documents()[0].pages)
+        for (const auto& item : page)
+            texts << item.text;
+    EXPECT_TRUE(texts.join(" ").contains("Climate Change Scenario")) << texts.join("|").toStdString();
+    EXPECT_TRUE(texts.join(" ").contains("Warm +2"));
+    EXPECT_TRUE(texts.join(" ").contains("Average Temperature"));
 
     // QuickHelp: a click shows the control's text, commands only explain, closing is refused.
     auto* toolbar = form.Window()->findChild<QToolButton*>();
@@ -115,7 +132,8 @@ TEST_F(ClimateWindowsTest, ScenarioWindowCreatesAScenarioAndWritesItsGrid)
     EXPECT_TRUE(form.lblHelp->Text().startsWith("Comments:")) << form.lblHelp->Text().toStdString();
     form.Command2[1]->click();  // New only explains
     EXPECT_TRUE(form.lblHelp->Text().startsWith("New:"));
-    EXPECT_EQ(ui.prompts().size(), 1u);
+    EXPECT_EQ(ui.prompts().size(), 2u);  // the name asked and the print dialog, nothing more
+    EXPECT_EQ(ui.printDialogs().size(), 1u);
     form.Window()->close();
     EXPECT_TRUE(form.Loaded());
     EXPECT_EQ(form.lblHelp->Text(),
@@ -128,7 +146,7 @@ TEST_F(ClimateWindowsTest, ScenarioWindowCreatesAScenarioAndWritesItsGrid)
     EXPECT_FALSE(form.Loaded());
     EXPECT_TRUE(g::SavePending);
     EXPECT_TRUE(g::ChangedSinceRun);
-    EXPECT_EQ(ui.prompts().size(), 1u);
+    EXPECT_EQ(ui.prompts().size(), 2u);
 }
 
 TEST_F(ClimateWindowsTest, RunWindowTakesTheSimulationThroughSixSteps)
@@ -163,6 +181,8 @@ TEST_F(ClimateWindowsTest, RunWindowTakesTheSimulationThroughSixSteps)
     EXPECT_FALSE(form.Command1[1]->isEnabled());
     EXPECT_EQ(form.Stats().SpdStat.text(0, 5), "Step 6");
     EXPECT_FALSE(form.Stats().vaSpread1.text(3, 2).isEmpty()) << "changed-climate summer volume";
+    const auto shown = [&](int row, int col) { return form.vaSpread1->model()->index(row - 1, col - 1).data().toString(); };
+    EXPECT_NEAR(shown(2, 3).toDouble(), shown(2, 1).toDouble() + shown(2, 2).toDouble(), 0.0015) << "the year";
     EXPECT_TRUE(QFile::exists(dir.path() + "/NVK_DfGN.out"));
     Shot(form, "frmCtrlClim");
     form.Command1[0]->click();  // Done

@@ -3,6 +3,7 @@
 #include "common/FileDialog.h"
 #include "common/Globals.h"
 #include "common/InitGlobals.h"
+#include "db/Schema.h"
 #include "main/gui/frmNVK.h"
 #include "platform/basic/DateTime.h"
 #include "platform/db/Database.h"
@@ -11,6 +12,7 @@
 #include "platform/system/Settings.h"
 #include "platform/ui/ScriptedUi.h"
 #include "setup/DataView.h"
+#include "main/BasinFiles.h"
 #include "setup/DataViewSession.h"
 #include "setup/gui/frmData.h"
 
@@ -268,19 +270,26 @@ TEST_F(DataViewWindowTest, TheFileMenuSettlesThePendingTransaction)
     open();
     type(1, 2, "42");
     g::ResultsValid = true;
-    dataview::CommitPending();
+    ui.answer(mb::Yes);
+    EXPECT_TRUE(SettlePendingEdits());
+    ASSERT_EQ(ui.prompts().size(), 1u) << "only the File menu's question, not Done's";
+    EXPECT_EQ(ui.prompts()[0].title, PendingEditsTitle);
     EXPECT_FALSE(view().Loaded());
     EXPECT_FALSE(dataview::TransactionPending());
     EXPECT_DOUBLE_EQ(stored(1, 0), 42);
     EXPECT_FALSE(g::ResultsValid);
-    EXPECT_TRUE(ui.prompts().empty()) << "the File menu asked already";
 
     open();
     type(1, 2, "43");
-    dataview::RollBackPending();
+    ui.answer(mb::Cancel);
+    EXPECT_FALSE(SettlePendingEdits());
+    EXPECT_TRUE(view().Loaded()) << "Cancel returns to the data view";
+    ui.answer(mb::No);
+    EXPECT_TRUE(SettlePendingEdits());
     EXPECT_FALSE(view().Loaded());
     EXPECT_DOUBLE_EQ(stored(1, 0), 42);
-    dataview::CommitPending();  // nothing pending: nothing happens
+    EXPECT_TRUE(SettlePendingEdits()) << "nothing pending: nothing asked";
+    EXPECT_EQ(ui.prompts().size(), 3u);
 }
 
 TEST_F(DataViewWindowTest, QuickHelpLocksEveryCellAndGivesTheViewsLocksBack)
@@ -295,6 +304,70 @@ TEST_F(DataViewWindowTest, QuickHelpLocksEveryCellAndGivesTheViewsLocksBack)
     view().btnHelp_Click();
     EXPECT_FALSE(view().grid->Lock(1, 2));
     EXPECT_TRUE(view().grid->Lock(1, 1));
+}
+
+class DataMenuTest : public DataViewWindowTest {
+protected:
+    // The simulation "Sim" over 4/1/1990 to the given day, its parameters for every day.
+    void simulation(int lastDay, int daysWithParameters)
+    {
+        db::Database d = db::Database::Open(g::WorkDB);
+        d.CreateTable("Sim", schema::ParameterTableFields());
+        for (int z = 1; z <= 2; ++z)
+            for (int i = 0; i < daysWithParameters; ++i)
+                d.Execute("INSERT INTO Sim (Zone, Date, Tcrit, LagTime, LapseRate, An, Cs, Cr, RCA, Xcoeff, Ycoeff) "
+                          "VALUES (?, ?, 0.75, 6, 0.65, 0.45, 0.9, 0.8, 0, 1.05, 0.02)",
+                          {Variant(int16_t(z)), Variant(Date(Apr1 + i))});
+        MainState& s = main->State();
+        s.SimGrid.MaxRows = 1;
+        s.SimGrid.setText(1, simcol::Name, "Sim");
+        s.SimGrid.setText(1, simcol::StartDate, ShortDate(Date(Apr1)));
+        s.SimGrid.setText(1, simcol::EndDate, ShortDate(Date(Apr1 + lastDay)));
+        s.lblSimName = s.lblSimVisible = "Sim";
+        main->ShowState();
+    }
+};
+
+TEST_F(DataMenuTest, ParametersOpenTheParameterView)
+{
+    simulation(9, 10);
+    main->mnuDataOpt_Click(5);
+    ASSERT_TRUE(view().Loaded());
+    EXPECT_EQ(view().Caption(), "Edit simulation parameters");
+    EXPECT_EQ(view().grid->MaxCols(), 10);
+    EXPECT_EQ(view().grid->MaxRows(), 10);
+    EXPECT_EQ(view().grid->Cells().cellType(1, 8), CellType::Integer) << "RCA";
+    EXPECT_EQ(view().grid->CellText(1, 9), "1.0500");
+    EXPECT_EQ(view().grid->toolTip(), "Parameter table for simulation Sim");
+    EXPECT_TRUE(ui.prompts().empty());
+}
+
+TEST_F(DataMenuTest, RefusalsOpenNothing)
+{
+    simulation(366, 10);  // 367 days
+    main->mnuDataOpt_Click(5);
+    EXPECT_FALSE(view().Loaded());
+    ASSERT_EQ(ui.prompts().size(), 1u);
+    EXPECT_EQ(ui.prompts()[0].prompt, "Date range error!  366 ");
+
+    // Results of another period than the run's: the mismatch message, no window.
+    main->State().SimGrid.setText(1, simcol::EndDate, ShortDate(Date(Apr1 + 9)));
+    db::Database::Open(g::WorkDB).CreateTable("SimResults", schema::SimResultsFields());
+    main->mnuDataOpt_Click(7);
+    EXPECT_FALSE(view().Loaded());
+    ASSERT_EQ(ui.prompts().size(), 2u);
+    EXPECT_EQ(ui.prompts()[1].prompt, "Simulation results table does not match the current simulation.  "
+                                      "Please run the current simulation/climate change again.");
+}
+
+TEST_F(DataMenuTest, InQuickHelpModeTheItemsOnlyShowTheirTexts)
+{
+    simulation(9, 10);
+    Screen::SetMousePointer(mp::ArrowQuestion);
+    main->mnuDataOpt_Click(5);
+    main->mnuDataOptVar_Click(1);
+    EXPECT_FALSE(view().Loaded());
+    EXPECT_TRUE(ui.prompts().empty());
 }
 
 }  // namespace

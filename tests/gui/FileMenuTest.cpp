@@ -3,12 +3,14 @@
 // unrecorded edits.
 #include "common/FileDialog.h"
 #include "common/Globals.h"
+#include "db/BasinDb.h"
 #include "db/Schema.h"
 #include "main/BasinFiles.h"
 #include "main/MainPanel.h"
 #include "main/gui/Openers.h"
 #include "main/gui/frmNVK.h"
 #include "platform/basic/DateTime.h"
+#include "setup/DataViewSession.h"
 #include "platform/db/Database.h"
 #include "platform/grid/Spread.h"
 #include "platform/forms/RichTextBox.h"
@@ -19,12 +21,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QLineEdit>
+#include <QHeaderView>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -465,6 +469,9 @@ TEST_F(FileMenuTest, DisplayAfterALoad)
 {
     open(b);
     EXPECT_EQ(form->lblSimName->text(), "Summer");  // the first row
+    // Both simulation rows are on the screen, not only in the window's model.
+    ASSERT_EQ(form->DBGrid1->verticalHeader()->count(), 2);
+    EXPECT_GT(form->DBGrid1->rowHeight(1), 0);
     EXPECT_FALSE(form->Text[1]->isVisibleTo(form->Window()));
     EXPECT_EQ(form->lblZones->text(), "1");
     EXPECT_EQ(form->lblBasinArea->text(), "50.00");
@@ -479,6 +486,130 @@ TEST_F(FileMenuTest, DisplayAfterALoad)
     form->Panel().Sim_Click(1, 2);
     form->mnuFileItem_Click(4);
     EXPECT_EQ(form->lblSimName->text(), "Winter");
+}
+
+}  // namespace
+}  // namespace dv
+
+namespace dv {
+namespace {
+
+TEST_F(FileMenuTest, ImportIntoANewBasinMarksItUnsaved)
+{
+    const QString legacy = dir.filePath("legacy/one_zone_v311.nvk");
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("legacy")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(DRAVIK_SOURCE_DIR) + "/tests/db/fixtures/one_zone_v311.nvk", legacy));
+    // The simulation window accepts the imported simulation as its Accept does.
+    SetSimOptionsOpener([](MainState& m) {
+        const int r = ++m.SimGrid.MaxRows;
+        m.SimGrid.setText(r, simcol::Name, g::ImportFields[0]);
+        m.SimGrid.setText(r, simcol::StartDate, g::ImportFields[2]);
+        m.SimGrid.setText(r, simcol::EndDate, g::ImportFields[4]);
+    });
+    ui.chooseFile(legacy).type("Imported");
+    form->mnuFileItem_Click(2);
+    SetSimOptionsOpener(nullptr);
+    EXPECT_EQ(g::ImportDir, dir.filePath("legacy/"));
+    EXPECT_EQ(form->DBGrid1->MaxRows(), 1);
+    EXPECT_EQ(form->lblSimName->text(), "Imported");  // the imported row is current
+    EXPECT_TRUE(g::SavePending);
+    EXPECT_TRUE(g::ChangedSinceRun);
+    EXPECT_FALSE(form->mnuFileItem[4]->isEnabled());  // no file yet: only Save As
+    EXPECT_TRUE(form->mnuFileItem[5]->isEnabled());
+    EXPECT_TRUE(form->Command1[1]->isEnabled());
+    EXPECT_FALSE(form->Combo1->isVisibleTo(form->Window()));  // the file's units are the basin's
+}
+
+}  // namespace
+}  // namespace dv
+
+namespace dv {
+namespace {
+
+// Without a stand-in the question is about the data view's own session.
+TEST_F(FileMenuTest, TheDataViewSessionIsAskedAbout)
+{
+    open(a);
+    int commits = 0, rollBacks = 0;
+    dataview::SetSession({[&] {
+                              ++commits;
+                              dataview::ClearSession();
+                          },
+                          [&] {
+                              ++rollBacks;
+                              dataview::ClearSession();
+                          }});
+    ui.answer(mb::No);  // drop the view's edits; nothing else pending
+    form->mnuFileItem_Click(0);
+    EXPECT_EQ(ui.prompts().at(0).title, PendingEditsTitle);
+    EXPECT_EQ(rollBacks, 1);
+    EXPECT_EQ(commits, 0);
+    EXPECT_EQ(g::BasinDB, program + "/null.mdb");  // New went on
+    dataview::ClearSession();
+}
+
+}  // namespace
+}  // namespace dv
+
+namespace dv {
+namespace {
+
+TEST_F(FileMenuTest, ABasinWithoutSimulationsOrZoneCount)
+{
+    const QString empty = dir.filePath("empty.mdb");
+    schema::BuildTemplate(empty);
+    {
+        db::Database d = db::Database::Open(empty);
+        d.Execute("UPDATE BasinDescription SET BasinName = 'Bare', Units = 1");
+    }
+    open(empty);
+    EXPECT_EQ(form->Text[0]->text(), "Bare");
+    EXPECT_EQ(form->lblSimVisible->text(), "--");
+    EXPECT_FALSE(form->Command1[1]->isEnabled());
+    EXPECT_FALSE(form->Command1[2]->isEnabled());
+    EXPECT_EQ(form->lblZones->text(), "");
+    EXPECT_TRUE(form->Text[1]->isVisibleTo(form->Window()));  // the zone count is still to be given
+    EXPECT_EQ(form->lblUnits->text(), "English");
+    EXPECT_EQ(form->Label1[5]->text(), "Reference Elevation (ft):");
+    EXPECT_TRUE(form->RecentFiles().isEmpty());  // no simulation: not entered
+}
+
+TEST_F(FileMenuTest, EditMenuCutAndPasteOnTheSimulationGrid)
+{
+    open(b);
+    g::SavePending = false;
+    form->DBGrid1->SetActiveCell(simcol::RunNumber, 1);
+    form->mnuEditItem[1]->trigger();  // copy "1"
+    form->DBGrid1->SetActiveCell(simcol::RunNumber, 2);
+    form->State().SimGrid.setText(2, simcol::RunNumber, "7");
+    form->mnuEditItem[2]->trigger();  // paste over "7"
+    EXPECT_EQ(form->State().SimGrid.text(2, simcol::RunNumber), "1");
+    EXPECT_TRUE(g::SavePending);
+    // A cut of the name column leaves the locked names.
+    form->DBGrid1->SetActiveCell(simcol::Name, 1);
+    form->mnuEditItem[0]->trigger();
+    EXPECT_EQ(form->State().SimGrid.text(1, simcol::Name), "Summer");
+}
+
+}  // namespace
+}  // namespace dv
+
+namespace dv {
+namespace {
+
+TEST_F(FileMenuTest, NewWhoseTemplateCopyFailsKeepsTheOpenBasin)
+{
+    open(a);
+    edit("Alpha edited");
+    const Flags before = flags();
+    db::SetCopyFileHook([](const QString&) { throw VbError(61, "Disk full"); });
+    ui.answer(mb::No).answer(mb::OK);
+    form->mnuFileItem_Click(0);
+    db::SetCopyFileHook(nullptr);
+    ASSERT_EQ(ui.prompts().size(), 2u);
+    EXPECT_EQ(ui.prompts()[1].title, "Attempt to create a new database failed.  Please contact developers");
+    EXPECT_EQ(flags(), before);
+    EXPECT_EQ(form->Text[0]->text(), "Alpha edited");
 }
 
 }  // namespace

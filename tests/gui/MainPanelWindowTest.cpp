@@ -16,8 +16,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QDir>
 #include <QFile>
@@ -190,6 +192,7 @@ TEST_F(MainPanelWindowTest, SimulationRowsSelectAndDelete)
     }
     form->Panel().Repaint_Sim_Grid();
     EXPECT_TRUE(form->Command1[1]->isEnabled());
+    EXPECT_EQ(form->DBGrid1->verticalHeader()->count(), 2);  // the view shows the new rows
 
     // The selector the simulation window uses is the row click.
     Select_Simulation_Row(1);
@@ -203,6 +206,7 @@ TEST_F(MainPanelWindowTest, SimulationRowsSelectAndDelete)
     ASSERT_EQ(ui.prompts().size(), 1u);
     EXPECT_EQ(ui.prompts()[0].prompt, "Are you sure you want to delete 'C'?");
     EXPECT_EQ(form->DBGrid1->MaxRows(), 1);
+    EXPECT_EQ(form->DBGrid1->verticalHeader()->count(), 1);
     EXPECT_EQ(form->lblSimVisible->text(), "--");
     EXPECT_FALSE(form->mnuRunSim->isEnabled());
 }
@@ -231,6 +235,31 @@ TEST_F(MainPanelWindowTest, QuickHelpLocksEveryCellAndGivesBackEachOwnLock)
     EXPECT_FALSE(sims.locked(1, simcol::RunNumber));
     EXPECT_TRUE(form->State().ZoneGrid.locked(2, 1));
     EXPECT_FALSE(form->State().ZoneGrid.locked(2, 3));
+}
+
+}  // namespace
+}  // namespace dv
+
+namespace dv {
+namespace {
+
+TEST_F(MainPanelWindowTest, PastedTextIsFilteredLikeTypedText)
+{
+    form->Text[2]->clear();
+    QGuiApplication::clipboard()->setText("12ab");
+    form->Text[2]->paste();
+    EXPECT_EQ(form->Text[2]->text(), "");
+    QGuiApplication::clipboard()->setText("1250");
+    form->Text[2]->paste();
+    EXPECT_EQ(form->State().Text[2], "1250");
+    // A sign inside the latitude gets through to the change check and its message.
+    form->Text[3]->clear();
+    QGuiApplication::clipboard()->setText("4-5");
+    ui.answer(mb::OK);
+    form->Text[3]->paste();
+    ASSERT_EQ(ui.prompts().size(), 1u);
+    EXPECT_EQ(ui.prompts()[0].title, "Invalid character");
+    EXPECT_EQ(form->Text[3]->text(), "45");
 }
 
 }  // namespace

@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStatusBar>
+#include <QTimer>
 
 namespace dv::test {
 namespace {
@@ -192,6 +194,28 @@ TEST_F(OutputDialogTest, ViewWritesTheChosenReportsBesideTheWorkingCopy)
     dialog.Check1[2]->setChecked(false);
     dialog.Command1_Click(1);
     EXPECT_EQ(viewerTitle, QStringLiteral("Measured vs Computed Snowmelt Runoff"));
+}
+
+// The status bar names the report file and keeps the date and the time current while the
+// viewer is open.
+TEST_F(OutputDialogTest, ViewerStatusBarShowsTheFileAndACurrentClock)
+{
+    open();
+    check({2});
+    g::ReportFilePath = frmPrint::ReportPath();
+    frmFileDisp& v = dialog.Viewer();
+    v.Load();
+    EXPECT_EQ(v.panels[0]->text(), QDir::toNativeSeparators(g::ReportFilePath));
+    EXPECT_EQ(v.panels[1]->text(), ShortDate(Now()));
+    EXPECT_EQ(v.panels[2]->text(), TimeText(Now()));
+    SetFixedNow(DateSerial(2024, 1, 3).serial + 16.0 / 24 + 5.0 / 1440);
+    auto* clock = v.StatusBar1->findChild<QTimer*>();
+    ASSERT_NE(clock, nullptr);
+    EXPECT_TRUE(clock->isActive());
+    QMetaObject::invokeMethod(clock, "timeout");
+    EXPECT_EQ(v.panels[1]->text(), ShortDate(Now()));
+    EXPECT_EQ(v.panels[2]->text(), TimeText(Now()));
+    v.Unload();
 }
 
 // The viewer's Reports menu writes the file anew; Print All skips the disabled items and

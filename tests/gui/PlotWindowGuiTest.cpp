@@ -13,7 +13,10 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QApplication>
+#include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QToolButton>
@@ -69,6 +72,10 @@ TEST_F(PlotWindowGuiTest, OpensEmptyDrawsAChoiceAndQuickHelpRestoresTheBoxes)
     EXPECT_EQ(g::PlotType, 2);
     form.Graphtools_ButtonClick(plot::button::GridLn);  // only its text
     EXPECT_EQ(g::GridMode, 0);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(form.Panels[1], &release);
+    EXPECT_EQ(form.lblHelp->Text(), QStringLiteral("The x value (date or depth) under the mouse pointer."));
     form.cmdPlot_Click();  // Done does not close while QuickHelp is on
     EXPECT_TRUE(form.Loaded());
     form.Graphtools_ButtonClick(plot::button::QuickHelp);

@@ -18,6 +18,8 @@
 #include "platform/ui/ScriptedUi.h"
 #include "reports/ResultsText.h"
 #include "reports/gui/Results.h"
+#include "setup/DataView.h"
+#include "setup/gui/frmData.h"
 #include "support/SyntheticBasin.h"
 
 #include <QAction>
@@ -304,6 +306,62 @@ TEST_F(RunMenuWindowTest, ResultsWindowKeepsTheRunMenuLockedUntilItCloses)
     EXPECT_TRUE(enabled(form->mnuRun));
 }
 
+// A run made while a data view holds its transaction writes SimResults inside it: Cancel in
+// the view takes the run's table back, and with it the run's claim to valid results.
+TEST_F(RunMenuWindowTest, DataViewCancelTakesBackTheResultsOfARunMadeInsideIt)
+{
+    selectSimulation();
+    db::Database d = db::Database::Open(g::WorkDB);
+    auto hasResults = [&] { return d.TableExists("SimResults"); };
+    auto openView = [this] {
+        ASSERT_TRUE(PrepareVariablesView(0, form->State()));
+        frmData::ShowDataTable(DataWindowTitle());
+        ASSERT_TRUE(frmData::Instance().Loaded());
+    };
+
+    // No results before the view: Cancel leaves none, and none are offered.
+    g::ChangedSinceRun = true;
+    openView();
+    runSimulation(1);
+    ResultsWindow().Unload();
+    ASSERT_TRUE(g::ResultsValid);
+    frmData::Instance().Command1[1]->click();  // Cancel
+    ASSERT_FALSE(frmData::Instance().Loaded());
+    EXPECT_FALSE(hasResults());
+    EXPECT_FALSE(g::ResultsValid);
+    EXPECT_TRUE(g::LastRunSimulation.isEmpty());
+    EXPECT_TRUE(g::ChangedSinceRun);
+    EXPECT_FALSE(form->mnuDataOpt[7]->isEnabled());
+
+    // A run before the view stands again after the Cancel, as it was.
+    runSimulation(1);
+    ResultsWindow().Unload();
+    ASSERT_TRUE(hasResults());
+    openView();
+    ui.type("3");
+    form->mnuRunForVar[1]->trigger();
+    ResultsWindow().Unload();
+    frmData::Instance().Command1[1]->click();
+    EXPECT_TRUE(hasResults());
+    EXPECT_TRUE(g::ResultsValid);
+    EXPECT_EQ(g::LastRunSimulation, "Synth");
+    EXPECT_FALSE(g::ChangedSinceRun);
+    EXPECT_TRUE(form->mnuDataOpt[7]->isEnabled());
+
+    // Done keeps the run made inside the view.
+    openView();
+    form->State().SimGrid.setText(1, 13, "");  // F16: refused, nothing written
+    ui.answer(mb::OK);
+    runSimulation(1);
+    form->State().SimGrid.setText(1, 13, "20");
+    runSimulation(1);
+    ResultsWindow().Unload();
+    frmData::Instance().Command1[0]->click();
+    EXPECT_TRUE(hasResults());
+    EXPECT_TRUE(g::ResultsValid);
+    EXPECT_EQ(g::LastRunSimulation, "Synth");
+}
+
 TEST_F(RunMenuWindowTest, ForecastAsksItsIntervalFirst)
 {
     selectSimulation();
@@ -415,6 +473,48 @@ TEST_F(RunMenuWindowTest, QuickHelpModeShowsTheTextAndRunsNothing)
     EXPECT_TRUE(pane().startsWith("About:"));
     EXPECT_TRUE(modal.isEmpty());
     EXPECT_TRUE(ui.prompts().empty());
+}
+
+// In QuickHelp mode every command of the Data, Run, Options, Tools, Graphics, Reports and Help
+// menus explains itself (some texts serve two items) and does nothing else.
+TEST_F(RunMenuWindowTest, EveryMenuCommandShowsItsOwnTextInQuickHelpMode)
+{
+    selectSimulation();
+    const std::pair<QAction*, const char*> items[] = {
+        {form->mnuDataOpt[0], "Simulation Definition"},
+        {form->mnuDataOpt[2], "Climate Change Scenario Definition"},
+        {form->mnuDataOptVar[0], "Variables"},
+        {form->mnuDataOptVar[1], "Variables"},
+        {form->mnuDataOpt[5], "Parameters"},
+        {form->mnuDataOpt[7], "Results"},
+        {form->mnuRunSimVar[0], "Melt Season Simulation"},
+        {form->mnuRunSimVar[1], "Year round Simulation"},
+        {form->mnuRunForVar[0], "Melt Season Forecast"},
+        {form->mnuRunForVar[1], "Year round Forecast"},
+        {form->mnuRunClim, "Climate Change"},
+        {form->mnuOptItem[0], "No Snow"},
+        {form->mnuOptItem[5], "Clear Recent Files"},
+        {form->mnuToolsItm[0], "Long-term Monthly Averages"},
+        {form->mnuToolsItm[2], "Convert from Metric to English"},
+        {form->mnuToolsItm[4], "time lag distribution"},
+        {form->mnuWinGraphics, "Graphics"},
+        {form->mnuReports, "Reports"},
+        {form->mnuHelpItm[0], "Help for Dravik main window"},
+        {form->mnuHelpItm[1], "Welcome"},
+        {form->mnuHelpItm[3], "About"},
+        {form->mnuHelpItm[4], "System Information"},
+    };
+    Screen::SetMousePointer(mp::ArrowQuestion);
+    for (const auto& [action, words] : items) {
+        form->lblHelp->SetText(QString());
+        action->setEnabled(true);
+        action->trigger();
+        EXPECT_TRUE(pane().contains(words)) << words << ": " << pane().toStdString();
+        EXPECT_TRUE(pane().endsWith(Note)) << words;
+    }
+    EXPECT_TRUE(ui.prompts().empty());
+    EXPECT_TRUE(modal.isEmpty());
+    EXPECT_FALSE(ResultsWindow().Loaded());
 }
 
 TEST_F(RunMenuWindowTest, NoSnowModeAndClearRecentFiles)

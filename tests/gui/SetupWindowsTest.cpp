@@ -2,7 +2,14 @@
 // through their handlers and keys.
 #include "common/Globals.h"
 #include "common/gui/ModalWindows.h"
+#include "main/MainPanel.h"
 #include "main/StartUp.h"
+#include "main/gui/frmNVK.h"
+#include "common/FileDialog.h"
+#include "platform/system/Settings.h"
+#include <QAction>
+#include <QDir>
+#include <QMenu>
 #include "platform/forms/RichTextBox.h"
 #include "platform/system/Screen.h"
 #include "platform/ui/ScriptedUi.h"
@@ -11,6 +18,9 @@
 #include "setup/gui/SimOptions.h"
 #include "setup/gui/frmPopulate.h"
 #include "setup/gui/frmTimeLagDist.h"
+#include "setup/gui/frmLongTermAvg.h"
+#include "setup/LongTermAverages.h"
+#include "platform/grid/Spread.h"
 #include "support/BasinFixture.h"
 
 #include <QApplication>
@@ -327,6 +337,159 @@ TEST_F(SetupWindows, TimeLagWindowKeysFocusAndAccept)
     w.Command1_Click(0);
     EXPECT_FALSE(w.Loaded());
     EXPECT_EQ(g::TimeLagDist, (std::array<float, 8>{2, 0.6f, 0.4f, 0, 0, 0, 0, 0}));
+}
+
+class AveragesWindow : public SetupWindows {
+protected:
+    void SetUp() override
+    {
+        SetupWindows::SetUp();
+        basin = std::make_unique<TempBasin>(3);
+        QFile::copy(QStringLiteral(DRAVIK_SOURCE_DIR "/data/quickhelp.txt"), g::AppPath + "/quickhelp.txt");
+        db::Database d = basin->open();
+        d.CreateTable(schema::BasinAverages, schema::BasinAveragesFields());
+        for (int z = 1; z <= 3; ++z)
+            for (int m = 1; m <= 12; ++m)
+                d.Execute("INSERT INTO BasinAverages (Zone, Month, TMaxN, TMinN, TAvgN, PrecipN) VALUES (?, ?, ?, 0, 0, 0)",
+                          {Variant(int16_t(z)), Variant(g::MonthNames[size_t(m)]), Variant(float(100 * z + m))});
+    }
+    float storedTMax(int zone, int month)
+    {
+        db::Database d = basin->open();
+        return ReadZoneAverages(d, zone).means[size_t(month)][0].toSingle();
+    }
+};
+
+TEST_F(AveragesWindow, ZonesAreSteppedAndShownByMonth)
+{
+    frmLongTermAvg w;
+    w.Load();
+    EXPECT_EQ(w.Caption(), "Long-term Monthly Averages");
+    EXPECT_EQ(w.Frame2->title(), "Zone 1 of 3");
+    EXPECT_EQ(w.vaSpread1->CellText(3, 1), "March");
+    EXPECT_EQ(w.vaSpread1->CellText(3, 2), "103.000");
+    for (int i = 0; i < 4; ++i)
+        w.UpDown1_Change(+1);
+    EXPECT_EQ(w.Frame2->title(), "Zone 3 of 3");
+    EXPECT_EQ(w.vaSpread1->CellText(12, 2), "312.000");
+    EXPECT_EQ(w.LastQuickHelp(), 16);
+    w.Text1->setText("2");
+    EXPECT_EQ(w.Frame2->title(), "Zone 2 of 3");
+    w.Text1->setText("9");  // no such zone: zone 2 stays
+    EXPECT_EQ(w.ShownZone(), 2);
+    w.Command1_Click(1);
+}
+
+// Recalculate writes inside the window's transaction: Cancel and the close box undo it (the
+// flags stay set), Accept keeps it and marks the results outdated.
+TEST_F(AveragesWindow, RecalculateIsKeptOnlyByAccept)
+{
+    dv::test::DayValues v;
+    v.tmax = 7.0f;
+    v.precip = 1.0f;
+    basin->addDay(1, DateSerial(1990, 5, 10), v);
+    for (int how : {1, -1, 0}) {  // Cancel, close box, Accept
+        g::ChangedSinceRun = g::SavePending = false;
+        g::ResultsValid = true;
+        frmLongTermAvg w;
+        w.Load();
+        ASSERT_TRUE(w.InTransaction());
+        w.Command1_Click(3);
+        EXPECT_EQ(w.vaSpread1->CellText(5, 2), "7.000");
+        EXPECT_TRUE(g::ChangedSinceRun);
+        EXPECT_TRUE(g::SavePending);
+        if (how == -1)
+            w.Unload();
+        else
+            w.Command1_Click(how);
+        EXPECT_FALSE(w.Loaded());
+        EXPECT_FALSE(db::InTransaction());
+        EXPECT_EQ(storedTMax(1, 5), how == 0 ? 7.0f : 105.0f) << how;
+        EXPECT_EQ(storedTMax(1, 6), 106.0f);
+        EXPECT_EQ(g::ResultsValid, how != 0);
+    }
+}
+
+TEST_F(AveragesWindow, RecalculateWithoutDailyDataSaysSoAndChangesNothing)
+{
+    frmLongTermAvg w;
+    w.Load();
+    ScriptedUi ui;
+    ui.answer(mb::OK);
+    w.Command1_Click(3);
+    ASSERT_EQ(ui.prompts().size(), 1u);
+    EXPECT_EQ(ui.prompts()[0].prompt, NoPhysicalDataText);
+    EXPECT_EQ(ui.prompts()[0].title, "No physical data");
+    EXPECT_FALSE(g::ChangedSinceRun);
+    w.btnHelp_ButtonClick();
+    w.Command1_Click(0);  // QuickHelp on: only the text
+    EXPECT_TRUE(w.Loaded());
+    EXPECT_EQ(w.LastQuickHelp(), 1);
+    EXPECT_FALSE(w.Text1->isEnabled());
+    w.btnHelp_ButtonClick();
+    w.Command1_Click(0);
+    EXPECT_FALSE(w.Loaded());
+}
+
+// In the running program: the main window's new-simulation command opens the definition
+// window; its Accept makes the new row the current simulation as a click on it would (its
+// period, run number, the grid's cursor and the menus), so the next run uses its period.
+TEST(DefinitionFromTheMainWindow, AcceptedSimulationBecomesTheCurrentOne)
+{
+    QTemporaryDir dir;
+    g::ResetGlobals();
+    g::ResetSharedServices();
+    g::ResetMainWindow();
+    Screen::Reset();
+    ResetFileDialogFolders();
+    sys::SetSettingsFile(dir.filePath("settings.ini"));
+    const QString program = dir.filePath("program");
+    ASSERT_TRUE(QDir().mkpath(program));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(DRAVIK_PROGRAM_DIR) + "/null.mdb", program + "/null.mdb"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(DRAVIK_SOURCE_DIR) + "/data/quickhelp.txt", program + "/quickhelp.txt"));
+    frmNVK::SetSplashOpener(nullptr);
+    ScriptedUi ui;
+    int definitions = 0;
+    auto previous = SetModalShower([&](Form& f) {
+        if (auto* def = dynamic_cast<SimOptions*>(&f)) {
+            ++definitions;
+            def->Load();
+            def->mtxt[1]->SetText("7");
+            def->mtxt[2]->SetText("04/01/1985");
+            def->mtxt[3]->SetText("04/10/1985");
+            def->Command1_Click(0);
+        }
+        if (f.Loaded())
+            f.Unload();
+    });
+    {
+        frmNVK form;
+        form.SetProgramFolder(program);
+        form.Load();
+        ASSERT_TRUE(form.Loaded());
+        g::NumZones = 1;
+        ui.type("Spring").answer(mb::OK).answer(mb::Yes);  // the units, the daily rows
+        form.Panel().NewSimulation();
+        EXPECT_EQ(definitions, 1);
+        EXPECT_EQ(form.State().SimGrid.MaxRows, 1);
+        EXPECT_EQ(form.lblSimVisible->text(), "Spring");
+        EXPECT_EQ(g::SimPeriodStart, DateSerial(1985, 4, 1));
+        EXPECT_EQ(g::StepEndDate, DateSerial(1985, 4, 10));
+        EXPECT_EQ(g::CurrentRunNumber, 7);
+        EXPECT_EQ(g::CurrentTempType, "Average");
+        EXPECT_EQ(form.DBGrid1->ActiveRow(), 1);
+        EXPECT_TRUE(form.mnuDataOptVar[0]->isEnabled());
+        EXPECT_TRUE(form.mnuToolsItm[0]->isEnabled());
+        EXPECT_TRUE(form.mnuReports->isEnabled());
+        EXPECT_EQ(ui.unanswered(), 0);
+        EXPECT_EQ(ui.prompts().size(), 4u);  // the name, the units, the parameter table, the daily rows
+        Screen::SetMousePointer(mp::Default);
+        form.Unload();
+    }
+    SetModalShower(previous);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    sys::SetSettingsFile({});
+    Screen::Reset();
 }
 
 }  // namespace

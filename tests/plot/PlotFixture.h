@@ -95,7 +95,7 @@ public:
         g::PlotType = int16_t(type);
         g::PlotZone = int16_t(zone);
         g::UserLimitsSet = false;
-        surface->zoneListEnabled = zone > 0 && type != 1;
+        surface->zoneListEnabled = zone > 0 && type != 1 && type != 18;
         plot::Draw_Plot(main, *surface);
     }
     int AllZones() const { return g::NumZones + 1; }

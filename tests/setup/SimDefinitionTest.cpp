@@ -266,8 +266,9 @@ TEST(SimDefinitionAccept, NewSimulationAppendsItsRowFillsItsTablesAndBecomesCurr
     ScriptedUi ui;
     SimDefinition s = Loaded(b.main);
     s.mtxt[6] = "0.4";
-    ui.answer(mb::OK).answer(mb::Yes);
+    ui.answer(mb::Yes);  // the daily rows; the parameter table's message has only OK
     ASSERT_EQ(SimDefinition_Accept(s, b.main), AcceptResult::Accepted);
+    EXPECT_EQ(ui.unanswered(), 0);
 
     ASSERT_EQ(ui.prompts().size(), 2u);
     EXPECT_EQ(ui.prompts()[0].buttons, mb::OKOnly);
@@ -381,5 +382,66 @@ TEST(SimDefinitionDiscard, CancelledNewSimulationLeavesNoEmptyTable)
         SimDefinition_Discard(s);
         db::Database d = b.open();
         EXPECT_EQ(d.TableExists("Run 1"), c.tableKept) << c.mode << c.withRow;
+    }
+}
+
+// A write that fails halfway (here a trigger standing in for a full disk) must not leave a
+// grid row for a simulation whose rows are half written: nothing is kept, the failure is
+// reported and the window stays open; once the cause is gone, Accept adds the simulation once.
+TEST(SimDefinitionAccept, FailedWriteLeavesTheBasinAsItWasAndTheWindowOpen)
+{
+    struct Case {
+        const char* failingTable;
+    };
+    for (const Case c : {Case{"Run 2"}, Case{"PhysicalData"}}) {
+        TempBasin b(2);
+        OneSimulationRow(b, "Old");
+        b.main.lblSimName = "Old";
+        g::UnitSystem = -1;
+        NewSimulationFields("Run 2");
+        b.makeSimulation("Run 2");
+        b.main.lblSimName = "Old";
+        b.addDay(1, DateSerial(1980, 10, 1), {5.0f});
+        {
+            db::Database d = b.open();
+            d.Execute(QStringLiteral("CREATE TRIGGER full BEFORE INSERT ON ") + db::QuoteName(c.failingTable) +
+                      QStringLiteral(" WHEN NEW.Zone = 2 BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        }
+        g::SavePending = false;
+        g::ChangedSinceRun = false;
+        ScriptedUi ui;
+        ui.acceptAll();  // the units question, the parameter message, the daily question
+        SimDefinition s = Loaded(b.main);
+        EXPECT_EQ(SimDefinition_Accept(s, b.main), AcceptResult::StayOpen) << c.failingTable;
+        ASSERT_FALSE(ui.prompts().empty());
+        const Prompt& last = ui.prompts().back();
+        EXPECT_TRUE(last.prompt.startsWith("The rows of the simulation 'Run 2' could not be written to the working "
+                                           "database (error "))
+            << last.prompt.toStdString();
+        EXPECT_TRUE(last.prompt.contains("disk full")) << last.prompt.toStdString();
+        EXPECT_TRUE(last.prompt.endsWith(").  The simulation was not saved.")) << last.prompt.toStdString();
+        EXPECT_EQ(last.title, "Simulation rows not written");
+        EXPECT_EQ(last.buttons, mb::Critical);
+
+        EXPECT_EQ(b.main.SimGrid.MaxRows, 1) << c.failingTable;
+        EXPECT_EQ(b.main.SimGrid.Row, 1);
+        EXPECT_EQ(b.main.SimGrid.text(2, simcol::Name), "");
+        EXPECT_EQ(b.main.lblSimName, "Old");
+        EXPECT_EQ(g::UnitSystem, -1);
+        EXPECT_FALSE(g::SavePending);
+        EXPECT_FALSE(g::ChangedSinceRun);
+        EXPECT_EQ(b.count("Run 2"), 0) << c.failingTable;
+        EXPECT_EQ(b.count("PhysicalData"), 1) << c.failingTable;
+
+        {
+            db::Database d = b.open();
+            d.Execute(QStringLiteral("DROP TRIGGER full"));
+        }
+        ui.clear();
+        ui.acceptAll();
+        ASSERT_EQ(SimDefinition_Accept(s, b.main), AcceptResult::Accepted);
+        EXPECT_EQ(b.main.SimGrid.MaxRows, 2);
+        EXPECT_EQ(b.count("Run 2"), 2 * 365);
+        EXPECT_EQ(b.count("PhysicalData"), 2 * 365);
     }
 }

@@ -291,11 +291,11 @@ void frmCC::Refresh()
     f.LoadingValues = false;
     frameExisting_->setTitle(f.ExistingCaption);
     frameScenario_->setTitle(f.ScenarioCaption);
+    // The list and the two boxes: off for the placeholder "None" and in QuickHelp mode.
     const bool on = f.ScenarioEnabled && !quickHelp_;
     for (QWidget* wdg : {static_cast<QWidget*>(DBCombo1), static_cast<QWidget*>(MaskEdBox2),
                          static_cast<QWidget*>(txtComments)})
-        wdg->setEnabled(!quickHelp_ && (f.ScenarioEnabled || wdg != MaskEdBox2));
-    DBCombo1->setEnabled(on);
+        wdg->setEnabled(on);
     Command2[0]->setEnabled(f.ScenarioEnabled);
     Command2[2]->setEnabled(f.ScenarioEnabled);
     vaSpread1->setEnabled(f.ScenarioEnabled);

@@ -252,6 +252,12 @@ void frmCtrlClim::Refresh()
         statView_.setBackColor(CellBlock::Cell(row, col), LightCyan);
     SpdStat->Refresh();
     Display(summaryView_, stats_.vaSpread1, 4);
+    // The year's volume: winter and summer added, once both are known.
+    for (int row = 1; row <= 3; ++row) {
+        double winter = 0, summer = 0;
+        if (ParseNumber(stats_.vaSpread1.text(row, 1), winter) && ParseNumber(stats_.vaSpread1.text(row, 2), summer))
+            summaryView_.setText(row, 3, Format(Variant(winter + summer), QStringLiteral("0.000")));
+    }
     summaryView_.RowHeadersShow = true;
     summaryView_.setText(4, 0, QStringLiteral(" "));
     summaryView_.setAlign(CellBlock::Row(4), CellAlign::Left);

@@ -8,6 +8,7 @@
 #include "climate/gui/frmCC.h"
 #include "climate/gui/frmCtrlClim.h"
 #include "setup/gui/frmTimeLagDist.h"
+#include "setup/gui/frmLongTermAvg.h"
 #include "setup/DataView.h"
 #include "setup/gui/frmData.h"
 #include "plot/Plot.h"
@@ -37,6 +38,7 @@ void InstallOpeners()
     o.ClimateScenario = [] { ShowScenarioWindow(); };
     o.ClimateRun = [] { ShowClimateRunWindow(); };
     o.TimeLag = [] { ShowTimeLagWindow(); };
+    o.LongTermAverages = [] { ShowLongTermAvgWindow(); };
     o.DataView = [] { frmData::ShowDataTable(DataWindowTitle()); };
     o.ZoneTotals = [] { plot::Compute_Zone_Totals(); };
     InstallReportOpeners(o);

@@ -141,7 +141,8 @@ void showGrid(GridModel& cells, Spread& grid)
         grid.SetGridModel(&cells);
         return;
     }
-    if (grid.model()->rowCount() != cells.MaxRows || grid.model()->columnCount() != cells.MaxCols) {
+    // The headers hold the size the view last took from the model.
+    if (grid.verticalHeader()->count() != cells.MaxRows || grid.horizontalHeader()->count() != cells.MaxCols) {
         grid.Refresh();
         return;
     }

@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -240,6 +241,12 @@ void frmNVK::wireBasinPanel()
             return false;
         });
     }
+
+    // Pasted text passes no key handler: the numeric boxes refuse what could not be typed.
+    const QRegularExpression whole(QStringLiteral("[0-9]*"));
+    const QRegularExpression signedDecimal(QStringLiteral("[0-9-]*\\.?[0-9-]*"));
+    for (int i : {1, 2, 3, 5})
+        Text[i]->setValidator(new QRegularExpressionValidator(i == 3 || i == 5 ? signedDecimal : whole, Text[i]));
 
     // ---- Units ----
     QObject::connect(Combo1, &QComboBox::activated, this, [this](int index) {

@@ -4,6 +4,7 @@
 #include "common/QuickHelp.h"
 #include "common/gui/WindowServices.h"
 #include "db/BasinDb.h"
+#include "main/MainPanel.h"
 #include "main/gui/Openers.h"
 #include "main/gui/frmNVK.h"
 #include "platform/forms/RichTextBox.h"
@@ -35,7 +36,7 @@ void frmNVK::mnuDataOpt_Click(int index)
         g::ImportFields[0] = state_.lblSimName;
         g::SimEditMode = 1;
         Show_Or_Delete_Simulation(1, state_.lblSimName, state_);
-        ShowState();
+        Panel().Repaint_Sim_Grid();
         break;
     case 2:
         g::SqlOrderBy = QStringLiteral(" order by date;");

@@ -61,10 +61,12 @@ Canvas::Canvas(int widthPx, int heightPx)
     image_.fill(CanvasColor(BackColor));
 }
 
-Canvas::~Canvas() = default;
+Canvas::~Canvas() { EndPaint(); }
 
 void Canvas::Resize(int widthPx, int heightPx)
 {
+    EndPaint();
+    metrics_.reset();
     image_ = QImage(std::max(1, widthPx), std::max(1, heightPx), QImage::Format_RGB32);
     image_.fill(CanvasColor(BackColor));
     if (pixelMode_) {
@@ -75,8 +77,7 @@ void Canvas::Resize(int widthPx, int heightPx)
 
 void Canvas::DrawImage(const QImage& image, int x, int y, int w, int h)
 {
-    QPainter p(&image_);
-    p.drawImage(QRect(x, y, w, h), image);
+    Painter().drawImage(QRect(x, y, w, h), image);
 }
 
 void Canvas::SetPixelMode()
@@ -112,19 +113,59 @@ void Canvas::SetScaleHeight(double v)
     height_ = v;
 }
 
-void Canvas::SetFontName(const QString& name) { fontName_ = name; }
-void Canvas::SetFontSize(double points) { fontSize_ = points; }
-void Canvas::SetFontBold(bool bold) { bold_ = bold; }
-
-QFont Canvas::MakeFont() const
+void Canvas::SetFontName(const QString& name)
 {
-    QFont f(fontName_);
-    f.setPixelSize(std::max(1, PixelRound(fontSize_ * 96.0 / 72.0)));
-    f.setBold(bold_);
-    f.setStyleStrategy(QFont::NoAntialias);
-    f.setHintingPreference(QFont::PreferFullHinting);
-    return f;
+    if (name != fontName_)
+        font_.reset();
+    fontName_ = name;
 }
+void Canvas::SetFontSize(double points)
+{
+    if (points != fontSize_)
+        font_.reset();
+    fontSize_ = points;
+}
+void Canvas::SetFontBold(bool bold)
+{
+    if (bold != bold_)
+        font_.reset();
+    bold_ = bold;
+}
+
+const QFont& Canvas::Font() const
+{
+    if (!font_) {
+        font_ = std::make_unique<QFont>(fontName_);
+        font_->setPixelSize(std::max(1, PixelRound(fontSize_ * 96.0 / 72.0)));
+        font_->setBold(bold_);
+        font_->setStyleStrategy(QFont::NoAntialias);
+        font_->setHintingPreference(QFont::PreferFullHinting);
+        metrics_.reset();
+    }
+    return *font_;
+}
+
+const QFontMetricsF& Canvas::Metrics() const
+{
+    const QFont& f = Font();
+    if (!metrics_)
+        metrics_ = std::make_unique<QFontMetricsF>(f, &image_);
+    return *metrics_;
+}
+
+QPainter& Canvas::Painter()
+{
+    if (!painter_) {
+        painter_ = std::make_unique<QPainter>(&image_);
+        painter_->setRenderHint(QPainter::Antialiasing, false);
+        painter_->setRenderHint(QPainter::TextAntialiasing, false);
+    }
+    painter_->setClipping(false);
+    painter_->setBrushOrigin(0, 0);
+    return *painter_;
+}
+
+void Canvas::EndPaint() const { painter_.reset(); }
 
 QPointF Canvas::Px(double x, double y) const
 {
@@ -185,6 +226,7 @@ void Canvas::Record(CanvasOp op)
 
 void Canvas::Cls()
 {
+    EndPaint();
     image_.fill(CanvasColor(BackColor));
     CurrentX = CurrentY = 0;
     Record({CanvasOp::Cls, 0, 0, 0, 0, 0, 0, 1, {}});
@@ -193,8 +235,7 @@ void Canvas::Cls()
 void Canvas::Line(double x1, double y1, double x2, double y2, int32_t colour)
 {
     {
-        QPainter p(&image_);
-        p.setRenderHint(QPainter::Antialiasing, false);
+        QPainter& p = Painter();
         ApplyPen(p, colour);
         const QPointF a = Px(x1, y1), b = Px(x2, y2);
         if (a == b)
@@ -210,7 +251,7 @@ void Canvas::Line(double x1, double y1, double x2, double y2, int32_t colour)
 void Canvas::Box(double x1, double y1, double x2, double y2, int32_t colour)
 {
     {
-        QPainter p(&image_);
+        QPainter& p = Painter();
         ApplyPen(p, colour);
         ApplyBrush(p);
         p.drawRect(QRectF(Px(x1, y1), Px(x2, y2)).normalized());
@@ -223,7 +264,7 @@ void Canvas::Box(double x1, double y1, double x2, double y2, int32_t colour)
 void Canvas::FilledBox(double x1, double y1, double x2, double y2, int32_t colour)
 {
     {
-        QPainter p(&image_);
+        QPainter& p = Painter();
         const QPointF a = Px(x1, y1), b = Px(x2, y2);
         const QRect r(QPoint(int(std::min(a.x(), b.x())), int(std::min(a.y(), b.y()))),
                       QPoint(int(std::max(a.x(), b.x())), int(std::max(a.y(), b.y()))));
@@ -237,12 +278,11 @@ void Canvas::FilledBox(double x1, double y1, double x2, double y2, int32_t colou
 void Canvas::PSet(double x, double y, int32_t colour)
 {
     const QPointF a = Px(x, y);
+    QPainter& p = Painter();
     if (DrawWidth <= 1) {
-        const int px = int(a.x()), py = int(a.y());
-        if (image_.valid(px, py))
-            image_.setPixel(px, py, CanvasColor(colour).rgb());
+        p.setPen(QPen(CanvasColor(colour), 1));
+        p.drawPoint(a);
     } else {
-        QPainter p(&image_);
         p.setPen(Qt::NoPen);
         p.setBrush(CanvasColor(colour));
         p.drawEllipse(a, DrawWidth / 2.0, DrawWidth / 2.0);
@@ -256,7 +296,7 @@ void Canvas::Circle(double x, double y, double r, int32_t colour)
 {
     const double rp = std::abs(ScaleXToPixels(r));
     {
-        QPainter p(&image_);
+        QPainter& p = Painter();
         ApplyPen(p, colour, true);
         ApplyBrush(p);
         p.drawEllipse(Px(x, y), rp, rp);
@@ -268,14 +308,12 @@ void Canvas::Circle(double x, double y, double r, int32_t colour)
 
 void Canvas::Print(const QString& text)
 {
-    const QFont f = MakeFont();
     if (!text.isEmpty()) {
-        QPainter p(&image_);
-        p.setFont(f);
+        QPainter& p = Painter();
+        p.setFont(Font());
         p.setPen(CanvasColor(ForeColor));
-        const QFontMetricsF fm(f, &image_);
         const QPointF at = Px(CurrentX, CurrentY);
-        p.drawText(QPointF(at.x(), at.y() + fm.ascent()), text);
+        p.drawText(QPointF(at.x(), at.y() + Metrics().ascent()), text);
     }
     Record({CanvasOp::Text, CurrentX, CurrentY, fontSize_, bold_ ? 1.0 : 0.0, ForeColor, 0, 1, text});
     const double h = TextHeight(text.isEmpty() ? QStringLiteral("X") : text);
@@ -285,18 +323,17 @@ void Canvas::Print(const QString& text)
 
 double Canvas::TextWidth(const QString& text) const
 {
-    const QFontMetricsF fm(MakeFont(), &image_);
-    return fm.horizontalAdvance(text) * std::abs(width_) / WidthPx();
+    return Metrics().horizontalAdvance(text) * std::abs(width_) / WidthPx();
 }
 
 double Canvas::TextHeight(const QString&) const
 {
-    const QFontMetricsF fm(MakeFont(), &image_);
-    return fm.height() * std::abs(height_) / HeightPx();
+    return Metrics().height() * std::abs(height_) / HeightPx();
 }
 
 int32_t Canvas::Point(double x, double y) const
 {
+    EndPaint();
     const int px = PixelRound(ToPxX(x)), py = PixelRound(ToPxY(y));
     if (!image_.valid(px, py))
         return -1;
@@ -306,6 +343,7 @@ int32_t Canvas::Point(double x, double y) const
 void Canvas::FloodFill(int px, int py, int32_t surfaceColour)
 {
     Record({CanvasOp::Flood, double(px), double(py), 0, 0, FillColor, FillStyle, 1, {}});
+    EndPaint();
     if (FillStyle == 1 || !image_.valid(px, py))
         return;
     const QRgb surface = CanvasColor(surfaceColour).rgb();
@@ -346,8 +384,7 @@ void Canvas::FloodFill(int px, int py, int32_t surfaceColour)
 void Canvas::FillPolygon(const QPolygonF& points, double x1, double y1, double x2, double y2)
 {
     if (FillStyle != 1 && points.size() >= 3) {
-        QPainter p(&image_);
-        p.setRenderHint(QPainter::Antialiasing, false);
+        QPainter& p = Painter();
         const QPointF a = Px(x1, y1), b = Px(x2, y2);
         p.setClipRect(QRectF(a, b).normalized().adjusted(0, 0, 1, 1));
         p.setPen(Qt::NoPen);
@@ -357,6 +394,7 @@ void Canvas::FillPolygon(const QPolygonF& points, double x1, double y1, double x
         for (const QPointF& pt : points)
             px << QPointF(ToPxX(pt.x()), ToPxY(pt.y()));
         p.drawPolygon(px);
+        p.setClipping(false);
     }
     CanvasOp op{CanvasOp::Polygon, x1, y1, x2, y2, FillColor, FillStyle, int(points.size()), {}};
     Record(op);

@@ -29,12 +29,14 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPolygonF>
 #include <QString>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class QPainter;
@@ -69,8 +71,16 @@ public:
     void Resize(int widthPx, int heightPx);  // keeps the scale; the picture is cleared
     int WidthPx() const { return image_.width(); }
     int HeightPx() const { return image_.height(); }
-    const QImage& Image() const { return image_; }
-    QImage& MutableImage() { return image_; }
+    const QImage& Image() const
+    {
+        EndPaint();
+        return image_;
+    }
+    QImage& MutableImage()
+    {
+        EndPaint();
+        return image_;
+    }
     // Draws an image stretched to the rectangle (pixels).
     void DrawImage(const QImage& image, int x, int y, int w, int h);
 
@@ -149,7 +159,10 @@ private:
     QPointF Px(double x, double y) const;
     void ApplyPen(QPainter& p, int32_t colour, bool forceSolid = false) const;
     void ApplyBrush(QPainter& p) const;
-    QFont MakeFont() const;
+    const QFont& Font() const;              // the current font, made once per change
+    const QFontMetricsF& Metrics() const;   // its metrics on the image
+    QPainter& Painter();                    // one painter on the image, begun when needed
+    void EndPaint() const;
     static void CheckFill(int style);
 
     QImage image_;
@@ -159,6 +172,9 @@ private:
     double fontSize_ = 8.25;
     bool bold_ = false;
     bool recording_ = false;
+    mutable std::unique_ptr<QPainter> painter_;
+    mutable std::unique_ptr<QFont> font_;
+    mutable std::unique_ptr<QFontMetricsF> metrics_;
     std::vector<CanvasOp> ops_;
 };
 

@@ -10,6 +10,7 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -173,6 +174,7 @@ Spread::Spread(QWidget* parent) : QTableView(parent), model_(new SpreadModel(*th
     setItemDelegate(new SpreadDelegate(*this, this));
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
+    setWordWrap(false);  // a cell shows one line, cut at its width
 
     connect(this, &QAbstractItemView::clicked, this,
             [this](const QModelIndex& i) { emit Click(i.column() + 1, i.row() + 1); });
@@ -331,14 +333,20 @@ void Spread::SetColWidthTwips(int col, int tw)
 
 double Spread::charWidth() const { return std::max(1, fontMetrics().averageCharWidth()); }
 
+// A column's width in characters counts its text only; the cell's margins come on top.
+namespace {
+constexpr int CellMargins = 10;  // pixels
+}
+
 double Spread::ColWidth(int col) const
 {
-    return (col == 0 ? verticalHeader()->width() : columnWidth(col - 1)) / charWidth();
+    const int px = col == 0 ? verticalHeader()->width() : columnWidth(col - 1);
+    return std::max(0, px - CellMargins) / charWidth();
 }
 
 void Spread::SetColWidth(int col, double chars)
 {
-    const int px = static_cast<int>(std::lround(chars * charWidth()));
+    const int px = static_cast<int>(std::lround(chars * charWidth())) + CellMargins;
     SetColWidthTwips(col, static_cast<int>(std::lround(px * Screen::TwipsPerPixelX())));
 }
 
@@ -669,6 +677,15 @@ void Spread::currentChanged(const QModelIndex& current, const QModelIndex& previ
         }
     }
     QTableView::currentChanged(current, previous);
+}
+
+void Spread::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::RightButton) {
+        e->accept();
+        return;
+    }
+    QTableView::mousePressEvent(e);
 }
 
 void Spread::contextMenuEvent(QContextMenuEvent* e)

@@ -156,6 +156,8 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyPressEvent(QKeyEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
+    // A right click leaves the selection as it is, for the menu that works on it.
+    void mousePressEvent(QMouseEvent* e) override;
 
 private:
     friend class SpreadModel;

@@ -289,7 +289,7 @@ void frmNVKPlot::BuildControls(QDialog* w)
     };
     button(18, "Redraw", "Redraw", "Redraw");
     Graphtools->addSeparator();
-    button(20, "Help", "Help for Graphics Window", "Help");
+    button(20, "Help", "Help for Graphics WIndow", "Help");
     button(21, "QuickHelp", "Show 'QuickHelp'", "?");
     Buttons[21]->setCheckable(true);
     // Done stands at the toolbar's right end, always in view.
@@ -325,6 +325,10 @@ void frmNVKPlot::BuildControls(QDialog* w)
         Panels[size_t(i)] = new QLabel(StatusBar1);
         StatusBar1->addWidget(Panels[size_t(i)], i == 0 ? 3 : 1);
     }
+    for (QLabel* panel : Panels)
+        panel->installEventFilter(this);
+    Graphtools->installEventFilter(this);
+    lblHelp->installEventFilter(this);
     Panels[1]->setToolTip(QStringLiteral("x-coordinate at mouse pointer"));
     Panels[2]->setToolTip(QStringLiteral("y-coordinate at mouse pointer"));
     layout->addWidget(StatusBar1);
@@ -365,6 +369,24 @@ void frmNVKPlot::Form_QueryUnload(bool&, bool)
 }
 
 void frmNVKPlot::Form_Unload(bool&) { helpText_ = {}; }
+
+bool frmNVKPlot::eventFilter(QObject* watched, QEvent* event)
+{
+    // Clicks that only show a QuickHelp text: the status panels (22 to 24), the toolbar
+    // outside its buttons (9) and the pane itself (16).
+    if (event->type() == QEvent::MouseButtonRelease) {
+        for (int i = 0; i < 3; ++i)
+            if (watched == Panels[size_t(i)]) {
+                Dispatch([this, i] { ShowHelpText(22 + i); });
+                return false;
+            }
+        if (watched == Graphtools)
+            Dispatch([this] { ShowHelpText(9); });
+        else if (watched == lblHelp)
+            Dispatch([this] { ShowHelpText(16); });
+    }
+    return Form::eventFilter(watched, event);
+}
 
 bool frmNVKPlot::QuickHelpOn() const { return Screen::MousePointer() == mp::ArrowQuestion; }
 

@@ -82,6 +82,7 @@ protected:
     void Form_Load() override;
     void Form_QueryUnload(bool& cancel, bool closing) override;
     void Form_Unload(bool& cancel) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool QuickHelpOn() const;

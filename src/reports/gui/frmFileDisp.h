@@ -64,6 +64,7 @@ protected:
 
 private:
     void showFile();
+    void showClock();
     frmPrint& dialog_;
     // The text box's viewport, compared by address only: events can arrive while the box is
     // being destroyed.

@@ -1,9 +1,18 @@
 #include "setup/gui/SetupWidgets.h"
 
+#include "common/Globals.h"
+#include "common/gui/WindowServices.h"
 #include "platform/basic/Format.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/RichTextBox.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QBoxLayout>
 #include <QFocusEvent>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolBar>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
@@ -85,5 +94,54 @@ private:
 }  // namespace
 
 void OnClick(QWidget* w, std::function<void()> handler) { new ClickFilter(w, std::move(handler)); }
+
+void AddCommandButtons(Form& form, QWidget* parent, QBoxLayout* row, std::span<const char* const> captions,
+                       std::span<QPushButton*> buttons, const std::function<void(int)>& click)
+{
+    for (size_t i = 0; i < captions.size() && i < buttons.size(); ++i) {
+        auto* b = new QPushButton(QString::fromLatin1(captions[i]), parent);
+        b->setObjectName(QStringLiteral("Command1(%1)").arg(i));
+        b->setAutoDefault(false);
+        const int index = static_cast<int>(i);
+        form.On(b, &QPushButton::clicked, [click, index] { click(index); });
+        buttons[i] = b;
+        row->addWidget(b);
+    }
+}
+
+QToolBar* MakeQuickHelpButton(Form& form, QWidget* parent, const QString& toolTip, const std::function<void()>& toggle)
+{
+    auto* bar = new QToolBar(parent);
+    bar->setObjectName(QStringLiteral("btnHelp"));
+    QAction* button =
+        bar->addAction(QApplication::style()->standardIcon(QStyle::SP_MessageBoxQuestion), QStringLiteral("QuickHelp"));
+    button->setCheckable(true);
+    button->setToolTip(toolTip);
+    form.On(button, &QAction::triggered, toggle);
+    return bar;
+}
+
+RichTextBox* MakeQuickHelpPane(QWidget* parent, int height, std::function<void()> onClick)
+{
+    auto* pane = new RichTextBox(parent);
+    pane->setObjectName(QStringLiteral("lblHelp"));
+    pane->setReadOnly(true);
+    pane->setFixedHeight(height);
+    pane->hide();
+    OnClick(pane->viewport(), std::move(onClick));
+    return pane;
+}
+
+bool ShowPaneText(RichTextBox& pane, std::span<const QString> texts, int n, int32_t height, int32_t width)
+{
+    if (n == SelfText) {
+        Show_QuickHelp(pane, g::QuickHelpSelfText, height, width);
+        return true;
+    }
+    if (n < 0 || n >= static_cast<int>(texts.size()))
+        return false;
+    Show_QuickHelp(pane, texts[size_t(n)], height, width);
+    return true;
+}
 
 }  // namespace dv

@@ -5,9 +5,18 @@
 
 #include <QLineEdit>
 #include <QObject>
+#include <cstdint>
 #include <functional>
+#include <span>
+
+class QBoxLayout;
+class QPushButton;
+class QToolBar;
 
 namespace dv {
+
+class Form;
+class RichTextBox;
 
 // A text box with a display format ("0.000", "0;(0)", "MM/dd/yyyy" ...). Text() is what the
 // user typed; without the focus the box shows it through the format (a text that is neither
@@ -39,5 +48,21 @@ private:
 
 // Runs handler (through Form::Dispatch) when the left mouse button is released over w.
 void OnClick(QWidget* w, std::function<void()> handler);
+
+// The window's buttons Command1(0..n-1), added to row; none is a default button (Enter moves
+// between boxes instead). A click runs click(index) through the form.
+void AddCommandButtons(Form& form, QWidget* parent, QBoxLayout* row, std::span<const char* const> captions,
+                       std::span<QPushButton*> buttons, const std::function<void(int)>& click);
+
+// The QuickHelp switch: a toolbar btnHelp with one checkable button; a click runs toggle.
+QToolBar* MakeQuickHelpButton(Form& form, QWidget* parent, const QString& toolTip, const std::function<void()>& toggle);
+
+// The QuickHelp pane lblHelp, hidden, of the given height in pixels; a click on it runs onClick.
+RichTextBox* MakeQuickHelpPane(QWidget* parent, int height, std::function<void()> onClick);
+
+// QuickHelp text n of texts in the pane (SelfText: the pane's own text g::QuickHelpSelfText).
+// False for a number outside the texts.
+constexpr int SelfText = -2;
+bool ShowPaneText(RichTextBox& pane, std::span<const QString> texts, int n, int32_t height, int32_t width);
 
 }  // namespace dv

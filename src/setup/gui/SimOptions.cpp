@@ -70,13 +70,7 @@ void SimOptions::BuildControls(QDialog* w)
     mtxt[0]->setParent(Frame1[0]);
     mtxt[0]->hide();
     runLayout->addWidget(mtxt[1]);
-    btnHelp = new QToolBar(w);
-    btnHelp->setObjectName(QStringLiteral("btnHelp"));
-    QAction* helpButton =
-        btnHelp->addAction(QApplication::style()->standardIcon(QStyle::SP_MessageBoxQuestion), QStringLiteral("QuickHelp"));
-    helpButton->setCheckable(true);
-    helpButton->setToolTip(QStringLiteral("View 'QuickHelp'"));
-    On(helpButton, &QAction::triggered, [this] { btnHelp_ButtonClick(); });
+    btnHelp = MakeQuickHelpButton(*this, w, QStringLiteral("View 'QuickHelp'"), [this] { btnHelp_ButtonClick(); });
     top->addWidget(Frame1[0], 3);
     top->addWidget(Frame1[1], 1);
     top->addWidget(btnHelp, 0, Qt::AlignTop);
@@ -182,27 +176,15 @@ void SimOptions::BuildControls(QDialog* w)
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    const char* captions[3] = {"&Accept", "&Cancel ", "&Help"};
-    for (int i = 0; i < 3; ++i) {
-        auto* b = new QPushButton(QString::fromLatin1(captions[i]), w);
-        b->setObjectName(QStringLiteral("Command1(%1)").arg(i));
-        b->setAutoDefault(false);
-        On(b, &QPushButton::clicked, [this, i] { Command1_Click(i); });
-        Command1[size_t(i)] = b;
-        buttons->addWidget(b);
-    }
+    static constexpr const char* captions[3] = {"&Accept", "&Cancel ", "&Help"};
+    AddCommandButtons(*this, w, buttons, captions, Command1, [this](int i) { Command1_Click(i); });
     outer->addLayout(buttons);
 
-    lblHelp = new RichTextBox(w);
-    lblHelp->setObjectName(QStringLiteral("lblHelp"));
-    lblHelp->setReadOnly(true);
-    lblHelp->setFixedHeight(80);
+    lblHelp = MakeQuickHelpPane(w, 80, [this] { ShowHelpText(9); });
     // The pane keeps its place at the bottom while hidden: the window does not change size.
     QSizePolicy keep = lblHelp->sizePolicy();
     keep.setRetainSizeWhenHidden(true);
     lblHelp->setSizePolicy(keep);
-    lblHelp->hide();
-    OnClick(lblHelp->viewport(), [this] { ShowHelpText(9); });
     outer->addWidget(lblHelp);
 
     NVKStatus = new QStatusBar(w);
@@ -284,10 +266,8 @@ void SimOptions::readBack()
 
 void SimOptions::ShowHelpText(int n)
 {
-    if (n < 0 || n >= int(QuickHelpText.size()) || !lblHelp)
-        return;
-    lastHelp_ = n;
-    Show_QuickHelp(*lblHelp, QuickHelpText[size_t(n)], PaneHeight, PaneWidth);
+    if (lblHelp && ShowPaneText(*lblHelp, QuickHelpText, n, PaneHeight, PaneWidth))
+        lastHelp_ = n;
 }
 
 void SimOptions::optUnits_Click(int index)

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolButton>
@@ -207,6 +208,9 @@ void frmData::BuildControls(QDialog* w)
     On(btnHelp, &QToolButton::clicked, [this] { btnHelp_Click(); });
     On(Text1, &QLineEdit::textChanged, [this] { Text1_Change(); });
     grid->setContextMenuPolicy(Qt::DefaultContextMenu);
+    for (QObject* o : std::initializer_list<QObject*>{Label1[0], Label1[1], Label1[2], Label1[3], lblHelp->viewport(),
+                                                      Frame1, Text1, StatusBar1, StatusPanel1, w})
+        o->installEventFilter(this);
     connect(grid, &Spread::Change, this, [this](int c, int r) { Dispatch([&] { Spread_Change(c, r); }); });
     connect(grid, &Spread::Click, this, [this](int c, int r) { Dispatch([&] { Spread_Click(c, r); }); });
     connect(grid, &Spread::KeyDown, this, [this](int& k, int s) { Dispatch([&] { Spread_KeyDown(k, s); }); });
@@ -218,6 +222,22 @@ void frmData::BuildControls(QDialog* w)
             [this](int c, int r, const QPoint& p) { Dispatch([&] { Spread_RightClick(c, r, p); }); });
     connect(grid, &Spread::ColWidthChange, this,
             [this](int c1, int c2) { Dispatch([&] { Spread_ColWidthChange(c1, c2); }); });
+}
+
+bool frmData::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() != QEvent::MouseButtonPress || static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton)
+        return false;
+    const int n = watched == Label1[0] || watched == Label1[2]   ? 1
+                  : watched == Label1[1] || watched == Label1[3] ? 2
+                  : watched == lblHelp->viewport()               ? 4
+                  : watched == Frame1 || watched == Text1        ? 6
+                  : watched == StatusBar1 || watched == StatusPanel1 ? 7
+                  : watched == Window()                          ? 5
+                                                                 : -1;
+    if (n >= 0)
+        Dispatch([this, n] { ShowText(n); });
+    return false;
 }
 
 void frmData::Form_Load()
@@ -252,6 +272,8 @@ void frmData::Form_Load()
     db_ = std::make_unique<db::Database>(db::Database::Open(g::WorkDB));
     db::BeginTrans();
     inTransaction_ = true;
+    savedRun_ = {g::ResultsValid, g::ChangedSinceRun, g::LastRunSimulation,
+                 main && main->mnuDataOpt[7] && main->mnuDataOpt[7]->isEnabled()};
     dataview::SetSession({[this] { Dispatch([this] { done(false); }); },
                           [this] { Dispatch([this] { cancelSteps(); closeView(); }); }});
 
@@ -272,7 +294,12 @@ QString frmData::tmpZonesFile() const
 
 bool frmData::quickHelp() const { return Screen::QuickHelpOn(); }
 
-void frmData::showPane(const QString& text) { Show_QuickHelp(*lblHelp, text, paneHeight_, paneWidth_); }
+// The pane lies under the grid, as wide as the grid.
+void frmData::showPane(const QString& text)
+{
+    paneWidth_ = static_cast<int32_t>(grid->width() * Screen::TwipsPerPixelX());
+    Show_QuickHelp(*lblHelp, text, paneHeight_, paneWidth_);
+}
 
 int frmData::textBase() const
 {
@@ -409,6 +436,14 @@ void frmData::cancelSteps()
             db::Rollback();
         } catch (const VbError&) {
         }
+        // SimResults is as it was: so are the flags that tell what it holds (and, after a
+        // run, Data > Results). A change made since still counts.
+        const bool ranSince = g::ResultsValid != savedRun_.valid || g::LastRunSimulation != savedRun_.simulation;
+        g::ResultsValid = savedRun_.valid;
+        g::LastRunSimulation = savedRun_.simulation;
+        g::ChangedSinceRun = g::ChangedSinceRun || savedRun_.changed;
+        if (frmNVK* main = mainWindow(); ranSince && main && main->Loaded() && main->mnuDataOpt[7])
+            main->mnuDataOpt[7]->setEnabled(savedRun_.offered);
     }
     if (frmNVK* main = mainWindow()) {
         MainState& state = main->State();

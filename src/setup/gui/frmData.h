@@ -96,6 +96,9 @@ public:
     void ShowText(int n);
 
 protected:
+    // Clicks on the labels, pane, background, frame, zone box and status bar show their
+    // QuickHelp texts, in or out of QuickHelp mode.
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void BuildControls(QDialog* window) override;
     void Form_Load() override;
     void Form_QueryUnload(bool& cancel, bool closing) override;
@@ -126,6 +129,14 @@ private:
     int32_t paneHeight_ = 0;
     int32_t paneWidth_ = 0;
     std::array<QString, 6> savedText_;
+    // The run flags and Data > Results when the transaction began: a rollback takes
+    // SimResults back to then, also past a run made while the view was open.
+    struct RunFlags {
+        bool valid = false;
+        bool changed = false;
+        QString simulation;
+        bool offered = false;
+    } savedRun_;
     bool inTransaction_ = false;
     bool writing_ = false;   // writeThrough is writing: the Change handler leaves it
     bool settled_ = false;   // Done or Cancel ran: the close box has nothing to roll back

@@ -34,13 +34,7 @@ void frmPopulate::BuildControls(QDialog* w)
     Label2[0] = new QLabel(
         QStringLiteral("Enter the starting and ending dates for the period for which data are available in this basin"), w);
     Label2[0]->setWordWrap(true);
-    btnHelp = new QToolBar(w);
-    btnHelp->setObjectName(QStringLiteral("btnHelp"));
-    QAction* button =
-        btnHelp->addAction(QApplication::style()->standardIcon(QStyle::SP_MessageBoxQuestion), QStringLiteral("QuickHelp"));
-    button->setCheckable(true);
-    button->setToolTip(QStringLiteral("View 'QuickHelp'"));
-    On(button, &QAction::triggered, [this] { btnHelp_ButtonClick(); });
+    btnHelp = MakeQuickHelpButton(*this, w, QStringLiteral("View 'QuickHelp'"), [this] { btnHelp_ButtonClick(); });
     head->addWidget(Label2[0], 1);
     head->addWidget(btnHelp, 0, Qt::AlignTop);
     outer->addLayout(head);
@@ -66,21 +60,12 @@ void frmPopulate::BuildControls(QDialog* w)
     outer->addLayout(dates);
 
     auto* buttons = new QHBoxLayout;
-    const char* captions[3] = {"&Accept dates", "&Continue without populating", "&Help"};
-    for (int i = 0; i < 3; ++i) {
-        Command1[size_t(i)] = new QPushButton(QString::fromLatin1(captions[i]), w);
-        Command1[size_t(i)]->setObjectName(QStringLiteral("Command1(%1)").arg(i));
-        Command1[size_t(i)]->setAutoDefault(false);
-        On(Command1[size_t(i)], &QPushButton::clicked, [this, i] { Command1_Click(i); });
-        buttons->addWidget(Command1[size_t(i)]);
-    }
+    static constexpr const char* captions[3] = {"&Accept dates", "&Continue without populating", "&Help"};
+    AddCommandButtons(*this, w, buttons, captions, Command1, [this](int i) { Command1_Click(i); });
     outer->addLayout(buttons);
 
-    lblHelp = new RichTextBox(w);
-    lblHelp->setObjectName(QStringLiteral("lblHelp"));
-    lblHelp->setReadOnly(true);
-    lblHelp->setFixedHeight(90);
-    OnClick(lblHelp->viewport(), [this] { ShowHelpText(-2); });
+    lblHelp = MakeQuickHelpPane(w, 90, [this] { ShowHelpText(SelfText); });
+    lblHelp->show();  // its height is measured at loading
     outer->addWidget(lblHelp);
     w->resize(520, 260);
 }
@@ -103,15 +88,8 @@ void frmPopulate::Form_Load()
 
 void frmPopulate::ShowHelpText(int n)
 {
-    if (n == -2) {
-        Show_QuickHelp(*lblHelp, g::QuickHelpSelfText, PaneHeight, PaneWidth);
+    if (ShowPaneText(*lblHelp, QuickHelpText, n, PaneHeight, PaneWidth))
         lastHelp_ = n;
-        return;
-    }
-    if (n < 0 || n >= int(QuickHelpText.size()))
-        return;
-    lastHelp_ = n;
-    Show_QuickHelp(*lblHelp, QuickHelpText[size_t(n)], PaneHeight, PaneWidth);
 }
 
 void frmPopulate::Command1_Click(int index)

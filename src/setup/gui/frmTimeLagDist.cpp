@@ -3,6 +3,7 @@
 #include "common/Globals.h"
 #include "common/gui/frmNVKHelp.h"
 #include "platform/forms/Events.h"
+#include "setup/gui/SetupWidgets.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -61,14 +62,8 @@ void frmTimeLagDist::BuildControls(QDialog* w)
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    const char* labels[3] = {"&Accept", "&Cancel", "&Help"};
-    for (int i = 0; i < 3; ++i) {
-        Command1[size_t(i)] = new QPushButton(QString::fromLatin1(labels[i]), w);
-        Command1[size_t(i)]->setObjectName(QStringLiteral("Command1(%1)").arg(i));
-        Command1[size_t(i)]->setAutoDefault(false);
-        On(Command1[size_t(i)], &QPushButton::clicked, [this, i] { Command1_Click(i); });
-        buttons->addWidget(Command1[size_t(i)]);
-    }
+    static constexpr const char* labels[3] = {"&Accept", "&Cancel", "&Help"};
+    AddCommandButtons(*this, w, buttons, labels, Command1, [this](int i) { Command1_Click(i); });
     outer->addLayout(buttons);
 }
 
@@ -179,6 +174,10 @@ void ShowTimeLagWindow()
     if (!window->Loaded())
         window->Load();
     window->Show(false);
+    // Modeless: brought to the front with the day count to type, also when it was open already.
+    window->Window()->raise();
+    window->Window()->activateWindow();
+    window->Text1[0]->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 }  // namespace dv

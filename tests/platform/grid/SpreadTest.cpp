@@ -173,8 +173,14 @@ TEST_F(SpreadTest, ShowsTheProgramsModelWithoutACopy)
     EXPECT_EQ(zones.text(1, 2), "120");
     zones.MaxRows = 52;
     zones.setText(52, 1, "z");
+    zones.setRowHidden(51, false);
+    zones.setColHidden(5, false);
+    zones.setRowHidden(2, true);
     grid.Refresh();
     EXPECT_EQ(grid.model()->data(at(52, 1)).toString(), "z");
+    EXPECT_FALSE(grid.isRowHidden(50));
+    EXPECT_FALSE(grid.isColumnHidden(4));
+    EXPECT_TRUE(grid.isRowHidden(1));
     // Rows and columns the program shows again show on Refresh.
     zones.setRowHidden(51, false);
     zones.setColHidden(5, false);

@@ -1,0 +1,209 @@
+// The climate-change plots (types 18 to 23) on a fixture run whose changed-climate columns
+// are filled in: series, limits and legend values against hand computations, what type 21
+// writes back, the water-equivalent fills kept inside the plot, its text export, and the
+// pictures of all six written as PNGs for a person to look at.
+#include "plot/PlotFixture.h"
+
+#include "platform/basic/Colors.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace dv::test {
+namespace {
+
+class ClimatePlotTest : public PlotTest {
+public:
+    // A run, then changed-climate columns as a climate-change run would leave them.
+    void MakeClimateRun(int zones = 3, int days = 183)
+    {
+        MakeRun(zones, DateSerial(2003, 4, 1), days);
+        db::Database d = db::Database::Open(g::WorkDB);
+        d.Execute(QStringLiteral(
+            "UPDATE SimResults SET DailyQPresent = DailyQ * 1.15, SCAclim = SCA * 0.8, "
+            "SCAclimWAMA = SCA * 0.7, MDCexclWA = MDCexcl * 1.2, MDCexclWAnew = MDCexcl * 1.3"));
+        g::ClimateStep = 6;
+        g::SummerStart = g::StepStartDate;
+    }
+    void SetDays(int zone, const QString& field, const std::vector<double>& values)
+    {
+        db::Database d = db::Database::Open(g::WorkDB);
+        for (size_t i = 0; i < values.size(); ++i)
+            d.Execute(QStringLiteral("UPDATE SimResults SET %1 = ? WHERE Zone = ? AND Date = ?").arg(field),
+                      {Variant(values[i]), Variant(int16_t(zone)), Variant(Date(g::StepStartDate.serial + double(i)))});
+    }
+};
+
+TEST_F(ClimatePlotTest, RunoffOfBothClimates)
+{
+    MakeClimateRun();
+    Draw(18, 1);
+    EXPECT_EQ(g::PlotZone, -1);
+    EXPECT_EQ(g::PlotLabels[5], QStringLiteral("Simulated Runoff, Present Climate"));
+    EXPECT_EQ(g::PlotLabels[6], QStringLiteral("Simulated Runoff, Changed Climate"));
+    const double present = Scalar(QStringLiteral("SELECT Max(DailyQPresent) FROM SimResults WHERE Zone = 1"));
+    EXPECT_NEAR(g::PlotLimits[3], present, 1e-3);  // the larger of the two peaks
+    EXPECT_NEAR(g::PlotY(0, 1), Scalar(QStringLiteral("SELECT DailyQPresent FROM SimResults WHERE Zone = 1 "
+                                                      "ORDER BY Date LIMIT 1")), 1e-4);
+    EXPECT_TRUE(surface->stats.visible);
+    EXPECT_EQ(surface->stats.captions[0], QStringLiteral("PresentC Runoff Volume (10  m\u00B3)"));
+    EXPECT_TRUE(ui.prompts().empty());
+}
+
+TEST_F(ClimatePlotTest, SnowCoverBeforeAndAfterHasTwoSlotsPerZone)
+{
+    MakeClimateRun();
+    Draw(19, AllZones());
+    EXPECT_EQ(g::PlotX.rows, 7);
+    EXPECT_FLOAT_EQ(g::PlotY(0, 1), float(Scalar(QStringLiteral("SELECT SCAclimWAMA FROM SimResults WHERE Zone = 1 "
+                                                                 "ORDER BY Date LIMIT 1"))));
+    EXPECT_EQ(surface->legend.rows[2].caption, QStringLiteral("Zone C (before/after---)"));
+    EXPECT_FALSE(surface->legend.rows[3].visible);
+    EXPECT_DOUBLE_EQ(surface->legend.height, surface->legend.entryHeight + 2.5 * surface->picture.ScaleYToPixels(
+                                                                                  -surface->picture.TextHeight("X")));
+    Draw(19, 2);
+    EXPECT_EQ(g::PlotX.rows, 3);
+    EXPECT_DOUBLE_EQ(surface->legend.height, surface->legend.entryHeight);
+    // The text export: the zone's rows with both columns.
+    const QString path = dir.path() + QStringLiteral("/sca.txt");
+    plot::Save_Plot_Text(main, g::PlotX, g::PlotY, path);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
+    EXPECT_EQ(lines[10], QStringLiteral("Zone# 1          SCApresent    SCAchanged"));
+    EXPECT_TRUE(lines[11].startsWith(QStringLiteral("4/1/2003      ")));
+    EXPECT_EQ(lines.size(), 9 + 1 + 1 + 183 + 1 + 1);  // header, block, one more empty line, end
+    EXPECT_TRUE(ui.prompts().empty());
+}
+
+TEST_F(ClimatePlotTest, CutOffCurvesEndWhereTheirSnowIsGone)
+{
+    MakeClimateRun(1, 6);
+    SetDays(1, "SCA", {0.9, 0.6, 0.3, 0, 0, 0});
+    SetDays(1, "SCAclim", {0.9, 0.7, 0.4, 0.2, 0, 0});
+    SetDays(1, "MDCexcl", {10, 25, 40, 45, 50, 50});
+    SetDays(1, "MDCexclWA", {12, 30, 29, 45, 55, 60});
+    Draw(20, 1);
+    EXPECT_EQ(g::PlotX(0, 0), 5.0f);  // point 1 is depth 0; the 4th day has no cover
+    EXPECT_EQ(g::PlotX(1, 0), 6.0f);
+    EXPECT_FLOAT_EQ(g::PlotLimits[0], 0);
+    EXPECT_FLOAT_EQ(g::PlotLimits[1], 55);
+    EXPECT_TRUE(g::PlotLabels[5].startsWith(QStringLiteral("MDC_excl (")));
+    // Type 22: the adjusted curve never decreases (30 then 29 keeps 30).
+    SetDays(1, "MDCexclWAnew", {13, 31, 35, 47, 58, 61});
+    Draw(22, 1);
+    EXPECT_FLOAT_EQ(g::PlotX(0, 3), 30);
+    EXPECT_FLOAT_EQ(g::PlotX(0, 4), 30);
+    EXPECT_FLOAT_EQ(g::PlotLimits[1], 58);
+    EXPECT_TRUE(ui.prompts().empty());
+}
+
+TEST_F(ClimatePlotTest, AccumulatedMeltIsComputedAndWrittenBack)
+{
+    MakeClimateRun(1, 3);
+    SetDays(1, "MDCexcl", {2, 5, 9});
+    SetDays(1, "MDCincl", {3, 6, 10});
+    SetDays(1, "SCA", {1, 0.8, 0.5});
+    Draw(21, 1);
+    const float excl[] = {2, 4.4f, 6.4f}, incl[] = {3, 5.4f, 7.4f};
+    for (int k = 1; k <= 3; ++k) {
+        EXPECT_NEAR(g::PlotY(1, k), excl[k - 1], 1e-5);
+        EXPECT_NEAR(g::PlotY(0, k), incl[k - 1], 1e-5);
+    }
+    EXPECT_NEAR(Scalar(QStringLiteral("SELECT AZMexcl FROM SimResults ORDER BY Date DESC LIMIT 1")), 6.4, 1e-5);
+    EXPECT_NEAR(Scalar(QStringLiteral("SELECT AZMincl FROM SimResults ORDER BY Date DESC LIMIT 1")), 7.4, 1e-5);
+    EXPECT_GE(g::PlotLimits[3], 7.4f - 1e-5f);
+    EXPECT_FLOAT_EQ(g::PlotLimits[1], float(g::StepEndDate.serial));
+    EXPECT_EQ(g::PlotLabels[7].section(QStringLiteral(" ("), 0, 0), QStringLiteral("AZMexclWA"));
+    EXPECT_TRUE(ui.prompts().empty());
+}
+
+TEST_F(ClimatePlotTest, WaterEquivalentFanSummerCurveFillsAndExport)
+{
+    MakeClimateRun(1, 120);
+    g::ClimateStep = 0;
+    g::WinterEnd = Date(g::StepStartDate.serial + 29);
+    g::ZoneTotals[1] = {g::StepStartDate, g::WinterEnd, 60, 10, 5, 15};
+    for (int i = 1; i <= 5; ++i) {
+        g::LineAttributes[size_t(i)][1] = RGB(40 * i, 200, 255 - 40 * i);
+        g::LineAttributes[size_t(i)][3] = 0;
+    }
+    Draw(23, 1);
+    EXPECT_TRUE(ui.prompts().empty());
+    // Levels 60, 50, 45, 30, 30 in the legend.
+    EXPECT_EQ(g::PlotLabels[5], QStringLiteral("Total (60. cm) "));
+    EXPECT_EQ(g::PlotLabels[6], QStringLiteral("Rain (10. cm) "));
+    EXPECT_EQ(g::PlotLabels[7], QStringLiteral("New snow, M*(1-S} (5. cm) "));
+    EXPECT_EQ(g::PlotLabels[8], QStringLiteral("Zonal melt, M*S (15. cm) "));
+    EXPECT_EQ(g::PlotLabels[9], QStringLiteral("Snow Cover (30. cm) "));
+    EXPECT_TRUE(g::PlotLabels[10].startsWith(QStringLiteral("AZMexcl (")));
+    EXPECT_GE(g::PlotLimits[3], 60);
+    EXPECT_FLOAT_EQ(g::PlotLimits[0], float(g::SimPeriodStart.serial));
+    EXPECT_FLOAT_EQ(g::PlotLimits[1], float(g::SimPeriodEnd.serial));
+    const Canvas& c = surface->picture;
+    const auto pixel = [&](double x, double y) {
+        return CanvasColorLong(QColor(c.Image().pixel(PixelRound(c.ToPxX(x)), PixelRound(c.ToPxY(y)))));
+    };
+    const double end = g::WinterEnd.serial - 1;
+    EXPECT_EQ(pixel(end, 55), g::LineAttributes[1][1]);
+    EXPECT_EQ(pixel(end, 47.5), g::LineAttributes[2][1]);
+    EXPECT_EQ(pixel(end, 37.5), g::LineAttributes[3][1]);
+    EXPECT_EQ(pixel(end, 15), g::LineAttributes[4][1]);
+    // Typed limits below the fan's top: the y axis still reaches Max_P and nothing floods.
+    g::UserLimitsSet = true;
+    surface->maxY = QStringLiteral("20");
+    plot::Draw_Plot(main, *surface);
+    EXPECT_FLOAT_EQ(g::PlotLimits[3], 60);
+    for (int x = 0; x < c.WidthPx(); x += 3)
+        for (int y = 0; y < PixelRound(c.ToPxY(60)) - 1; ++y) {
+            const int32_t px = CanvasColorLong(QColor(c.Image().pixel(x, y)));
+            for (int i = 1; i <= 5; ++i)
+                ASSERT_NE(px, g::LineAttributes[size_t(i)][1]) << x << "," << y;
+        }
+    // The text export writes the summer curve's points under its own name.
+    const QString path = dir.path() + QStringLiteral("/awe.txt");
+    plot::Save_Plot_Text(main, g::PlotX, g::PlotY, path);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
+    EXPECT_TRUE(lines[10].startsWith(QStringLiteral("Line# 1: AZMexcl (")));
+    EXPECT_EQ(lines[11].left(10), ShortDate(Date(g::WinterEnd.serial + 1)) + QStringLiteral("  "));
+    EXPECT_EQ(lines.size(), 11 + int(g::PlotX(0, 0)) + 1);
+}
+
+TEST_F(ClimatePlotTest, NoSnowLeftAtTheSummerStartFillsNoSummerArea)
+{
+    MakeClimateRun(1, 60);
+    g::ClimateStep = 0;
+    db::Database::Open(g::WorkDB).Execute(QStringLiteral("UPDATE SimResults SET ZonalMelt = 0"));
+    g::WinterEnd = Date(g::StepStartDate.serial + 29);
+    g::ZoneTotals[1] = {};
+    g::LineAttributes[5][1] = RGB(1, 2, 3);
+    Draw(23, 1);
+    EXPECT_EQ(g::PlotY(0, 1), 0.0f);
+    const QImage& img = surface->picture.Image();
+    for (int y = 0; y < img.height(); y += 2)
+        for (int x = 0; x < img.width(); x += 2)
+            ASSERT_NE(CanvasColorLong(QColor(img.pixel(x, y))), RGB(1, 2, 3));
+    EXPECT_EQ(g::FillSeeds[1][1], -1);  // an empty winter: no areas
+}
+
+TEST_F(ClimatePlotTest, EveryClimateTypeIsWrittenAsPng)
+{
+    MakeClimateRun();
+    g::WinterEnd = Date(g::StepStartDate.serial + 60);
+    plot::Compute_Zone_Totals();
+    QDir().mkpath(QStringLiteral("plots"));
+    for (int type = 18; type <= 23; ++type) {
+        SCOPED_TRACE(type);
+        Draw(type, type == 18 ? 1 : (type == 19 ? AllZones() : 1));
+        EXPECT_TRUE(ui.prompts().empty());
+        plot::Draw_Legend_Box(*surface);
+        if (surface->stats.visible)
+            plot::Draw_Stats_Box(*surface);
+        EXPECT_TRUE(surface->picture.Image().save(QStringLiteral("plots/type%1.png").arg(type)));
+    }
+}
+
+}  // namespace
+}  // namespace dv::test
