@@ -93,6 +93,45 @@ TEST_F(RunInMemory, AStepSeesWhatWasWrittenBetweenSteps)
     EXPECT_EQ(rs.Value(0).toLong(), 8);
 }
 
+// The rows kept from the last run stand only for the file they came from: a working file
+// copied over (a basin opened again), or a climate scenario written by the set-up at step 1,
+// is what the next pass reads.
+TEST_F(RunInMemory, KeptRowsGiveWayToAChangedFile)
+{
+    for (int c = 0; c < 2; ++c) {
+        SCOPED_TRACE(c == 0 ? "working file copied over" : "scenario written at step 1");
+        SetUp();
+        const QString other = basin->dir.path() + "/other.mdb";
+        if (c == 1) {
+            g::ClimateStep = 1;
+            SetScenarioHook([](db::Database& d) {
+                d.Execute("UPDATE SimResults SET TAvg = 7 WHERE Zone = 2 AND Date = ?", {Variant(D(1985, 4, 3))});
+                return int16_t(0);
+            });
+        }
+        int16_t built = -1;
+        Build_SimResults(basin->main, built);
+        SetScenarioHook({});
+        ASSERT_EQ(built, 0);
+        if (c == 0) {
+            db::CopyDatabaseFile(g::WorkDB, other);
+            {
+                db::Database d = db::Database::Open(other);
+                d.Execute("UPDATE SimResults SET TAvg = 7 WHERE Zone = 2 AND Date = ?", {Variant(D(1985, 4, 3))});
+            }
+            db::CopyDatabaseFile(other, g::WorkDB);
+        }
+        bool status = true;
+        ClimateRunModel climate;
+        ResultsModel results;
+        Run_Model(basin->main, {&results, &climate}, status);
+        EXPECT_TRUE(status);
+        EXPECT_EQ(ZoneDD(2, D(1985, 4, 3)), 7.0);
+        EXPECT_EQ(ZoneDD(2, D(1985, 4, 2)), 2.0);
+        g::ClimateStep = 0;
+    }
+}
+
 // Set-up and run together hold the rows back until the passes end: when the set-up stops, or
 // the caller stops between the set-up and the passes, the table and the messages are those of
 // the set-up alone.
@@ -179,6 +218,24 @@ TEST_F(RunInMemory, TogetherAWriteBeforeThePassesIsSeen)
     EXPECT_FALSE(rs.Value(0).isNull());
     EXPECT_EQ(rs.Value(0).toDouble(), 7.0);
     EXPECT_EQ(basin->count("SimResults"), 9);
+}
+
+// A write that fails on a row of its own (a row in the way) undoes the rows written before it.
+TEST_F(RunInMemory, AWriteThatFailsOnOneRowWritesNoneOfIts)
+{
+    int16_t built = -1;
+    bool status = true;
+    ResultsModel results;
+    Build_And_Run(basin->main, {&results, nullptr}, built, status, [&] {
+        db::Database d = basin->open();
+        d.Execute("INSERT INTO SimResults (_rowid_, Zone, Date) VALUES (5, 9, ?)", {Variant(D(1985, 4, 3))});
+        return true;
+    });
+    EXPECT_FALSE(status);
+    ASSERT_EQ(ui.prompts().size(), 1u);
+    EXPECT_EQ(ui.prompts()[0].title, "Run aborting");
+    EXPECT_TRUE(ui.prompts()[0].prompt.startsWith("The results of this pass could not be stored in the working database: "));
+    EXPECT_EQ(basin->count("SimResults"), 1);  // the row in the way alone
 }
 
 // The working file may not grow beyond its present size (a full disk, as SQLite meets it) for as
