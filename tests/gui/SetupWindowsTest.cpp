@@ -334,6 +334,24 @@ TEST_F(SetupWindows, QuickHelpTurnedOnShowsItsOpeningTextWhereverTheFocusWas)
     }
 }
 
+// The pane's area is hidden again when QuickHelp is turned off: the window returns to the
+// height it opened with, also when shown.
+TEST_F(SetupWindows, PopulateWindowShrinksBackWhenQuickHelpIsTurnedOff)
+{
+    frmPopulate w;
+    w.Load();
+    w.Window()->show();
+    QApplication::processEvents();
+    const int opened = w.Window()->height();
+    w.btnHelp_ButtonClick();
+    QApplication::processEvents();
+    EXPECT_GT(w.Window()->height(), opened);
+    w.btnHelp_ButtonClick();
+    QApplication::processEvents();
+    EXPECT_EQ(w.Window()->height(), opened);
+    w.Unload();
+}
+
 TEST_F(SetupWindows, TimeLagWindowKeysFocusAndAccept)
 {
     g::TimeLagDist = {3, 0.5f, 0.3f, 0.2f, 0, 0, 0, 0};

@@ -136,6 +136,9 @@ void frmPopulate::btnHelp_ButtonClick()
         Screen::SetMousePointer(mp::Default);
         lblHelp->hide();
         lblHelp->SetText(QString());
+        // The layout's minimum height still counts the pane until it is recomputed, and would
+        // keep the window tall.
+        w->layout()->activate();
         w->resize(w->width(), shortHeight_);
     }
     if (button)
