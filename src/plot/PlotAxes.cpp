@@ -33,7 +33,9 @@ std::optional<double> TypedDate(const QString& text)
         return std::round(d->serial);
     bool number = false;
     const double serial = t.toDouble(&number);
-    if (!number)
+    // A day number is a date only within the calendar's years 100 to 9999.
+    static const double first = DateSerial(100, 1, 1).serial, last = DateSerial(9999, 12, 31).serial;
+    if (!number || !(serial >= first && serial <= last))
         throw VbError(13);
     return std::round(serial);
 }

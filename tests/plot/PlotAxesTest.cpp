@@ -266,6 +266,25 @@ TEST_F(AxesTest, TypedLimitsReadAsTheBoxesShowThem)
     EXPECT_TRUE(ui.prompts().empty());
 }
 
+TEST_F(AxesTest, DayNumberBeyondTheCalendarIsRefusedLikeAnyUnreadableMaxX)
+{
+    // Typed into Max X of a date plot: a day number is a date only from 1/1/100 to 12/31/9999.
+    EXPECT_EQ(plot::TypedDate(QStringLiteral("2958465")), 2958465);  // 12/31/9999
+    EXPECT_EQ(plot::TypedDate(QStringLiteral("-657434")), -657434);  // 1/1/100
+    g::UserLimitsSet = true;
+    surface.maxY = QStringLiteral("10");
+    for (const char* maxX : {"1e30", "2958466", "-657435", "-1e12"}) {
+        SCOPED_TRACE(maxX);
+        EXPECT_THROW(plot::TypedDate(QString::fromLatin1(maxX)), VbError);
+        surface.maxX = QString::fromLatin1(maxX);
+        ui.answer(mb::OK);
+        Axes(38000, 38100, 0, 5);
+        ASSERT_FALSE(ui.prompts().empty());
+        EXPECT_EQ(ui.prompts().back().prompt, QStringLiteral("Rescale failed.  Maximum X or Y value(s) invalid."));
+        EXPECT_FLOAT_EQ(lim[1], 38100);  // unchanged
+    }
+}
+
 TEST_F(AxesTest, UnreadableTypedLimitReportsRescaleThenShowsInvalidDataTitle)
 {
     g::UserLimitsSet = true;
