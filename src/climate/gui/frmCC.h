@@ -65,6 +65,7 @@ protected:
     void BuildControls(QDialog* window) override;
     void Form_Load() override;
     void Form_Unload(bool& cancel) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BindGrid(const QString& table);
