@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QFile>
 #include <QFocusEvent>
+#include <QGroupBox>
 #include <QItemSelection>
 #include <QLineEdit>
 #include <QPushButton>
@@ -126,6 +127,11 @@ TEST_F(ClimateWindowsTest, ScenarioWindowCreatesAScenarioAndWritesItsGrid)
     ASSERT_NE(toolbar, nullptr);
     toolbar->click();
     EXPECT_TRUE(form.lblHelp->isVisible());
+    ASSERT_NE(form.lblHelp->parentWidget(), nullptr);
+    auto* helpFrame = qobject_cast<QGroupBox*>(form.lblHelp->parentWidget());
+    ASSERT_NE(helpFrame, nullptr);
+    EXPECT_EQ(helpFrame->title(), "Help WIndow:");
+    EXPECT_TRUE(helpFrame->isVisible());
     EXPECT_FALSE(form.DBCombo1->isEnabled());
     EXPECT_TRUE(form.GridCells().locked(1, 1));
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
@@ -141,6 +147,7 @@ TEST_F(ClimateWindowsTest, ScenarioWindowCreatesAScenarioAndWritesItsGrid)
     EXPECT_EQ(form.lblHelp->Text(),
               "The Windows native control for closing the form is disabled while QuickHelp' is on.");
     toolbar->click();
+    EXPECT_FALSE(helpFrame->isVisible());
     EXPECT_TRUE(form.DBCombo1->isEnabled());
     EXPECT_FALSE(form.GridCells().locked(1, 1));
 

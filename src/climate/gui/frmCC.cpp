@@ -127,11 +127,15 @@ void frmCC::BuildControls(QDialog* w)
     cl->addWidget(txtComments);
     top->addWidget(comments);
 
-    lblHelp = new RichTextBox(w);
+    helpFrame_ = new QGroupBox(QStringLiteral("Help WIndow:"), w);
+    auto* hl = new QVBoxLayout(helpFrame_);
+    lblHelp = new RichTextBox(helpFrame_);
     lblHelp->setReadOnly(true);
     lblHelp->setVisible(false);
     lblHelp->setMaximumHeight(100);
-    top->addWidget(lblHelp);
+    hl->addWidget(lblHelp);
+    helpFrame_->setVisible(false);
+    top->addWidget(helpFrame_);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -146,7 +150,7 @@ void frmCC::BuildControls(QDialog* w)
     // QuickHelp texts of the frames, labels, boxes, the pane and the window.
     auto* help = new HelpTargets([this](int k) { ShowHelpText(k); }, w);
     const std::pair<QWidget*, int> targets[] = {
-        {frameExisting_, 1}, {winter, 2}, {frameScenario_, 3}, {comments, 4}, {lblHelp, 5}, {period, 6},
+        {frameExisting_, 1}, {winter, 2}, {frameScenario_, 3}, {comments, 4}, {lblHelp, 5}, {helpFrame_, 5}, {period, 6},
         {pl->itemAtPosition(0, 0)->widget(), 7}, {pl->itemAtPosition(1, 0)->widget(), 8}, {DBCombo1, 22},
         {txtComments, 4}, {w, 23}};
     for (const auto& [widget, k] : targets)
@@ -408,6 +412,7 @@ void frmCC::Command1_Click(int index)
 void frmCC::Toolbar1_ButtonClick()
 {
     quickHelp_ = HelpTargets::Toggle(!quickHelp_, *toolbar_, *lblHelp);
+    helpFrame_->setVisible(quickHelp_);
     if (quickHelp_)
         ShowHelpText(0);
     Refresh();

@@ -79,6 +79,7 @@ private:
     std::array<QString, 26> helpText_;
     QGroupBox* frameExisting_ = nullptr;
     QGroupBox* frameScenario_ = nullptr;
+    QGroupBox* helpFrame_ = nullptr;
     QToolButton* toolbar_ = nullptr;
     bool quickHelp_ = false;
     bool closeNow_ = false;
