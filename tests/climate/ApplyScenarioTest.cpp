@@ -166,6 +166,18 @@ TEST_F(NormalizeTest, MovesEachMonthToTheZonesOwnNormalsWholeMonthsAndWetDaysOnl
     }
 }
 
+TEST_F(NormalizeTest, NormalizingNeedsNoFactor)
+{
+    FillYear();
+    Edit row = Norm(var::AvgTemp, 1);
+    row.factor = Variant::Null();  // the grid leaves it empty until the action cell is left
+    Scenario("N", {row});
+    ASSERT_EQ(Apply("N"), 0);
+    EXPECT_TRUE(ui.prompts().empty());
+    for (int m = 1; m <= 12; ++m)
+        EXPECT_FLOAT_EQ(D(1, Day(2001, m, 15), "TAvgCC"), m + 3) << m;
+}
+
 TEST_F(NormalizeTest, NegativeChangedPrecipitationBecomesZero)
 {
     FillYear();
