@@ -153,6 +153,41 @@ TEST_F(DataViewWindowTest, DoneCommitsTheEdits)
     EXPECT_TRUE(ui.prompts().empty()) << "no results to lose: no question";
 }
 
+// Edits kept by Done, or by the File menu's Yes, are in the working copy only: the basin must
+// count as unsaved so that Exit, Open or New still ask to save it.
+TEST_F(DataViewWindowTest, KeptEditsMarkTheBasinUnsaved)
+{
+    struct Case {
+        const char* name;
+        bool edit;
+        bool byFileMenu;
+        bool unsaved;
+    };
+    const Case cases[] = {
+        {"Done after an edit", true, false, true},
+        {"File menu's Yes after an edit", true, true, true},
+        {"Done without an edit", false, false, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        g::SavePending = g::ChangedSinceRun = false;
+        open();
+        if (k.edit) {
+            ASSERT_TRUE(type(2, 3, "8.5"));
+        }
+        if (k.byFileMenu) {
+            ui.answer(mb::Yes);
+            EXPECT_TRUE(SettlePendingEdits());
+        } else {
+            view().Command1_Click(0);
+        }
+        EXPECT_FALSE(view().Loaded());
+        EXPECT_EQ(g::SavePending, k.unsaved);
+        EXPECT_EQ(g::ChangedSinceRun, k.unsaved);
+    }
+    EXPECT_DOUBLE_EQ(stored(1, 1, "Tmax"), 8.5);
+}
+
 TEST_F(DataViewWindowTest, CancelRollsBackAndPutsBackTheMainWindow)
 {
     open();

@@ -480,6 +480,11 @@ void frmData::Form_QueryUnload(bool& cancel, bool closing)
 
 void frmData::Form_Unload(bool&)
 {
+    // Kept edits are in the working copy only: the basin is to be saved, the results are stale.
+    if (DataChanged) {
+        g::ChangedSinceRun = true;
+        g::SavePending = true;
+    }
     Save_Form_Position(*this, savedPointer_);
     if (frmNVK* main = mainWindow(); main && main->mnuEdit)
         main->mnuEdit->setEnabled(false);
