@@ -49,6 +49,14 @@ void OneSimulationRow(TempBasin& b, const QString& name)
     g::SimEditMode = 1;
 }
 
+// A metric basin whose new simulation has just been named (its empty table made).
+void NewMetricSimulation(TempBasin& b, const QString& name)
+{
+    g::UnitSystem = 0;
+    NewSimulationFields(name);
+    b.makeSimulation(name);
+}
+
 SimDefinition Loaded(const MainState& main)
 {
     SimDefinition s;
@@ -185,9 +193,7 @@ TEST(SimDefinitionAccept, PeriodChecks)
     };
     for (const Case& c : cases) {
         TempBasin b(1);
-        g::UnitSystem = 0;
-        NewSimulationFields("Run 1");
-        b.makeSimulation("Run 1");
+        NewMetricSimulation(b, "Run 1");
         ScriptedUi ui;
         SimDefinition s = Loaded(b.main);
         s.mtxt[2] = c.start;
@@ -238,9 +244,7 @@ TEST(SimDefinitionAccept, ParameterBoxesMustReadAsTheNumberShown)
     };
     for (const Case& c : cases) {
         TempBasin b(1);
-        g::UnitSystem = 0;
-        NewSimulationFields("Run 1");
-        b.makeSimulation("Run 1");
+        NewMetricSimulation(b, "Run 1");
         ScriptedUi ui;
         ui.acceptAll();
         SimDefinition s = Loaded(b.main);
