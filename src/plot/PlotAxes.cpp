@@ -42,8 +42,9 @@ std::optional<double> TypedDate(const QString& text)
 
 double SingleSlack(double from, double to)
 {
-    // Half a Single's unit is 6e-8 of the value; twice that for each limit.
-    return 2.5e-7 * (std::abs(from) + std::abs(to));
+    // A Single is off its decimal value by at most half its unit, 2^-24 (6e-8) of the value;
+    // twice that for each limit.
+    return 1.2e-7 * (std::abs(from) + std::abs(to));
 }
 
 double AxisStep(double span, double slack)
