@@ -355,7 +355,8 @@ void frmCC::Command2_Click(int index)
 void frmCC::MaskEdBox2_LostFocus()
 {
     // The refusal's message box takes the focus from the box itself: no second check then.
-    if (checkingWinterEnd_ || form_->LoadingValues || !form_->ScenarioEnabled || !MaskEdBox2->isEnabled())
+    if (!Loaded() || checkingWinterEnd_ || form_->LoadingValues || !form_->ScenarioEnabled ||
+        !MaskEdBox2->isEnabled())
         return;
     checkingWinterEnd_ = true;
     const bool ok = form_->WinterEndLeft(MaskEdBox2->text());
