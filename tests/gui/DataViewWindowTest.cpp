@@ -15,6 +15,8 @@
 #include "main/BasinFiles.h"
 #include "setup/DataViewSession.h"
 #include "setup/gui/frmData.h"
+#include "platform/db/DbTestSupport.h"
+#include "platform/db/DbInternal.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -151,6 +153,66 @@ TEST_F(DataViewWindowTest, DoneCommitsTheEdits)
     EXPECT_DOUBLE_EQ(stored(1, 2), 55.5);
     EXPECT_FALSE(QFile::exists(g::AppPath + "/tmpzns.ss2"));
     EXPECT_TRUE(ui.prompts().empty()) << "no results to lose: no question";
+}
+
+// Edits kept by Done, or by the File menu's Yes, are in the working copy only: the basin must
+// count as unsaved so that Exit, Open or New still ask to save it.
+TEST_F(DataViewWindowTest, KeptEditsMarkTheBasinUnsaved)
+{
+    struct Case {
+        const char* name;
+        bool edit;
+        bool byFileMenu;
+        bool unsaved;
+    };
+    const Case cases[] = {
+        {"Done after an edit", true, false, true},
+        {"File menu's Yes after an edit", true, true, true},
+        {"Done without an edit", false, false, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        g::SavePending = g::ChangedSinceRun = false;
+        open();
+        if (k.edit) {
+            ASSERT_TRUE(type(2, 3, "8.5"));
+        }
+        if (k.byFileMenu) {
+            ui.answer(mb::Yes);
+            EXPECT_TRUE(SettlePendingEdits());
+        } else {
+            view().Command1_Click(0);
+        }
+        EXPECT_FALSE(view().Loaded());
+        EXPECT_EQ(g::SavePending, k.unsaved);
+        EXPECT_EQ(g::ChangedSinceRun, k.unsaved);
+    }
+    EXPECT_DOUBLE_EQ(stored(1, 1, "Tmax"), 8.5);
+}
+
+// Done whose commit cannot finish (another program reads the file): the edits are gone, and
+// the user is told so instead of the window closing as if they were kept.
+TEST_F(DataViewWindowTest, ACommitThatFailsIsReportedAndPutsBackTheMainWindow)
+{
+    open();
+    ASSERT_TRUE(type(1, 2, "77"));
+    main->State().Text[2] = "2000";
+    g::SavePending = false;
+    {
+        db::Database d = db::Database::Open(g::WorkDB);
+        sqlite3_busy_timeout(d.connection()->handle(), 0);
+        dbtest::Reader reader(g::WorkDB);
+        view().Command1_Click(0);
+    }
+    EXPECT_FALSE(view().Loaded());
+    EXPECT_FALSE(db::InTransaction());
+    ASSERT_EQ(ui.prompts().size(), 1u);
+    EXPECT_EQ(ui.prompts()[0].buttons, mb::Critical);
+    EXPECT_EQ(ui.prompts()[0].title, "Edit basin variables");
+    EXPECT_EQ(ui.prompts()[0].prompt, "Your changes could not be saved and are lost: Could not update; currently locked.");
+    EXPECT_DOUBLE_EQ(stored(1, 0), 100);
+    EXPECT_EQ(main->State().Text[2], "1500") << "the basin panel's change was undone with the rest";
+    EXPECT_FALSE(g::SavePending) << "nothing was kept";
 }
 
 TEST_F(DataViewWindowTest, CancelRollsBackAndPutsBackTheMainWindow)

@@ -2,6 +2,7 @@
 // stands for the window, a scripted person answers every message.
 #include "common/Globals.h"
 #include "db/BasinDb.h"
+#include "main/BasinFiles.h"
 #include "main/MainPanel.h"
 #include "platform/basic/DateTime.h"
 #include "platform/db/Database.h"
@@ -478,7 +479,7 @@ TEST_F(PanelTest, OverwrittenSimulationKeepsOneRow)
     addSim("B", "10/01/1981", "09/30/1982");
     basin.makeSimulation("A");
     // The simulation window appends the accepted row, as its Accept does.
-    SetSimOptionsOpener([](MainState& m) {
+    const SimOptionsOpener previous = SetSimOptionsOpener([](MainState& m) {
         const int r = ++m.SimGrid.MaxRows;
         m.SimGrid.setText(r, simcol::Name, g::ImportFields[0]);
         m.SimGrid.setText(r, simcol::StartDate, g::ImportFields[2]);
@@ -486,7 +487,7 @@ TEST_F(PanelTest, OverwrittenSimulationKeepsOneRow)
     });
     ui.type("A").answer(mb::Yes);
     panel.Command1_Click(0);
-    SetSimOptionsOpener(nullptr);
+    SetSimOptionsOpener(previous);
     ASSERT_EQ(basin.main.SimGrid.MaxRows, 2);
     EXPECT_EQ(basin.main.SimGrid.text(1, simcol::Name), "A");
     EXPECT_EQ(basin.main.SimGrid.text(1, simcol::StartDate), "10/01/1980");
@@ -597,6 +598,24 @@ TEST_F(SaveGridsTest, ADatabaseErrorRollsEverythingBack)
     EXPECT_EQ(ui.prompts()[0].title, "Missing/invalid simulation data");
     EXPECT_EQ(column("SELECT SimName FROM SimulationIndex"), QStringList{"A"});
     EXPECT_FALSE(db::InTransaction());
+}
+
+}  // namespace
+}  // namespace dv
+
+namespace dv {
+namespace {
+
+TEST(BasinFiles, FolderPartAndReservedNames)
+{
+    EXPECT_EQ(GetPath("/home/ann/basins/rhine.mdb"), "/home/ann/basins/");
+    EXPECT_EQ(GetPath("C:\\basins\\rhine.mdb"), "C:\\basins\\");
+    EXPECT_EQ(GetPath("rhine.mdb"), "");
+    for (const char* reserved : {"/tmp/null.mdb", "/tmp/RENEW.MDB", "/tmp/Null.mdb.d/a.mdb"})
+        EXPECT_TRUE(IsReservedBasinPath(reserved)) << reserved;
+    EXPECT_FALSE(IsReservedBasinPath("/tmp/newer.mdb"));
+    EXPECT_EQ(SaveQuestionText("/p/null.mdb", "/p"), "Create database containing these data?");
+    EXPECT_EQ(SaveQuestionText("/q/a.mdb", "/p"), "Save changes to /q/a.mdb");
 }
 
 }  // namespace

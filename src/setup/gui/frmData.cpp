@@ -420,8 +420,12 @@ void frmData::done(bool ask)
         inTransaction_ = false;
         try {
             db::CommitTrans();
-        } catch (const VbError&) {
-            // A failed commit has rolled its level back; the view closes either way.
+        } catch (const VbError& e) {
+            // A failed commit has rolled everything back: nothing is kept, as after Cancel.
+            restoreRunFlags();
+            restoreMainWindow();
+            MsgBox(QStringLiteral("Your changes could not be saved and are lost: ") + e.description(), mb::Critical,
+                   Caption());
         }
     }
     settled_ = true;
@@ -436,15 +440,25 @@ void frmData::cancelSteps()
             db::Rollback();
         } catch (const VbError&) {
         }
-        // SimResults is as it was: so are the flags that tell what it holds (and, after a
-        // run, Data > Results). A change made since still counts.
-        const bool ranSince = g::ResultsValid != savedRun_.valid || g::LastRunSimulation != savedRun_.simulation;
-        g::ResultsValid = savedRun_.valid;
-        g::LastRunSimulation = savedRun_.simulation;
-        g::ChangedSinceRun = g::ChangedSinceRun || savedRun_.changed;
-        if (frmNVK* main = mainWindow(); ranSince && main && main->Loaded() && main->mnuDataOpt[7])
-            main->mnuDataOpt[7]->setEnabled(savedRun_.offered);
+        restoreRunFlags();
     }
+    restoreMainWindow();
+}
+
+void frmData::restoreRunFlags()
+{
+    // SimResults is as it was: so are the flags that tell what it holds (and, after a
+    // run, Data > Results). A change made since still counts.
+    const bool ranSince = g::ResultsValid != savedRun_.valid || g::LastRunSimulation != savedRun_.simulation;
+    g::ResultsValid = savedRun_.valid;
+    g::LastRunSimulation = savedRun_.simulation;
+    g::ChangedSinceRun = g::ChangedSinceRun || savedRun_.changed;
+    if (frmNVK* main = mainWindow(); ranSince && main && main->Loaded() && main->mnuDataOpt[7])
+        main->mnuDataOpt[7]->setEnabled(savedRun_.offered);
+}
+
+void frmData::restoreMainWindow()
+{
     if (frmNVK* main = mainWindow()) {
         MainState& state = main->State();
         for (int i = 1; i <= 5; ++i)
@@ -480,6 +494,11 @@ void frmData::Form_QueryUnload(bool& cancel, bool closing)
 
 void frmData::Form_Unload(bool&)
 {
+    // Kept edits are in the working copy only: the basin is to be saved, the results are stale.
+    if (DataChanged) {
+        g::ChangedSinceRun = true;
+        g::SavePending = true;
+    }
     Save_Form_Position(*this, savedPointer_);
     if (frmNVK* main = mainWindow(); main && main->mnuEdit)
         main->mnuEdit->setEnabled(false);
