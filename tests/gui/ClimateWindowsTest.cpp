@@ -14,6 +14,8 @@
 #include "support/SyntheticBasin.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -243,6 +245,29 @@ TEST_F(ClimateWindowsTest, DeleteLineIsOfferedForOneSelectedRowOnly)
         QItemSelection(form.vaSpread1->model()->index(1, 0), form.vaSpread1->model()->index(2, 0)),
         QItemSelectionModel::ClearAndSelect);
     EXPECT_FALSE(offered()) << "two rows";
+    form.Command1[0]->click();
+}
+
+TEST_F(ClimateWindowsTest, DeleteLineCutsTheWholeRowToTheClipboard)
+{
+    ui.type("Warm");
+    frmCC form;
+    form.Show(false);
+    ASSERT_TRUE(form.Loaded());
+    Type(form.vaSpread1, 1, 1, "Precipitation");
+    Type(form.vaSpread1, 1, 5, "1.5");
+    Type(form.vaSpread1, 2, 1, "Average Temperature");
+    QGuiApplication::clipboard()->clear();
+    form.vaSpread1->selectRow(0);  // the whole of row 1
+    form.mnuEdItm_Click(0);
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith("Precipitation\t"))
+        << QGuiApplication::clipboard()->text().toStdString();
+    EXPECT_EQ(form.GridCells().text(1, 1), "Average Temperature");
+    db::Database db = db::Database::Open(g::WorkDB);
+    const std::vector<climate::ScenarioRow> rows = climate::LoadScenarioRows(db, "Warm");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0].toLong(), 1);
+    db.Close();
     form.Command1[0]->click();
 }
 

@@ -265,7 +265,10 @@ void frmCC::mnuEdItm_Click(int index)
             wholeRow = vaSpread1->Col == -1 || vaSpread1->Col2 == -1;
         }
         if (wholeRow) {
-            DeleteScenarioLine(cells_, vaSpread1->Row > 0 ? vaSpread1->Row : row, form_->ZoneList);
+            // Cut first, so that the line can be pasted elsewhere.
+            const int line = vaSpread1->Row > 0 ? vaSpread1->Row : row;
+            Grid_Clipboard(*vaSpread1, 0, changed, 0);
+            DeleteScenarioLine(cells_, line, form_->ZoneList);
             changed = true;
         } else {
             Grid_Clipboard(*vaSpread1, 0, changed, 0);
@@ -355,7 +358,8 @@ void frmCC::Command2_Click(int index)
 void frmCC::MaskEdBox2_LostFocus()
 {
     // The refusal's message box takes the focus from the box itself: no second check then.
-    if (checkingWinterEnd_ || form_->LoadingValues || !form_->ScenarioEnabled || !MaskEdBox2->isEnabled())
+    if (!Loaded() || checkingWinterEnd_ || form_->LoadingValues || !form_->ScenarioEnabled ||
+        !MaskEdBox2->isEnabled())
         return;
     checkingWinterEnd_ = true;
     const bool ok = form_->WinterEndLeft(MaskEdBox2->text());
