@@ -23,8 +23,11 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -366,6 +369,50 @@ TEST_F(DataViewWindowTest, QuickHelpLocksEveryCellAndGivesTheViewsLocksBack)
     view().btnHelp_Click();
     EXPECT_FALSE(view().grid->Lock(1, 2));
     EXPECT_TRUE(view().grid->Lock(1, 1));
+}
+
+// A column sized by the program fits the texts shown, also when a mass edit, a typed value or
+// another zone brings wider ones; a width the user dragged stays as dragged.
+TEST_F(DataViewWindowTest, ColumnsFitWiderTextsButKeepDraggedWidths)
+{
+    GridColWidths = {};
+    GridColWidthsDragged = {};
+    open();
+    Spread& grid = *view().grid;
+    auto& itemView = static_cast<QAbstractItemView&>(grid);
+    auto fits = [&](int col) {
+        for (int r = 0; r < grid.model()->rowCount(); ++r)
+            if (grid.columnWidth(col - 1) < itemView.sizeHintForIndex(grid.model()->index(r, col - 1)).width())
+                return false;
+        return true;
+    };
+    grid.horizontalHeader()->resizeSection(3, 20);  // the user narrows Tmin (column 4)
+    const int dragged = grid.columnWidth(3);
+
+    struct Case {
+        const char* what;
+        std::function<void()> widen;
+    };
+    const Case cases[] = {
+        {"mass edit", [&] {
+             grid.SetActiveCell(2, 1);
+             grid.Col = 2, grid.Row = 1, grid.Col2 = 2, grid.Row2 = 10;
+             grid.Action(2);
+             ui.type("100000");
+             view().mnuEditItmAct_Click(0);
+         }},
+        {"another zone", [&] {
+             db::Database::Open(g::WorkDB).Execute("UPDATE PhysicalData SET Tmax = -12345.25 WHERE Zone = 2");
+             view().Text1->setText("2");
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        k.widen();
+        for (int c = 2; c <= 3; ++c)
+            EXPECT_TRUE(fits(c)) << "column " << c << ": " << grid.CellText(1, c).toStdString();
+        EXPECT_EQ(grid.columnWidth(3), dragged) << "the dragged Tmin width";
+    }
 }
 
 class DataMenuTest : public DataViewWindowTest {
