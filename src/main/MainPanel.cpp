@@ -12,6 +12,8 @@
 #include "platform/system/Screen.h"
 #include "platform/ui/Ui.h"
 
+#include <QScopeGuard>
+
 namespace dv {
 
 namespace {
@@ -157,10 +159,7 @@ void MainPanel::Text_LostFocus(int index)
     if (inLostFocus_)
         return;
     inLostFocus_ = true;
-    struct Release {
-        bool& flag;
-        ~Release() { flag = false; }
-    } release{inLostFocus_};
+    const auto release = qScopeGuard([this] { inLostFocus_ = false; });
 
     QString& text = s_.Text[index];
     if (index == 0) {
@@ -283,10 +282,7 @@ void MainPanel::Combo1_LostFocus()
     if (s_.UnitsText.isEmpty() || !s_.UnitsEnabled || inLostFocus_)
         return;
     inLostFocus_ = true;
-    struct Release {
-        bool& flag;
-        ~Release() { flag = false; }
-    } release{inLostFocus_};
+    const auto release = qScopeGuard([this] { inLostFocus_ = false; });
 
     const int answer =
         MsgBox(QStringLiteral("All further data used in this basin must be expressed using these units.  Continue?"),

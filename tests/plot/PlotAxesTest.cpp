@@ -14,10 +14,7 @@ class AxesTest : public ::testing::Test {
 public:
     void SetUp() override
     {
-        g::ResetGlobals();
-        g::ResetPlotState();
-        g::LineAttributes[0][0] = -1;
-        Init_Globals();
+        ResetPlotGlobals();
         g::UnitSystem = 0;
         g::NumZones = 2;
         SetFixedNow(DateSerial(2026, 12, 14).serial);

@@ -21,6 +21,15 @@
 
 namespace dv::test {
 
+// The shared state as the program starts with no settings stored: the default line attributes.
+inline void ResetPlotGlobals()
+{
+    g::ResetGlobals();
+    g::ResetPlotState();
+    g::LineAttributes[0][0] = -1;
+    Init_Globals();
+}
+
 class PlotTest : public ::testing::Test {
 public:
     static constexpr int Width = 800, Height = 560;  // the plot picture of the window
@@ -36,10 +45,7 @@ public:
     void MakeRun(int zones = 3, Date first = DateSerial(2003, 4, 1), int days = 183,
                  const QString& sim = QStringLiteral("Sim1"))
     {
-        g::ResetGlobals();
-        g::ResetPlotState();
-        g::LineAttributes[0][0] = -1;  // nothing stored: the default attributes
-        Init_Globals();
+        ResetPlotGlobals();
         g::AppPath = dir.path();
         g::WorkDB = dir.path() + QStringLiteral("/new.mdb");
         g::BasinDB = dir.path() + QStringLiteral("/basin.mdb");

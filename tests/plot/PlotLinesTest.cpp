@@ -14,10 +14,7 @@ class LinesTest : public ::testing::Test {
 public:
     void SetUp() override
     {
-        g::ResetGlobals();
-        g::ResetPlotState();
-        g::LineAttributes[0][0] = -1;
-        Init_Globals();
+        ResetPlotGlobals();
         g::UnitSystem = 0;
         g::NumZones = 3;
         g::PlotType = 5;

@@ -371,10 +371,7 @@ class LineDialogTest : public ::testing::Test {
 public:
     void SetUp() override
     {
-        g::ResetGlobals();
-        g::ResetPlotState();
-        g::LineAttributes[0][0] = -1;
-        Init_Globals();
+        ResetPlotGlobals();
     }
     void TearDown() override { g::ResetPlotState(); }
     ScriptedUi ui;
