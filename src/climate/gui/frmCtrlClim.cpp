@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -126,6 +127,8 @@ void frmCtrlClim::BuildControls(QDialog* w)
     SpdStat = new Spread(w);
     SpdStat->SetGridModel(&statView_);
     SpdStat->setMinimumHeight(400);
+    // Rows one line high, so the label rows and the legend of all four runs show without scrolling.
+    SpdStat->verticalHeader()->setDefaultSectionSize(SpdStat->fontMetrics().height() + 8);
     top->addWidget(SpdStat, 1);
     vaSpread1 = new Spread(w);
     vaSpread1->SetGridModel(&summaryView_);
