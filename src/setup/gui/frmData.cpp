@@ -325,6 +325,7 @@ void frmData::ShowDataTable(const QString& title)
     frmData& f = Instance();
     try {
         f.Load();
+        f.takeRequest();
         f.grid->hide();
         f.SetCaption(title);
         try {
@@ -344,7 +345,7 @@ void frmData::ShowDataTable(const QString& title)
         }
         f.Show(false);
         if (g::ClimateStep >= 1 && g::ClimateStep <= 5) {
-            g::DataReadOnly = true;
+            g::DataReadOnly = f.request_.readOnly = true;
             f.SetCaption(f.Caption() + QStringLiteral(" (Read-only during climate change processing)"));
             for (int i : {0, 3, 7})
                 f.mnuEditItm[static_cast<size_t>(i)]->setEnabled(false);
@@ -358,8 +359,26 @@ void frmData::ShowDataTable(const QString& title)
     }
 }
 
+void frmData::takeRequest()
+{
+    request_ = {g::DataSql,       g::SqlOrderBy,    g::DataTable,   g::DataEntryMode,
+                g::DataColumns,   g::DataCellColor, g::DataReadOnly};
+}
+
+void frmData::useRequest() const
+{
+    g::DataSql = request_.sql;
+    g::SqlOrderBy = request_.orderBy;
+    g::DataTable = request_.table;
+    g::DataEntryMode = request_.mode;
+    g::DataColumns = request_.columns;
+    g::DataCellColor = request_.color;
+    g::DataReadOnly = request_.readOnly;
+}
+
 void frmData::requery(int zone)
 {
+    useRequest();
     rows_.Load(*db_, zone, grid->Cells());
     grid->Refresh();
     Setup_Data_Grid(*grid);
@@ -369,6 +388,7 @@ void frmData::requery(int zone)
 
 void frmData::Command1_Click(int index)
 {
+    useRequest();
     if (quickHelp()) {
         showPane(QString(QuickHelpText[static_cast<size_t>(std::clamp(textBase() + index, 0, 66))])
                      .replace(QLatin1String("Edit ..."), Caption()));
@@ -512,6 +532,7 @@ void frmData::Form_Unload(bool&)
 
 void frmData::Text1_Change()
 {
+    useRequest();
     const QString before = grid->toolTip();
     Screen::SetMousePointer(mp::Hourglass);
     grid->hide();
@@ -548,6 +569,7 @@ void frmData::UpDown1_Change(int value)
 
 void frmData::writeCell(int row, int col)
 {
+    useRequest();
     if (db_)
         rows_.WriteCell(*db_, grid->Cells(), row, col);
 }
@@ -584,6 +606,7 @@ void frmData::Spread_Click(int col, int)
 
 void frmData::zeroFillIfEmpty(int col, int row)
 {
+    useRequest();
     if (g::DataReadOnly || col < 2 || row < 1 || row > grid->MaxRows() || col > grid->MaxCols() ||
         grid->Lock(row, col) || !grid->CellText(row, col).isEmpty())
         return;
@@ -594,6 +617,7 @@ void frmData::zeroFillIfEmpty(int col, int row)
 
 void frmData::Spread_KeyDown(int& keyCode, int)
 {
+    useRequest();
     if (keyCode != 46)
         return;
     keyCode = 0;
@@ -617,6 +641,7 @@ void frmData::Spread_LostFocus()
 
 void frmData::Spread_RightClick(int, int, const QPoint& globalPos)
 {
+    useRequest();
     if (quickHelp()) {
         showPane(QString(QuickHelpText[static_cast<size_t>(std::clamp(textBase() + 4, 0, 66))])
                      .replace(QLatin1String("Edit ..."), Caption()));
@@ -634,6 +659,7 @@ void frmData::Spread_RightClick(int, int, const QPoint& globalPos)
 
 void frmData::Spread_ColWidthChange(int col1, int)
 {
+    useRequest();
     if (g::DataEntryMode >= 0 && g::DataEntryMode <= 3 && col1 >= 0 && col1 <= 57) {
         GridColWidths[static_cast<size_t>(g::DataEntryMode)][static_cast<size_t>(col1)] =
             static_cast<float>(grid->ColWidth(col1));
@@ -645,6 +671,7 @@ void frmData::Spread_ColWidthChange(int col1, int)
 
 void frmData::mnuEditItm_Click(int index)
 {
+    useRequest();
     switch (index) {
     case 0:
     case 3:
@@ -672,6 +699,7 @@ void frmData::mnuEditItm_Click(int index)
 
 void frmData::mnuEditItmAct_Click(int index)
 {
+    useRequest();
     // The first selected block, or the active cell; whole columns run over every row.
     int c1 = grid->ActiveCol(), c2 = c1, r1 = grid->ActiveRow(), r2 = r1;
     if (grid->IsBlockSelected()) {
@@ -703,6 +731,7 @@ void frmData::mnuEditItmAct_Click(int index)
 
 void frmData::btnHelp_Click()
 {
+    useRequest();
     const bool on = !quickHelp();
     btnHelp->setChecked(on);
     lblHelp->setVisible(on);
