@@ -25,6 +25,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -488,6 +489,25 @@ TEST_F(DataMenuTest, AnOpenViewKeepsItsOwnRequest)
                     1.25, 1e-6);
         db::Database::Open(g::WorkDB).Execute("UPDATE Sim SET Tcrit = 0.75");
     }
+}
+
+// The Data menu opening a view while another is shown: the window shows zone 1 of the new view,
+// and says so, so that an edit goes where the user sees it.
+TEST_F(DataMenuTest, AViewOpenedOverAnotherStartsAtZoneOne)
+{
+    simulation(9, 10);
+    main->mnuDataOptVar_Click(0);
+    ASSERT_TRUE(view().Loaded());
+    view().Text1->setText("2");
+    ASSERT_EQ(view().Frame1->title(), "Zone 2 of 2");
+    main->mnuDataOpt_Click(5);
+    EXPECT_EQ(view().Caption(), "Edit simulation parameters");
+    EXPECT_EQ(view().Text1->text(), "1");
+    EXPECT_EQ(view().Frame1->title(), "Zone 1 of 2");
+    EXPECT_EQ(view().Rows().Zone(), 1);
+    EXPECT_EQ(view().Label1[3]->text(), "Sim");
+    view().UpDown1[0]->click();
+    EXPECT_EQ(view().Rows().Zone(), 2) << "the arrows step on from the zone shown";
 }
 
 TEST_F(DataMenuTest, RefusalsOpenNothing)

@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolButton>
@@ -248,23 +249,10 @@ void frmData::Form_Load()
     frmNVK* main = mainWindow();
     MainState* state = main ? &main->State() : nullptr;
 
-    // Basin and period or simulation.
-    Label1[2]->setText(state ? state->Text[0] : QString());
-    Label1[1]->setVisible(g::DataViewScope == 1);
-    if (g::DataViewScope == 1 && state)
-        Label1[3]->setText(QString(state->lblSimVisible).replace(QLatin1String("&&"), QLatin1String("&")));
-
-    upDownValue_ = 1;
+    startView();
     if (main && main->mnuEdit)
         main->mnuEdit->setEnabled(true);
-    Frame1->setTitle(QStringLiteral("Zone 1 of ") + QString::number(g::NumZones));
     StatusPanel1->setText(g::BasinDB);
-
-    const QString section = g::DataEntryMode == 0   ? QStringLiteral("frmData_variables")
-                            : g::DataEntryMode == 1 ? QStringLiteral("frmData_parameters")
-                            : g::DataEntryMode == 2 ? QStringLiteral("frmData_Results")
-                                                    : QStringLiteral("frmData");
-    Load_QuickHelp(section, QuickHelpText);
     paneHeight_ = lblHelp->HeightTwips();
     paneWidth_ = lblHelp->WidthTwips();
     Restore_Form_Position(*this, savedPointer_);
@@ -285,6 +273,29 @@ void frmData::Form_Load()
     }
     grid->setVerticalScrollMode(ScrollStyle ? QAbstractItemView::ScrollPerPixel : QAbstractItemView::ScrollPerItem);
     grid->setHorizontalScrollMode(ScrollStyle ? QAbstractItemView::ScrollPerPixel : QAbstractItemView::ScrollPerItem);
+}
+
+void frmData::startView()
+{
+    frmNVK* main = mainWindow();
+    MainState* state = main ? &main->State() : nullptr;
+    // Basin and period or simulation.
+    Label1[2]->setText(state ? state->Text[0] : QString());
+    Label1[1]->setVisible(g::DataViewScope == 1);
+    Label1[3]->setText(g::DataViewScope == 1 && state
+                           ? QString(state->lblSimVisible).replace(QLatin1String("&&"), QLatin1String("&"))
+                           : QStringLiteral("Period of Record"));
+    upDownValue_ = 1;
+    {
+        const QSignalBlocker quiet(Text1);
+        Text1->setText(QStringLiteral("1"));
+    }
+    Frame1->setTitle(QStringLiteral("Zone 1 of ") + QString::number(g::NumZones));
+    const QString section = g::DataEntryMode == 0   ? QStringLiteral("frmData_variables")
+                            : g::DataEntryMode == 1 ? QStringLiteral("frmData_parameters")
+                            : g::DataEntryMode == 2 ? QStringLiteral("frmData_Results")
+                                                    : QStringLiteral("frmData");
+    Load_QuickHelp(section, QuickHelpText);
 }
 
 QString frmData::tmpZonesFile() const
@@ -324,8 +335,12 @@ void frmData::ShowDataTable(const QString& title)
 {
     frmData& f = Instance();
     try {
+        // A view opened over another one starts again at zone 1, with its own labels.
+        const bool shown = f.Loaded();
         f.Load();
         f.takeRequest();
+        if (shown)
+            f.startView();
         f.grid->hide();
         f.SetCaption(title);
         try {

@@ -110,6 +110,8 @@ private:
     // Done: with ask, the question about the results of the last run when anything changed.
     void done(bool ask);
     void showPane(const QString& text);
+    // The labels, zone box, frame caption and QuickHelp texts of a view starting at zone 1.
+    void startView();
     void cancelSteps();
     // After the transaction was rolled back: the run flags as they were at load; the main
     // window's basin boxes and zone grid too, and the data-changed mark cleared.
