@@ -48,8 +48,15 @@ void Setup_Data_Grid(Spread& grid)
         for (int c = 0; c <= std::min<int>(g::DataColumns, 57); ++c) {
             float& stored = widths[static_cast<size_t>(c)];
             // A width the program chose grows with the texts (a mass edit, another zone or view
-            // can bring wider ones, which would show cut); one the user dragged stays.
-            if (stored == 0 || !dragged[static_cast<size_t>(c)]) {
+            // can bring wider ones, which would show cut); one the user dragged stays. Measuring
+            // is dear: only a text about as long as the width (in characters) can need more.
+            auto mayNeedMore = [&] {
+                int longest = c == 0 ? static_cast<int>(QString::number(grid.MaxRows()).size()) + 1 : 0;
+                for (int r = 1; c > 0 && r <= grid.MaxRows(); ++r)
+                    longest = std::max(longest, static_cast<int>(grid.Cells().text(r, c).size()));
+                return longest + 1 > stored;
+            };
+            if (stored == 0 || (!dragged[static_cast<size_t>(c)] && mayNeedMore())) {
                 // The widest text, or the caption's length when that is more.
                 const double text = c == 0 ? QString::number(grid.MaxRows()).size() + 1
                                            : grid.MaxTextColWidth(c);
