@@ -45,7 +45,8 @@ void Populate_BasinAverages(const QString& dbPath);
 // window takes its mode from g::SimEditMode and its values from the variables the caller set.
 // The simulation window installs the opener; until then opening does nothing.
 using SimOptionsOpener = std::function<void(MainState& main)>;
-void SetSimOptionsOpener(SimOptionsOpener opener);
+// Returns the opener it replaces, so that a test can put it back.
+SimOptionsOpener SetSimOptionsOpener(SimOptionsOpener opener);
 
 // Selects row `row` of the simulation grid as a click on it does: the current simulation, its
 // period, units, run number and temperature type, and the menus that need a simulation. The

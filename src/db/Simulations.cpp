@@ -8,6 +8,7 @@
 #include "platform/ui/Ui.h"
 
 #include <exception>
+#include <utility>
 
 namespace dv {
 
@@ -55,7 +56,7 @@ bool isOtherTable(db::Database& d, const QString& name)
 
 }  // namespace
 
-void SetSimOptionsOpener(SimOptionsOpener o) { opener() = std::move(o); }
+SimOptionsOpener SetSimOptionsOpener(SimOptionsOpener o) { return std::exchange(opener(), std::move(o)); }
 
 namespace {
 std::function<void(int)>& rowSelector()

@@ -347,6 +347,20 @@ void RunTable::Store(db::Database& db)
         sql = QStringLiteral("UPDATE SimResults SET %1 WHERE _rowid_ = ?").arg(sets.join(QStringLiteral(", ")));
     db::Batch batch(db);
     Statement s(db, sql);
+    // A write that fails part-way (a row in the way) undoes its own rows, so that the table
+    // keeps what it held; a full disk has SQLite undo the whole transaction already.
+    sqlite3* h = db.handle();
+    if (const int rc = sqlite3_exec(h, "SAVEPOINT dv_run_rows", nullptr, nullptr, nullptr); rc != SQLITE_OK)
+        db.RaiseSqlError(rc, QStringLiteral("SAVEPOINT dv_run_rows"));
+    struct Undo {
+        sqlite3* h;
+        bool armed = true;
+        ~Undo()
+        {
+            if (armed && !sqlite3_get_autocommit(h))
+                sqlite3_exec(h, "ROLLBACK TO dv_run_rows; RELEASE dv_run_rows", nullptr, nullptr, nullptr);
+        }
+    } undo{h};
     const int idParam = inDatabase_ ? int(fields.size()) + 1 : 1, first = inDatabase_ ? 1 : 2;
     for (size_t r = 0; r < rowid_.size(); ++r) {
         if (!changed_[r])
@@ -371,6 +385,9 @@ void RunTable::Store(db::Database& db)
         if (rc != SQLITE_DONE)
             db.RaiseSqlError(rc, sql);
     }
+    undo.armed = false;
+    if (const int rc = sqlite3_exec(h, "RELEASE dv_run_rows", nullptr, nullptr, nullptr); rc != SQLITE_OK)
+        db.RaiseSqlError(rc, QStringLiteral("RELEASE dv_run_rows"));
     batch.Commit();
 }
 

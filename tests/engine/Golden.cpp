@@ -1,12 +1,14 @@
 #include "Golden.h"
 
 #include "db/Schema.h"
+#include "platform/db/Database.h"
 #include "support/SimResultsCsv.h"
 
 #include "common/Globals.h"
 
 #include <QDir>
 #include <QFile>
+#include <sqlite3.h>
 #include <bit>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -52,6 +54,37 @@ bool SameCell(const QString& a, const QString& b, db::FieldType type)
         return okA && okB && std::bit_cast<uint64_t>(x) == std::bit_cast<uint64_t>(y);
     }
     return a == b;
+}
+
+// The golden reads each cell through its field's type, so a Single stored with more than
+// single precision, or a number stored as text, would pass it; SQL sums and averages over the
+// table (statistics, reports) would not. Every stored cell must be what a recordset stores.
+void ExpectStoredAsRecordsetsStore()
+{
+    db::Database d = db::Database::Open(g::WorkDB);
+    const schema::Fields& fields = schema::SimResultsFields();
+    QStringList names;
+    for (const db::FieldDef& f : fields)
+        names << f.name;
+    const QByteArray sql = ("SELECT " + names.join(", ") + " FROM SimResults").toUtf8();
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(d.handle(), sql.constData(), -1, &st, nullptr), SQLITE_OK);
+    int failures = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int f = 0; f < int(fields.size()); ++f) {
+            const int type = sqlite3_column_type(st, f);
+            const db::FieldType t = fields[size_t(f)].type;
+            const bool real = t == db::FieldType::Single || t == db::FieldType::Double || t == db::FieldType::Date;
+            const double v = sqlite3_column_double(st, f);
+            const bool ok = type == SQLITE_NULL ||
+                            ((real ? type == SQLITE_FLOAT : type == SQLITE_INTEGER) &&
+                             (t != db::FieldType::Single || double(float(v)) == v));
+            if (!ok && failures++ < 5)
+                ADD_FAILURE() << fields[size_t(f)].name.toStdString() << ": stored as type " << type
+                              << ", value " << v;
+        }
+    }
+    sqlite3_finalize(st);
 }
 
 }  // namespace
@@ -106,6 +139,7 @@ void ExpectGoldenRun(const QString& name, const QString& record)
     const QString wantTable = ReadText(csvPath, ok);
     ASSERT_TRUE(ok) << "no golden " << csvPath.toStdString()
                     << " (write it with tools/update-goldens.sh)";
+    ExpectStoredAsRecordsetsStore();
     const QString diff = SimResultsDifferences(wantTable, table);
     EXPECT_TRUE(diff.isEmpty()) << name.toStdString() << ": SimResults differs from its golden\n"
                                 << diff.toStdString();

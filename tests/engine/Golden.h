@@ -1,7 +1,8 @@
 // Golden runs: the whole SimResults table of a run and a record of what the run said and
 // computed, held against files under tests/engine/golden. Every cell is compared: a Single
 // by its float bits, a Double by its double bits, the rest as text. On a difference the
-// first few are printed (zone, date, field, expected, found).
+// first few are printed (zone, date, field, expected, found). Every stored cell must also be
+// what a recordset stores for its field (a Single with single precision, a number as a number).
 //
 // To write the files anew after a deliberate change (say why in the commit):
 //   tools/update-goldens.sh [build folder]

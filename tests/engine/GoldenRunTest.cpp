@@ -213,7 +213,7 @@ void CheckBalances(const GoldenCase& c)
                           << ": " << what.toStdString();
     };
     double sumQ = 0, sumMeas = 0;
-    int days = 0;
+    int days = 0, snowfalls = 0;
     for (size_t i = 0; i < rows.size(); ++i) {
         const RunRow& r = rows[i];
         // The basin's runoff is carried by each day's zone-1 row, and by no other.
@@ -225,8 +225,9 @@ void CheckBalances(const GoldenCase& c)
             ++days;
         }
         // New snow: the store holds what it held the day before, less that day's melt, plus
-        // the day's snowfall, which is none, all of the precipitation, or in winter the
-        // part that falls on snow-free ground. The store is emptied under a full winter
+        // the day's snowfall: none when the day is rain (degree days at or above the critical
+        // temperature) or dry (below 0.00001), else all of the precipitation, or in winter
+        // the part that falls on snow-free ground. The store is emptied under a full winter
         // cover and at the start of the melt season.
         const float store = float(r.d("SnowOnStore")), melt = float(r.d("NewMelt"));
         if (store < 0 || melt < 0 || melt > store + 1e-5f || melt > float(r.d("aT")) + 1e-5f)
@@ -240,15 +241,19 @@ void CheckBalances(const GoldenCase& c)
                                                (winter && Month(r.date) == 4));
             const double before = dropped ? 0.0 : p.d("SnowOnStore") - p.d("NewMelt");
             const double gain = store - before, precip = r.d("Precip");
-            const double share = Month(r.date) < 4 ? precip * (1 - r.d("SCA")) : precip;
-            if (!Near(gain, 0) && !Near(gain, share))
-                fail(r, QStringLiteral("the store gained %1 with precipitation %2").arg(gain).arg(precip));
+            const bool snow = precip >= 0.00001 && r.d("ZoneDD") < r.d("Tcrit");
+            const double share = !snow ? 0.0 : Month(r.date) < 4 ? precip * (1 - r.d("SCA")) : precip;
+            snowfalls += share > 0;
+            if (!Near(gain, share))
+                fail(r, QStringLiteral("the store gained %1 with precipitation %2 (%3 expected)")
+                            .arg(gain).arg(precip).arg(share));
         }
         if (!r.null("MDCincl") && r.d("MDCexcl") > r.d("MDCincl") + 1e-4)
             fail(r, QStringLiteral("the curve without new snow exceeds the curve with it"));
         if (c.noSnow && (r.d("SCA") != 0 || r.d("ZonalMelt") != 0))
             fail(r, QStringLiteral("snow cover or melt of the snow cover in no-snow mode"));
     }
+    EXPECT_GT(snowfalls, 10) << c.name << ": too few days of new snow for the balance to hold anything";
     // The statistics' volumes and averages are those of the daily series (m3/s-days to
     // million m3).
     EXPECT_TRUE(Near(g::StatVolComp, sumQ * 0.0864, 1e-5)) << g::StatVolComp << " vs " << sumQ * 0.0864;

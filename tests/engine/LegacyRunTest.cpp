@@ -78,6 +78,19 @@ TEST(LegacyRun, ImportedBasinRunsOverItsWholePeriod)
         record += QStringLiteral("results row %1: %2\n").arg(row).arg(results.SpdStat.value(row, 2));
     record += QStringLiteral("runoff at the end: %1\n").arg(QString::number(g::RunEndQ[0], 'g', 9));
     test::ExpectGoldenRun(QStringLiteral("legacy_crossing"), record);
+
+    // The Run menu's path (set-up and passes together, the rows in memory) leaves the same.
+    ResultsModel again;
+    setup = -1;
+    status = false;
+    Build_And_Run(main, RunViews{&again, nullptr}, setup, status);
+    ASSERT_EQ(setup, 0);
+    EXPECT_TRUE(status);
+    QString recordAgain;
+    for (int row = 1; row <= 8; ++row)
+        recordAgain += QStringLiteral("results row %1: %2\n").arg(row).arg(again.SpdStat.value(row, 2));
+    recordAgain += QStringLiteral("runoff at the end: %1\n").arg(QString::number(g::RunEndQ[0], 'g', 9));
+    test::ExpectGoldenRun(QStringLiteral("legacy_crossing"), recordAgain);
 }
 
 }  // namespace

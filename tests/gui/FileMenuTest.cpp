@@ -500,7 +500,7 @@ TEST_F(FileMenuTest, ImportIntoANewBasinMarksItUnsaved)
     ASSERT_TRUE(QDir().mkpath(dir.filePath("legacy")));
     ASSERT_TRUE(QFile::copy(QStringLiteral(DRAVIK_SOURCE_DIR) + "/tests/db/fixtures/one_zone_v311.nvk", legacy));
     // The simulation window accepts the imported simulation as its Accept does.
-    SetSimOptionsOpener([](MainState& m) {
+    const SimOptionsOpener previous = SetSimOptionsOpener([](MainState& m) {
         const int r = ++m.SimGrid.MaxRows;
         m.SimGrid.setText(r, simcol::Name, g::ImportFields[0]);
         m.SimGrid.setText(r, simcol::StartDate, g::ImportFields[2]);
@@ -508,7 +508,7 @@ TEST_F(FileMenuTest, ImportIntoANewBasinMarksItUnsaved)
     });
     ui.chooseFile(legacy).type("Imported");
     form->mnuFileItem_Click(2);
-    SetSimOptionsOpener(nullptr);
+    SetSimOptionsOpener(previous);
     EXPECT_EQ(g::ImportDir, dir.filePath("legacy/"));
     EXPECT_EQ(form->DBGrid1->MaxRows(), 1);
     EXPECT_EQ(form->lblSimName->text(), "Imported");  // the imported row is current

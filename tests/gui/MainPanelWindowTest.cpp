@@ -264,3 +264,58 @@ TEST_F(MainPanelWindowTest, PastedTextIsFilteredLikeTypedText)
 
 }  // namespace
 }  // namespace dv
+
+namespace dv {
+namespace {
+
+// The window is a dialog: Return that no control takes must not press a button (a Return
+// that closed a file dialog or ended a grid edit would add a simulation).
+TEST_F(MainPanelWindowTest, ReturnPressesNoButton)
+{
+    GridModel& sims = form->State().SimGrid;
+    sims.MaxRows = 1;
+    sims.setText(1, simcol::Name, "A");
+    form->State().ZoneGrid.setRowHidden(1, false);
+    form->ShowState();
+    form->Window()->show();
+    form->Command1[0]->setFocus();  // as at the window's first show: Add takes the focus
+    for (QPushButton* b : form->Command1)
+        EXPECT_FALSE(b->autoDefault() || b->isDefault()) << b->objectName().toStdString();
+    for (QWidget* w : std::initializer_list<QWidget*>{form->vaSpread1, form->DBGrid1, form->Text[0], form->Text[4],
+                                                      form->lblHelp}) {
+        if (auto* grid = qobject_cast<Spread*>(w))
+            grid->SetActiveCell(2, 1);
+        w->setFocus();
+        for (auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QStringLiteral("\r"));
+            QApplication::sendEvent(w, &press);
+        }
+        EXPECT_TRUE(ui.prompts().empty()) << w->objectName().toStdString();
+        ui.clear();
+    }
+}
+
+// The simulation's name (it names its parameter table) takes no typing, paste or cut.
+TEST_F(MainPanelWindowTest, SimulationNameCellRefusesEdits)
+{
+    GridModel& sims = form->State().SimGrid;
+    sims.MaxRows = 1;
+    sims.setText(1, simcol::Name, "A");
+    form->ShowState();
+    Spread* grid = form->DBGrid1;
+    const QModelIndex name = grid->model()->index(0, 0);
+    EXPECT_FALSE(grid->model()->flags(name) & Qt::ItemIsEditable);
+    EXPECT_FALSE(grid->model()->setData(name, "B"));
+    grid->SetActiveCell(1, 1);
+    QGuiApplication::clipboard()->setText("B");
+    form->mnuEditItem[2]->trigger();  // paste
+    form->mnuEditItem[0]->trigger();  // cut
+    EXPECT_EQ(sims.text(1, simcol::Name), "A");
+    // After a QuickHelp round the name cell is still locked.
+    helpButton()->trigger();
+    helpButton()->trigger();
+    EXPECT_FALSE(grid->model()->flags(name) & Qt::ItemIsEditable);
+}
+
+}  // namespace
+}  // namespace dv

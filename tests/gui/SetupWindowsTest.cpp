@@ -294,6 +294,64 @@ TEST_F(SetupWindows, PopulateWindowInQuickHelpModeOnlyShowsTexts)
     EXPECT_TRUE(w.Unload());
 }
 
+// Turning QuickHelp on disables the entry that has the focus; the focus then passes to the
+// next entry, whose own text must not replace the pane's opening text.
+TEST_F(SetupWindows, QuickHelpTurnedOnShowsItsOpeningTextWhereverTheFocusWas)
+{
+    g::UnitSystem = 0;
+    newSimulation("Run 1");
+    for (const int box : {0, 1}) {
+        frmPopulate w;
+        w.Load();
+        w.Window()->show();
+        w.Window()->activateWindow();
+        QApplication::processEvents();
+        w.MaskEdBox1[size_t(box)]->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(w.MaskEdBox1[size_t(box)]->hasFocus());
+        w.btnHelp_ButtonClick();
+        QApplication::processEvents();
+        EXPECT_EQ(w.LastQuickHelp(), 0) << "populate window, focus in date box " << box;
+        EXPECT_EQ(w.lblHelp->Text().toStdString(), w.QuickHelpText[0].toStdString());
+        w.btnHelp_ButtonClick();
+        w.Unload();
+    }
+    for (const int box : {1, 5, 6, 14}) {
+        SimOptions w(basin->main);
+        w.Load();
+        w.Window()->show();
+        w.Window()->activateWindow();
+        QApplication::processEvents();
+        w.mtxt[size_t(box)]->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(w.mtxt[size_t(box)]->hasFocus());
+        w.btnHelp_ButtonClick();
+        QApplication::processEvents();
+        EXPECT_EQ(w.LastQuickHelp(), 0) << "definition window, focus in box " << box;
+        EXPECT_EQ(w.lblHelp->Text().toStdString(), w.QuickHelpText[0].toStdString());
+        w.btnHelp_ButtonClick();
+        w.Unload();
+    }
+}
+
+// The pane's area is hidden again when QuickHelp is turned off: the window returns to the
+// height it opened with, also when shown.
+TEST_F(SetupWindows, PopulateWindowShrinksBackWhenQuickHelpIsTurnedOff)
+{
+    frmPopulate w;
+    w.Load();
+    w.Window()->show();
+    QApplication::processEvents();
+    const int opened = w.Window()->height();
+    w.btnHelp_ButtonClick();
+    QApplication::processEvents();
+    EXPECT_GT(w.Window()->height(), opened);
+    w.btnHelp_ButtonClick();
+    QApplication::processEvents();
+    EXPECT_EQ(w.Window()->height(), opened);
+    w.Unload();
+}
+
 TEST_F(SetupWindows, TimeLagWindowKeysFocusAndAccept)
 {
     g::TimeLagDist = {3, 0.5f, 0.3f, 0.2f, 0, 0, 0, 0};

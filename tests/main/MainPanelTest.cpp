@@ -2,6 +2,7 @@
 // stands for the window, a scripted person answers every message.
 #include "common/Globals.h"
 #include "db/BasinDb.h"
+#include "main/BasinFiles.h"
 #include "main/MainPanel.h"
 #include "platform/basic/DateTime.h"
 #include "platform/db/Database.h"
@@ -9,6 +10,8 @@
 #include "platform/ui/ScriptedUi.h"
 #include "support/BasinFixture.h"
 
+#include <QLocale>
+#include <array>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -478,7 +481,7 @@ TEST_F(PanelTest, OverwrittenSimulationKeepsOneRow)
     addSim("B", "10/01/1981", "09/30/1982");
     basin.makeSimulation("A");
     // The simulation window appends the accepted row, as its Accept does.
-    SetSimOptionsOpener([](MainState& m) {
+    const SimOptionsOpener previous = SetSimOptionsOpener([](MainState& m) {
         const int r = ++m.SimGrid.MaxRows;
         m.SimGrid.setText(r, simcol::Name, g::ImportFields[0]);
         m.SimGrid.setText(r, simcol::StartDate, g::ImportFields[2]);
@@ -486,7 +489,7 @@ TEST_F(PanelTest, OverwrittenSimulationKeepsOneRow)
     });
     ui.type("A").answer(mb::Yes);
     panel.Command1_Click(0);
-    SetSimOptionsOpener(nullptr);
+    SetSimOptionsOpener(previous);
     ASSERT_EQ(basin.main.SimGrid.MaxRows, 2);
     EXPECT_EQ(basin.main.SimGrid.text(1, simcol::Name), "A");
     EXPECT_EQ(basin.main.SimGrid.text(1, simcol::StartDate), "10/01/1980");
@@ -494,6 +497,25 @@ TEST_F(PanelTest, OverwrittenSimulationKeepsOneRow)
     EXPECT_EQ(basin.main.SimGrid.text(2, simcol::Name), "B");
     EXPECT_EQ(g::ImportFields[13], "Comments concerning the simulation go here");
     EXPECT_EQ(g::SimEditMode, 0);
+}
+
+TEST_F(PanelTest, NewSimulationDefaultsAreWrittenWithAPointWhateverTheLocale)
+{
+    basin.main.Text[0] = "Basin";
+    basin.main.lblUnits = basin.main.UnitsText = "Metric";
+    basin.main.ZonesBoxEnabled = false;
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    std::array<QString, 9> shown;
+    const SimOptionsOpener previous = SetSimOptionsOpener([&shown](MainState&) {
+        for (size_t i = 0; i < shown.size(); ++i)
+            shown[i] = g::InitialParamValues[i];
+    });
+    ui.type("Spring");
+    panel.Command1_Click(0);
+    SetSimOptionsOpener(previous);
+    QLocale::setDefault(before);
+    EXPECT_EQ(shown, (std::array<QString, 9>{"0.65", "2", "0.65", "18", "0.7", "0.6", "0", "1.02", "0.88"}));
 }
 
 TEST_F(PanelTest, TheProgramsOwnTablesAreNeverDropped)
@@ -597,6 +619,24 @@ TEST_F(SaveGridsTest, ADatabaseErrorRollsEverythingBack)
     EXPECT_EQ(ui.prompts()[0].title, "Missing/invalid simulation data");
     EXPECT_EQ(column("SELECT SimName FROM SimulationIndex"), QStringList{"A"});
     EXPECT_FALSE(db::InTransaction());
+}
+
+}  // namespace
+}  // namespace dv
+
+namespace dv {
+namespace {
+
+TEST(BasinFiles, FolderPartAndReservedNames)
+{
+    EXPECT_EQ(GetPath("/home/ann/basins/rhine.mdb"), "/home/ann/basins/");
+    EXPECT_EQ(GetPath("C:\\basins\\rhine.mdb"), "C:\\basins\\");
+    EXPECT_EQ(GetPath("rhine.mdb"), "");
+    for (const char* reserved : {"/tmp/null.mdb", "/tmp/RENEW.MDB", "/tmp/Null.mdb.d/a.mdb"})
+        EXPECT_TRUE(IsReservedBasinPath(reserved)) << reserved;
+    EXPECT_FALSE(IsReservedBasinPath("/tmp/newer.mdb"));
+    EXPECT_EQ(SaveQuestionText("/p/null.mdb", "/p"), "Create database containing these data?");
+    EXPECT_EQ(SaveQuestionText("/q/a.mdb", "/p"), "Save changes to /q/a.mdb");
 }
 
 }  // namespace

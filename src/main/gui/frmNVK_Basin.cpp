@@ -285,6 +285,12 @@ void frmNVK::wireBasinPanel()
     onClick(lblHelp->viewport(), [this] { ShowHelpText(47); }, true);
 
     // ---- Buttons and the Edit menu ----
+    // The window is a dialog: as default buttons they would take every Return no control
+    // uses (a grid's, the one that closes a file dialog) as a click.
+    for (QPushButton* b : Command1) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
     for (int i = 0; i < 3; ++i)
         On(Command1[i], &QPushButton::clicked, [this, i] {
             state_.SimGrid.Row = DBGrid1->currentIndex().isValid() ? DBGrid1->ActiveRow() : 0;

@@ -218,6 +218,7 @@ void frmNVK::fileNew()
     Open_DB(g::WorkDB);
     state_.lblZones.clear();
     g::NewDatabase = true;
+    Panel().UpdateRunMenu();  // a new basin has no area yet
     ShowState();
     Text[0]->setFocus();
     mnuFileItem[4]->setEnabled(false);
@@ -388,9 +389,8 @@ void frmNVK::fileExit()
         g::SavePending = false;
     }
     Write_Recent_Files_Copy(recent);
-    programEnded_ = true;
-    if (Loaded())
-        Unload();
+    // A window that refuses to close keeps the program running.
+    programEnded_ = !Loaded() || Unload();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -52,9 +52,23 @@ bool HatchSet(const std::array<uint8_t, 8>& bits, int x, int y)
 }
 }  // namespace
 
+void InstallFontSubstitutes()
+{
+    // Arial and Courier New have metric twins that fontconfig already maps; Comic Sans MS has
+    // none, and fontconfig's pick for it may be a calligraphic italic. Qt tries these before
+    // the system's fallback. A family that is installed is used as it is.
+    static const bool installed = [] {
+        QFont::insertSubstitutions(QStringLiteral("Comic Sans MS"),
+                                   {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
+        return true;
+    }();
+    (void)installed;
+}
+
 Canvas::Canvas(int widthPx, int heightPx)
     : image_(std::max(1, widthPx), std::max(1, heightPx), QImage::Format_RGB32)
 {
+    InstallFontSubstitutes();
     width_ = image_.width();
     height_ = image_.height();
     pixelMode_ = true;

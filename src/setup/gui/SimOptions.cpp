@@ -347,6 +347,15 @@ void SimOptions::btnHelp_ButtonClick()
 {
     QAction* button = btnHelp->actions().value(0);
     const bool on = Screen::MousePointer() == mp::Default;
+    // While QuickHelp is on the entries only show their texts. Switched before the opening
+    // text: disabling the box that has the focus passes the focus on, and the next box would
+    // show its own text.
+    for (QWidget* c : std::initializer_list<QWidget*>{optTempType[0], optTempType[1], txt})
+        c->setEnabled(!on);
+    for (QCheckBox* c : ByZone)
+        c->setEnabled(!on);
+    for (size_t i = 1; i < 15; ++i)
+        mtxt[i]->setEnabled(!on);
     if (on) {
         Screen::SetMousePointer(mp::ArrowQuestion);
         ShowHelpText(0);
@@ -362,13 +371,6 @@ void SimOptions::btnHelp_ButtonClick()
         button->setChecked(on);
         button->setToolTip(on ? QStringLiteral("Hide 'QuickHelp'") : QStringLiteral("View 'QuickHelp'"));
     }
-    // While QuickHelp is on the entries only show their texts.
-    for (QWidget* c : std::initializer_list<QWidget*>{optTempType[0], optTempType[1], txt})
-        c->setEnabled(!on);
-    for (QCheckBox* c : ByZone)
-        c->setEnabled(!on);
-    for (size_t i = 1; i < 15; ++i)
-        mtxt[i]->setEnabled(!on);
 }
 
 void SimOptions::Form_Resize()

@@ -123,6 +123,10 @@ void frmPopulate::btnHelp_ButtonClick()
     QAction* button = btnHelp->actions().value(0);
     QDialog* w = Window();
     const bool on = Screen::MousePointer() == mp::Default;
+    // Before the opening text: disabling the box that has the focus passes the focus on,
+    // and the next box would show its own text.
+    for (FormattedBox* b : MaskEdBox1)
+        b->setEnabled(!on);
     if (on) {
         Screen::SetMousePointer(mp::ArrowQuestion);
         ShowHelpText(0);
@@ -132,12 +136,13 @@ void frmPopulate::btnHelp_ButtonClick()
         Screen::SetMousePointer(mp::Default);
         lblHelp->hide();
         lblHelp->SetText(QString());
+        // The layout's minimum height still counts the pane until it is recomputed, and would
+        // keep the window tall.
+        w->layout()->activate();
         w->resize(w->width(), shortHeight_);
     }
     if (button)
         button->setChecked(on);
-    for (FormattedBox* b : MaskEdBox1)
-        b->setEnabled(!on);
 }
 
 void frmPopulate::Form_Unload(bool& cancel)

@@ -3,6 +3,7 @@
 #include "platform/basic/Variant.h"
 #include "platform/canvas/Canvas.h"
 
+#include <QFontInfo>
 #include <gtest/gtest.h>
 
 namespace dv {
@@ -217,6 +218,20 @@ TEST(Canvas, PrintMovesDownOneLineAndMeasuresInUserUnits)
                 EXPECT_GE(y, 39);
             }
     EXPECT_GT(inked, 20);
+}
+
+TEST(Canvas, FontsTheSystemLacksFallBackToTheFreeSansFonts)
+{
+    // The plot's title, axes, legend and statistics fonts. Where one is not installed, the
+    // font system's own pick can be a calligraphic italic that no one reads at 7 points; the
+    // free fonts the program installs stand in for them.
+    Canvas c(10, 10);
+    for (const char* name : {"Arial", "Comic Sans MS"}) {
+        const QString family = QFontInfo(QFont(QString::fromLatin1(name))).family();
+        EXPECT_TRUE(family == QLatin1String(name) || family.startsWith(QStringLiteral("Liberation Sans")) ||
+                    family.startsWith(QStringLiteral("DejaVu Sans")))
+            << name << " is drawn in " << qPrintable(family);
+    }
 }
 
 TEST(Canvas, CircleIsRoundInPixelsAndFilledByFillStyle)
