@@ -86,10 +86,14 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "cannot run: %s\n", qPrintable(missing));
             return 1;
         }
+        const auto opt = [](const std::optional<float>& v) {
+            return v ? QString::number(*v, 'f', 4) : QString("not computed");
+        };
         if (!scenario.isEmpty()) {
             // The main window's Run menu sets the period of the selected simulation.
             g::SimPeriodStart = CDate(Variant(main.SimGrid.text(1, simcol::StartDate)));
             g::SimPeriodEnd = CDate(Variant(main.SimGrid.text(1, simcol::EndDate)));
+            g::BasinDB = QFileInfo(basinFile).absoluteFilePath();  // the winter report's heading
             ClimateRunModel stats;
             ClimateRun run(main, stats);
             run.Load();
@@ -102,6 +106,11 @@ int main(int argc, char** argv)
                     std::printf("  measured volume %.4f, computed volume %.4f, average measured %.4f, "
                                 "average computed %.4f",
                                 g::StatVolMeas, g::StatVolComp, g::StatAvgMeas, g::StatAvgComp);
+                // The run window shows the volume difference and R2 of the winter and the
+                // present summer only.
+                if (ok && step <= 3)
+                    std::printf(", volume difference (%%) %s, R2 %s", qPrintable(opt(g::StatVolDiff)),
+                                qPrintable(opt(g::StatR2)));
                 std::printf("\n");
             }
             if (!csv.isEmpty() && !bench::WriteSimResultsCsv(csv)) {
@@ -120,9 +129,6 @@ int main(int argc, char** argv)
         std::printf("Run status:  %s (set-up, passes and statistics %.1f ms)\n",
                     ok ? "complete" : "stopped", runMs);
         if (ok) {
-            auto opt = [](const std::optional<float>& v) {
-                return v ? QString::number(*v, 'f', 4) : QString("not computed");
-            };
             std::printf("Measured runoff volume:   %.4f\n", g::StatVolMeas);
             std::printf("Average measured runoff:  %.4f\n", g::StatAvgMeas);
             std::printf("Computed runoff volume:   %.4f\n", g::StatVolComp);

@@ -194,15 +194,17 @@ int16_t Apply_CC_Scenario(db::Database& db, const QString& scenario)
                 return 1;
             }
             for (; !rs.Eof(); rs.MoveNext()) {
+                // Normalizing needs no factor: its cell may stay empty.
+                const bool factorRead = rs.Value(3).isNull() || CInt(rs.Value(3)) < climate::action::Normalize;
                 for (int f = 0; f < 6; ++f)
-                    if (rs.Value(f).isNull())
+                    if (rs.Value(f).isNull() && (f != 4 || factorRead))
                         MissingValue(scenario);
                 EditRow r;
                 r.variable = CInt(rs.Value(0));
                 r.start = CDate(rs.Value(1));
                 r.end = CDate(rs.Value(2));
                 r.action = CInt(rs.Value(3));
-                r.factor = CSng(rs.Value(4));
+                r.factor = factorRead ? CSng(rs.Value(4)) : 0.0f;
                 r.zones = CInt(rs.Value(5));
                 rows.push_back(r);
             }

@@ -10,7 +10,6 @@
 #include "platform/system/Screen.h"
 #include "platform/ui/Ui.h"
 
-#include <QLocale>
 #include <algorithm>
 #include <limits>
 #include <optional>
@@ -281,10 +280,11 @@ void MainPanel::NewSimulation()
     f[13] = QStringLiteral("Comments concerning the simulation go here");
     f[20] = QStringLiteral("20");
     f[27] = QStringLiteral("6");
-    const QLocale locale;
+    // Written with "." whatever the machine's locale: the definition window reads the boxes'
+    // leading numbers, as every number of the program is read.
     const double params[9] = {0.65, 2, 0.65, 18, 0.7, 0.6, 0, 1.02, 0.88};
     for (int i = 0; i < 9; ++i)
-        g::InitialParamValues[i] = locale.toString(params[i], 'g', 15);
+        g::InitialParamValues[i] = QString::number(params[i], 'g', 15);
 
     Show_Or_Delete_Simulation(0, name, s_);
 

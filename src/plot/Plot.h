@@ -65,7 +65,10 @@ std::optional<double> TypedDate(const QString& text);
 
 // The step of a numeric axis for a span (0.01 ... 50000) and the number of intervals drawn
 // from a start to an end, capped so that no typed limit can make the axis endless.
-double AxisStep(double span);
+// The limits are Singles (0.9 is kept as 0.899999976): SingleSlack is how far their span
+// may lie off its decimal value, and a tick that close above the end still counts as on it.
+double SingleSlack(double from, double to);
+double AxisStep(double span, double slack = 0);
 int TickCount(double from, double to, double step);
 constexpr int MaxTicks = 1000;
 

@@ -40,11 +40,18 @@ std::optional<double> TypedDate(const QString& text)
     return std::round(serial);
 }
 
-double AxisStep(double span)
+double SingleSlack(double from, double to)
+{
+    // A Single is off its decimal value by at most half its unit, 2^-24 (6e-8) of the value;
+    // twice that for each limit.
+    return 1.2e-7 * (std::abs(from) + std::abs(to));
+}
+
+double AxisStep(double span, double slack)
 {
     static const double steps[] = {0.01, 0.1, 0.5, 1, 5, 10, 20, 50, 100, 200, 500, 1000, 5000, 10000, 50000};
     for (double s : steps)
-        if (span / s <= 12 * (1 + 1e-9))
+        if ((span - slack) / s <= 12 * (1 + 1e-9))
             return s;
     return 50000;
 }
@@ -53,7 +60,7 @@ int TickCount(double from, double to, double step)
 {
     if (!(step > 0) || !std::isfinite(from) || !std::isfinite(to) || to < from)
         return 0;
-    const double n = std::floor((to - from) / step * (1 + 1e-9) + 1e-9);
+    const double n = std::floor((to - from + SingleSlack(from, to)) / step * (1 + 1e-9) + 1e-9);
     return static_cast<int>(std::min(n, double(MaxTicks)));
 }
 
@@ -311,7 +318,7 @@ void Draw_Plot_Axes(const MainState& main, PlotSurface& surface, float& xMin, fl
     }
 
     // 14. Y axis: ticks from YMin itself, one per step, counted (never accumulated).
-    const double yStep = AxisStep(dy);
+    const double yStep = AxisStep(dy, SingleSlack(yMin, yMax));
     const QString yFormat = yStep < 1 ? QStringLiteral("##.0#  ") : QStringLiteral("#####0  ");
     if (mode == 0 || mode == 2) {
         const int n = TickCount(yMin, yMax, yStep);
@@ -333,7 +340,7 @@ void Draw_Plot_Axes(const MainState& main, PlotSurface& surface, float& xMin, fl
 
     // 16. Numeric x axis: ticks on multiples of the step from 0, none left of 0 or XMin.
     if (NumericX(type)) {
-        const double step = AxisStep(double(xMax) - double(xMin));
+        const double step = AxisStep(double(xMax) - double(xMin), SingleSlack(xMin, xMax));
         const QString xFormat = step < 1 ? QStringLiteral("##.0#") : QStringLiteral("#####0");
         const double first = std::max(0.0, std::ceil(xMin / step - 1e-9));
         const int n = TickCount(first * step, xMax, step);

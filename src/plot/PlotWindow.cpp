@@ -304,6 +304,10 @@ void PlotWindowModel::RedrawTyped()
     try {
         x = NumericX(g::PlotType) ? TypedNumber(surface.maxX) : TypedDate(surface.maxX);
         y = TypedNumber(surface.maxY);
+        // A maximum at or before the first x, or below the lowest y, leaves no plot: the
+        // axes would run backwards.
+        if ((x && *x <= g::PlotLimits[0]) || (y && *y < g::PlotLimits[2]))
+            throw VbError(5);
     } catch (const VbError&) {
         MsgBox(QStringLiteral("Rescale failed.  Maximum X or Y value(s) invalid."), mb::Critical,
                QStringLiteral("Invalid scaling values"));

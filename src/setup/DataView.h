@@ -22,6 +22,9 @@ namespace dv {
 // Column widths the data views keep for the program run, per view layout (0 to 3) and grid
 // column (0 to 57), in the grid's character units; 0 until a width is chosen.
 inline std::array<std::array<float, 58>, 4> GridColWidths{};
+// The widths of GridColWidths the user dragged; the others are the program's and grow to fit
+// wider texts when a view is set up again.
+inline std::array<std::array<bool, 58>, 4> GridColWidthsDragged{};
 
 // The rows of one zone of the view g::DataSql describes, as the grid shows them.
 class DataViewRows {

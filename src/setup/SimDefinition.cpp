@@ -228,6 +228,10 @@ AcceptResult SimDefinition_Accept(SimDefinition& s, MainState& main)
                 texts[k] = Trim(s.mtxt[6 + k]);
                 if (!IsNumeric(Variant(texts[k])) || texts[k].isEmpty())
                     throw VbError(13);
+                // The rows take the box's leading number: it must be the whole number shown
+                // ("0,65" would be stored as 0).
+                if (Val(texts[k]) != CDbl(Variant(texts[k])))
+                    throw VbError(13);
             }
             values = InitialParameters::FromTexts(texts);
         }

@@ -72,6 +72,20 @@ TEST_F(ApplyScenarioTest, ArithmeticEditsStartFromThePresentColumnOnTheirDaysAnd
         }
 }
 
+TEST_F(ApplyScenarioTest, FactorsEnterAsTheirDecimalTextAndResultsAreStoredAsSingles)
+{
+    // 1.1 + 0.3 and 1.1 x 0.7 in double from the factors' text, then rounded to a Single, differ
+    // by one step of a Single from the same sums taken with the factors' binary Single values.
+    Fill(1, 1);
+    db.Execute("UPDATE SimResults SET TMax = ?, Precip = ?", {Variant(1.1f), Variant(1.1f)});
+    Scenario("Exact", {Row(var::MaxMinTemp, 1, 1, action::Add, 0.3f, 0),
+                       Row(var::Precipitation, 1, 1, action::Multiply, 0.7f, 0)});
+    ASSERT_EQ(Apply("Exact"), 0);
+    EXPECT_EQ(float(D(1, June(1), "TMaxCC")), float(double(1.1f) + 0.3));
+    EXPECT_EQ(float(D(1, June(1), "PrecipCC")), float(double(1.1f) * 0.7));
+    EXPECT_NE(float(double(1.1f) + 0.3), float(double(1.1f) + double(0.3f))) << "the case tells them apart";
+}
+
 TEST_F(ApplyScenarioTest, ShiftMovesLaterValuesEarlierToTheZonesEndIgnoringTheEndDate)
 {
     Fill(2, 8);
@@ -164,6 +178,18 @@ TEST_F(NormalizeTest, MovesEachMonthToTheZonesOwnNormalsWholeMonthsAndWetDaysOnl
         EXPECT_FLOAT_EQ(D(1, day, "PrecipCC"), 1);
         EXPECT_FLOAT_EQ(D(2, day, "PrecipCC"), m % 2 == 0 ? 1 : 0);
     }
+}
+
+TEST_F(NormalizeTest, NormalizingNeedsNoFactor)
+{
+    FillYear();
+    Edit row = Norm(var::AvgTemp, 1);
+    row.factor = Variant::Null();  // the grid leaves it empty until the action cell is left
+    Scenario("N", {row});
+    ASSERT_EQ(Apply("N"), 0);
+    EXPECT_TRUE(ui.prompts().empty());
+    for (int m = 1; m <= 12; ++m)
+        EXPECT_FLOAT_EQ(D(1, Day(2001, m, 15), "TAvgCC"), m + 3) << m;
 }
 
 TEST_F(NormalizeTest, NegativeChangedPrecipitationBecomesZero)

@@ -105,7 +105,24 @@ TEST_F(ClimateRunTest, SixStepsInOrderEachWithItsPeriod)
     ASSERT_TRUE(run.RunStep(4));
     EXPECT_TRUE(QFile::exists(dir.path() + "/NVK_DfGN.out"));
     EXPECT_EQ(run.StatRowsShown, 8 + 3 + 1 + 1);
+    // The summer's accumulated melt is written with step 5: what it is made of must come out
+    // of step 6's run as it went in.
+    const QString melt = "SELECT Zone, Date, MDCincl, MDCexcl, SCA, MDCexclWA, SCAclim, AZMincl, AZMexcl, AZMwork, "
+                         "AZMexclWA FROM SimResults WHERE Date > ? ORDER BY Zone, Date";
+    const auto snapshot = [&] {
+        QStringList rows;
+        db::Recordset rs = db.OpenRecordset(melt, {Variant(winterEnd)});
+        for (; !rs.Eof(); rs.MoveNext()) {
+            QStringList row;
+            for (int f = 0; f < 11; ++f)
+                row << QString::number(rs.Value(f).toDouble(), 'g', 17);
+            rows << row.join(' ');
+        }
+        return rows;
+    };
+    const QStringList afterStep5 = snapshot();
     ASSERT_TRUE(run.RunStep(5));
+    EXPECT_EQ(snapshot(), afterStep5);
     EXPECT_EQ(g::InitialRunoff, g::RunEndQ[2]);
     EXPECT_EQ(run.StepEnabled, Only(-1));
     EXPECT_EQ(run.StepTicked, (std::array<bool, 6>{true, true, true, true, true, true}));

@@ -182,6 +182,25 @@ TEST_F(ScenarioFormTest, NewRefusals)
     EXPECT_FALSE(db.TableExists("Short"));
 }
 
+TEST_F(ScenarioFormTest, NewThatCannotMakeItsTableReportsItAndAddsNoRow)
+{
+    IndexRow("Sim 'A'", "Base");
+    db.Execute("CREATE INDEX ByZone ON PhysicalData (Zone)");  // not a table: no "already in use"
+    Open();
+    ASSERT_TRUE(loaded);
+    ui.clear();
+    ui.type("byzone");
+    ui.answer(mb::OK);
+    form->New();
+    ASSERT_EQ(ui.prompts().size(), 2u);
+    EXPECT_TRUE(ui.prompts()[1].prompt.startsWith("The scenario table 'byzone' could not be created: "))
+        << ui.prompts()[1].prompt.toStdString();
+    EXPECT_EQ(ui.prompts()[1].title, "Error naming new climate scenario");
+    EXPECT_EQ(ui.prompts()[1].buttons, mb::Critical);
+    EXPECT_EQ(Rows().size(), 1);
+    EXPECT_EQ(form->List, QStringList{"Base"});
+}
+
 TEST_F(ScenarioFormTest, OpeningRemovesRowsWithoutTableExactly)
 {
     IndexRow("Sim 'A'", "Kept");

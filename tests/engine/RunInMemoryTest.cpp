@@ -36,6 +36,46 @@ protected:
         return rs.Value(0).toDouble();
     }
 
+    // Two zones over 70 days (140 rows, many pages of the file), with recession coefficients
+    // that need no warning.
+    void LargerBasin()
+    {
+        basin = std::make_unique<TempBasin>(2);
+        basin->makeSimulation("Sim");
+        ParamValues params;
+        params.x = 0.95;
+        db::BeginTrans();
+        basin->fill("Sim", D(1985, 4, 1), D(1985, 6, 9), {}, params);
+        db::CommitTrans();
+        basin->setPeriod(D(1985, 4, 1), D(1985, 6, 9));
+        ShowSimulation(basin->main, 2, "Sim");
+    }
+
+    // Set-up and run together, with `sql` (?1 a day of the period) written by another path
+    // while the caller's question stands between them; returns the run's status.
+    bool RunWithAWriteBeforeThePasses(const QString& sql)
+    {
+        int16_t built = -1;
+        bool status = false;
+        ResultsModel results;
+        Build_And_Run(basin->main, {&results, nullptr}, built, status, [&] {
+            basin->open().Execute(sql, {Variant(D(1985, 4, 3))});
+            return true;
+        });
+        EXPECT_EQ(built, 0);
+        return status;
+    }
+
+    // The one message of rows that could not be stored.
+    void ExpectNotStoredSaid()
+    {
+        ASSERT_EQ(ui.prompts().size(), 1u);
+        EXPECT_EQ(ui.prompts()[0].title, "Run aborting");
+        EXPECT_TRUE(ui.prompts()[0].prompt.startsWith(
+            "The results of this pass could not be stored in the working database: "))
+            << ui.prompts()[0].prompt.toStdString();
+    }
+
     std::unique_ptr<TempBasin> basin;
     ScriptedUi ui;
 };
@@ -199,19 +239,10 @@ TEST_F(RunInMemory, TogetherAStoppedSetUpLeavesTheTableAsAlone)
 // set-up and the passes are in the table the passes work on, as when the two are called in turn.
 TEST_F(RunInMemory, TogetherAWriteBeforeThePassesIsSeen)
 {
-    int16_t built = -1;
-    bool status = false;
-    ResultsModel results;
-    Build_And_Run(basin->main, {&results, nullptr}, built, status, [&] {
-        db::Database d = basin->open();
-        d.Execute("INSERT INTO SimResults (_rowid_, Zone, Date, ActualQ, TMax, Tmin, TAvg, Precip, SCA, LR, "
-                  "Tcrit, AN, CS, CR, LagTime, RCA, NetRad, Xcoeff, YCoeff) "
-                  "SELECT 1000, 2, ?, 10, 12, 2, 7, 0, 0.5, 0.65, 0.75, 0.45, 0.9, 0.8, 6, 0, 0, 1.05, 0.02",
-                  {Variant(D(1985, 4, 3))});
-        return true;
-    });
-    EXPECT_EQ(built, 0);
-    EXPECT_TRUE(status);
+    EXPECT_TRUE(RunWithAWriteBeforeThePasses(
+        "INSERT INTO SimResults (_rowid_, Zone, Date, ActualQ, TMax, Tmin, TAvg, Precip, SCA, LR, Tcrit, AN, CS, "
+        "CR, LagTime, RCA, NetRad, Xcoeff, YCoeff) "
+        "SELECT 1000, 2, ?1, 10, 12, 2, 7, 0, 0.5, 0.65, 0.75, 0.45, 0.9, 0.8, 6, 0, 0, 1.05, 0.02"));
     db::Database d = basin->open();
     db::Recordset rs = d.OpenRecordset("SELECT ZoneDD FROM SimResults WHERE _rowid_ = 1000");
     ASSERT_FALSE(rs.Eof());
@@ -223,18 +254,8 @@ TEST_F(RunInMemory, TogetherAWriteBeforeThePassesIsSeen)
 // A write that fails on a row of its own (a row in the way) undoes the rows written before it.
 TEST_F(RunInMemory, AWriteThatFailsOnOneRowWritesNoneOfIts)
 {
-    int16_t built = -1;
-    bool status = true;
-    ResultsModel results;
-    Build_And_Run(basin->main, {&results, nullptr}, built, status, [&] {
-        db::Database d = basin->open();
-        d.Execute("INSERT INTO SimResults (_rowid_, Zone, Date) VALUES (5, 9, ?)", {Variant(D(1985, 4, 3))});
-        return true;
-    });
-    EXPECT_FALSE(status);
-    ASSERT_EQ(ui.prompts().size(), 1u);
-    EXPECT_EQ(ui.prompts()[0].title, "Run aborting");
-    EXPECT_TRUE(ui.prompts()[0].prompt.startsWith("The results of this pass could not be stored in the working database: "));
+    EXPECT_FALSE(RunWithAWriteBeforeThePasses("INSERT INTO SimResults (_rowid_, Zone, Date) VALUES (5, 9, ?1)"));
+    ExpectNotStoredSaid();
     EXPECT_EQ(basin->count("SimResults"), 1);  // the row in the way alone
 }
 
@@ -269,15 +290,7 @@ TEST_F(RunInMemory, AWriteThatFailsLeavesNoHalfWrittenTable)
 {
     for (int together = 0; together < 2; ++together) {
         SCOPED_TRACE(together ? "set-up and run together" : "set-up alone");
-        basin = std::make_unique<TempBasin>(2);
-        basin->makeSimulation("Sim");
-        db::BeginTrans();
-        ParamValues params;
-        params.x = 0.95;  // k < 1: no word on the recession coefficients
-        basin->fill("Sim", D(1985, 4, 1), D(1985, 6, 9), {}, params);  // 140 rows: many pages
-        db::CommitTrans();  // 140 rows: many pages
-        basin->setPeriod(D(1985, 4, 1), D(1985, 6, 9));
-        ShowSimulation(basin->main, 2, "Sim");
+        LargerBasin();
         g::InitialRunoff = 10.0f;
         ui.clear();
         ui.acceptAll();
@@ -300,10 +313,7 @@ TEST_F(RunInMemory, AWriteThatFailsLeavesNoHalfWrittenTable)
         full.reset();
         ASSERT_EQ(ui.prompts().size(), 1u);
         if (together) {
-            EXPECT_EQ(ui.prompts()[0].title, "Run aborting");
-            EXPECT_TRUE(ui.prompts()[0].prompt.startsWith(
-                "The results of this pass could not be stored in the working database: "))
-                << ui.prompts()[0].prompt.toStdString();
+            ExpectNotStoredSaid();
         } else {
             EXPECT_EQ(ui.prompts()[0].prompt, "Unexpected error!  Simulation aborted.");
             EXPECT_EQ(ui.prompts()[0].title, " 61 Disk full");
@@ -333,15 +343,7 @@ TEST_F(RunInMemory, APassAloneWhoseRowsCannotBeStoredEndsTheRun)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        basin = std::make_unique<TempBasin>(2);
-        basin->makeSimulation("Sim");
-        db::BeginTrans();
-        ParamValues params;
-        params.x = 0.95;  // k < 1: no word on the recession coefficients
-        basin->fill("Sim", D(1985, 4, 1), D(1985, 6, 9), {}, params);  // 140 rows: many pages
-        db::CommitTrans();
-        basin->setPeriod(D(1985, 4, 1), D(1985, 6, 9));
-        ShowSimulation(basin->main, 2, "Sim");
+        LargerBasin();
         basin->main.Text[3] = "45";
         g::InitialRunoff = 10.0f;
         ui.clear();
@@ -361,11 +363,7 @@ TEST_F(RunInMemory, APassAloneWhoseRowsCannotBeStoredEndsTheRun)
             c.pass(basin->main, status);
         }
         EXPECT_FALSE(status);
-        ASSERT_EQ(ui.prompts().size(), 1u);
-        EXPECT_EQ(ui.prompts()[0].title, "Run aborting");
-        EXPECT_TRUE(ui.prompts()[0].prompt.startsWith(
-            "The results of this pass could not be stored in the working database: "))
-            << ui.prompts()[0].prompt.toStdString();
+        ExpectNotStoredSaid();
     }
 }
 

@@ -14,6 +14,8 @@
 #include "support/SyntheticBasin.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -21,6 +23,9 @@
 #include <QDir>
 #include <QMenu>
 #include <QFile>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QItemSelection>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -124,6 +129,11 @@ TEST_F(ClimateWindowsTest, ScenarioWindowCreatesAScenarioAndWritesItsGrid)
     ASSERT_NE(toolbar, nullptr);
     toolbar->click();
     EXPECT_TRUE(form.lblHelp->isVisible());
+    ASSERT_NE(form.lblHelp->parentWidget(), nullptr);
+    auto* helpFrame = qobject_cast<QGroupBox*>(form.lblHelp->parentWidget());
+    ASSERT_NE(helpFrame, nullptr);
+    EXPECT_EQ(helpFrame->title(), "Help WIndow:");
+    EXPECT_TRUE(helpFrame->isVisible());
     EXPECT_FALSE(form.DBCombo1->isEnabled());
     EXPECT_TRUE(form.GridCells().locked(1, 1));
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
@@ -139,6 +149,7 @@ TEST_F(ClimateWindowsTest, ScenarioWindowCreatesAScenarioAndWritesItsGrid)
     EXPECT_EQ(form.lblHelp->Text(),
               "The Windows native control for closing the form is disabled while QuickHelp' is on.");
     toolbar->click();
+    EXPECT_FALSE(helpFrame->isVisible());
     EXPECT_TRUE(form.DBCombo1->isEnabled());
     EXPECT_FALSE(form.GridCells().locked(1, 1));
 
@@ -147,6 +158,117 @@ TEST_F(ClimateWindowsTest, ScenarioWindowCreatesAScenarioAndWritesItsGrid)
     EXPECT_TRUE(g::SavePending);
     EXPECT_TRUE(g::ChangedSinceRun);
     EXPECT_EQ(ui.prompts().size(), 2u);
+}
+
+TEST_F(ClimateWindowsTest, ReopenedScenarioShowsItsZonesAndKeepsThemOnTheNextEdit)
+{
+    {
+        db::Database db = db::Database::Open(g::WorkDB);
+        db.CreateTable("Zoned", schema::ScenarioTableFields());
+        const char* rows[] = {"INSERT INTO Zoned VALUES (1, ?, ?, 0, 1, 0)", "INSERT INTO Zoned VALUES (1, ?, ?, 0, 2, 1)",
+                              "INSERT INTO Zoned VALUES (2, ?, ?, 1, 3, 3)"};
+        for (const char* sql : rows)
+            db.Execute(sql, {Variant(first), Variant(Date(first.serial + 9))});
+        db.Execute("INSERT INTO ClimateScenarioIndex VALUES ('Bow ''A''', 'Zoned', ?, ?, 'three zones')",
+                   {Variant(Date(first.serial + 29)), Variant(first)});
+    }
+    frmCC form;
+    form.Show(false);
+    ASSERT_TRUE(form.Loaded());
+    EXPECT_EQ(form.GridCells().text(1, 6), "All");
+    EXPECT_EQ(form.GridCells().text(2, 6), "A");
+    EXPECT_EQ(form.GridCells().text(3, 6), "C");
+    Type(form.vaSpread1, 4, 1, "Precipitation");  // any edit rewrites the table from the grid
+    db::Database db = db::Database::Open(g::WorkDB);
+    const std::vector<climate::ScenarioRow> rows = climate::LoadScenarioRows(db, "Zoned");
+    ASSERT_EQ(rows.size(), 4u);
+    const int zones[] = {0, 1, 3};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(rows[size_t(i)][5].toLong(), zones[i]) << "row " << i + 1;
+    db.Close();
+    form.Command1[0]->click();
+}
+
+TEST_F(ClimateWindowsTest, WinterEndBoxIsCheckedWheneverItLosesTheFocus)
+{
+    ui.type("Warm");
+    frmCC form;
+    form.Show(false);
+    ASSERT_TRUE(form.Loaded());
+    struct Case {
+        QString typed, message;
+    } cases[] = {
+        {"11/0", "Invalid date value!"},  // incomplete: the mask does not accept it
+        {"13/45/2003", "Invalid date value!"},
+        {"11/30/2003", "Invalid winter end date!"},
+        {"11/29/2003", ""},
+    };
+    for (const Case& c : cases) {
+        ui.clear();
+        ui.answer(mb::OK);
+        form.MaskEdBox2->setText(c.typed);
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(form.MaskEdBox2, &out);
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(ui.prompts().empty()) << c.typed.toStdString();
+            continue;
+        }
+        ASSERT_EQ(ui.prompts().size(), 1u) << c.typed.toStdString();
+        EXPECT_EQ(ui.prompts()[0].prompt, c.message);
+        EXPECT_EQ(ui.prompts()[0].buttons, mb::Critical);
+    }
+    db::Database db = db::Database::Open(g::WorkDB);
+    db::Recordset rs = db.OpenRecordset("SELECT WinterEndDate FROM ClimateScenarioIndex", db::RecordsetType::Snapshot);
+    EXPECT_EQ(rs.Value(0).toDate().serial, first.serial + 59) << "only the valid date was stored";
+    rs.Close();
+    db.Close();
+    ui.clear();
+    form.Command1[0]->click();
+}
+
+TEST_F(ClimateWindowsTest, DeleteLineIsOfferedForOneSelectedRowOnly)
+{
+    ui.type("Warm");
+    frmCC form;
+    form.Show(false);
+    ASSERT_TRUE(form.Loaded());
+    const auto offered = [&] {
+        form.vaSpread1_RightClick(QPoint(10, 10));
+        form.mnuEd->hide();
+        return form.mnuEdItm[0]->isEnabled();
+    };
+    form.vaSpread1->clearSelection();
+    EXPECT_FALSE(offered()) << "no selection";
+    form.vaSpread1->selectRow(2);
+    EXPECT_TRUE(offered());
+    form.vaSpread1->selectionModel()->select(
+        QItemSelection(form.vaSpread1->model()->index(1, 0), form.vaSpread1->model()->index(2, 0)),
+        QItemSelectionModel::ClearAndSelect);
+    EXPECT_FALSE(offered()) << "two rows";
+    form.Command1[0]->click();
+}
+
+TEST_F(ClimateWindowsTest, DeleteLineCutsTheWholeRowToTheClipboard)
+{
+    ui.type("Warm");
+    frmCC form;
+    form.Show(false);
+    ASSERT_TRUE(form.Loaded());
+    Type(form.vaSpread1, 1, 1, "Precipitation");
+    Type(form.vaSpread1, 1, 5, "1.5");
+    Type(form.vaSpread1, 2, 1, "Average Temperature");
+    QGuiApplication::clipboard()->clear();
+    form.vaSpread1->selectRow(0);  // the whole of row 1
+    form.mnuEdItm_Click(0);
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith("Precipitation\t"))
+        << QGuiApplication::clipboard()->text().toStdString();
+    EXPECT_EQ(form.GridCells().text(1, 1), "Average Temperature");
+    db::Database db = db::Database::Open(g::WorkDB);
+    const std::vector<climate::ScenarioRow> rows = climate::LoadScenarioRows(db, "Warm");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0].toLong(), 1);
+    db.Close();
+    form.Command1[0]->click();
 }
 
 TEST_F(ClimateWindowsTest, RunWindowTakesTheSimulationThroughSixSteps)

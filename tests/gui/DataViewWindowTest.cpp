@@ -15,14 +15,19 @@
 #include "main/BasinFiles.h"
 #include "setup/DataViewSession.h"
 #include "setup/gui/frmData.h"
+#include "platform/db/DbTestSupport.h"
+#include "platform/db/DbInternal.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -151,6 +156,66 @@ TEST_F(DataViewWindowTest, DoneCommitsTheEdits)
     EXPECT_DOUBLE_EQ(stored(1, 2), 55.5);
     EXPECT_FALSE(QFile::exists(g::AppPath + "/tmpzns.ss2"));
     EXPECT_TRUE(ui.prompts().empty()) << "no results to lose: no question";
+}
+
+// Edits kept by Done, or by the File menu's Yes, are in the working copy only: the basin must
+// count as unsaved so that Exit, Open or New still ask to save it.
+TEST_F(DataViewWindowTest, KeptEditsMarkTheBasinUnsaved)
+{
+    struct Case {
+        const char* name;
+        bool edit;
+        bool byFileMenu;
+        bool unsaved;
+    };
+    const Case cases[] = {
+        {"Done after an edit", true, false, true},
+        {"File menu's Yes after an edit", true, true, true},
+        {"Done without an edit", false, false, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        g::SavePending = g::ChangedSinceRun = false;
+        open();
+        if (k.edit) {
+            ASSERT_TRUE(type(2, 3, "8.5"));
+        }
+        if (k.byFileMenu) {
+            ui.answer(mb::Yes);
+            EXPECT_TRUE(SettlePendingEdits());
+        } else {
+            view().Command1_Click(0);
+        }
+        EXPECT_FALSE(view().Loaded());
+        EXPECT_EQ(g::SavePending, k.unsaved);
+        EXPECT_EQ(g::ChangedSinceRun, k.unsaved);
+    }
+    EXPECT_DOUBLE_EQ(stored(1, 1, "Tmax"), 8.5);
+}
+
+// Done whose commit cannot finish (another program reads the file): the edits are gone, and
+// the user is told so instead of the window closing as if they were kept.
+TEST_F(DataViewWindowTest, ACommitThatFailsIsReportedAndPutsBackTheMainWindow)
+{
+    open();
+    ASSERT_TRUE(type(1, 2, "77"));
+    main->State().Text[2] = "2000";
+    g::SavePending = false;
+    {
+        db::Database d = db::Database::Open(g::WorkDB);
+        sqlite3_busy_timeout(d.connection()->handle(), 0);
+        dbtest::Reader reader(g::WorkDB);
+        view().Command1_Click(0);
+    }
+    EXPECT_FALSE(view().Loaded());
+    EXPECT_FALSE(db::InTransaction());
+    ASSERT_EQ(ui.prompts().size(), 1u);
+    EXPECT_EQ(ui.prompts()[0].buttons, mb::Critical);
+    EXPECT_EQ(ui.prompts()[0].title, "Edit basin variables");
+    EXPECT_EQ(ui.prompts()[0].prompt, "Your changes could not be saved and are lost: Could not update; currently locked.");
+    EXPECT_DOUBLE_EQ(stored(1, 0), 100);
+    EXPECT_EQ(main->State().Text[2], "1500") << "the basin panel's change was undone with the rest";
+    EXPECT_FALSE(g::SavePending) << "nothing was kept";
 }
 
 TEST_F(DataViewWindowTest, CancelRollsBackAndPutsBackTheMainWindow)
@@ -304,6 +369,50 @@ TEST_F(DataViewWindowTest, QuickHelpLocksEveryCellAndGivesTheViewsLocksBack)
     view().btnHelp_Click();
     EXPECT_FALSE(view().grid->Lock(1, 2));
     EXPECT_TRUE(view().grid->Lock(1, 1));
+}
+
+// A column sized by the program fits the texts shown, also when a mass edit, a typed value or
+// another zone brings wider ones; a width the user dragged stays as dragged.
+TEST_F(DataViewWindowTest, ColumnsFitWiderTextsButKeepDraggedWidths)
+{
+    GridColWidths = {};
+    GridColWidthsDragged = {};
+    open();
+    Spread& grid = *view().grid;
+    auto& itemView = static_cast<QAbstractItemView&>(grid);
+    auto fits = [&](int col) {
+        for (int r = 0; r < grid.model()->rowCount(); ++r)
+            if (grid.columnWidth(col - 1) < itemView.sizeHintForIndex(grid.model()->index(r, col - 1)).width())
+                return false;
+        return true;
+    };
+    grid.horizontalHeader()->resizeSection(3, 20);  // the user narrows Tmin (column 4)
+    const int dragged = grid.columnWidth(3);
+
+    struct Case {
+        const char* what;
+        std::function<void()> widen;
+    };
+    const Case cases[] = {
+        {"mass edit", [&] {
+             grid.SetActiveCell(2, 1);
+             grid.Col = 2, grid.Row = 1, grid.Col2 = 2, grid.Row2 = 10;
+             grid.Action(2);
+             ui.type("100000");
+             view().mnuEditItmAct_Click(0);
+         }},
+        {"another zone", [&] {
+             db::Database::Open(g::WorkDB).Execute("UPDATE PhysicalData SET Tmax = -12345.25 WHERE Zone = 2");
+             view().Text1->setText("2");
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        k.widen();
+        for (int c = 2; c <= 3; ++c)
+            EXPECT_TRUE(fits(c)) << "column " << c << ": " << grid.CellText(1, c).toStdString();
+        EXPECT_EQ(grid.columnWidth(3), dragged) << "the dragged Tmin width";
+    }
 }
 
 class DataMenuTest : public DataViewWindowTest {

@@ -10,6 +10,8 @@
 #include "platform/ui/ScriptedUi.h"
 #include "support/BasinFixture.h"
 
+#include <QLocale>
+#include <array>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -495,6 +497,25 @@ TEST_F(PanelTest, OverwrittenSimulationKeepsOneRow)
     EXPECT_EQ(basin.main.SimGrid.text(2, simcol::Name), "B");
     EXPECT_EQ(g::ImportFields[13], "Comments concerning the simulation go here");
     EXPECT_EQ(g::SimEditMode, 0);
+}
+
+TEST_F(PanelTest, NewSimulationDefaultsAreWrittenWithAPointWhateverTheLocale)
+{
+    basin.main.Text[0] = "Basin";
+    basin.main.lblUnits = basin.main.UnitsText = "Metric";
+    basin.main.ZonesBoxEnabled = false;
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    std::array<QString, 9> shown;
+    const SimOptionsOpener previous = SetSimOptionsOpener([&shown](MainState&) {
+        for (size_t i = 0; i < shown.size(); ++i)
+            shown[i] = g::InitialParamValues[i];
+    });
+    ui.type("Spring");
+    panel.Command1_Click(0);
+    SetSimOptionsOpener(previous);
+    QLocale::setDefault(before);
+    EXPECT_EQ(shown, (std::array<QString, 9>{"0.65", "2", "0.65", "18", "0.7", "0.6", "0", "1.02", "0.88"}));
 }
 
 TEST_F(PanelTest, TheProgramsOwnTablesAreNeverDropped)

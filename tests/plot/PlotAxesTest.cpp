@@ -209,6 +209,31 @@ TEST_F(AxesTest, YTicksStartAtTheMinimumAndStepByTheTable)
     EXPECT_TRUE(Texts().contains(QStringLiteral("120  ")));
 }
 
+TEST_F(AxesTest, TopTickIsKeptWhenASingleLimitLiesJustBelowItsDecimalValue)
+{
+    // The limits are Singles from the statistics row: 0.9 is stored as 0.899999976, yet a
+    // range of 0 to 0.9 has its tick at .9 as much as 0 to 0.6 (0.600000024) has its at .6,
+    // and 0 to 1.2 (1.20000005) is 12 intervals of 0.1.
+    struct Case {
+        double yMin, yMax;
+        size_t ticks;
+        const char* top;
+    } cases[] = {{0, 0.9, 10, ".9  "},   {0, 0.7, 8, ".7  "},       {0, 0.6, 7, ".6  "},
+                 {0, 0.05, 6, ".05  "},  {0.2, 1.1, 10, "1.1  "},   {1000, 1000.3, 4, "1000.3  "},
+                 {0, 1.2, 13, "1.2  "},  {0, 121, 7, "120  "},      {3.5, 9.5, 13, "9.5  "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.yMax);
+        surface.picture.ClearOps();
+        Axes(0, 100, c.yMin, c.yMax);
+        const std::vector<double> ticks = YTicks();
+        EXPECT_EQ(ticks.size(), c.ticks);
+        EXPECT_TRUE(Texts().contains(QString::fromLatin1(c.top)));
+        // No tick above the top of the axis by more than a pixel's worth.
+        ASSERT_FALSE(ticks.empty());
+        EXPECT_LE(ticks.back(), lim[3] + (lim[3] - lim[2]) * 1e-4);
+    }
+}
+
 TEST_F(AxesTest, GridModesAndAxisModes)
 {
     struct Case {

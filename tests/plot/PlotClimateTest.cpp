@@ -5,6 +5,8 @@
 #include "plot/PlotFixture.h"
 
 #include "platform/basic/Colors.h"
+#include "platform/basic/Convert.h"
+#include "plot/PlotWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,6 +75,22 @@ TEST_F(ClimatePlotTest, SnowCoverBeforeAndAfterHasTwoSlotsPerZone)
     EXPECT_EQ(lines[10], QStringLiteral("Zone# 1          SCApresent    SCAchanged"));
     EXPECT_TRUE(lines[11].startsWith(QStringLiteral("4/1/2003      ")));
     EXPECT_EQ(lines.size(), 9 + 1 + 1 + 183 + 1 + 1);  // header, block, one more empty line, end
+    // All zones: one block per zone, each from that zone's own rows.
+    Draw(19, AllZones());
+    plot::Save_Plot_Text(main, g::PlotX, g::PlotY, path);
+    f.close();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList all = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(all.size(), 9 + 3 * (2 + 183) + 1 + 1);
+    for (int z = 1; z <= 3; ++z) {
+        const int heading = 9 + (z - 1) * (2 + 183) + 1;
+        EXPECT_EQ(all[heading], QStringLiteral("Zone# %1    SCApresent    SCAchanged").arg(z));
+        const QString first = QStringLiteral("4/1/2003      ") +
+                              Str(Variant(float(Scalar(QStringLiteral("SELECT SCA FROM SimResults WHERE Zone = %1 "
+                                                                      "ORDER BY Date LIMIT 1").arg(z)))));
+        EXPECT_TRUE(all[heading + 1].startsWith(first)) << qPrintable(all[heading + 1]);
+    }
+    EXPECT_TRUE(all[all.size() - 2].isEmpty());
     EXPECT_TRUE(ui.prompts().empty());
 }
 
@@ -186,6 +204,41 @@ TEST_F(ClimatePlotTest, NoSnowLeftAtTheSummerStartFillsNoSummerArea)
         for (int x = 0; x < img.width(); x += 2)
             ASSERT_NE(CanvasColorLong(QColor(img.pixel(x, y))), RGB(1, 2, 3));
     EXPECT_EQ(g::FillSeeds[1][1], -1);  // an empty winter: no areas
+}
+
+TEST_F(ClimatePlotTest, WindowOpensTheClimatePlotsAtStepSixWithTheirZoneModes)
+{
+    MakeClimateRun();
+    g::ResultsValid = true;
+    g::ChangedSinceRun = false;
+    plot::PlotWindowModel model(main, Width, Height);
+    model.Form_Load();
+    EXPECT_FALSE(model.itemEnabled[1]);
+    for (int t = 16; t <= 23; ++t)
+        EXPECT_EQ(model.itemEnabled[size_t(t)], t != 17) << t;
+    model.Resize(Width, Height);
+    struct Case {
+        int type;
+        int zone;  // PlotZone after the draw (4 all zones)
+        bool listOn, allZonesItem, zoom, maxX;
+    } cases[] = {
+        {18, -1, false, true, true, true}, {19, 4, true, true, true, true},   {20, 1, true, false, true, true},
+        {21, 1, true, false, true, true},  {22, 1, true, false, true, true}, {23, 1, true, false, false, false},
+        {2, 4, true, true, true, true},  // the zoom and Max X come back with the next choice
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        model.ChoosePlot(c.type);
+        EXPECT_EQ(g::PlotType, c.type);
+        EXPECT_EQ(g::PlotZone, c.zone);
+        EXPECT_EQ(model.surface.zoneListEnabled, c.listOn);
+        EXPECT_EQ(bool(model.zoneItemVisible[4]), c.allZonesItem);
+        EXPECT_EQ(model.zoomEnabled, c.zoom);
+        EXPECT_EQ(model.maxXEnabled, c.maxX);
+        EXPECT_EQ(model.cursorFormatX,
+                  c.type == 20 || c.type == 22 ? QStringLiteral("######.##") : QStringLiteral("mmm d, yyyy"));
+    }
+    EXPECT_TRUE(ui.prompts().empty());
 }
 
 TEST_F(ClimatePlotTest, EveryClimateTypeIsWrittenAsPng)

@@ -50,7 +50,7 @@ TEST_F(ExportTest, PlotTextHasTheHeaderAndOneBlockPerSeriesInTheRange)
         "Version    : " + Version_String(QString()),
         "VersionDate: 3/30/2005",
         "Data Source: Sim1 (basin.mdb)",
-        "Run Date   : 12/14/2026",
+        "Run Date   : " + ShortDate(Today()),
         "",
         "Basin      : Synthetic",
         "Zone       : All Zones",

@@ -173,6 +173,52 @@ TEST_F(WindowTest, AxisLimitBoxesShowWhatRedrawReadsBack)
     EXPECT_EQ(model->cursorFormatX, QStringLiteral("######.##"));
 }
 
+TEST_F(WindowTest, RedrawRefusesMaximumsThatLeaveNoPlotRange)
+{
+    // A Max X at or before the plot's first x, or a Max Y below its lowest y, would draw a
+    // mirrored plot whose title period runs backwards: refused like unreadable text.
+    MakeRun();
+    Open();
+    struct Case {
+        int type;
+        const char* maxX;
+        const char* maxY;
+        bool refused;
+    };
+    const Case cases[] = {
+        {2, "3/31/2003", "", true},   // the day before the first day
+        {2, "4/1/2003", "", true},    // the first day: no width
+        {2, "4/2/2003", "", false},
+        {1, "", "-5", true},          // below the runoff axis' 0
+        {1, "", "0.5", false},
+        {14, " 0", "", true},         // depth axis from 0
+        {14, " 12.5", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.maxX) + " / " + c.maxY);
+        model->ChoosePlot(c.type);
+        const auto before = g::PlotLimits;
+        if (*c.maxX)
+            model->surface.maxX = QString::fromLatin1(c.maxX);
+        if (*c.maxY)
+            model->surface.maxY = QString::fromLatin1(c.maxY);
+        const size_t seen = ui.prompts().size();
+        if (c.refused)
+            ui.answer(mb::OK);
+        model->RedrawTyped();
+        if (c.refused) {
+            ASSERT_EQ(ui.prompts().size(), seen + 1);
+            EXPECT_EQ(ui.prompts()[seen].prompt, QStringLiteral("Rescale failed.  Maximum X or Y value(s) invalid."));
+            EXPECT_EQ(ui.prompts()[seen].title, QStringLiteral("Invalid scaling values"));
+            EXPECT_EQ(g::PlotLimits, before);
+            EXPECT_FALSE(g::UserLimitsSet);
+        } else {
+            EXPECT_EQ(ui.prompts().size(), seen);
+            EXPECT_TRUE(g::UserLimitsSet);
+        }
+    }
+}
+
 TEST_F(WindowTest, ZoomSnapsToDaysNormalisesAndZoomOutRestores)
 {
     MakeRun();

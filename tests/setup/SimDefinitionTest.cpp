@@ -49,6 +49,14 @@ void OneSimulationRow(TempBasin& b, const QString& name)
     g::SimEditMode = 1;
 }
 
+// A metric basin whose new simulation has just been named (its empty table made).
+void NewMetricSimulation(TempBasin& b, const QString& name)
+{
+    g::UnitSystem = 0;
+    NewSimulationFields(name);
+    b.makeSimulation(name);
+}
+
 SimDefinition Loaded(const MainState& main)
 {
     SimDefinition s;
@@ -185,9 +193,7 @@ TEST(SimDefinitionAccept, PeriodChecks)
     };
     for (const Case& c : cases) {
         TempBasin b(1);
-        g::UnitSystem = 0;
-        NewSimulationFields("Run 1");
-        b.makeSimulation("Run 1");
+        NewMetricSimulation(b, "Run 1");
         ScriptedUi ui;
         SimDefinition s = Loaded(b.main);
         s.mtxt[2] = c.start;
@@ -221,6 +227,36 @@ TEST(SimDefinitionAccept, ParameterBoxesMustHoldNumbers)
     EXPECT_EQ(ui.prompts()[0].prompt, InvalidDataText);
     EXPECT_EQ(ui.prompts()[0].title, InvalidDataTitle);
     EXPECT_EQ(b.count("Run 1"), 0);
+}
+
+// A box is read by its leading number: a text that only looks like a number as a whole
+// ("0,65" reads as 0, "1,000" as 1) would store another value than the one shown.
+TEST(SimDefinitionAccept, ParameterBoxesMustReadAsTheNumberShown)
+{
+    struct Case {
+        size_t box;
+        const char* text;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {6, "0,65", false}, {13, "1,000", false}, {9, "18 h", false},
+        {6, " 0.5 ", true}, {12, "-0", true},     {10, "7E-1", true},
+    };
+    for (const Case& c : cases) {
+        TempBasin b(1);
+        NewMetricSimulation(b, "Run 1");
+        ScriptedUi ui;
+        ui.acceptAll();
+        SimDefinition s = Loaded(b.main);
+        s.mtxt[c.box] = c.text;
+        const AcceptResult r = SimDefinition_Accept(s, b.main);
+        EXPECT_EQ(r == AcceptResult::Accepted, c.accepted) << c.text;
+        if (!c.accepted) {
+            ASSERT_EQ(ui.prompts().size(), 1u) << c.text;
+            EXPECT_EQ(ui.prompts()[0].prompt, InvalidDataText);
+            EXPECT_EQ(b.count("Run 1"), 0) << c.text;
+        }
+    }
 }
 
 TEST(SimDefinitionAccept, UnitsQuestionOfTheFirstSimulation)

@@ -20,6 +20,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -81,9 +83,9 @@ void frmCC::BuildControls(QDialog* w)
     MaskEdBox2->setInputMask(QStringLiteral("99/99/9999"));
     MaskEdBox2->setToolTip(QStringLiteral(
         "The winter ending date for this simulation.  Must be a valid date value within the start/end date range."));
-    On(MaskEdBox2, &QLineEdit::editingFinished, [this] { MaskEdBox2_LostFocus(); });
-    // Enter moves on to the grid (the check runs as the box loses the focus), never to a button.
-    connect(MaskEdBox2, &QLineEdit::returnPressed, this, [this] { vaSpread1->setFocus(); });
+    // Checked whenever it loses the focus, also when its mask is not filled (the line edit's own
+    // signals skip such text); Enter moves on to the grid, never to a button.
+    MaskEdBox2->installEventFilter(this);
     connect(MaskEdBox2, &QLineEdit::textEdited, this, [this] { form_->MarkChanged(); });
     wl->addWidget(MaskEdBox2);
     row1->addWidget(winter);
@@ -125,11 +127,15 @@ void frmCC::BuildControls(QDialog* w)
     cl->addWidget(txtComments);
     top->addWidget(comments);
 
-    lblHelp = new RichTextBox(w);
+    helpFrame_ = new QGroupBox(QStringLiteral("Help WIndow:"), w);
+    auto* hl = new QVBoxLayout(helpFrame_);
+    lblHelp = new RichTextBox(helpFrame_);
     lblHelp->setReadOnly(true);
     lblHelp->setVisible(false);
     lblHelp->setMaximumHeight(100);
-    top->addWidget(lblHelp);
+    hl->addWidget(lblHelp);
+    helpFrame_->setVisible(false);
+    top->addWidget(helpFrame_);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -144,7 +150,7 @@ void frmCC::BuildControls(QDialog* w)
     // QuickHelp texts of the frames, labels, boxes, the pane and the window.
     auto* help = new HelpTargets([this](int k) { ShowHelpText(k); }, w);
     const std::pair<QWidget*, int> targets[] = {
-        {frameExisting_, 1}, {winter, 2}, {frameScenario_, 3}, {comments, 4}, {lblHelp, 5}, {period, 6},
+        {frameExisting_, 1}, {winter, 2}, {frameScenario_, 3}, {comments, 4}, {lblHelp, 5}, {helpFrame_, 5}, {period, 6},
         {pl->itemAtPosition(0, 0)->widget(), 7}, {pl->itemAtPosition(1, 0)->widget(), 8}, {DBCombo1, 22},
         {txtComments, 4}, {w, 23}};
     for (const auto& [widget, k] : targets)
@@ -182,6 +188,9 @@ void frmCC::ShowGrid() { vaSpread1->Refresh(); }
 
 void frmCC::BindGrid(const QString& table)
 {
+    // Zone codes become list entries: the basin's zone list must be there first.
+    if (!form_->ZoneList.isEmpty())
+        SetZoneList(cells_, form_->ZoneList);
     std::vector<ScenarioRow> rows;
     if (!table.isEmpty()) {
         db::Database db = db::Database::Open(g::WorkDB);
@@ -238,8 +247,6 @@ void frmCC::vaSpread1_RightClick(const QPoint& globalPos)
         vaSpread1->MultiSelIndex = 0;
         vaSpread1->Action(18);
         one = DeleteLineOffered(vaSpread1->Row, vaSpread1->Row2);
-    } else {
-        one = DeleteLineOffered(vaSpread1->ActiveRow(), vaSpread1->ActiveRow());
     }
     mnuEdItm[0]->setEnabled(one);
     mnuEd->popup(globalPos);
@@ -258,7 +265,10 @@ void frmCC::mnuEdItm_Click(int index)
             wholeRow = vaSpread1->Col == -1 || vaSpread1->Col2 == -1;
         }
         if (wholeRow) {
-            DeleteScenarioLine(cells_, vaSpread1->Row > 0 ? vaSpread1->Row : row, form_->ZoneList);
+            // Cut first, so that the line can be pasted elsewhere.
+            const int line = vaSpread1->Row > 0 ? vaSpread1->Row : row;
+            Grid_Clipboard(*vaSpread1, 0, changed, 0);
+            DeleteScenarioLine(cells_, line, form_->ZoneList);
             changed = true;
         } else {
             Grid_Clipboard(*vaSpread1, 0, changed, 0);
@@ -348,13 +358,33 @@ void frmCC::Command2_Click(int index)
 void frmCC::MaskEdBox2_LostFocus()
 {
     // The refusal's message box takes the focus from the box itself: no second check then.
-    if (checkingWinterEnd_ || form_->LoadingValues || !form_->ScenarioEnabled || !MaskEdBox2->isEnabled())
+    if (!Loaded() || checkingWinterEnd_ || form_->LoadingValues || !form_->ScenarioEnabled ||
+        !MaskEdBox2->isEnabled())
         return;
     checkingWinterEnd_ = true;
     const bool ok = form_->WinterEndLeft(MaskEdBox2->text());
     checkingWinterEnd_ = false;
     if (!ok)
         QMetaObject::invokeMethod(MaskEdBox2, [this] { MaskEdBox2->setFocus(); }, Qt::QueuedConnection);
+}
+
+bool frmCC::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == MaskEdBox2) {
+        if (event->type() == QEvent::FocusOut) {
+            // Not when another window or a popup takes the focus (the check's own message box).
+            const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
+            if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason)
+                Dispatch([this] { MaskEdBox2_LostFocus(); });
+        } else if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                vaSpread1->setFocus();
+                return true;
+            }
+        }
+    }
+    return Form::eventFilter(watched, event);
 }
 
 void frmCC::txtComments_LostFocus()
@@ -386,6 +416,7 @@ void frmCC::Command1_Click(int index)
 void frmCC::Toolbar1_ButtonClick()
 {
     quickHelp_ = HelpTargets::Toggle(!quickHelp_, *toolbar_, *lblHelp);
+    helpFrame_->setVisible(quickHelp_);
     if (quickHelp_)
         ShowHelpText(0);
     Refresh();
@@ -399,6 +430,8 @@ void frmCC::Form_Unload(bool& cancel)
         cancel = true;
         return;
     }
+    // The window goes later than this form's grid cells may.
+    vaSpread1->SetGridModel(nullptr);
 }
 
 void ShowScenarioWindow()

@@ -65,6 +65,7 @@ protected:
     void BuildControls(QDialog* window) override;
     void Form_Load() override;
     void Form_Unload(bool& cancel) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BindGrid(const QString& table);
@@ -78,6 +79,7 @@ private:
     std::array<QString, 26> helpText_;
     QGroupBox* frameExisting_ = nullptr;
     QGroupBox* frameScenario_ = nullptr;
+    QGroupBox* helpFrame_ = nullptr;
     QToolButton* toolbar_ = nullptr;
     bool quickHelp_ = false;
     bool closeNow_ = false;

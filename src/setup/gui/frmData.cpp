@@ -43,19 +43,20 @@ void Setup_Data_Grid(Spread& grid)
     const int mode = g::DataEntryMode;
     if (mode >= 0 && mode <= 3) {
         auto& widths = GridColWidths[static_cast<size_t>(mode)];
+        const auto& dragged = GridColWidthsDragged[static_cast<size_t>(mode)];
         for (int c = 0; c <= std::min<int>(g::DataColumns, 57); ++c) {
-            const float present = static_cast<float>(grid.ColWidth(c));
             float& stored = widths[static_cast<size_t>(c)];
-            if (present == stored)
-                continue;
-            if (stored == 0) {
+            // A width the program chose grows with the texts (a mass edit, another zone or view
+            // can bring wider ones, which would show cut); one the user dragged stays.
+            if (stored == 0 || !dragged[static_cast<size_t>(c)]) {
                 // The widest text, or the caption's length when that is more.
                 const double text = c == 0 ? QString::number(grid.MaxRows()).size() + 1
                                            : grid.MaxTextColWidth(c);
                 const double caption = c == 0 ? 0 : grid.Cells().text(0, c).size();
-                stored = static_cast<float>(std::max(std::nearbyint(text), caption));
+                stored = std::max(stored, static_cast<float>(std::max(std::ceil(text), caption)));
             }
-            grid.SetColWidth(c, stored);
+            if (static_cast<float>(grid.ColWidth(c)) != stored)
+                grid.SetColWidth(c, stored);
         }
     }
     grid.FormatsChanged();
@@ -420,8 +421,12 @@ void frmData::done(bool ask)
         inTransaction_ = false;
         try {
             db::CommitTrans();
-        } catch (const VbError&) {
-            // A failed commit has rolled its level back; the view closes either way.
+        } catch (const VbError& e) {
+            // A failed commit has rolled everything back: nothing is kept, as after Cancel.
+            restoreRunFlags();
+            restoreMainWindow();
+            MsgBox(QStringLiteral("Your changes could not be saved and are lost: ") + e.description(), mb::Critical,
+                   Caption());
         }
     }
     settled_ = true;
@@ -436,15 +441,25 @@ void frmData::cancelSteps()
             db::Rollback();
         } catch (const VbError&) {
         }
-        // SimResults is as it was: so are the flags that tell what it holds (and, after a
-        // run, Data > Results). A change made since still counts.
-        const bool ranSince = g::ResultsValid != savedRun_.valid || g::LastRunSimulation != savedRun_.simulation;
-        g::ResultsValid = savedRun_.valid;
-        g::LastRunSimulation = savedRun_.simulation;
-        g::ChangedSinceRun = g::ChangedSinceRun || savedRun_.changed;
-        if (frmNVK* main = mainWindow(); ranSince && main && main->Loaded() && main->mnuDataOpt[7])
-            main->mnuDataOpt[7]->setEnabled(savedRun_.offered);
+        restoreRunFlags();
     }
+    restoreMainWindow();
+}
+
+void frmData::restoreRunFlags()
+{
+    // SimResults is as it was: so are the flags that tell what it holds (and, after a
+    // run, Data > Results). A change made since still counts.
+    const bool ranSince = g::ResultsValid != savedRun_.valid || g::LastRunSimulation != savedRun_.simulation;
+    g::ResultsValid = savedRun_.valid;
+    g::LastRunSimulation = savedRun_.simulation;
+    g::ChangedSinceRun = g::ChangedSinceRun || savedRun_.changed;
+    if (frmNVK* main = mainWindow(); ranSince && main && main->Loaded() && main->mnuDataOpt[7])
+        main->mnuDataOpt[7]->setEnabled(savedRun_.offered);
+}
+
+void frmData::restoreMainWindow()
+{
     if (frmNVK* main = mainWindow()) {
         MainState& state = main->State();
         for (int i = 1; i <= 5; ++i)
@@ -480,6 +495,11 @@ void frmData::Form_QueryUnload(bool& cancel, bool closing)
 
 void frmData::Form_Unload(bool&)
 {
+    // Kept edits are in the working copy only: the basin is to be saved, the results are stale.
+    if (DataChanged) {
+        g::ChangedSinceRun = true;
+        g::SavePending = true;
+    }
     Save_Form_Position(*this, savedPointer_);
     if (frmNVK* main = mainWindow(); main && main->mnuEdit)
         main->mnuEdit->setEnabled(false);
@@ -614,9 +634,11 @@ void frmData::Spread_RightClick(int, int, const QPoint& globalPos)
 
 void frmData::Spread_ColWidthChange(int col1, int)
 {
-    if (g::DataEntryMode >= 0 && g::DataEntryMode <= 3 && col1 >= 0 && col1 <= 57)
+    if (g::DataEntryMode >= 0 && g::DataEntryMode <= 3 && col1 >= 0 && col1 <= 57) {
         GridColWidths[static_cast<size_t>(g::DataEntryMode)][static_cast<size_t>(col1)] =
             static_cast<float>(grid->ColWidth(col1));
+        GridColWidthsDragged[static_cast<size_t>(g::DataEntryMode)][static_cast<size_t>(col1)] = true;
+    }
 }
 
 // ---- Edit menu ----

@@ -110,6 +110,10 @@ private:
     void done(bool ask);
     void showPane(const QString& text);
     void cancelSteps();
+    // After the transaction was rolled back: the run flags as they were at load; the main
+    // window's basin boxes and zone grid too, and the data-changed mark cleared.
+    void restoreRunFlags();
+    void restoreMainWindow();
     void closeView();
     // Loads the zone's rows into the grid and formats it.
     void requery(int zone);
