@@ -7,6 +7,7 @@
 // A timing program, not a test: run it offscreen or on an X display.
 //
 //   bench_data_view [ZONES DAYS] [--repeat N]
+#include "GuiBench.h"
 #include "common/Globals.h"
 #include "platform/basic/DateTime.h"
 #include "platform/grid/Spread.h"
@@ -27,11 +28,10 @@
 #include <vector>
 
 using namespace dv;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::ms;
 
 namespace {
-
-double ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
 double best(std::vector<double> t)
 {
@@ -39,12 +39,7 @@ double best(std::vector<double> t)
     return t.front();
 }
 
-void report(const char* what, const std::vector<double>& t)
-{
-    std::vector<double> s = t;
-    std::sort(s.begin(), s.end());
-    std::printf("%-44s best %8.2f ms   median %8.2f ms   (%zu runs)\n", what, s.front(), s[s.size() / 2], s.size());
-}
+void report(const char* what, const std::vector<double>& t) { bench::report(what, t, 44, 2); }
 
 // Answers the mass edit's input box; nothing else may ask.
 class BenchUi : public Ui {
@@ -102,16 +97,7 @@ void readRaw(sqlite3* db, int zone, PlainModel& m)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    int zones = 16, days = 366, repeat = 9;
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == "--repeat" && i + 1 < args.size())
-            repeat = std::max(1, args[++i].toInt());
-        else if (i + 1 < args.size() && args[i].toInt() > 0) {
-            zones = args[i].toInt();
-            days = args[++i].toInt();
-        }
-    }
+    const auto [zones, days, repeat] = bench::ReadBenchArgs(app.arguments(), 9);
 
     QTemporaryDir dir;
     g::ResetGlobals();

@@ -5,6 +5,7 @@
 //
 //   bench_run_menu [ZONES DAYS] [--repeat N]
 #include "BenchRunSetup.h"
+#include "GuiBench.h"
 
 #include "common/Registry.h"
 #include "main/gui/frmNVK.h"
@@ -23,37 +24,19 @@
 #include <vector>
 
 using namespace dv;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::ms;
 
 namespace {
 
-double ms(Clock::time_point a, Clock::time_point b)
-{
-    return std::chrono::duration<double, std::milli>(b - a).count();
-}
-
-void report(const char* what, std::vector<double> t)
-{
-    std::sort(t.begin(), t.end());
-    std::printf("%-34s best %8.1f ms   median %8.1f ms   (%zu runs)\n", what, t.front(),
-                t[t.size() / 2], t.size());
-}
+void report(const char* what, const std::vector<double>& t) { bench::report(what, t, 34, 1); }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    int zones = 16, days = 366, repeat = 7;
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == "--repeat" && i + 1 < args.size())
-            repeat = std::max(1, args[++i].toInt());
-        else if (i + 1 < args.size() && args[i].toInt() > 0) {
-            zones = args[i].toInt();
-            days = args[++i].toInt();
-        }
-    }
+    const auto [zones, days, repeat] = bench::ReadBenchArgs(app.arguments(), 7);
 
     QTemporaryDir dir;
     const QString program = dir.filePath("program");

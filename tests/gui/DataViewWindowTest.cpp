@@ -1,5 +1,6 @@
 // The data-view window over the main window's working copy, offscreen: its one transaction,
 // the restore of the main window on a rollback, zones, the grid's bound editing.
+#include "MainWindowFixture.h"
 #include "common/FileDialog.h"
 #include "common/Globals.h"
 #include "common/InitGlobals.h"
@@ -37,26 +38,14 @@ namespace {
 
 constexpr double Apr1 = 32964;  // 4/1/1990
 
-class DataViewWindowTest : public ::testing::Test {
+class DataViewWindowTest : public test::MainWindowFixture<> {
 protected:
+    DataViewWindowTest() { splashOpener = [] {}; }
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        g::ResetGlobals();
-        g::ResetSharedServices();
-        g::ResetMainWindow();
-        Screen::Reset();
-        ResetFileDialogFolders();
-        sys::SetSettingsFile(dir.filePath("settings.ini"));
-        const QString program = dir.filePath("program");
-        ASSERT_TRUE(QDir().mkpath(program));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(DRAVIK_PROGRAM_DIR) + "/null.mdb", program + "/null.mdb"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(DRAVIK_SOURCE_DIR) + "/data/quickhelp.txt", program + "/quickhelp.txt"));
-        frmNVK::SetSplashOpener([] {});
-        main = std::make_unique<frmNVK>();
-        main->SetProgramFolder(program);
-        main->Load();
-        ASSERT_TRUE(main->Loaded());
+        MainWindowFixture::SetUp();
+        if (HasFatalFailure())
+            return;
 
         g::NumZones = 2;
         db::Database d = db::Database::Open(g::WorkDB);
@@ -75,13 +64,7 @@ protected:
         Screen::SetMousePointer(mp::Default);
         if (view().Loaded())
             view().Unload();
-        if (main->Loaded())
-            main->Unload();
-        main.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        frmNVK::SetSplashOpener(nullptr);
-        sys::SetSettingsFile({});
-        Screen::Reset();
+        MainWindowFixture::TearDown();
     }
     frmData& view() { return frmData::Instance(); }
     void open(int index = 0)
@@ -109,9 +92,7 @@ protected:
         QApplication::sendEvent(view().grid, &e);
     }
 
-    QTemporaryDir dir;
-    ScriptedUi ui;
-    std::unique_ptr<frmNVK> main;
+    std::unique_ptr<frmNVK>& main = form;
 };
 
 TEST_F(DataViewWindowTest, OpensOnZoneOneWithItsLayout)

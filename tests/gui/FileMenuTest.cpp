@@ -1,6 +1,7 @@
 // The File menu and the working copy, offscreen: what every file operation leaves behind,
 // failed copies that must lose nothing, the recent files, foreign files, the data view's
 // unrecorded edits.
+#include "MainWindowFixture.h"
 #include "common/FileDialog.h"
 #include "common/Globals.h"
 #include "db/BasinDb.h"
@@ -75,7 +76,7 @@ struct StandInDataView : PendingEdits {
     void DiscardEdits() override { ++dropped, pending = false; }
 };
 
-class FileMenuTest : public ::testing::Test {
+class FileMenuTest : public test::MainWindowFixture<> {
 public:
     struct Flags {
         QString basinDB;
@@ -87,23 +88,9 @@ public:
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        g::ResetGlobals();
-        g::ResetSharedServices();
-        g::ResetMainWindow();
-        Screen::Reset();
-        ResetFileDialogFolders();
-        sys::SetSettingsFile(dir.filePath("settings.ini"));
-        program = dir.filePath("program");
-        ASSERT_TRUE(QDir().mkpath(program));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(DRAVIK_PROGRAM_DIR) + "/null.mdb", program + "/null.mdb"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(DRAVIK_SOURCE_DIR) + "/data/quickhelp.txt",
-                                program + "/quickhelp.txt"));
-        frmNVK::SetSplashOpener(nullptr);
-        form = std::make_unique<frmNVK>();
-        form->SetProgramFolder(program);
-        form->Load();
-        ASSERT_TRUE(form->Loaded());
+        MainWindowFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         a = dir.filePath("A.mdb");
         b = dir.filePath("B.mdb");
         makeBasin(a, "Alpha");
@@ -113,13 +100,7 @@ protected:
     {
         db::SetCopyFileHook(nullptr);
         SetPendingEditsHolder(nullptr);
-        Screen::SetMousePointer(mp::Default);
-        if (form->Loaded())
-            form->Unload();
-        form.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        sys::SetSettingsFile({});
-        Screen::Reset();
+        MainWindowFixture::TearDown();
     }
 
     void open(const QString& path)
@@ -139,10 +120,7 @@ protected:
         return {g::BasinDB, g::NewDatabase, g::SavePending, g::ChangedSinceRun, g::ResultsValid, g::ClimateStep};
     }
 
-    QTemporaryDir dir;
-    QString program, a, b;
-    ScriptedUi ui;
-    std::unique_ptr<frmNVK> form;
+    QString a, b;
 };
 
 void PrintTo(const FileMenuTest::Flags& f, std::ostream* os)

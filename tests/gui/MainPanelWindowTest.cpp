@@ -1,5 +1,6 @@
 // The main window's basin panel, simulation list and QuickHelp mode, driven through the
 // window's own controls (offscreen).
+#include "MainWindowFixture.h"
 #include "common/FileDialog.h"
 #include "common/Globals.h"
 #include "common/gui/ModalWindows.h"
@@ -36,45 +37,17 @@
 namespace dv {
 namespace {
 
-class MainPanelWindowTest : public ::testing::Test {
+class MainPanelWindowTest : public test::MainWindowFixture<> {
 protected:
-    void SetUp() override
+    MainPanelWindowTest()
     {
-        ASSERT_TRUE(dir.isValid());
-        g::ResetGlobals();
-        g::ResetSharedServices();
-        g::ResetMainWindow();
-        Screen::Reset();
-        ResetFileDialogFolders();
-        sys::SetSettingsFile(dir.filePath("settings.ini"));
-        program = dir.filePath("program");
-        ASSERT_TRUE(QDir().mkpath(program));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(DRAVIK_PROGRAM_DIR) + "/null.mdb", program + "/null.mdb"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(DRAVIK_SOURCE_DIR) + "/data/quickhelp.txt",
-                                program + "/quickhelp.txt"));
-        frmNVK::SetSplashOpener(nullptr);
         // A modal window (the populate window after the zones are confirmed) is counted and
         // closed at once.
-        previousShower = SetModalShower([this](Form& f) {
+        modalShower = [this](Form& f) {
             ++modalShown;
             if (f.Loaded())
                 f.Unload();
-        });
-        form = std::make_unique<frmNVK>();
-        form->SetProgramFolder(program);
-        form->Load();
-        ASSERT_TRUE(form->Loaded());
-    }
-    void TearDown() override
-    {
-        Screen::SetMousePointer(mp::Default);
-        if (form->Loaded())
-            form->Unload();
-        form.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        sys::SetSettingsFile({});
-        Screen::Reset();
-        SetModalShower(std::move(previousShower));
+        };
     }
     void click(QWidget* w)
     {
@@ -85,11 +58,6 @@ protected:
     QString pane() const { return form->lblHelp->Text(); }
     QAction* helpButton() const { return form->btnHelp->actions().first(); }
 
-    QTemporaryDir dir;
-    QString program;
-    ScriptedUi ui;
-    std::unique_ptr<frmNVK> form;
-    std::function<void(Form&)> previousShower;
     int modalShown = 0;
 };
 

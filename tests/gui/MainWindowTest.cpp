@@ -1,5 +1,6 @@
 // The main window's start-up and shut-down, offscreen: each case has its own program folder
 // (the shipped template and QuickHelp texts copied in) and its own settings file.
+#include "MainWindowFixture.h"
 #include "common/FileDialog.h"
 #include "common/Globals.h"
 #include "common/InitGlobals.h"
@@ -37,39 +38,16 @@
 namespace dv {
 namespace {
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public test::MainWindowFixture<> {
 protected:
-    void SetUp() override
+    // Each case loads the window itself; the splash is counted.
+    MainWindowTest()
     {
-        ASSERT_TRUE(dir.isValid());
-        g::ResetGlobals();
-        g::ResetSharedServices();
-        g::ResetMainWindow();
-        Screen::Reset();
-        ResetFileDialogFolders();
-        sys::SetSettingsFile(dir.filePath("settings.ini"));
-        program = dir.filePath("program");
-        ASSERT_TRUE(QDir().mkpath(program));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(DRAVIK_PROGRAM_DIR) + "/null.mdb", program + "/null.mdb"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(DRAVIK_SOURCE_DIR) + "/data/quickhelp.txt",
-                                program + "/quickhelp.txt"));
-        frmNVK::SetSplashOpener([this] {
+        loadInSetUp = false;
+        splashOpener = [this] {
             ++splashShown;
             g::SplashExit = splashExit;
-        });
-        form = std::make_unique<frmNVK>();
-        form->SetProgramFolder(program);
-    }
-    void TearDown() override
-    {
-        Screen::SetMousePointer(mp::Default);
-        if (form->Loaded())
-            form->Unload();
-        form.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        frmNVK::SetSplashOpener(nullptr);
-        sys::SetSettingsFile({});
-        Screen::Reset();
+        };
     }
     bool stored(const QString& key, const QString& name)
     {
@@ -83,10 +61,6 @@ protected:
     QWidget* window() { return form->Window(); }
     bool shown(QWidget* w) { return w->isVisibleTo(window()); }
 
-    QTemporaryDir dir;
-    QString program;
-    ScriptedUi ui;
-    std::unique_ptr<frmNVK> form;
     int splashShown = 0;
     bool splashExit = false;
 };

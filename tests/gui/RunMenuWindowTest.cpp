@@ -1,6 +1,7 @@
 // The main window's Run, Options, Tools, Graphics and Reports menus and the Results window,
 // offscreen: a two-zone synthetic basin in the working copy, its simulation selected as the
 // simulation list would select it.
+#include "MainWindowFixture.h"
 #include "common/Globals.h"
 #include "common/gui/ModalWindows.h"
 #include "common/gui/frmNVKHelp.h"
@@ -52,41 +53,24 @@ public:
     }
 };
 
-class RunMenuWindowTest : public ::testing::Test {
+class RunMenuWindowTest : public test::MainWindowFixture<WatchingUi> {
 protected:
-    void SetUp() override
+    RunMenuWindowTest()
     {
-        ASSERT_TRUE(dir.isValid());
-        g::ResetGlobals();
-        Screen::Reset();
-        sys::SetSettingsFile(dir.filePath("settings.ini"));
-        program = dir.filePath("program");
-        ASSERT_TRUE(QDir().mkpath(program));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(DRAVIK_PROGRAM_DIR) + "/null.mdb", program + "/null.mdb"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(DRAVIK_SOURCE_DIR) + "/data/quickhelp.txt",
-                                program + "/quickhelp.txt"));
-        frmNVK::SetSplashOpener({});
-        SetModalShower([this](Form& f) {
+        modalShower = [this](Form& f) {
             modal << f.Name();
             f.Unload();
-        });
-        form = std::make_unique<frmNVK>();
-        form->SetProgramFolder(program);
-        form->Load();
-        ASSERT_TRUE(form->Loaded());
+        };
+    }
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
         saved = openers();
     }
     void TearDown() override
     {
         openers() = saved;
-        Screen::SetMousePointer(mp::Default);
-        if (form->Loaded())
-            form->Unload();
-        form.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        SetModalShower({});
-        sys::SetSettingsFile({});
-        Screen::Reset();
+        MainWindowFixture::TearDown();
     }
 
     // The basin and its simulation "Synth", selected: what the simulation list leaves.
@@ -135,10 +119,6 @@ protected:
     QString pane() const { return form->lblHelp->Text(); }
     bool enabled(QMenu* m) const { return m->menuAction()->isEnabled(); }
 
-    QTemporaryDir dir;
-    QString program;
-    WatchingUi ui;
-    std::unique_ptr<frmNVK> form;
     Openers saved;
     QStringList modal;
     RecordingPrinterList printers;

@@ -1,5 +1,6 @@
 // The simulation definition window and the populate window, built offscreen and worked
 // through their handlers and keys.
+#include "MainWindowFixture.h"
 #include "common/Globals.h"
 #include "common/gui/ModalWindows.h"
 #include "main/MainPanel.h"
@@ -495,16 +496,8 @@ TEST_F(AveragesWindow, RecalculateWithoutDailyDataSaysSoAndChangesNothing)
 TEST(DefinitionFromTheMainWindow, AcceptedSimulationBecomesTheCurrentOne)
 {
     QTemporaryDir dir;
-    g::ResetGlobals();
-    g::ResetSharedServices();
-    g::ResetMainWindow();
-    Screen::Reset();
-    ResetFileDialogFolders();
-    sys::SetSettingsFile(dir.filePath("settings.ini"));
-    const QString program = dir.filePath("program");
-    ASSERT_TRUE(QDir().mkpath(program));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(DRAVIK_PROGRAM_DIR) + "/null.mdb", program + "/null.mdb"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(DRAVIK_SOURCE_DIR) + "/data/quickhelp.txt", program + "/quickhelp.txt"));
+    QString program;
+    ASSERT_NO_FATAL_FAILURE(MakeProgramFolder(dir, program));
     frmNVK::SetSplashOpener(nullptr);
     ScriptedUi ui;
     int definitions = 0;

@@ -17,6 +17,7 @@
 #include "platform/grid/SpreadPrint.h"
 #include "platform/system/Screen.h"
 #include "platform/ui/Ui.h"
+#include "setup/gui/SetupWidgets.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -69,12 +70,8 @@ void frmCC::BuildControls(QDialog* w)
     el->addWidget(DBCombo1);
     auto* cmds = new QHBoxLayout;
     const char* const c2[3] = {"&Print", "&New", "D&elete"};
-    for (int i = 0; i < 3; ++i) {
-        Command2[i] = new QPushButton(QString::fromLatin1(c2[i]), frameExisting_);
-        Command2[i]->setAutoDefault(false);
-        On(Command2[i], &QPushButton::clicked, [this, i] { Command2_Click(i); });
-        cmds->addWidget(Command2[i]);
-    }
+    AddCommandButtons(*this, frameExisting_, cmds, c2, Command2, [this](int i) { Command2_Click(i); },
+                      QStringLiteral("Command2"));
     el->addLayout(cmds);
     row1->addWidget(frameExisting_, 1);
     auto* winter = new QGroupBox(QStringLiteral("Winter End Date: "), w);
@@ -140,12 +137,7 @@ void frmCC::BuildControls(QDialog* w)
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     const char* const c1[3] = {"&Cancel", "&Done", "&Help"};
-    for (int i = 0; i < 3; ++i) {
-        Command1[i] = new QPushButton(QString::fromLatin1(c1[i]), w);
-        Command1[i]->setAutoDefault(false);
-        On(Command1[i], &QPushButton::clicked, [this, i] { Command1_Click(i); });
-        buttons->addWidget(Command1[i]);
-    }
+    AddCommandButtons(*this, w, buttons, c1, Command1, [this](int i) { Command1_Click(i); });
     top->addLayout(buttons);
     // QuickHelp texts of the frames, labels, boxes, the pane and the window.
     auto* help = new HelpTargets([this](int k) { ShowHelpText(k); }, w);

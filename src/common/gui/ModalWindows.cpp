@@ -22,6 +22,13 @@ void ShowModal(Form& form)
         form.Show(true);
 }
 
+void ShowModalOnce(Form& form)
+{
+    ShowModal(form);
+    if (form.Loaded())
+        form.Unload();
+}
+
 std::function<void(Form&)> SetModalShower(std::function<void(Form&)> s)
 {
     std::function<void(Form&)> previous = std::move(shower());

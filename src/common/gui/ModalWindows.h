@@ -14,6 +14,9 @@ namespace dv {
 class Form;
 
 void ShowModal(Form& form);
+// ShowModal, then unloads a form its shower left loaded, for a window that lives only as long
+// as the call that shows it.
+void ShowModalOnce(Form& form);
 // Installs a shower (null: the default, Form::Show(true)); returns the previous one.
 std::function<void(Form&)> SetModalShower(std::function<void(Form&)> shower);
 

@@ -2,9 +2,11 @@
 
 #include "common/Globals.h"
 #include "common/gui/WindowServices.h"
+#include "main/StartUp.h"
 #include "platform/basic/Format.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/RichTextBox.h"
+#include "platform/system/Screen.h"
 
 #include <QAction>
 #include <QApplication>
@@ -96,11 +98,11 @@ private:
 void OnClick(QWidget* w, std::function<void()> handler) { new ClickFilter(w, std::move(handler)); }
 
 void AddCommandButtons(Form& form, QWidget* parent, QBoxLayout* row, std::span<const char* const> captions,
-                       std::span<QPushButton*> buttons, const std::function<void(int)>& click)
+                       std::span<QPushButton*> buttons, const std::function<void(int)>& click, const QString& name)
 {
     for (size_t i = 0; i < captions.size() && i < buttons.size(); ++i) {
         auto* b = new QPushButton(QString::fromLatin1(captions[i]), parent);
-        b->setObjectName(QStringLiteral("Command1(%1)").arg(i));
+        b->setObjectName(name + QStringLiteral("(%1)").arg(i));
         b->setAutoDefault(false);
         const int index = static_cast<int>(i);
         form.On(b, &QPushButton::clicked, [click, index] { click(index); });
@@ -141,6 +143,14 @@ bool ShowPaneText(RichTextBox& pane, std::span<const QString> texts, int n, int3
     if (n < 0 || n >= static_cast<int>(texts.size()))
         return false;
     Show_QuickHelp(pane, texts[size_t(n)], height, width);
+    return true;
+}
+
+bool RefuseCloseInQuickHelp(RichTextBox& pane, int32_t height, int32_t width)
+{
+    if (!Screen::QuickHelpOn())
+        return false;
+    Show_QuickHelp(pane, startup::CloseRefusedText, height, width);
     return true;
 }
 

@@ -49,10 +49,11 @@ private:
 // Runs handler (through Form::Dispatch) when the left mouse button is released over w.
 void OnClick(QWidget* w, std::function<void()> handler);
 
-// The window's buttons Command1(0..n-1), added to row; none is a default button (Enter moves
-// between boxes instead). A click runs click(index) through the form.
+// The window's buttons name(0..n-1) (Command1 unless told), added to row; none is a default
+// button (Enter moves between boxes instead). A click runs click(index) through the form.
 void AddCommandButtons(Form& form, QWidget* parent, QBoxLayout* row, std::span<const char* const> captions,
-                       std::span<QPushButton*> buttons, const std::function<void(int)>& click);
+                       std::span<QPushButton*> buttons, const std::function<void(int)>& click,
+                       const QString& name = QStringLiteral("Command1"));
 
 // The QuickHelp switch: a toolbar btnHelp with one checkable button; a click runs toggle.
 QToolBar* MakeQuickHelpButton(Form& form, QWidget* parent, const QString& toolTip, const std::function<void()>& toggle);
@@ -64,5 +65,8 @@ RichTextBox* MakeQuickHelpPane(QWidget* parent, int height, std::function<void()
 // False for a number outside the texts.
 constexpr int SelfText = -2;
 bool ShowPaneText(RichTextBox& pane, std::span<const QString> texts, int n, int32_t height, int32_t width);
+
+// While QuickHelp is on a window is not closed: the pane says so instead. True when refused.
+bool RefuseCloseInQuickHelp(RichTextBox& pane, int32_t height, int32_t width);
 
 }  // namespace dv

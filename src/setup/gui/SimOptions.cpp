@@ -6,7 +6,6 @@
 #include "common/gui/WindowServices.h"
 #include "common/gui/frmNVKHelp.h"
 #include "main/MainPanel.h"
-#include "main/StartUp.h"
 #include "main/gui/frmNVK.h"
 #include "platform/basic/DateTime.h"
 #include "platform/forms/Events.h"
@@ -410,8 +409,7 @@ void SimOptions::Command1_Click(int index)
 
 void SimOptions::Form_Unload(bool& cancel)
 {
-    if (Screen::QuickHelpOn()) {
-        Show_QuickHelp(*lblHelp, startup::CloseRefusedText, PaneHeight, PaneWidth);
+    if (RefuseCloseInQuickHelp(*lblHelp, PaneHeight, PaneWidth)) {
         cancel = true;
         return;
     }
@@ -425,9 +423,7 @@ void SimOptions::Form_Unload(bool& cancel)
 void ShowSimOptionsWindow(MainState& main)
 {
     SimOptions window(main);
-    ShowModal(window);
-    if (window.Loaded())
-        window.Unload();
+    ShowModalOnce(window);
     if (!window.Accepted())
         return;
     if (frmNVK* m = frmNVK::Instance(); m && &m->State() == &main && m->Loaded()) {

@@ -308,9 +308,7 @@ void frmLongTermAvg::Form_Unload(bool&)
 void ShowLongTermAvgWindow()
 {
     frmLongTermAvg window;
-    ShowModal(window);
-    if (window.Loaded())
-        window.Unload();
+    ShowModalOnce(window);
 }
 
 }  // namespace dv

@@ -5,7 +5,6 @@
 #include "common/gui/ModalWindows.h"
 #include "common/gui/WindowServices.h"
 #include "common/gui/frmNVKHelp.h"
-#include "main/StartUp.h"
 #include "platform/forms/Events.h"
 #include "platform/forms/RichTextBox.h"
 #include "platform/system/Screen.h"
@@ -147,8 +146,7 @@ void frmPopulate::btnHelp_ButtonClick()
 
 void frmPopulate::Form_Unload(bool& cancel)
 {
-    if (Screen::QuickHelpOn()) {
-        Show_QuickHelp(*lblHelp, startup::CloseRefusedText, PaneHeight, PaneWidth);
+    if (RefuseCloseInQuickHelp(*lblHelp, PaneHeight, PaneWidth)) {
         cancel = true;
         return;
     }
@@ -159,9 +157,7 @@ void frmPopulate::Form_Unload(bool& cancel)
 bool ShowPopulateWindow()
 {
     frmPopulate window;
-    ShowModal(window);
-    if (window.Loaded())
-        window.Unload();
+    ShowModalOnce(window);
     return window.RowsWritten();
 }
 
