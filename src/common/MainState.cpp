@@ -26,6 +26,13 @@ MainState::MainState()
     SimGrid.setLock(CellBlock::Column(simcol::Name), true);
     SimGrid.setMaxLength(CellBlock::Columns(simcol::Name, simcol::RunNumber), 60);
     SimGrid.setMaxLength(CellBlock::Column(simcol::Comments), 255);
+    // What the user types into the number columns must be a number in its range.
+    ZoneGrid.setRange(CellBlock::Column(2), 0, 9999999.99);  // area, km² or mi²
+    ZoneGrid.setRange(CellBlock::Column(3), 0, 99999.99);    // elevation, m or ft
+    SimGrid.setRange(CellBlock::Column(simcol::InitialRunoff), 0, 999999.99);
+    SimGrid.setRange(CellBlock::Column(simcol::PrecipThreshold), 0, 99.99);
+    SimGrid.setRange(CellBlock::Column(simcol::X), 0, 1.99);
+    SimGrid.setRange(CellBlock::Column(simcol::Y), 0, 0.999);
 }
 
 }  // namespace dv

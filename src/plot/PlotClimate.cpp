@@ -232,7 +232,8 @@ void DrawWaterEquivalent(const MainState& main, PlotSurface& s, int rowCount)
         g::FillSeeds[3][1] = seedY((wy(2, 2) + wy(3, 2)) / 2.0);
     if (wy(4, 2) > 0)
         g::FillSeeds[4][1] = seedY(wy(4, 2) / 2.0);
-    const double summerStart = double(g::WinterEnd.serial) + 1;
+    const Date winterEnd = FanEnd(zone);
+    const double summerStart = double(winterEnd.serial) + 1;
     if (n > 0) {
         g::FillSeeds[5] = {PixelRound(c.ScaleXToPixels(g::PlotX(0, 1) + 1 - left)),
                            PixelRound(c.ScaleYToPixels(g::PlotY(0, 1) / 2.0 - top)), g::LineAttributes[5][1], 0};
@@ -274,9 +275,9 @@ void DrawWaterEquivalent(const MainState& main, PlotSurface& s, int rowCount)
     c.DrawWidth = 2;
     c.DrawStyle = 0;
     c.ForeColor = 0;
-    c.PSet(g::WinterEnd.serial, 0, 0);
+    c.PSet(winterEnd.serial, 0, 0);
     for (int i = 3; i >= 0; --i)
-        c.LineTo(g::WinterEnd.serial, wy(i, 2), g::LineAttributes[size_t(i) + 1][1]);
+        c.LineTo(winterEnd.serial, wy(i, 2), g::LineAttributes[size_t(i) + 1][1]);
     if (n > 0)
         c.Line(summerStart, 0, summerStart, g::PlotY(0, 1), g::LineAttributes[5][1]);
     c.DrawWidth = 1;
@@ -286,6 +287,12 @@ void DrawWaterEquivalent(const MainState& main, PlotSurface& s, int rowCount)
 }
 
 }  // namespace
+
+Date FanEnd(int zone)
+{
+    const Date end = g::ZoneTotals[size_t(std::clamp(zone, 1, 16))].EndDate;
+    return end.serial == 0 ? g::WinterEnd : end;
+}
 
 Query ClimateQuery(int type)
 {

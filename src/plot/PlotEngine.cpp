@@ -424,8 +424,9 @@ void Draw_Plot(const MainState& main, PlotSurface& s)
     db::Params dataParams = params, statsParams = params;
     if (type == 23) {
         where = QStringLiteral(" WHERE Zone = ? AND (Date >= ? AND Date <= ?)");
-        dataParams = {Variant(int16_t(g::PlotZone)), Variant(Date(g::WinterEnd.serial + 1)), Variant(g::StepEndDate)};
-        statsParams = {Variant(int16_t(g::PlotZone)), Variant(g::SimPeriodStart), Variant(g::WinterEnd)};
+        const Date winterEnd = FanEnd(g::PlotZone);
+        dataParams = {Variant(int16_t(g::PlotZone)), Variant(Date(winterEnd.serial + 1)), Variant(g::StepEndDate)};
+        statsParams = {Variant(int16_t(g::PlotZone)), Variant(g::SimPeriodStart), Variant(winterEnd)};
     }
     // 13. Rows and the statistics row.
     std::optional<float> minY, maxY, minX, maxX, highQ, highC1a;

@@ -66,6 +66,10 @@ void SetAxisTitles(int type);
 
 // The climate-change plots (types 18 to 23): their queries and their drawing.
 Query ClimateQuery(int type);
+// The winter end of the areal water equivalent of a zone: the last day its winter totals
+// summed, where the fan ends; WinterEnd when they were never computed. A summer pass that
+// crosses the season switch moves WinterEnd, not the fan.
+Date FanEnd(int zone);
 void DrawClimate(const MainState& main, PlotSurface& s, const Query& q, int rowCount,
                  std::optional<float> minY, std::optional<float> maxY, std::optional<float> minX,
                  std::optional<float> maxX, std::optional<float> highC1a);

@@ -91,8 +91,12 @@ bool TimeLag_Accept(const TimeLagForm& f)
             g::TimeLagDist[i] = 0;
         return true;
     }
-    // The sum of the boxes, as the total shows it (seven significant digits).
-    if (CStr(sumOf(f, n)) != QLatin1String("1")) {
+    // The sum of the boxes, as the total shows it (seven significant digits), of weights none of
+    // which is negative (a pasted "-" passes the key filter).
+    bool negative = false;
+    for (int i = 1; i <= n; ++i)
+        negative = negative || Val(f.text[size_t(i)]) < 0;
+    if (negative || CStr(sumOf(f, n)) != QLatin1String("1")) {
         MsgBox(DistributionText, mb::Critical, QString());
         return false;
     }

@@ -40,8 +40,8 @@ bool TimeLag_LeaveDayCount(TimeLagForm& f, bool& refused);
 // Leaving a fraction box: the total of boxes 1..n in single precision, shown as text.
 void TimeLag_LeaveFraction(TimeLagForm& f);
 
-// Accept: true when the distribution was stored (the window closes). A count of 1 to 6 whose
-// fractions do not add up to 1 (to seven significant digits, summed from the boxes) shows
+// Accept: true when the distribution was stored (the window closes). A count of 1 to 6 with a
+// negative fraction, or whose fractions do not add up to 1 (to seven significant digits, summed from the boxes) shows
 // "Distribution of daily melt over the period specified must equal 1 (100%).  Please correct
 // before proceeding"; a count outside 0..6 shows the day-count message; nothing is stored.
 bool TimeLag_Accept(const TimeLagForm& f);

@@ -258,8 +258,10 @@ TEST_F(WinterAdjustModelTest, EveryColumnMatchesAPlainComputationOfTheRules)
                 m.sca = sca;
                 if (Next() % 4)
                     mdc = mdc + Value(c.exact, 3);
-                m.mdcExcl = mdc;
-                m.mdcIncl = mdc + Value(c.exact, 1);
+                // Once the snow cover is gone the curve has ended and its days keep 0.
+                const bool ended = d > 1 && model.back().sca == 0;
+                m.mdcExcl = ended ? 0.0f : mdc;
+                m.mdcIncl = ended ? 0.0f : mdc + Value(c.exact, 1);
                 m.newMelt = Next() % 3 ? 0.0f : Value(c.exact, 1);
                 sumAT = sumAT + Value(c.exact, 4);
                 m.sumAT = sumAT;

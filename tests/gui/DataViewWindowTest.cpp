@@ -26,6 +26,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -430,6 +431,64 @@ TEST_F(DataMenuTest, ParametersOpenTheParameterView)
     EXPECT_EQ(view().grid->CellText(1, 9), "1.0500");
     EXPECT_EQ(view().grid->toolTip(), "Parameter table for simulation Sim");
     EXPECT_TRUE(ui.prompts().empty());
+}
+
+// The view works on the request it was opened with: another window rewriting the shared
+// request meanwhile (a Data-menu view whose missing-days offer is declined, the simulation
+// definition setting its populate mode) changes neither the table it writes nor its layout.
+TEST_F(DataMenuTest, AnOpenViewKeepsItsOwnRequest)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> meanwhile;
+    };
+    const Case cases[] = {
+        {"daily view declined", [&] {
+             g::SimPeriodStart = Date(Apr1);
+             g::SimPeriodEnd = Date(Apr1 + 20);  // days without daily rows
+             ui.answer(mb::No);
+             main->mnuDataOptVar_Click(1);
+         }},
+        {"populate mode", [] { g::DataEntryMode = 0; }},
+    };
+    simulation(9, 10);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        main->mnuDataOpt_Click(5);
+        ASSERT_TRUE(view().Loaded());
+        k.meanwhile();
+        ASSERT_TRUE(view().Loaded());
+        EXPECT_TRUE(type(2, 3, "1.25")) << "Tcrit";
+        view().Text1->setText("2");
+        EXPECT_EQ(view().grid->Cells().cellType(1, 8), CellType::Integer) << "RCA still whole numbers";
+        EXPECT_EQ(view().grid->CellText(1, 9), "1.0500");
+        view().Command1_Click(0);
+        EXPECT_NEAR(db::Database::Open(g::WorkDB)
+                        .OpenRecordset("SELECT Tcrit FROM Sim WHERE Zone = 1 AND Date = ?", {Variant(Date(Apr1 + 1))})
+                        .Value(0)
+                        .toDouble(),
+                    1.25, 1e-6);
+        db::Database::Open(g::WorkDB).Execute("UPDATE Sim SET Tcrit = 0.75");
+    }
+}
+
+// The Data menu opening a view while another is shown: the window shows zone 1 of the new view,
+// and says so, so that an edit goes where the user sees it.
+TEST_F(DataMenuTest, AViewOpenedOverAnotherStartsAtZoneOne)
+{
+    simulation(9, 10);
+    main->mnuDataOptVar_Click(0);
+    ASSERT_TRUE(view().Loaded());
+    view().Text1->setText("2");
+    ASSERT_EQ(view().Frame1->title(), "Zone 2 of 2");
+    main->mnuDataOpt_Click(5);
+    EXPECT_EQ(view().Caption(), "Edit simulation parameters");
+    EXPECT_EQ(view().Text1->text(), "1");
+    EXPECT_EQ(view().Frame1->title(), "Zone 1 of 2");
+    EXPECT_EQ(view().Rows().Zone(), 1);
+    EXPECT_EQ(view().Label1[3]->text(), "Sim");
+    view().UpDown1[0]->click();
+    EXPECT_EQ(view().Rows().Zone(), 2) << "the arrows step on from the zone shown";
 }
 
 TEST_F(DataMenuTest, RefusalsOpenNothing)

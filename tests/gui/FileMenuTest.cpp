@@ -592,3 +592,26 @@ TEST_F(FileMenuTest, NewWhoseTemplateCopyFailsKeepsTheOpenBasin)
 
 }  // namespace
 }  // namespace dv
+
+namespace dv {
+namespace {
+
+// The basin area and the Run menu follow the loaded basin at once, whatever the basin before
+// them left: no zone cell has to be touched first.
+TEST_F(FileMenuTest, AreaAndRunMenuFollowEveryLoad)
+{
+    form->mnuFileItem_Click(0);  // New: no area, no Run menu
+    EXPECT_EQ(form->lblBasinArea->text(), "--");
+    EXPECT_FALSE(form->mnuRun->menuAction()->isEnabled());
+    open(a);
+    EXPECT_EQ(form->lblBasinArea->text(), "50.00");
+    EXPECT_TRUE(form->mnuRun->menuAction()->isEnabled());
+    form->mnuFileItem_Click(0);
+    form->mnuFileArray_Click(1);  // a again, from the recent files
+    EXPECT_EQ(g::BasinDB, a);
+    EXPECT_EQ(form->lblBasinArea->text(), "50.00");
+    EXPECT_TRUE(form->mnuRun->menuAction()->isEnabled());
+}
+
+}  // namespace
+}  // namespace dv

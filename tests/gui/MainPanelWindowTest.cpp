@@ -287,3 +287,44 @@ TEST_F(MainPanelWindowTest, SimulationNameCellRefusesEdits)
 
 }  // namespace
 }  // namespace dv
+
+namespace dv {
+namespace {
+
+// The number columns of both grids take only numbers in their ranges, and keep the text as
+// typed (the reports and the engine read it).
+TEST_F(MainPanelWindowTest, NumberCellsRefuseWhatIsNoNumberInRange)
+{
+    GridModel& zones = form->State().ZoneGrid;
+    zones.setRowHidden(1, false);
+    GridModel& sims = form->State().SimGrid;
+    sims.MaxRows = 1;
+    sims.setText(1, simcol::Name, "A");
+    form->ShowState();
+    struct Case {
+        Spread* grid;
+        int col;
+        const char* typed;
+        bool taken;
+    };
+    const Case cases[] = {
+        {form->vaSpread1, 2, "12.5", true},        {form->vaSpread1, 2, "abc", false},
+        {form->vaSpread1, 2, "-1", false},         {form->vaSpread1, 2, "9999999.99", true},
+        {form->vaSpread1, 2, "10000000", false},   {form->vaSpread1, 3, "99999.99", true},
+        {form->vaSpread1, 3, "100000", false},     {form->vaSpread1, 3, "12x", false},
+        {form->vaSpread1, 4, "NE slope", true},    {form->DBGrid1, 13, "20", true},
+        {form->DBGrid1, 13, "lots", false},        {form->DBGrid1, 14, "99.99", true},
+        {form->DBGrid1, 14, "100", false},         {form->DBGrid1, 17, "any comment", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " in column " + std::to_string(c.col));
+        GridModel& cells = c.grid == form->vaSpread1 ? zones : sims;
+        cells.setText(1, c.col, "7");
+        const bool taken = c.grid->model()->setData(c.grid->model()->index(0, c.col - 1), c.typed);
+        EXPECT_EQ(taken, c.taken);
+        EXPECT_EQ(cells.text(1, c.col), c.taken ? QString(c.typed) : QString("7"));
+    }
+}
+
+}  // namespace
+}  // namespace dv

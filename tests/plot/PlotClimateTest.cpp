@@ -189,6 +189,36 @@ TEST_F(ClimatePlotTest, WaterEquivalentFanSummerCurveFillsAndExport)
     EXPECT_EQ(lines.size(), 11 + int(g::PlotX(0, 0)) + 1);
 }
 
+TEST_F(ClimatePlotTest, WaterEquivalentSummerStartsWhereTheFanEnds)
+{
+    // Step 6's summer pass crosses the season switch and moves WinterEnd past the scenario's
+    // winter end, which the zone totals (the fan) still describe: the summer area must start
+    // the day after the fan, not at the season switch.
+    MakeClimateRun(1, 120);
+    const Date fanEnd(g::StepStartDate.serial + 29);
+    g::ZoneTotals[1] = {g::StepStartDate, fanEnd, 60, 10, 5, 15};
+    g::WinterEnd = Date(g::StepStartDate.serial + 59);
+    // Melt on the adjusted curve: 0.1 a day from the fan's end.
+    db::Database::Open(g::WorkDB).Execute(QStringLiteral("UPDATE SimResults SET AZMexclWA = 0.1 * (Date - ?)"),
+                                          {Variant(double(fanEnd.serial))});
+    g::LineAttributes[5][1] = RGB(1, 200, 3);
+    g::LineAttributes[5][3] = 0;
+    Draw(23, 1);
+    EXPECT_TRUE(ui.prompts().empty());
+    ASSERT_GT(g::PlotX(0, 0), 1);
+    EXPECT_EQ(g::PlotX(0, 1), float(fanEnd.serial + 1));
+    // Between the fan's end and the old season switch the summer area is filled.
+    const Canvas& c = surface->picture;
+    const double x = fanEnd.serial + 2;
+    ASSERT_GT(g::PlotY(0, 3), 0.0f);
+    const QRgb px = c.Image().pixel(PixelRound(c.ToPxX(x)), PixelRound(c.ToPxY(g::PlotY(0, 3) / 2)));
+    EXPECT_EQ(CanvasColorLong(QColor(px)), g::LineAttributes[5][1]);
+    // A zone whose totals were never computed keeps the winter end of the run.
+    g::ZoneTotals[1] = {};
+    Draw(23, 1);
+    EXPECT_EQ(g::PlotX(0, 1), float(g::WinterEnd.serial + 1));
+}
+
 TEST_F(ClimatePlotTest, NoSnowLeftAtTheSummerStartFillsNoSummerArea)
 {
     MakeClimateRun(1, 60);

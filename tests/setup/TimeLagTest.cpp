@@ -103,6 +103,21 @@ TEST_F(TimeLag, TotalsOtherThanOneAndCountsOutOfRangeAreRefused)
     EXPECT_EQ(f.text[1], "0.6");  // fractions left as they are
 }
 
+// The key filter keeps "-" out of a fraction box, but pasting does not pass through it: a
+// negative weight that the others make up for must not reach the model either.
+TEST_F(TimeLag, NegativeFractionsAreRefusedEvenWhenTheSumIsOne)
+{
+    ScriptedUi ui;
+    TimeLagForm f = typed("2", {"1.5", "-0.5"});
+    EXPECT_EQ(f.total, "1");
+    ui.answer(mb::OK);
+    g::TimeLagDist = {};
+    EXPECT_FALSE(TimeLag_Accept(f));
+    ASSERT_EQ(ui.prompts().size(), 1u);
+    EXPECT_EQ(ui.prompts()[0].prompt, DistributionText);
+    EXPECT_EQ(g::TimeLagDist[0], 0.0f);
+}
+
 TEST_F(TimeLag, KeyFilter)
 {
     struct Case {

@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -126,10 +127,12 @@ void frmCtrlClim::BuildControls(QDialog* w)
     SpdStat = new Spread(w);
     SpdStat->SetGridModel(&statView_);
     SpdStat->setMinimumHeight(400);
+    // Rows one line high, so the label rows and the legend of all four runs show without scrolling.
+    SpdStat->verticalHeader()->setDefaultSectionSize(SpdStat->fontMetrics().height() + 8);
     top->addWidget(SpdStat, 1);
     vaSpread1 = new Spread(w);
     vaSpread1->SetGridModel(&summaryView_);
-    vaSpread1->setMinimumHeight(150);
+    vaSpread1->setMinimumHeight(180);  // the caption row takes two lines
     connect(vaSpread1, &QTableView::clicked, this, [this](const QModelIndex& i) {
         Dispatch([this, i] { vaSpread1_Click(i.column() + 1, i.row() + 1); });
     });
@@ -268,6 +271,9 @@ void frmCtrlClim::Refresh()
         summaryView_.setBackColor(CellBlock::Cell(r.SummaryHighlight.first, r.SummaryHighlight.second), LightCyan);
     vaSpread1->Refresh();
     vaSpread1->setSpan(3, 0, 1, 3);
+    // The caption shown after step 6 is longer than the three columns: two lines.
+    vaSpread1->setWordWrap(true);
+    vaSpread1->setRowHeight(3, 2 * vaSpread1->rowHeight(2));
     if (frmNVK* m = frmNVK::Instance(); m && m->Loaded()) {
         if (m->mnuRun)
             m->mnuRun->setTitle(r.RunCaption);

@@ -96,7 +96,9 @@ void frmNVKHelp::BuildControls(QDialog* w)
     txtHelp->setGeometry(BoxMargin, BoxMargin, 600, 420);
     txtHelp->setFont(QFont(DesignFontName, static_cast<int>(DesignFontSize)));
     txtHelp->viewport()->setMouseTracking(true);
-    txtHelp->viewport()->installEventFilter(this);
+    // Kept aside: while the box is being destroyed its viewport must not be asked for.
+    helpViewport_ = txtHelp->viewport();
+    helpViewport_->installEventFilter(this);
     client->installEventFilter(this);
 
     link_ = ManualLink{};
@@ -142,7 +144,7 @@ bool frmNVKHelp::eventFilter(QObject* watched, QEvent* event)
 {
     if (client && watched == client && event->type() == QEvent::Resize) {
         Dispatch([this] { Form_Resize(); });
-    } else if (txtHelp && watched == txtHelp->viewport()) {
+    } else if (helpViewport_ && watched == helpViewport_) {
         if (event->type() == QEvent::MouseMove) {
             const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
             Dispatch([this, p] { txtHelp_MouseMove(p); });

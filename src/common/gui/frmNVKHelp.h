@@ -11,6 +11,7 @@
 #include "platform/forms/Form.h"
 
 #include <QPoint>
+#include <QPointer>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -78,6 +79,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QPointer<QObject> helpViewport_;  // txtHelp's viewport, watched for mouse moves and clicks
     // Puts the text of HelpTopic into the box and styles the manual link.
     void showTopic();
     // Underlines and colours the link (colour Long), then collapses the selection at 0.

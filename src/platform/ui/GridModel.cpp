@@ -159,10 +159,19 @@ bool GridModel::acceptEdit(int row, int col, const QString& typed, QString* stor
         if (!t.isEmpty() && !listItems(row, col).contains(typed))
             return false;
         break;
-    default:
+    default: {
+        // A text cell with a range takes a number in it, kept as typed (no number format).
+        const double* lo = find(&CellStyle::min, row, col);
+        const double* hi = find(&CellStyle::max, row, col);
+        if ((lo || hi) && !t.isEmpty()) {
+            const auto v = toNumber(t);
+            if (!v || (lo && *v < *lo) || (hi && *v > *hi))
+                return false;
+        }
         if (const int* n = find(&CellStyle::maxLength, row, col); n && keep.size() > *n)
             keep.truncate(*n);
         break;
+    }
     }
     if (stored)
         *stored = keep;

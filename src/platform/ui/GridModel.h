@@ -111,6 +111,7 @@ public:
     // ---- Formats ----
     void setCellType(const CellBlock& b, CellType t) { set(&CellStyle::type, b, t); }
     void setDecimals(const CellBlock& b, int d) { set(&CellStyle::decimals, b, d); }
+    // On a text cell: typing must be a number in the range, and is kept as typed.
     void setRange(const CellBlock& b, double min, double max);
     void setItems(const CellBlock& b, const QStringList& items);  // also makes them list cells
     void setLock(const CellBlock& b, bool on) { set(&CellStyle::lock, b, on); }

@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolButton>
@@ -47,8 +48,15 @@ void Setup_Data_Grid(Spread& grid)
         for (int c = 0; c <= std::min<int>(g::DataColumns, 57); ++c) {
             float& stored = widths[static_cast<size_t>(c)];
             // A width the program chose grows with the texts (a mass edit, another zone or view
-            // can bring wider ones, which would show cut); one the user dragged stays.
-            if (stored == 0 || !dragged[static_cast<size_t>(c)]) {
+            // can bring wider ones, which would show cut); one the user dragged stays. Measuring
+            // is dear: only a text about as long as the width (in characters) can need more.
+            auto mayNeedMore = [&] {
+                int longest = c == 0 ? static_cast<int>(QString::number(grid.MaxRows()).size()) + 1 : 0;
+                for (int r = 1; c > 0 && r <= grid.MaxRows(); ++r)
+                    longest = std::max(longest, static_cast<int>(grid.Cells().text(r, c).size()));
+                return longest + 1 > stored;
+            };
+            if (stored == 0 || (!dragged[static_cast<size_t>(c)] && mayNeedMore())) {
                 // The widest text, or the caption's length when that is more.
                 const double text = c == 0 ? QString::number(grid.MaxRows()).size() + 1
                                            : grid.MaxTextColWidth(c);
@@ -248,23 +256,10 @@ void frmData::Form_Load()
     frmNVK* main = mainWindow();
     MainState* state = main ? &main->State() : nullptr;
 
-    // Basin and period or simulation.
-    Label1[2]->setText(state ? state->Text[0] : QString());
-    Label1[1]->setVisible(g::DataViewScope == 1);
-    if (g::DataViewScope == 1 && state)
-        Label1[3]->setText(QString(state->lblSimVisible).replace(QLatin1String("&&"), QLatin1String("&")));
-
-    upDownValue_ = 1;
+    startView();
     if (main && main->mnuEdit)
         main->mnuEdit->setEnabled(true);
-    Frame1->setTitle(QStringLiteral("Zone 1 of ") + QString::number(g::NumZones));
     StatusPanel1->setText(g::BasinDB);
-
-    const QString section = g::DataEntryMode == 0   ? QStringLiteral("frmData_variables")
-                            : g::DataEntryMode == 1 ? QStringLiteral("frmData_parameters")
-                            : g::DataEntryMode == 2 ? QStringLiteral("frmData_Results")
-                                                    : QStringLiteral("frmData");
-    Load_QuickHelp(section, QuickHelpText);
     paneHeight_ = lblHelp->HeightTwips();
     paneWidth_ = lblHelp->WidthTwips();
     Restore_Form_Position(*this, savedPointer_);
@@ -285,6 +280,29 @@ void frmData::Form_Load()
     }
     grid->setVerticalScrollMode(ScrollStyle ? QAbstractItemView::ScrollPerPixel : QAbstractItemView::ScrollPerItem);
     grid->setHorizontalScrollMode(ScrollStyle ? QAbstractItemView::ScrollPerPixel : QAbstractItemView::ScrollPerItem);
+}
+
+void frmData::startView()
+{
+    frmNVK* main = mainWindow();
+    MainState* state = main ? &main->State() : nullptr;
+    // Basin and period or simulation.
+    Label1[2]->setText(state ? state->Text[0] : QString());
+    Label1[1]->setVisible(g::DataViewScope == 1);
+    Label1[3]->setText(g::DataViewScope == 1 && state
+                           ? QString(state->lblSimVisible).replace(QLatin1String("&&"), QLatin1String("&"))
+                           : QStringLiteral("Period of Record"));
+    upDownValue_ = 1;
+    {
+        const QSignalBlocker quiet(Text1);
+        Text1->setText(QStringLiteral("1"));
+    }
+    Frame1->setTitle(QStringLiteral("Zone 1 of ") + QString::number(g::NumZones));
+    const QString section = g::DataEntryMode == 0   ? QStringLiteral("frmData_variables")
+                            : g::DataEntryMode == 1 ? QStringLiteral("frmData_parameters")
+                            : g::DataEntryMode == 2 ? QStringLiteral("frmData_Results")
+                                                    : QStringLiteral("frmData");
+    Load_QuickHelp(section, QuickHelpText);
 }
 
 QString frmData::tmpZonesFile() const
@@ -324,7 +342,12 @@ void frmData::ShowDataTable(const QString& title)
 {
     frmData& f = Instance();
     try {
+        // A view opened over another one starts again at zone 1, with its own labels.
+        const bool shown = f.Loaded();
         f.Load();
+        f.takeRequest();
+        if (shown)
+            f.startView();
         f.grid->hide();
         f.SetCaption(title);
         try {
@@ -344,7 +367,7 @@ void frmData::ShowDataTable(const QString& title)
         }
         f.Show(false);
         if (g::ClimateStep >= 1 && g::ClimateStep <= 5) {
-            g::DataReadOnly = true;
+            g::DataReadOnly = f.request_.readOnly = true;
             f.SetCaption(f.Caption() + QStringLiteral(" (Read-only during climate change processing)"));
             for (int i : {0, 3, 7})
                 f.mnuEditItm[static_cast<size_t>(i)]->setEnabled(false);
@@ -358,8 +381,26 @@ void frmData::ShowDataTable(const QString& title)
     }
 }
 
+void frmData::takeRequest()
+{
+    request_ = {g::DataSql,       g::SqlOrderBy,    g::DataTable,   g::DataEntryMode,
+                g::DataColumns,   g::DataCellColor, g::DataReadOnly};
+}
+
+void frmData::useRequest() const
+{
+    g::DataSql = request_.sql;
+    g::SqlOrderBy = request_.orderBy;
+    g::DataTable = request_.table;
+    g::DataEntryMode = request_.mode;
+    g::DataColumns = request_.columns;
+    g::DataCellColor = request_.color;
+    g::DataReadOnly = request_.readOnly;
+}
+
 void frmData::requery(int zone)
 {
+    useRequest();
     rows_.Load(*db_, zone, grid->Cells());
     grid->Refresh();
     Setup_Data_Grid(*grid);
@@ -369,6 +410,7 @@ void frmData::requery(int zone)
 
 void frmData::Command1_Click(int index)
 {
+    useRequest();
     if (quickHelp()) {
         showPane(QString(QuickHelpText[static_cast<size_t>(std::clamp(textBase() + index, 0, 66))])
                      .replace(QLatin1String("Edit ..."), Caption()));
@@ -512,6 +554,7 @@ void frmData::Form_Unload(bool&)
 
 void frmData::Text1_Change()
 {
+    useRequest();
     const QString before = grid->toolTip();
     Screen::SetMousePointer(mp::Hourglass);
     grid->hide();
@@ -548,6 +591,7 @@ void frmData::UpDown1_Change(int value)
 
 void frmData::writeCell(int row, int col)
 {
+    useRequest();
     if (db_)
         rows_.WriteCell(*db_, grid->Cells(), row, col);
 }
@@ -584,6 +628,7 @@ void frmData::Spread_Click(int col, int)
 
 void frmData::zeroFillIfEmpty(int col, int row)
 {
+    useRequest();
     if (g::DataReadOnly || col < 2 || row < 1 || row > grid->MaxRows() || col > grid->MaxCols() ||
         grid->Lock(row, col) || !grid->CellText(row, col).isEmpty())
         return;
@@ -594,6 +639,7 @@ void frmData::zeroFillIfEmpty(int col, int row)
 
 void frmData::Spread_KeyDown(int& keyCode, int)
 {
+    useRequest();
     if (keyCode != 46)
         return;
     keyCode = 0;
@@ -617,6 +663,7 @@ void frmData::Spread_LostFocus()
 
 void frmData::Spread_RightClick(int, int, const QPoint& globalPos)
 {
+    useRequest();
     if (quickHelp()) {
         showPane(QString(QuickHelpText[static_cast<size_t>(std::clamp(textBase() + 4, 0, 66))])
                      .replace(QLatin1String("Edit ..."), Caption()));
@@ -634,6 +681,7 @@ void frmData::Spread_RightClick(int, int, const QPoint& globalPos)
 
 void frmData::Spread_ColWidthChange(int col1, int)
 {
+    useRequest();
     if (g::DataEntryMode >= 0 && g::DataEntryMode <= 3 && col1 >= 0 && col1 <= 57) {
         GridColWidths[static_cast<size_t>(g::DataEntryMode)][static_cast<size_t>(col1)] =
             static_cast<float>(grid->ColWidth(col1));
@@ -645,6 +693,7 @@ void frmData::Spread_ColWidthChange(int col1, int)
 
 void frmData::mnuEditItm_Click(int index)
 {
+    useRequest();
     switch (index) {
     case 0:
     case 3:
@@ -672,6 +721,7 @@ void frmData::mnuEditItm_Click(int index)
 
 void frmData::mnuEditItmAct_Click(int index)
 {
+    useRequest();
     // The first selected block, or the active cell; whole columns run over every row.
     int c1 = grid->ActiveCol(), c2 = c1, r1 = grid->ActiveRow(), r2 = r1;
     if (grid->IsBlockSelected()) {
@@ -703,6 +753,7 @@ void frmData::mnuEditItmAct_Click(int index)
 
 void frmData::btnHelp_Click()
 {
+    useRequest();
     const bool on = !quickHelp();
     btnHelp->setChecked(on);
     lblHelp->setVisible(on);

@@ -36,7 +36,8 @@ class RichTextBox;
 class Spread;
 
 // Formats the data-view grid for the request (cell types, locks, colours, captions) and sizes
-// its managed columns from GridColWidths, measuring a column's texts the first time.
+// its managed columns from GridColWidths: a width the program chose grows to fit the texts,
+// one the user dragged stays.
 void Setup_Data_Grid(Spread& grid);
 
 class frmData : public Form {
@@ -109,6 +110,8 @@ private:
     // Done: with ask, the question about the results of the last run when anything changed.
     void done(bool ask);
     void showPane(const QString& text);
+    // The labels, zone box, frame caption and QuickHelp texts of a view starting at zone 1.
+    void startView();
     void cancelSteps();
     // After the transaction was rolled back: the run flags as they were at load; the main
     // window's basin boxes and zone grid too, and the data-changed mark cleared.
@@ -125,6 +128,17 @@ private:
     bool quickHelp() const;
     int textBase() const;
     QString tmpZonesFile() const;
+
+    // The request the view was opened with. Other windows rewrite the shared request while
+    // this one is open (a Data-menu view that is then declined, the populate mode of the
+    // simulation definition): each handler puts the view's own back before it works.
+    struct Request {
+        QString sql, orderBy, table;
+        int32_t mode = 0, columns = 0, color = 0;
+        bool readOnly = false;
+    } request_;
+    void takeRequest();
+    void useRequest() const;
 
     DataViewRows rows_;
     std::unique_ptr<db::Database> db_;
