@@ -146,9 +146,7 @@ bool frmAbout::eventFilter(QObject* watched, QEvent* event)
 void ShowAboutWindow()
 {
     frmAbout about;
-    ShowModal(about);
-    if (about.Loaded())
-        about.Unload();
+    ShowModalOnce(about);
 }
 
 }  // namespace dv

@@ -137,9 +137,7 @@ bool frmColorDef::eventFilter(QObject* watched, QEvent* event)
 void ShowColorDefWindow()
 {
     frmColorDef colours;
-    ShowModal(colours);
-    if (colours.Loaded())
-        colours.Unload();
+    ShowModalOnce(colours);
 }
 
 }  // namespace dv

@@ -293,10 +293,7 @@ void Show_Help(int16_t topic, const QString& openerCaption)
     frmNVKHelp help;
     help.Load();
     help.SetCaption(help.Caption() + openerCaption);
-    ShowModal(help);
-    // A window left loaded by its shower goes with its form.
-    if (help.Loaded())
-        help.Unload();
+    ShowModalOnce(help);
 }
 
 }  // namespace dv

@@ -144,9 +144,7 @@ bool frmSplash::eventFilter(QObject* watched, QEvent* event)
 void ShowSplashWindow()
 {
     frmSplash splash;
-    ShowModal(splash);
-    if (splash.Loaded())
-        splash.Unload();
+    ShowModalOnce(splash);
 }
 
 }  // namespace dv
