@@ -186,6 +186,9 @@ bool ClimateRun::RunStep(int index)
     StepTicked[index] = true;
     StepEnabled[index] = false;
     g::ClimateStep = static_cast<int16_t>(index + 1);
+    // The interval of an earlier forecast run would pull the changed climate back to the
+    // measured runoff: a climate-change step is never updated.
+    g::ForecastInterval = 0;
     bool ok = true;
     bool errorShown = false;
     const RunViews views{nullptr, &stats_};

@@ -216,6 +216,25 @@ TEST_F(ClimateRunTest, AFailedStepCanBeRunAgainAndAFailedStepSixCompletesNothing
     EXPECT_TRUE(g::LastRunSimulation.isEmpty());
 }
 
+TEST_F(ClimateRunTest, AForecastRunBeforeLeavesTheStepsUnupdated)
+{
+    // The interval of an earlier forecast run must not pull the changed climate back to the
+    // measured runoff: every step computes its runoff on its own.
+    const auto step1 = [&](int16_t interval) {
+        g::ForecastInterval = interval;
+        ClimateRun run(main, stats);
+        run.Load();
+        run.ChooseScenario("Warm +2");
+        EXPECT_TRUE(run.RunStep(0));
+        return Sum("DailyQ", 1, first, winterEnd);
+    };
+    ui.acceptAll();
+    const double alone = step1(0);
+    db.Execute("UPDATE SimResults SET DailyQ = 0");
+    EXPECT_DOUBLE_EQ(step1(3), alone);
+    EXPECT_EQ(g::ForecastInterval, 0);
+}
+
 TEST_F(ClimateRunTest, StepOneRefusesAWinterThatLeavesNoSummer)
 {
     db.Execute("UPDATE ClimateScenarioIndex SET WinterEndDate = ? WHERE SimulationFile = 'Sim'",

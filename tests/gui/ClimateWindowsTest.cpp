@@ -13,6 +13,7 @@
 #include "platform/ui/ScriptedUi.h"
 #include "support/SyntheticBasin.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -223,6 +224,31 @@ TEST_F(ClimateWindowsTest, WinterEndBoxIsCheckedWheneverItLosesTheFocus)
     rs.Close();
     db.Close();
     ui.clear();
+    form.Command1[0]->click();
+}
+
+TEST_F(ClimateWindowsTest, DoubleClickOpensTheListOfAListCellAndFillsADateCell)
+{
+    ui.type("Warm");
+    frmCC form;
+    form.Show(false);
+    ASSERT_TRUE(form.Loaded());
+    Spread* grid = form.vaSpread1;
+    const auto doubleClick = [&](int row, int col) {
+        const QPoint at = grid->visualRect(grid->model()->index(row - 1, col - 1)).center();
+        for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                     QEvent::MouseButtonRelease}) {
+            QMouseEvent e(t, at, grid->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(grid->viewport(), &e);
+        }
+    };
+    doubleClick(2, 2);
+    EXPECT_EQ(form.GridCells().text(2, 2), "10/01/2003") << "the period's first day";
+    doubleClick(1, 1);
+    const auto* list = grid->findChild<QComboBox*>();
+    ASSERT_NE(list, nullptr) << "the variable's list is open";
+    EXPECT_TRUE(list->isVisible());
     form.Command1[0]->click();
 }
 

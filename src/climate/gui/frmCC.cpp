@@ -223,8 +223,9 @@ void frmCC::vaSpread1_DblClick(int col, int row)
 {
     const QString before = cells_.text(row, col);
     ScenarioDoubleClick(cells_, col, row, form_->SimStart, form_->SimEnd);
-    ShowGrid();
+    // A refresh here would close the list the double-click is about to open.
     if (cells_.text(row, col) != before) {
+        ShowGrid();
         form_->MarkChanged();
         SaveGrid();
     }
