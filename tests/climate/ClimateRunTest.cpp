@@ -387,5 +387,62 @@ TEST(ClimateRun12Zones, WinterTotalsAdjustmentAndReportCoverEveryZone)
     EXPECT_TRUE(report.contains("Winter Change (\x1EHW), Zone 9  = .\r\n")) << "no change in zone 9";
 }
 
+// Runs one after another in one program run give what each gives started fresh: the climate
+// run's table, statistics and winter sums; the ordinary run's table and statistics.
+TEST_F(ClimateRunTest, ClimateAndOrdinaryRunsInTurnEachGiveTheirFreshResult)
+{
+    ui.acceptAll();
+    const auto stat = [] {
+        return QStringList{QString::number(g::StatVolMeas), QString::number(g::StatVolComp),
+                           QString::number(g::StatAvgComp), QString::number(g::StatR2.value_or(-1)),
+                           QString::number(g::StatVolDiff.value_or(-1))}
+            .join(' ');
+    };
+    const auto climate = [&] {
+        ClimateRunModel model;
+        ClimateRun run(main, model);
+        run.Load();
+        run.ChooseScenario("Warm +2");
+        ui.type("").type("");  // the winter change of each zone as offered
+        for (int i = 0; i < 6; ++i)
+            EXPECT_TRUE(run.RunStep(i)) << "step " << i + 1;
+        QStringList sums;
+        for (int z = 1; z <= 2; ++z)
+            sums << QString::number(g::WinterPrecip[size_t(z)][1]) << QString::number(g::WinterPrecip[size_t(z)][2]);
+        for (size_t step = 1; step <= 6; ++step)  // 0 belongs to ordinary runs
+            sums << QString::number(g::RunEndQ[step]);
+        return (test::SimResultsCsv(g::WorkDB) + stat() + '\n' + sums.join(' ') + ' ' +
+                QString::number(g::WinterEnd.serial)).split('\n');
+    };
+    const auto ordinary = [&](int16_t interval) {
+        ResultsModel results;
+        EXPECT_TRUE(bench::RunSimulation(main, interval, results));
+        return (test::SimResultsCsv(g::WorkDB) + stat()).split('\n');
+    };
+    // The first line that differs, for a readable failure.
+    const auto same = [](const QStringList& a, const QStringList& b) -> ::testing::AssertionResult {
+        for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i)
+            if (a.value(i) != b.value(i))
+                return ::testing::AssertionFailure() << "line " << i << ": " << a.value(i).toStdString() << "\n  fresh: "
+                                                     << b.value(i).toStdString() << "\n  header: " << a.value(0).toStdString();
+        return ::testing::AssertionSuccess();
+    };
+    // A fresh program run on the same basin.
+    const auto restart = [&] {
+        db.Close();
+        QFile::remove(g::WorkDB);
+        SetUp();
+        ui.acceptAll();
+    };
+
+    const QStringList climateFresh = climate();
+    const QStringList afterClimate = ordinary(0);
+    EXPECT_TRUE(same(climate(), climateFresh)) << "a second climate run after an ordinary run";
+    ordinary(3);
+    EXPECT_TRUE(same(climate(), climateFresh)) << "a climate run after a forecast";
+    restart();
+    EXPECT_TRUE(same(afterClimate, ordinary(0))) << "an ordinary run after a climate run";
+}
+
 }  // namespace
 }  // namespace dv

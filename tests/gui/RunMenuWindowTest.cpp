@@ -16,6 +16,7 @@
 #include "common/Registry.h"
 #include "platform/printer/RecordingPrinter.h"
 #include "platform/system/Settings.h"
+#include "plot/PlotState.h"
 #include "platform/ui/ScriptedUi.h"
 #include "reports/ResultsText.h"
 #include "reports/gui/Results.h"
@@ -74,10 +75,9 @@ protected:
     }
 
     // The basin and its simulation "Synth", selected: what the simulation list leaves.
-    void selectSimulation()
+    void selectSimulation(Date first = DateSerial(2001, 4, 1), int days = 120)
     {
-        const Date first = DateSerial(2001, 4, 1);
-        test::MakeSyntheticBasin(g::WorkDB, 2, first, 120, "Synth");
+        test::MakeSyntheticBasin(g::WorkDB, 2, first, days, "Synth");
         MainState& m = form->State();
         m.Text[0] = "Synthetic";
         m.Text[1] = "2";
@@ -97,14 +97,14 @@ protected:
         m.SimGrid.Row = 1;
         m.SimGrid.setText(1, 1, "Synth");
         m.SimGrid.setText(1, 3, ShortDate(first));
-        m.SimGrid.setText(1, 4, ShortDate(Date(first.serial + 119)));
+        m.SimGrid.setText(1, 4, ShortDate(Date(first.serial + days - 1)));
         for (int c = 5; c <= 12; ++c)
             m.SimGrid.setValue(1, c, "0");
         m.SimGrid.setText(1, 13, "20");
         m.SimGrid.setText(1, 17, "a comment");
         m.lblSimName = m.lblSimVisible = "Synth";
         g::SimPeriodStart = first;
-        g::SimPeriodEnd = Date(first.serial + 119);
+        g::SimPeriodEnd = Date(first.serial + days - 1);
         form->ShowState();
         for (QAction* a : {form->mnuRunSim, form->mnuRunFor, form->mnuRunClim})
             a->setEnabled(true);
@@ -644,6 +644,59 @@ TEST_F(RunMenuWindowTest, ResultsWindowQuickHelpHelpAndPrint)
     ASSERT_TRUE(r.Loaded());
     EXPECT_EQ(r.CollapsedHeight, collapsed);
     EXPECT_EQ(std::lround(r.Height()), collapsed);
+}
+
+// What a user reads of a run: the stored results, the statistics and the zone totals the
+// plots draw from.
+std::vector<double> RunResult()
+{
+    std::vector<double> v;
+    db::Database d = db::Database::Open(g::WorkDB);
+    db::Recordset rs = d.OpenRecordset(
+        "SELECT COUNT(*), SUM(DailyQ), SUM(SnowOnStore), SUM(CPr), SUM(M1S), SUM(MDCincl), "
+        "SUM(MDCexcl), SUM(NewMelt) FROM SimResults",
+        db::RecordsetType::Snapshot);
+    for (int i = 0; i < 8; ++i)
+        v.push_back(rs.Value(i).isNull() ? -1e30 : rs.Value(i).toDouble());
+    for (double s : {double(g::StatVolMeas), double(g::StatVolComp), double(g::StatAvgComp),
+                     double(g::StatR2.value_or(-1e30f)), double(g::StatVolDiff.value_or(-1e30f))})
+        v.push_back(s);
+    for (int z = 1; z <= 2; ++z)
+        for (double t : {double(g::ZoneTotals[size_t(z)].StartDate.serial), double(g::ZoneTotals[size_t(z)].EndDate.serial),
+                         double(g::ZoneTotals[size_t(z)].Max_P), double(g::ZoneTotals[size_t(z)].Max_MS)})
+            v.push_back(t);
+    return v;
+}
+
+// Runs met one after another in one program run give what each gives when started fresh.
+TEST_F(RunMenuWindowTest, EachRunGivesItsFreshResultWhateverRanBefore)
+{
+    selectSimulation(DateSerial(2000, 10, 1), 300);
+    ui.acceptAll();
+    const auto run = [&](int item, const char* forecast = nullptr) {
+        if (forecast) {
+            ui.type(forecast);
+            form->mnuRunForVar[size_t(item)]->trigger();
+        } else {
+            runSimulation(item);
+        }
+        EXPECT_TRUE(ResultsWindow().Loaded());
+        ResultsWindow().Unload();
+        return RunResult();
+    };
+    const auto yearRound = run(1), meltSeason = run(0);
+
+    EXPECT_NE(run(1, "3"), yearRound) << "the forecast updates";
+    EXPECT_EQ(run(1), yearRound) << "year round after a forecast";
+    EXPECT_EQ(run(0), meltSeason) << "melt season after a forecast";
+
+    form->mnuOptItem[0]->trigger();  // no snow on
+    ASSERT_TRUE(g::NoSnowMode);
+    run(1);
+    form->mnuOptItem[0]->trigger();  // off
+    ASSERT_FALSE(g::NoSnowMode);
+    EXPECT_EQ(run(1), yearRound) << "year round after a no-snow run";
+    EXPECT_EQ(run(0), meltSeason) << "melt season after a no-snow run";
 }
 
 }  // namespace
