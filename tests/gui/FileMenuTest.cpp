@@ -19,6 +19,10 @@
 #include "platform/system/Settings.h"
 #include "platform/ui/ScriptedUi.h"
 #include "support/ErrorOf.h"
+#include "support/SimResultsCsv.h"
+#include "support/SyntheticBasin.h"
+#include "plot/PlotState.h"
+#include "reports/gui/Results.h"
 
 #include <QAction>
 #include <QApplication>
@@ -611,6 +615,69 @@ TEST_F(FileMenuTest, AreaAndRunMenuFollowEveryLoad)
     EXPECT_EQ(g::BasinDB, a);
     EXPECT_EQ(form->lblBasinArea->text(), "50.00");
     EXPECT_TRUE(form->mnuRun->menuAction()->isEnabled());
+}
+
+// A synthetic basin file with its simulation "Synth" listed.
+void makeRunnableBasin(const QString& path, int zones, int16_t units, Date first, int days)
+{
+    test::MakeSyntheticBasin(path, zones, first, days, "Synth");
+    db::Database d = db::Database::Open(path);
+    d.Execute("UPDATE BasinDescription SET Units = ?", {Variant(units)});
+    d.Execute("INSERT INTO SimulationIndex (SimName, SimRunNumber, SimStartDate, SimEndDate, SimUnits, "
+              "SimTempType, SimTemp_Distribution, SimP_Distribution, SimLR_Distribution, "
+              "SimCoeff_Distribution, SimTcrit_Distribution, SimInitialRunoff, SimPrecipThreshold, "
+              "SimX, SimComments) VALUES ('Synth', '1', ?, ?, ?, '0', '0', '0', '0', '0', '0', '20', '20', '6', '')",
+              db::Params{Variant(first), Variant(Date(first.serial + days - 1)), Variant(QString::number(units))});
+    d.Close();
+}
+
+// A run on one basin gives what it gives in a program run that opened that basin first.
+TEST_F(FileMenuTest, ARunAfterAnotherBasinsRunGivesItsFreshResult)
+{
+    makeRunnableBasin(dir.filePath("A2.mdb"), 2, 0, DateSerial(2000, 10, 1), 200);
+    makeRunnableBasin(dir.filePath("B5.mdb"), 5, 1, DateSerial(2001, 10, 1), 260);
+    const auto run = [&](const QString& path) -> QStringList {
+        open(path);
+        form->Panel().Sim_Click(1, 1);
+        EXPECT_EQ(form->State().lblSimName, "Synth");
+        EXPECT_TRUE(form->mnuRun->menuAction()->isEnabled());
+        ui.acceptAll();
+        emit form->mnuRun->aboutToShow();
+        emit form->mnuRunSim->menu()->aboutToShow();
+        form->mnuRunSimVar[1]->trigger();
+        ui.acceptAll(false);
+        EXPECT_TRUE(ResultsWindow().Loaded());
+        ResultsWindow().Unload();
+        QStringList v = test::SimResultsCsv(g::WorkDB).split('\n');
+        v << QString("stats %1 %2 %3 %4 %5")
+                 .arg(g::StatVolMeas)
+                 .arg(g::StatVolComp)
+                 .arg(g::StatAvgComp)
+                 .arg(g::StatR2.value_or(-1))
+                 .arg(g::StatVolDiff.value_or(-1));
+        for (int z = 1; z <= g::NumZones; ++z)
+            v << QString("zone %1: %2 %3 %4 %5")
+                     .arg(z)
+                     .arg(g::ZoneTotals[size_t(z)].EndDate.serial)
+                     .arg(g::ZoneTotals[size_t(z)].Max_P)
+                     .arg(g::ZoneTotals[size_t(z)].Max_Rain)
+                     .arg(g::ZoneTotals[size_t(z)].Max_MS);
+        return v;
+    };
+    const auto same = [](const QStringList& a, const QStringList& b) -> ::testing::AssertionResult {
+        for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i)
+            if (a.value(i) != b.value(i))
+                return ::testing::AssertionFailure() << "line " << i << ": " << a.value(i).toStdString()
+                                                     << "\n  fresh: " << b.value(i).toStdString()
+                                                     << "\n  header: " << a.value(0).toStdString();
+        return ::testing::AssertionSuccess();
+    };
+    const QStringList bFresh = run(dir.filePath("B5.mdb"));
+    EXPECT_EQ(g::UnitSystem, 1);
+    EXPECT_EQ(g::NumZones, 5);
+    const QStringList aAfterB = run(dir.filePath("A2.mdb"));
+    EXPECT_TRUE(same(run(dir.filePath("B5.mdb")), bFresh)) << "B after A";
+    EXPECT_TRUE(same(run(dir.filePath("A2.mdb")), aAfterB)) << "A again";
 }
 
 }  // namespace
