@@ -18,7 +18,10 @@
 #include "platform/system/Settings.h"
 #include "plot/PlotState.h"
 #include "platform/ui/ScriptedUi.h"
+#include "reports/ReportWriter.h"
 #include "reports/ResultsText.h"
+#include "reports/gui/frmPrint.h"
+#include "platform/basic/LineBuilder.h"
 #include "reports/gui/Results.h"
 #include "setup/DataView.h"
 #include "setup/gui/frmData.h"
@@ -697,6 +700,42 @@ TEST_F(RunMenuWindowTest, EachRunGivesItsFreshResultWhateverRanBefore)
     ASSERT_FALSE(g::NoSnowMode);
     EXPECT_EQ(run(1), yearRound) << "year round after a no-snow run";
     EXPECT_EQ(run(0), meltSeason) << "melt season after a no-snow run";
+}
+
+// A run taken back by the data view's Cancel leaves the run before it as it was: its table,
+// and what the statistics window, the reports and the plots say of it.
+TEST_F(RunMenuWindowTest, DataViewCancelGivesBackTheRunBeforeItWithItsStatistics)
+{
+    selectSimulation(DateSerial(2000, 10, 1), 300);
+    ui.acceptAll();
+    const auto seen = [this] {
+        std::vector<QString> v;
+        for (double x : RunResult())
+            v.push_back(QString::number(x, 'g', 9));
+        v.push_back(QString("%1 %2 %3 %4 %5").arg(g::RunKind).arg(g::RunSeason).arg(g::RunTitle).arg(g::ForecastInterval).arg(g::ClimateStep));
+        for (int16_t report : {6, 7}) {
+            LineBuilder out;
+            Write_Report(report, MainWindowReportContext(), out);
+            v.push_back(out.text());
+        }
+        return v;
+    };
+    runSimulation(1);
+    ResultsWindow().Unload();
+    const auto before = seen();
+
+    ASSERT_TRUE(PrepareVariablesView(0, form->State()));
+    frmData::ShowDataTable(DataWindowTitle());
+    ui.type("3");
+    form->mnuRunForVar[1]->trigger();
+    ResultsWindow().Unload();
+    ASSERT_NE(seen(), before) << "the forecast in the view";
+    frmData::Instance().Command1[1]->click();  // Cancel
+    ASSERT_TRUE(g::ResultsValid);
+    const auto after = seen();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i)
+        EXPECT_EQ(after[i].toStdString(), before[i].toStdString()) << i;
 }
 
 }  // namespace

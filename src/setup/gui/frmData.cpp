@@ -269,7 +269,7 @@ void frmData::Form_Load()
     db::BeginTrans();
     inTransaction_ = true;
     savedRun_ = {g::ResultsValid, g::ChangedSinceRun, g::LastRunSimulation,
-                 main && main->mnuDataOpt[7] && main->mnuDataOpt[7]->isEnabled()};
+                 main && main->mnuDataOpt[7] && main->mnuDataOpt[7]->isEnabled(), LastRunRecord::Take()};
     dataview::SetSession({[this] { Dispatch([this] { done(false); }); },
                           [this] { Dispatch([this] { cancelSteps(); closeView(); }); }});
 
@@ -496,6 +496,9 @@ void frmData::restoreRunFlags()
     g::ResultsValid = savedRun_.valid;
     g::LastRunSimulation = savedRun_.simulation;
     g::ChangedSinceRun = g::ChangedSinceRun || savedRun_.changed;
+    // Also what is said of the run, which a run made in the view (of the same simulation,
+    // so not counted above) has overwritten.
+    savedRun_.record.Put();
     if (frmNVK* main = mainWindow(); ranSince && main && main->Loaded() && main->mnuDataOpt[7])
         main->mnuDataOpt[7]->setEnabled(savedRun_.offered);
 }

@@ -13,6 +13,7 @@
 
 #include "platform/forms/Form.h"
 #include "setup/DataView.h"
+#include "setup/gui/LastRunRecord.h"
 
 #include <QPoint>
 #include <array>
@@ -154,6 +155,7 @@ private:
         bool changed = false;
         QString simulation;
         bool offered = false;
+        LastRunRecord record;
     } savedRun_;
     bool inTransaction_ = false;
     bool writing_ = false;   // writeThrough is writing: the Change handler leaves it
