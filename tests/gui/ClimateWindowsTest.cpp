@@ -373,5 +373,45 @@ TEST_F(ClimateWindowsTest, MainWindowIsLockedWhileTheRunWindowIsOpen)
     sys::SetSettingsFile({});
 }
 
+TEST_F(ClimateWindowsTest, AFactorTypedAndLeftByAClickOnAnotherRowIsKeptAndSaved)
+{
+    ui.type("Warm");
+    frmCC form;
+    form.Show(false);
+    ASSERT_TRUE(form.Loaded());
+    Spread* grid = form.vaSpread1;
+    Type(grid, 1, 1, "Average Temperature");
+    Type(grid, 1, 2, "10/01/2003");
+    Type(grid, 1, 3, "11/29/2003");
+    Type(grid, 1, 4, "Add/subtract to each");
+    Type(grid, 1, 5, "2");
+    Type(grid, 1, 6, "All");
+    const auto click = [&](int row, int col) {
+        const QPoint at = grid->visualRect(grid->model()->index(row - 1, col - 1)).center();
+        for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(t, at, grid->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(grid->viewport(), &e);
+        }
+    };
+    // The user's own typing: an open editor, then a click on another row (whose leave
+    // refreshes the grid).
+    click(1, 5);
+    grid->edit(grid->model()->index(0, 4));
+    auto* editor = grid->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText("7");
+    click(3, 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.GridCells().text(1, 5).toDouble(), 7.0) << form.GridCells().text(1, 5).toStdString();
+    {
+        db::Database db = db::Database::Open(g::WorkDB);
+        const std::vector<climate::ScenarioRow> rows = climate::LoadScenarioRows(db, "Warm");
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0][4].toSingle(), 7.0f);
+    }
+    form.Command1[0]->click();
+}
+
 }  // namespace
 }  // namespace dv
