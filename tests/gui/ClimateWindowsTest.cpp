@@ -66,6 +66,16 @@ protected:
         if (!folder.isEmpty())
             f.Window()->grab().save(folder + "/" + name + ".png");
     }
+    // The left button's events on a cell, as a person's click or double-click sends them.
+    static void Mouse(Spread* grid, int row, int col, std::initializer_list<QEvent::Type> types)
+    {
+        const QPoint at = grid->visualRect(grid->model()->index(row - 1, col - 1)).center();
+        for (const QEvent::Type t : types) {
+            QMouseEvent e(t, at, grid->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(grid->viewport(), &e);
+        }
+    }
     static void Type(Spread* grid, int row, int col, const QString& text)
     {
         grid->model()->setData(grid->model()->index(row - 1, col - 1), text, Qt::EditRole);
@@ -235,13 +245,8 @@ TEST_F(ClimateWindowsTest, DoubleClickOpensTheListOfAListCellAndFillsADateCell)
     ASSERT_TRUE(form.Loaded());
     Spread* grid = form.vaSpread1;
     const auto doubleClick = [&](int row, int col) {
-        const QPoint at = grid->visualRect(grid->model()->index(row - 1, col - 1)).center();
-        for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
-                                     QEvent::MouseButtonRelease}) {
-            QMouseEvent e(t, at, grid->viewport()->mapToGlobal(at), Qt::LeftButton,
-                          t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(grid->viewport(), &e);
-        }
+        Mouse(grid, row, col, {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                               QEvent::MouseButtonRelease});
     };
     doubleClick(2, 2);
     EXPECT_EQ(form.GridCells().text(2, 2), "10/01/2003") << "the period's first day";
@@ -387,12 +392,7 @@ TEST_F(ClimateWindowsTest, AFactorTypedAndLeftByAClickOnAnotherRowIsKeptAndSaved
     Type(grid, 1, 5, "2");
     Type(grid, 1, 6, "All");
     const auto click = [&](int row, int col) {
-        const QPoint at = grid->visualRect(grid->model()->index(row - 1, col - 1)).center();
-        for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent e(t, at, grid->viewport()->mapToGlobal(at), Qt::LeftButton,
-                          t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(grid->viewport(), &e);
-        }
+        Mouse(grid, row, col, {QEvent::MouseButtonPress, QEvent::MouseButtonRelease});
     };
     // The user's own typing: an open editor, then a click on another row (whose leave
     // refreshes the grid).
