@@ -66,6 +66,16 @@ protected:
         if (!folder.isEmpty())
             f.Window()->grab().save(folder + "/" + name + ".png");
     }
+    // The left button's events on a cell, as a person's click or double-click sends them.
+    static void Mouse(Spread* grid, int row, int col, std::initializer_list<QEvent::Type> types)
+    {
+        const QPoint at = grid->visualRect(grid->model()->index(row - 1, col - 1)).center();
+        for (const QEvent::Type t : types) {
+            QMouseEvent e(t, at, grid->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(grid->viewport(), &e);
+        }
+    }
     static void Type(Spread* grid, int row, int col, const QString& text)
     {
         grid->model()->setData(grid->model()->index(row - 1, col - 1), text, Qt::EditRole);
@@ -235,13 +245,8 @@ TEST_F(ClimateWindowsTest, DoubleClickOpensTheListOfAListCellAndFillsADateCell)
     ASSERT_TRUE(form.Loaded());
     Spread* grid = form.vaSpread1;
     const auto doubleClick = [&](int row, int col) {
-        const QPoint at = grid->visualRect(grid->model()->index(row - 1, col - 1)).center();
-        for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
-                                     QEvent::MouseButtonRelease}) {
-            QMouseEvent e(t, at, grid->viewport()->mapToGlobal(at), Qt::LeftButton,
-                          t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(grid->viewport(), &e);
-        }
+        Mouse(grid, row, col, {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                               QEvent::MouseButtonRelease});
     };
     doubleClick(2, 2);
     EXPECT_EQ(form.GridCells().text(2, 2), "10/01/2003") << "the period's first day";
@@ -371,6 +376,41 @@ TEST_F(ClimateWindowsTest, MainWindowIsLockedWhileTheRunWindowIsOpen)
     main->Unload();
     frmNVK::SetSplashOpener(nullptr);
     sys::SetSettingsFile({});
+}
+
+TEST_F(ClimateWindowsTest, AFactorTypedAndLeftByAClickOnAnotherRowIsKeptAndSaved)
+{
+    ui.type("Warm");
+    frmCC form;
+    form.Show(false);
+    ASSERT_TRUE(form.Loaded());
+    Spread* grid = form.vaSpread1;
+    Type(grid, 1, 1, "Average Temperature");
+    Type(grid, 1, 2, "10/01/2003");
+    Type(grid, 1, 3, "11/29/2003");
+    Type(grid, 1, 4, "Add/subtract to each");
+    Type(grid, 1, 5, "2");
+    Type(grid, 1, 6, "All");
+    const auto click = [&](int row, int col) {
+        Mouse(grid, row, col, {QEvent::MouseButtonPress, QEvent::MouseButtonRelease});
+    };
+    // The user's own typing: an open editor, then a click on another row (whose leave
+    // refreshes the grid).
+    click(1, 5);
+    grid->edit(grid->model()->index(0, 4));
+    auto* editor = grid->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText("7");
+    click(3, 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.GridCells().text(1, 5).toDouble(), 7.0) << form.GridCells().text(1, 5).toStdString();
+    {
+        db::Database db = db::Database::Open(g::WorkDB);
+        const std::vector<climate::ScenarioRow> rows = climate::LoadScenarioRows(db, "Warm");
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0][4].toSingle(), 7.0f);
+    }
+    form.Command1[0]->click();
 }
 
 }  // namespace

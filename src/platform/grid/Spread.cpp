@@ -666,9 +666,13 @@ void Spread::keyPressEvent(QKeyEvent* e)
 void Spread::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     if (!codeMove_ && previous.isValid() && current.isValid() && current != previous) {
+        // What was typed into the cell being left is stored before the leave handlers run: they
+        // may refresh the grid, which would drop the open editor and its text with it.
+        const int col = previous.column() + 1, row = previous.row() + 1;
+        const int newCol = current.column() + 1, newRow = current.row() + 1;
+        commitOpenEditor();
         bool cancel = false;
-        emit LeaveCell(previous.column() + 1, previous.row() + 1, current.column() + 1,
-                       current.row() + 1, cancel);
+        emit LeaveCell(col, row, newCol, newRow, cancel);
         if (cancel) {
             codeMove_ = true;
             selectionModel()->setCurrentIndex(previous, QItemSelectionModel::ClearAndSelect);
@@ -677,6 +681,22 @@ void Spread::currentChanged(const QModelIndex& current, const QModelIndex& previ
         }
     }
     QTableView::currentChanged(current, previous);
+}
+
+void Spread::commitOpenEditor()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    // The grid opens no index widgets or persistent editors: the viewport's one shown child
+    // is the cell editor.
+    for (QWidget* editor : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (editor->isHidden())  // an editor the view has let go of
+            continue;
+        commitData(editor);
+        if (state() == QAbstractItemView::EditingState)  // a refresh on the change closes it
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+        return;
+    }
 }
 
 void Spread::mousePressEvent(QMouseEvent* e)

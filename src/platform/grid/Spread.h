@@ -167,6 +167,7 @@ private:
     void blockBounds(int& r1, int& c1, int& r2, int& c2) const;
     void cellChanged(int row, int col);
     void applyLayout();
+    void commitOpenEditor();
     void userEdited(int row, int col);
     double charWidth() const;
 

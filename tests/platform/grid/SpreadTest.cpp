@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -102,6 +103,21 @@ TEST_F(SpreadTest, LeaveCellOnTheUsersMovesWithCancelKeepingTheCell)
     EXPECT_EQ(events.take(), QStringList{"leave 3,2 to 4,5"});
     EXPECT_EQ(grid.ActiveRow(), 2);
     EXPECT_EQ(grid.ActiveCol(), 3);
+}
+
+TEST_F(SpreadTest, TextTypedIntoACellIsStoredBeforeItsLeaveHandlerRefreshesTheGrid)
+{
+    // Leave handlers refresh the grid (the scenario and zone grids do); the cell's open editor
+    // must not go down with its text.
+    QObject::connect(&grid, &Spread::LeaveCell, [this](int, int, int, int, bool&) { grid.Refresh(); });
+    grid.SetActiveCell(2, 1);
+    grid.edit(at(1, 2));
+    auto* editor = grid.viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText("42");
+    grid.selectionModel()->setCurrentIndex(at(3, 3), QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(grid.Cells().text(1, 2), "42");
+    EXPECT_EQ(events.take().join('|').toStdString(), "change 2,1|leave 2,1 to 3,3");
 }
 
 TEST_F(SpreadTest, KeyDownPassesKeyCodesAndCanSwallowTheKey)
