@@ -13,7 +13,7 @@
 
 namespace dv {
 
-QString Format_Fixed(float value, int16_t decimals, int16_t width)
+QString Fixed_Text(float value, int16_t decimals)
 {
     // The pattern "####0.00000" of a Single, as Format writes it: its seven significant
     // digits rounded to five decimals, half away from zero; "-" for any negative value.
@@ -36,14 +36,42 @@ QString Format_Fixed(float value, int16_t decimals, int16_t width)
     }
     if (k.size() < 6)
         k.insert(0, 6 - k.size(), '0');
-    k.insert(k.size() - 5, 1, '.');
+    // The decimals beyond the wanted ones are cut, and with them the point when none is wanted.
+    k.resize(k.size() - 5 + size_t(decimals));
+    if (decimals > 0)
+        k.insert(k.size() - size_t(decimals), 1, '.');
     if (value < 0)
         k.insert(k.begin(), '-');
-    std::string s(20, ' ');
-    s += k;
-    const size_t p = s.find('.') + 1;  // 1-based
-    const size_t start = p + size_t(decimals) - size_t(width) + (decimals != 0 ? 1 : 0);
-    return QString::fromLatin1(s.data() + start - 1, width);
+    return QString::fromLatin1(k.data(), qsizetype(k.size()));
+}
+
+QString Format_Fixed(float value, int16_t decimals, int16_t width)
+{
+    const QString t = Fixed_Text(value, decimals);
+    if (t.size() > width)
+        return QString(width, '*');
+    return QString(width - t.size(), ' ') + t;
+}
+
+FixedRow& FixedRow::fixed(float value, int16_t decimals, int16_t width)
+{
+    const QString t = Fixed_Text(value, decimals);
+    const qsizetype over = t.size() - width;
+    if (over <= 0) {
+        line_ += QString(-over, ' ');
+        line_ += t;
+        return *this;
+    }
+    qsizetype blanks = 0;
+    while (blanks < over && blanks < line_.size() && line_[line_.size() - 1 - blanks] == ' ')
+        ++blanks;
+    if (blanks < over) {
+        line_ += QString(width, '*');
+        return *this;
+    }
+    line_.chop(over);
+    line_ += t;
+    return *this;
 }
 
 namespace {

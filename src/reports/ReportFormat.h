@@ -9,11 +9,40 @@
 
 namespace dv {
 
-// The value right-aligned in exactly `width` characters with `decimals` decimals (0 to 5
-// decimals, widths 1 to 21). Digits beyond the last decimal are cut, not rounded (only the
-// rounding to five decimals applies); digits that do not fit on the left are lost; with 0
-// decimals no point is written: (2.999, 2, 8) -> "    2.99", (-0.5, 0, 4) -> "  -0".
+// The value with `decimals` decimals (0 to 5) and no blanks: the pattern "####0.00000" of the
+// value, then the decimals beyond the wanted ones cut, not rounded (only the rounding to five
+// decimals applies); with 0 decimals no point is written: (2.999, 2) -> "2.99",
+// (-0.5, 0) -> "-0", (-208.88, 3) -> "-208.880".
+QString Fixed_Text(float value, int16_t decimals);
+
+// That text right-aligned in exactly `width` characters (widths 1 to 21); a number wider
+// than its field shows as a row of "*" of the field's width, never as a part of its digits.
+// Table lines use FixedRow, where such a number may take the blanks before its field.
 QString Format_Fixed(float value, int16_t decimals, int16_t width);
+
+// One line of a report table, built field by field. A number right-aligned in its field ends
+// where the field ends, so the columns of a table line up; a number wider than its field
+// takes as many of the blanks written just before it as it needs, and every column after it
+// stays in place. Where those blanks are too few it shows as a row of "*" of the field's
+// width: a report never prints a number with digits or its sign cut off.
+class FixedRow {
+public:
+    FixedRow& text(const QString& s)
+    {
+        line_ += s;
+        return *this;
+    }
+    FixedRow& spc(int n)
+    {
+        line_ += QString(n, ' ');
+        return *this;
+    }
+    FixedRow& fixed(float value, int16_t decimals, int16_t width);
+    const QString& str() const { return line_; }
+
+private:
+    QString line_;
+};
 
 // The value in at most six characters for the parameter tables: no leading zero, no
 // trailing decimal zeros, cut rather than rounded; 0, and anything that reads as 0 once cut,

@@ -235,12 +235,14 @@ void runStatistics(LineBuilder& out, const Report& r, const ReportContext& c)
         out.tab(39).text(QStringLiteral("#    Climate  Climate")).endLine();
         out.text(QString(60, '-')).endLine();
         for (int z = 1; z <= r.zones; ++z) {
-            out.tab(38).text(Format_Fixed(float(z), 0, 2));
+            FixedRow row;
+            row.text(Format_Fixed(float(z), 0, 2));
             if (size_t(z) <= c.presentSnowStoreEnd.size())
-                out.text(Format_Fixed(c.presentSnowStoreEnd[size_t(z - 1)], 2, 9));
+                row.fixed(c.presentSnowStoreEnd[size_t(z - 1)], 2, 9);
             else
-                out.text(QStringLiteral("      n/a"));
-            out.text(Format_Fixed(r.snowStoreEnd[size_t(z)], 2, 9));
+                row.text(QStringLiteral("      n/a"));
+            row.fixed(r.snowStoreEnd[size_t(z)], 2, 9);
+            out.tab(38).text(row.str());
         }
     }
 }
@@ -268,50 +270,54 @@ void dailyTables(LineBuilder& out, Report& r, const ReportContext& c)
             const int last = std::min(first + 5, r.months - 1);
             pageHeader(out, r, c, letter, first, last);
             for (int d = 1; d <= 31; ++d) {
-                out.text(Format_Fixed(float(d), 0, 2));
+                FixedRow row;
+                row.text(Format_Fixed(float(d), 0, 2));
                 for (int p = first; p <= last; ++p) {
                     if (d > r.daysIn(p)) {
-                        out.spc(20);
+                        row.spc(20);
                         continue;
                     }
                     const float t1 = r.D(0, p, d, z), t2 = r.D(1, p, d, z), t3 = r.D(2, p, d, z);
                     switch (n) {
                     case 1:
                         if (maxMin)
-                            out.text(Format_Fixed(t1, 2, 8)).spc(2).text(Format_Fixed(t2, 2, 8)).spc(2);
+                            row.fixed(t1, 2, 8).spc(2).fixed(t2, 2, 8).spc(2);
                         else
-                            out.spc(7).text(Format_Fixed(t3, 3, 7)).spc(6);
+                            row.spc(7).fixed(t3, 3, 7).spc(6);
                         r.T(p, 1, z) += t1;
                         r.T(p, 2, z) += t2;
                         r.T(p, 3, z) += t3;
                         break;
                     case 2:
-                        out.text(Format_Fixed(t1, 2, 7)).text(Format_Fixed(t2, 2, 6)).text(Format_Fixed(t3, 2, 6)).spc(1);
+                        row.fixed(t1, 2, 7).fixed(t2, 2, 6).fixed(t3, 2, 6).spc(1);
                         break;
                     case 3:
-                        out.text(Format_Fixed(t1, 2, 6)).text(Format_Fixed(t2, 2, 6)).text(Format_Fixed(t3, 0, 3)).spc(1)
-                            .text(Format_Fixed(r.D(3, p, d, z), 0, 4));
+                        row.fixed(t1, 2, 6).fixed(t2, 2, 6).fixed(t3, 0, 3).spc(1).fixed(r.D(3, p, d, z), 0, 4);
                         break;
                     case 4:
-                        out.text(r.ddInvalid ? QStringLiteral("    **  ") : Format_Fixed(t1, 3, 8))
-                            .text(Format_Fixed(t2, 2, 6)).text(Format_Fixed(t3, 3, 6));
+                        if (r.ddInvalid)
+                            row.text(QStringLiteral("    **  "));
+                        else
+                            row.fixed(t1, 3, 8);
+                        row.fixed(t2, 2, 6).fixed(t3, 3, 6);
                         r.T(p, 1, z) += t1;
                         r.T(p, 2, z) += t2;
                         break;
                     case 5:
-                        out.text(Format_Fixed(t1, 3, 7)).text(Format_Fixed(t2, 3, 7)).text(Format_Fixed(t3, 2, 6));
+                        row.fixed(t1, 3, 7).fixed(t2, 3, 7).fixed(t3, 2, 6);
                         r.T(p, 1, z) += t1;
                         r.T(p, 2, z) += t2;
                         r.T(p, 3, z) += t3;
                         zoneInput = zoneInput + t1 + t2 + t3;
                         break;
                     case 6:
-                        out.text(Format_Fixed(t1, r.runoffDecimals, 10)).text(Format_Fixed(t2, r.runoffDecimals, 10));
+                        row.fixed(t1, r.runoffDecimals, 10).fixed(t2, r.runoffDecimals, 10);
                         break;
                     default:
                         break;
                     }
                 }
+                out.text(row.str());
                 if (d % 5 == 0 && d < 30) {
                     out.endLine();
                     out.endLine();
@@ -322,28 +328,37 @@ void dailyTables(LineBuilder& out, Report& r, const ReportContext& c)
             out.endLine();
 
             // The totals line, left open.
+            FixedRow totals;
             if (n == 1)
-                out.text(!maxMin && type == QLatin1String("Average") ? QStringLiteral("Total ") : QStringLiteral("T."));
+                totals.text(!maxMin && type == QLatin1String("Average") ? QStringLiteral("Total ") : QStringLiteral("T."));
             else if (n == 4)
-                out.text(QStringLiteral("T. "));
+                totals.text(QStringLiteral("T. "));
             else if (n == 5)
-                out.text(QStringLiteral("T."));
+                totals.text(QStringLiteral("T."));
             for (int p = first; p <= last; ++p) {
-                if (n == 1 && maxMin)
-                    out.text(Format_Fixed(r.T(p, 1, z), 2, 8)).spc(2).text(Format_Fixed(r.T(p, 2, z), 2, 8)).spc(2);
-                else if (n == 1)
-                    out.spc(3).text(Format_Fixed(r.T(p, 3, z), 3, 7)).spc(10);
-                else if (n == 4)
-                    out.text(r.ddInvalid ? QStringLiteral("   **  ") : Format_Fixed(r.T(p, 1, z), 2, 7))
-                        .text(Format_Fixed(r.T(p, 2, z), 2, 6)).text(QStringLiteral("   -   "));
-                else if (n == 5)
-                    out.text(Format_Fixed(r.T(p, 1, z), 2, 7)).text(Format_Fixed(r.T(p, 2, z), 2, 7))
-                        .text(Format_Fixed(r.T(p, 3, z), 2, 6));
+                if (n == 1 && maxMin) {
+                    totals.fixed(r.T(p, 1, z), 2, 8).spc(2).fixed(r.T(p, 2, z), 2, 8).spc(2);
+                } else if (n == 1) {
+                    totals.spc(3).fixed(r.T(p, 3, z), 3, 7).spc(10);
+                } else if (n == 4) {
+                    if (r.ddInvalid)
+                        totals.text(QStringLiteral("   **  "));
+                    else
+                        totals.fixed(r.T(p, 1, z), 2, 7);
+                    totals.fixed(r.T(p, 2, z), 2, 6).text(QStringLiteral("   -   "));
+                } else if (n == 5) {
+                    totals.fixed(r.T(p, 1, z), 2, 7).fixed(r.T(p, 2, z), 2, 7).fixed(r.T(p, 3, z), 2, 6);
+                }
             }
+            out.text(totals.str());
             if (n == 5) {
                 out.endLine();
                 out.endLine();
-                out.text(QStringLiteral("Total zone runoff input for above period =")).text(Format_Fixed(zoneInput, 3, 8)).endLine();
+                out.text(FixedRow()
+                             .text(QStringLiteral("Total zone runoff input for above period ="))
+                             .fixed(zoneInput, 3, 8)
+                             .str())
+                    .endLine();
                 zoneInput = 0;
             } else if (n == 6) {
                 out.endLine();

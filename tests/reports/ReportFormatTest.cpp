@@ -6,12 +6,13 @@
 #include "reports/ReportFormat.h"
 
 #include <cmath>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
 using namespace dv;
 
-TEST(ReportFormat, FixedCutsRightAlignsAndLosesLeftDigits)
+TEST(ReportFormat, FixedCutsDecimalsAndNeverDropsDigits)
 {
     struct Case {
         float value;
@@ -21,13 +22,44 @@ TEST(ReportFormat, FixedCutsRightAlignsAndLosesLeftDigits)
     const Case cases[] = {
         {3.14159f, 2, 8, "    3.14"}, {2.999f, 2, 8, "    2.99"},   {-1.5f, 1, 6, "  -1.5"},
         {0.0049f, 3, 8, "   0.004"},  {5, 0, 2, " 5"},              {17, 0, 2, "17"},
-        {-0.5f, 0, 4, "  -0"},        {123456.7f, 2, 6, "456.70"},  {17, 0, 5, "   17"},
-        {0, 3, 7, "  0.000"},         {-999.999f, 3, 8, "-999.999"}, {1.0f / 3, 5, 9, "  0.33333"},
-        {25.5f, 0, 21, "                   25"},
+        {-0.5f, 0, 4, "  -0"},        {17, 0, 5, "   17"},          {0, 3, 7, "  0.000"},
+        {-999.999f, 3, 8, "-999.999"}, {1.0f / 3, 5, 9, "  0.33333"}, {25.5f, 0, 21, "                   25"},
+        // Wider than the field, sign or digits: a row of "*", never a part of the number.
+        {123456.7f, 2, 6, "******"},  {-208.88f, 3, 7, "*******"},  {-10, 0, 2, "**"},
+        {100, 0, 2, "**"},            {-0.001f, 3, 5, "*****"},     {99999.99f, 2, 8, "99999.99"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Format_Fixed(c.value, c.decimals, c.width), QString::fromLatin1(c.text))
             << c.value << " " << c.decimals << " " << c.width;
+}
+
+// In a table line a number wider than its field takes the blanks before the field, so the
+// fields after it keep their columns; without enough blanks it is a row of "*".
+TEST(ReportFormat, RowNumberWiderThanItsFieldTakesTheBlanksBeforeIt)
+{
+    struct Case {
+        const char* before;  // the line so far
+        float value;
+        int16_t decimals, width;
+        const char* line;  // the line after the field and a closing "|"
+    };
+    const Case cases[] = {
+        {"   ", -208.88f, 3, 7, "  -208.880|"},      // report 1's monthly total: one blank taken
+        {"   ", 208.88f, 3, 7, "   208.880|"},       // fits: nothing taken
+        {"   ", 12345.67f, 3, 7, " 12345.670|"},     // two blanks
+        {"   ", -12345.6f, 3, 7, "-12345.600|"},     // all three
+        {"   ", -123456, 3, 7, "   *******|"},         // needs four: too few
+        {"T.", -10000, 2, 8, "T.********|"},         // a label, no blank
+        {"", 100, 0, 2, "**|"},                      // start of the line
+        {"    0.50", -1234.5f, 2, 6, "    0.50******|"},  // blanks inside the field before do not count
+        {"  ", -0.5f, 0, 1, " -0|"},
+    };
+    for (const Case& c : cases) {
+        FixedRow row;
+        row.text(QString::fromLatin1(c.before)).fixed(c.value, c.decimals, c.width).text(QStringLiteral("|"));
+        EXPECT_EQ(row.str(), QString::fromLatin1(c.line)) << c.before << "|" << c.value;
+        EXPECT_EQ(row.str().size(), qsizetype(std::strlen(c.before)) + c.width + 1) << c.value;
+    }
 }
 
 TEST(ReportFormat, CompactKeepsSixCharactersWithoutZeros)
@@ -83,13 +115,14 @@ TEST(ReportFormat, PageFooterCountsPagesAndPlacesItsColumns)
 }
 
 // The fixed format is written without Format for speed: it must agree with the pattern
-// "####0.00000" that defines it, over values of every size and sign the reports meet.
+// "####0.00000" that defines it, cut to its decimals, over values of every size and sign the
+// reports meet, those wider than their field included.
 TEST(ReportFormat, FixedAgreesWithItsPatternOverManyValues)
 {
     auto reference = [](float v, int16_t d, int16_t w) {
-        const QString s = QString(20, ' ') + Format(Variant(v), QStringLiteral("####0.00000"));
-        const qsizetype p = s.indexOf('.') + 1;
-        return s.mid(p + d - w + (d != 0 ? 1 : 0) - 1, w);
+        const QString s = Format(Variant(v), QStringLiteral("####0.00000"));
+        const QString t = s.left(s.indexOf('.') + (d != 0 ? d + 1 : 0));
+        return t.size() > w ? QString(w, '*') : t.rightJustified(w);
     };
     uint32_t seed = 12345;
     auto next = [&] {

@@ -162,6 +162,35 @@ TEST(ReportWriter, EnglishUnitsNameSquareMilesAndCubicFeet)
     EXPECT_TRUE(runoff.contains(QStringLiteral(" 1        20        ")));  // no decimals in English units
 }
 
+// Monthly totals of report 1 wider than their field keep every digit and their sign: January
+// -209.25 takes one of the three blanks before it, March 12400 two, February fits as it is;
+// the day rows keep their columns.
+TEST(ReportWriter, TemperatureTotalsKeepTheirSignAndDigits)
+{
+    ReportBasin basin(small(1, DateSerial(2004, 1, 1), 91));
+    {
+        db::Database d = db::Database::Open(g::WorkDB);
+        const struct {
+            int month;
+            double tavg;
+        } months[] = {{1, -6.75}, {2, 10.5}, {3, 400}};
+        for (const auto& m : months)
+            d.Execute(QStringLiteral("UPDATE PhysicalData SET Tavg = ? WHERE Date >= ? AND Date < ?"),
+                      {Variant(m.tavg), Variant(DateSerial(2004, m.month, 1)), Variant(DateSerial(2004, m.month + 1, 1))});
+    }
+    ASSERT_TRUE(basin.run());
+    const QStringList l = lines(basin.write({1}));
+    const qsizetype totals = l.indexOf(QRegularExpression(QStringLiteral("Total .*")));
+    ASSERT_GE(totals, 0);
+    EXPECT_EQ(l[totals], QStringLiteral("Total   -209.250") + QString(10, ' ') + QStringLiteral("   304.500")
+                             + QString(10, ' ') + QStringLiteral(" 12400.000") + QString(10, ' '));
+    const qsizetype day1 = l.indexOf(QRegularExpression(QStringLiteral(" 1 .*")));
+    ASSERT_GE(day1, 0);
+    EXPECT_EQ(l[day1], QStringLiteral(" 1") + QString(7, ' ') + QStringLiteral(" -6.750") + QString(6 + 7, ' ')
+                           + QStringLiteral(" 10.500") + QString(6 + 7, ' ') + QStringLiteral("400.000") + QString(6, ' ')
+                           + QStringLiteral(" "));
+}
+
 // With another simulation selected than the one last run, the results query finds nothing:
 // the writer says so once, writes nothing of that report, and the reports chosen after it
 // are not written.
