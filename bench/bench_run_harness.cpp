@@ -10,7 +10,8 @@
 //
 // --make-synthetic first writes a synthetic basin of that size (from 1 October 2003) with the
 // simulation into the basin file, which must not exist yet.
-// --reports writes every report of the run (0 to 7) into that file, as the output dialog does.
+// --reports writes the reports of the run that the output dialog's "All" writes (1 to 7)
+// into that file.
 // The basin file is copied to a working copy in a temporary folder; the file itself is never
 // changed. Every question is answered with its first button (OK, Yes) and every message is
 // written to stderr.
@@ -150,7 +151,7 @@ int main(int argc, char** argv)
             context.runKind = forecast ? 0 : 2;
             context.runTitle = forecast ? QStringLiteral("Melt Season Forecast") : QStringLiteral("Melt Season Simulation");
             std::array<bool, 12> chosen{};
-            std::fill(chosen.begin(), chosen.begin() + 8, true);
+            std::fill(chosen.begin() + 1, chosen.begin() + 8, true);  // the boxes "&All" checks
             const ReportRun run = Write_Report_File(reports, chosen, context);
             std::printf("Reports:     %d written to %s%s\n", run.written, qPrintable(reports),
                         run.stopped ? " (stopped)" : "");

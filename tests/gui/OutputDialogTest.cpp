@@ -21,6 +21,11 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStatusBar>
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 
 namespace dv::test {
@@ -30,6 +35,16 @@ QString readFile(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("<none>");
+}
+
+// A report file's text as the viewer shows it: one line for the three page marks of a page
+// end, and line feeds.
+QString shownText(const QString& file)
+{
+    QString t = file;
+    const QString mark = QString(QChar(1)) + QStringLiteral("\r\n");
+    t.replace(mark + mark + mark, QStringLiteral("\r\n"));
+    return t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
 class OutputDialogTest : public ::testing::Test {
@@ -125,11 +140,13 @@ TEST_F(OutputDialogTest, BoxesFollowTheKindOfRun)
         EXPECT_FALSE(dialog.Option1[0]->isEnabled()) << c.what;
         EXPECT_TRUE(dialog.Option1[0]->isChecked()) << c.what;
         EXPECT_EQ(dialog.Command1[1]->text(), QStringLiteral("&Print")) << c.what;
-        // All checks every enabled box, the hidden box 0 included; Reset clears them.
+        // All checks every enabled box the user can see, never the hidden box 0; Reset clears
+        // them.
         dialog.Command1_Click(2);
         EXPECT_EQ(dialog.Command1[2]->text(), QStringLiteral("&Reset")) << c.what;
         for (int i = 0; i < 12; ++i)
-            EXPECT_EQ(dialog.Check1[size_t(i)]->isChecked(), dialog.Check1[size_t(i)]->isEnabled()) << c.what << i;
+            EXPECT_EQ(dialog.Check1[size_t(i)]->isChecked(), i >= 1 && dialog.Check1[size_t(i)]->isEnabled())
+                << c.what << i;
         EXPECT_TRUE(dialog.Command1[1]->isEnabled()) << c.what;
         EXPECT_TRUE(dialog.Option1[1]->isEnabled()) << c.what;
         dialog.Command1_Click(2);
@@ -139,6 +156,27 @@ TEST_F(OutputDialogTest, BoxesFollowTheKindOfRun)
         dialog.Unload();
     }
     g::ClimateStep = 0;
+}
+
+// All, then View: the file holds the reports of the boxes shown, 1 to 7 after an ordinary
+// run, and no "Current data description".
+TEST_F(OutputDialogTest, AllWritesTheShownReportsOnly)
+{
+    open();
+    dialog.Command1_Click(2);
+    dialog.Option1[1]->setChecked(true);
+    dialog.Command1_Click(1);
+    ASSERT_EQ(shown, std::vector<QString>{QStringLiteral("frmFileDisp")});
+    const QString file = readFile(frmPrint::ReportPath());
+    EXPECT_EQ(file, basin->write({1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_FALSE(file.contains(ReportTitles()[0]));
+    EXPECT_TRUE(file.startsWith(QStringLiteral("Tarnwell")));
+
+    // The hidden box still writes its report when asked for.
+    dialog.Command1_Click(2);
+    check({0});
+    dialog.Command1_Click(1);
+    EXPECT_EQ(readFile(frmPrint::ReportPath()), basin->write({0}));
 }
 
 TEST_F(OutputDialogTest, DestinationAndBoxesEnableThePrintButton)
@@ -185,7 +223,7 @@ TEST_F(OutputDialogTest, ViewWritesTheChosenReportsBesideTheWorkingCopy)
     EXPECT_EQ(g::ReportFilePath, path);
     const QString expected = basin->write({2, 6});
     EXPECT_EQ(readFile(path), expected);
-    EXPECT_EQ(viewerText, QString(expected).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    EXPECT_EQ(viewerText, shownText(expected));
     EXPECT_EQ(viewerTitle, QStringLiteral("Multiple NVK Reports"));
     EXPECT_EQ(items[4], ReportTitles()[5]);
     EXPECT_EQ(items[7], ReportTitles()[8] + " (off)");
@@ -235,7 +273,7 @@ TEST_F(OutputDialogTest, ViewerReportsMenuRewritesTheFile)
     v.mnuRptItm_Click(10);
     EXPECT_EQ(v.lblWindow->text(), QStringLiteral("Multiple NVK Reports"));
     EXPECT_EQ(readFile(g::ReportFilePath), basin->write({1, 2, 3, 4}));
-    EXPECT_EQ(v.RichTextBox1->Text().count(QChar(1)), 3 * (1 + 2 + 2 + 2));  // one temperature table
+    EXPECT_EQ(v.RichTextBox1->Text(), shownText(basin->write({1, 2, 3, 4})));
     // Closing deletes the window: its parts send no more events to the viewer.
     v.Unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -281,6 +319,84 @@ TEST_F(OutputDialogTest, ViewerPrintsWithAndWithoutBreaksAndTheSelection)
     v.mnuPrintItm_Click(1);
     EXPECT_EQ(printers.recorder().Documents().size(), 3u);
     EXPECT_FALSE(g::NoPageBreaks);
+    v.Unload();
+}
+
+// The viewer shows every page end of the report as an empty line drawn across by a rule,
+// never the file's page marks (three code-1 lines, the winter report's form feed), which the
+// file keeps; a printed selection carries the marks to the printing engine.
+TEST_F(OutputDialogTest, ViewerShowsPageBreaksAsRules)
+{
+    open();
+    check({2});
+    frmFileDisp& v = dialog.Viewer();
+    v.Load();
+    v.mnuRptItm_Click(2);  // two zones: two pages
+    auto rules = [&] {
+        std::vector<int> at;
+        for (QTextBlock b = v.RichTextBox1->document()->begin(); b.isValid(); b = b.next())
+            if (b.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth)) {
+                EXPECT_EQ(b.text(), QString());
+                at.push_back(b.blockNumber());
+            }
+        return at;
+    };
+    EXPECT_EQ(rules().size(), 2u);
+    EXPECT_FALSE(v.RichTextBox1->Text().contains(QChar(1)));
+    EXPECT_EQ(readFile(g::ReportFilePath).count(QString(QChar(1)) + QStringLiteral("\r\n")), 6);
+
+    // A form feed and the marks after it are one page end.
+    const QString mark = QString(QChar(1)) + QStringLiteral("\r\n");
+    const QString file = QStringLiteral("first page\r\n") + QChar(12) + QStringLiteral("\r\n") + mark + mark + mark
+        + QStringLiteral("second page\r\n");
+    {
+        QFile f(g::ReportFilePath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(file.toUtf8());
+    }
+    v.Unload();
+    v.Load();
+    EXPECT_EQ(v.RichTextBox1->Text(), QStringLiteral("first page\n\nsecond page\n"));
+    ASSERT_EQ(rules(), std::vector<int>{1});
+
+    // The rule is drawn across the text, with a gap above and below.
+    QTextDocument* doc = v.RichTextBox1->document();
+    auto rect = [&](int block) { return doc->documentLayout()->blockBoundingRect(doc->findBlockByNumber(block)); };
+    const QRectF line = rect(0), rule = rect(1);
+    EXPECT_GE(rect(2).top() - line.bottom(), line.height() + 10);
+    const QImage shot = v.RichTextBox1->viewport()->grab().toImage();
+    const QRgb back = shot.pixel(shot.width() / 2, int(line.top()) + 1);
+    const int width = int(QFontMetricsF(v.RichTextBox1->font()).horizontalAdvance(QStringLiteral("second page")));
+    int drawn = 0, from = 0;
+    for (int y = int(rule.top()); y <= int(rule.bottom()); ++y) {
+        int across = 0, first = -1;
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixel(x, y) != back) {
+                ++across;
+                first = first < 0 ? x : first;
+            }
+        if (across > drawn) {
+            drawn = across;
+            from = first;
+        }
+    }
+    EXPECT_GE(drawn, width - 2);  // as wide as the widest line of the report
+    EXPECT_NEAR(from, line.left(), 1.5);  // from where the text starts
+
+    // Everything selected is the file as written; the printed selection shows the separator.
+    v.RichTextBox1->SetSelStart(0);
+    v.RichTextBox1->SetSelLength(int(v.RichTextBox1->Text().size()));
+    EXPECT_EQ(v.SelectedFileText(), QString(file).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    v.RichTextBox1->SetSelStart(3);
+    v.RichTextBox1->SetSelLength(11);  // "st page", the rule, "se"
+    EXPECT_EQ(v.SelectedFileText(), QStringLiteral("st page\n") + QChar(12) + QStringLiteral("\n") + QChar(1) + '\n'
+                                         + QChar(1) + '\n' + QChar(1) + QStringLiteral("\nse"));
+    RecordingPrinterList printers;
+    basin->ui.print(printTo(QStringLiteral("Recorder"), pd::Selection));
+    v.mnuPrintItm_Click(0);
+    ASSERT_EQ(printers.recorder().Documents().size(), 1u);
+    EXPECT_TRUE(printers.recorder().Documents()[0].plainText.contains(QStringLiteral("----------\n\nse")));
+    EXPECT_FALSE(printers.recorder().Documents()[0].plainText.contains(QChar(1)));
     v.Unload();
 }
 

@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -23,6 +24,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -30,6 +33,18 @@ namespace dv {
 namespace {
 constexpr int Margin = 8;  // the text box's left edge, pixels
 constexpr int BoxTop = 40;   // the text box's top, below the title and the Close button
+constexpr qreal BreakGap = 6;  // blank space above and below a page-break rule, pixels
+
+// The report file's lines that end a page: the three code-1 marks after every report page and
+// the form feed of the winter report's page footers. The printing engine reads them; the
+// viewer shows each run of them as one rule across the text.
+bool isPageEndLine(const QString& line)
+{
+    return line.size() == 1 && (line[0] == QChar(1) || line[0] == QChar(12));
+}
+
+// On a page-break block: the file's own lines that it stands for, joined by line feeds.
+constexpr int PageEndLines = QTextFormat::UserProperty + 1;
 }  // namespace
 
 frmFileDisp::frmFileDisp(frmPrint& dialog) : Form(QStringLiteral("frmFileDisp"), ContextID), dialog_(dialog) {}
@@ -173,8 +188,73 @@ void frmFileDisp::showFile()
     RichTextBox1->clear();
     QFile f(g::ReportFilePath);
     if (f.open(QIODevice::ReadOnly))
-        RichTextBox1->SetText(QString::fromUtf8(f.readAll()));
+        showReport(QString::fromUtf8(f.readAll()));
     Form_Resize();
+}
+
+// The report's text with every page end shown as an empty line drawn across by a rule, with a
+// gap above and below. The marks themselves are not shown; the block keeps them for printing.
+void frmFileDisp::showReport(const QString& fileText)
+{
+    QString text = fileText;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace('\r', '\n');
+    const QStringList lines = text.split('\n');
+    QStringList shown;
+    std::vector<std::pair<int, QString>> breaks;  // block number, the file's lines
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!isPageEndLine(lines[i])) {
+            shown.push_back(lines[i]);
+            continue;
+        }
+        QStringList marks;
+        for (; i < lines.size() && isPageEndLine(lines[i]); ++i)
+            marks.push_back(lines[i]);
+        --i;
+        breaks.emplace_back(int(shown.size()), marks.join('\n'));
+        shown.push_back(QString());
+    }
+    RichTextBox1->SetText(shown.join('\n'));
+    // The lines are not wrapped, so a rule is as wide as the widest line of the report, the
+    // width of its pages.
+    qsizetype widest = 0;
+    for (const QString& l : shown)
+        widest = std::max(widest, l.size());
+    const qreal ruleWidth = QFontMetricsF(RichTextBox1->font()).horizontalAdvance(QString(widest, '-'));
+    QTextDocument* doc = RichTextBox1->document();
+    const bool undo = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false);
+    for (const auto& [number, marks] : breaks) {
+        QTextBlockFormat rule;
+        rule.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth, QTextLength(QTextLength::FixedLength, ruleWidth));
+        // The rule is drawn centred on the block's empty line: that line stands in the middle
+        // of the report's width, so the rule starts where the text starts.
+        rule.setLeftMargin(ruleWidth / 2);
+        rule.setTopMargin(BreakGap);
+        rule.setBottomMargin(BreakGap);
+        rule.setProperty(PageEndLines, marks);
+        QTextCursor(doc->findBlockByNumber(number)).setBlockFormat(rule);
+    }
+    doc->setUndoRedoEnabled(undo);
+}
+
+QString frmFileDisp::SelectedFileText() const
+{
+    const QTextCursor c = RichTextBox1->textCursor();
+    const int from = c.selectionStart(), to = c.selectionEnd();
+    QStringList parts;
+    for (QTextBlock b = RichTextBox1->document()->findBlock(from); b.isValid() && b.position() <= to; b = b.next()) {
+        const QVariant marks = b.blockFormat().property(PageEndLines);
+        if (marks.isValid()) {
+            // A break counts as selected when the selection runs over its line.
+            parts.push_back(from <= b.position() && to > b.position() ? marks.toString() : QString());
+            continue;
+        }
+        const int start = std::max(from, b.position()) - b.position();
+        const int end = std::min(to, b.position() + b.length() - 1) - b.position();
+        parts.push_back(b.text().mid(start, std::max(0, end - start)));
+    }
+    return parts.join('\n');
 }
 
 void frmFileDisp::Form_Resize()
@@ -214,7 +294,9 @@ void frmFileDisp::mnuPrintItm_Click(int index)
     try {
         PrintWindow window;
         window.name = Name();
-        window.selectedText = RichTextBox1->SelText();
+        // The selection as the file holds it: the printing engine turns its page marks into
+        // report separators.
+        window.selectedText = SelectedFileText();
         PrintOut(window, RichTextBox1->SelLength(), 0, int16_t(index), nullptr, dialog_.Main());
     } catch (const VbError& e) {
         MsgBox(e.description() + QStringLiteral(", Error Code #") + Str(int32_t(e.number()))

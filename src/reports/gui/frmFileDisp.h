@@ -1,4 +1,5 @@
-// The report viewer frmFileDisp: the report file just written, in a fixed-pitch font, with
+// The report viewer frmFileDisp: the report file just written, in a fixed-pitch font, its
+// page breaks drawn as rules (the file keeps its page marks for the printing engine), with
 // printing (with or without page breaks, the selection when there is one), page set-up, copy
 // to the clipboard, and a Reports menu that writes other reports into the same file and shows
 // them. Opened modal by the output dialog, which stays loaded under it.
@@ -40,6 +41,11 @@ public:
     void RichTextBox1_MouseUp(Qt::MouseButton button, const QPoint& globalPosition);
     void Form_Resize();
 
+    // The selected part of the report as the file holds it, a page break as the file's own
+    // page-end lines, lines joined by line feeds (what the printing engine prints of a
+    // selection).
+    QString SelectedFileText() const;
+
     // ---- Controls (valid while the window is loaded) ----
     QMenuBar* menuBar = nullptr;
     QWidget* client = nullptr;
@@ -64,6 +70,7 @@ protected:
 
 private:
     void showFile();
+    void showReport(const QString& fileText);
     void showClock();
     frmPrint& dialog_;
     // The text box's viewport, compared by address only: events can arrive while the box is

@@ -217,8 +217,10 @@ void frmPrint::Command1_Click(int index)
     case 2: {
         const bool all = Command1[2]->text() == QLatin1String("&All");
         Command1[2]->setText(all ? QStringLiteral("&Reset") : QStringLiteral("&All"));
+        // Only the boxes the user can see and change: the hidden box 0 (the current data
+        // description, a dozen pages of empty tables) is written only when asked for.
         for (QCheckBox* c : Check1)
-            if (c->isEnabled())
+            if (c->isEnabled() && !c->isHidden())
                 c->setChecked(all);
         Command1[1]->setEnabled(all);
         break;
