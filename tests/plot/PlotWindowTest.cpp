@@ -313,7 +313,7 @@ TEST_F(WindowTest, SaveAsWritesBitmapTextOrRunoffAndRedrawsFilledPlots)
     EXPECT_TRUE(ui.prompts().size() == ui.fileDialogs().size());
 }
 
-TEST_F(WindowTest, PrintPaintsTheBoxesAndStretchesOnlyAfterOk)
+TEST_F(WindowTest, PrintPaintsTheBoxesAndCompressesKeepingTheProportionsOnlyAfterOk)
 {
     MakeRun();
     RecordingPrinterList printers;
@@ -337,10 +337,25 @@ TEST_F(WindowTest, PrintPaintsTheBoxesAndStretchesOnlyAfterOk)
     ui.print(ok).answer(mb::OK);
     model->Print();
     ASSERT_EQ(printer.Documents().size(), 1u);
+    // Compressed by one factor to the page's width (9360 / 12000 = 0.78), so it keeps its
+    // 800 x 560 proportions, and centred in the 9360 x 12960 printable area.
     const auto& item = printer.Documents()[0].pages.at(0).at(0);
     EXPECT_EQ(item.imageWidth, Width);
     EXPECT_DOUBLE_EQ(item.x2 - item.x, 9360);
-    EXPECT_DOUBLE_EQ(item.y2 - item.y, 12960);
+    EXPECT_DOUBLE_EQ(item.y2 - item.y, 6552);
+    EXPECT_DOUBLE_EQ((item.x2 - item.x) / (item.y2 - item.y), double(Width) / Height);
+    EXPECT_DOUBLE_EQ(item.x, 0);
+    EXPECT_DOUBLE_EQ(item.y, (12960 - 6552) / 2.0);
+    // A picture that fits prints at its own size, centred.
+    model->Resize(400, 300);
+    ui.print(ok);
+    model->Print();
+    ASSERT_EQ(printer.Documents().size(), 2u);
+    const auto& small = printer.Documents()[1].pages.at(0).at(0);
+    EXPECT_DOUBLE_EQ(small.x2 - small.x, 6000);
+    EXPECT_DOUBLE_EQ(small.y2 - small.y, 4500);
+    EXPECT_DOUBLE_EQ(small.x, (9360 - 6000) / 2.0);
+    EXPECT_DOUBLE_EQ(small.y, (12960 - 4500) / 2.0);
     EXPECT_TRUE(model->surface.legend.visible);  // the redraw shows the legend frame again
     setPrinters(previous);
 }
