@@ -189,9 +189,10 @@ TEST_F(EngineTest, SnowDepletionStopsWhenTheCoverIsGone)
 TEST_F(EngineTest, RunoffComponentsStackFillAndStayInsideThePlot)
 {
     MakeRun();
-    g::LineAttributes[1][1] = RGB(0, 200, 0);
-    g::LineAttributes[2][1] = RGB(0, 0, 200);
-    g::LineAttributes[3][1] = RGB(200, 200, 0);
+    for (int i = 0; i <= 3; ++i) {
+        g::LineAttributes[size_t(i)][1] = RGB(50 * i, 200 - 40 * i, 40 + 50 * i);
+        g::LineAttributes[size_t(i)][3] = 0;  // solid fills
+    }
     Draw(16, 1);
     EXPECT_TRUE(ui.prompts().empty());
     const double top = Agg("Sum(ZonalMelt) + Sum(NewMelt * SCA) + Sum(M1S) + Sum(Cpr)", "SimResults", 1);
@@ -203,7 +204,10 @@ TEST_F(EngineTest, RunoffComponentsStackFillAndStayInsideThePlot)
         SCOPED_TRACE(i);
         const auto& seed = g::FillSeeds[static_cast<size_t>(i)];
         ASSERT_GT(seed[1], -1);
-        EXPECT_EQ(CanvasColorLong(QColor(c.Image().pixel(seed[0] - 2, seed[1]))), g::LineAttributes[i][1]);
+        // Each area in the colour of its legend entry: below Initial Snow, New Snow, P(rain).
+        const plot::LegendRow& entry = surface->legend.rows[size_t(i - 1)];
+        EXPECT_EQ(CanvasColorLong(QColor(c.Image().pixel(seed[0] - 2, seed[1]))), entry.lineColor);
+        EXPECT_EQ(entry.textColor, entry.lineColor);
     }
     // Typed limits below the top of the stack cut the curves: the fills stay in the plot.
     g::UserLimitsSet = true;
@@ -214,7 +218,7 @@ TEST_F(EngineTest, RunoffComponentsStackFillAndStayInsideThePlot)
     for (int y = 0; y < c.HeightPx(); ++y)
         for (int x = 0; x < c.WidthPx(); ++x) {
             const int32_t px = CanvasColorLong(QColor(c.Image().pixel(x, y)));
-            if (px == g::LineAttributes[1][1] || px == g::LineAttributes[2][1] || px == g::LineAttributes[3][1]) {
+            if (px == g::LineAttributes[0][1] || px == g::LineAttributes[1][1] || px == g::LineAttributes[2][1]) {
                 ASSERT_GE(y, plotTop);
                 ASSERT_LE(x, plotRight + 1);
             }

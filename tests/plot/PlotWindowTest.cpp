@@ -295,7 +295,7 @@ TEST_F(WindowTest, SaveAsWritesBitmapTextOrRunoffAndRedrawsFilledPlots)
     // After saving, the picture shows the filled areas again.
     const auto& seed = g::FillSeeds[1];
     EXPECT_EQ(CanvasColorLong(QColor(model->surface.picture.Image().pixel(seed[0] - 2, seed[1]))),
-              g::LineAttributes[1][1]);
+              model->surface.legend.rows[0].lineColor);
     EXPECT_EQ(ui.fileDialogs().back().title, QStringLiteral("Save a Dravik plot as ..."));
     EXPECT_EQ(ui.fileDialogs().back().filters.size(), 2u);  // no runoff export for this plot
 
