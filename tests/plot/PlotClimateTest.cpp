@@ -229,10 +229,15 @@ TEST_F(ClimatePlotTest, NoSnowLeftAtTheSummerStartFillsNoSummerArea)
     g::LineAttributes[5][1] = RGB(1, 2, 3);
     Draw(23, 1);
     EXPECT_EQ(g::PlotY(0, 1), 0.0f);
-    const QImage& img = surface->picture.Image();
+    // The summer curve lies on the zero line; nothing of its colour above or below it.
+    const Canvas& c = surface->picture;
+    const QImage& img = c.Image();
+    const int zero = PixelRound(c.ToPxY(0));
     for (int y = 0; y < img.height(); y += 2)
         for (int x = 0; x < img.width(); x += 2)
-            ASSERT_NE(CanvasColorLong(QColor(img.pixel(x, y))), RGB(1, 2, 3));
+            if (std::abs(y - zero) > 1) {
+                ASSERT_NE(CanvasColorLong(QColor(img.pixel(x, y))), RGB(1, 2, 3)) << x << "," << y;
+            }
     EXPECT_EQ(g::FillSeeds[1][1], -1);  // an empty winter: no areas
 }
 

@@ -55,7 +55,6 @@ TEST_F(EngineTest, CatalogueTypesReadTheirRowsAndNameTheirSeries)
         {2, true, "SCA", "PhysicalData", {"Zone A", "Zone B", "Zone C"}, 0, 0},
         {4, true, "ZoneDD", "SimResults", {"Zone A", "Zone B", "Zone C"}, 0, 0},
         {5, false, "Precip", "PhysicalData", {"Zone B"}, 0, 0},
-        {6, true, "Tcrit", "Sim1", {"Zone A", "Zone B", "Zone C"}, 0, 0},
         {7, true, "", "Sim1", {"Zone A", "Zone B", "Zone C"}, 0, 50},
         {9, false, "", "Sim1", {"Zone B"}, 0, 1},
         {12, true, "", "Sim1", {"Zone A", "Zone B", "Zone C"}, 0, 1},
@@ -84,6 +83,39 @@ TEST_F(EngineTest, CatalogueTypesReadTheirRowsAndNameTheirSeries)
             EXPECT_FLOAT_EQ(g::PlotLimits[3], c.yMax);
         }
         EXPECT_FALSE(surface->stats.visible);
+    }
+}
+
+TEST_F(EngineTest, ConstantSeriesIsALevelLineOnAnAxisPaddedAroundIt)
+{
+    // The fixture's critical temperature is 0.75 and its lapse rate 0.65 on every day.
+    MakeRun();
+    struct Case {
+        int type;
+        double level, yMin, yMax;
+    } cases[] = {{6, 0.75, 0.25, 1.25}, {8, 0.65, 0.15, 1.15}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.type);
+        surface->picture.StartRecording();
+        Draw(k.type, 1);
+        EXPECT_TRUE(ui.prompts().empty());
+        EXPECT_FLOAT_EQ(g::PlotLimits[2], float(k.yMin));
+        EXPECT_FLOAT_EQ(g::PlotLimits[3], float(k.yMax));
+        int ticks = 0;
+        double levelFrom = 1e300, levelTo = -1e300;
+        for (const CanvasOp& op : surface->picture.Ops()) {
+            ticks += op.kind == CanvasOp::Line && op.color == QBColor(6);
+            if (op.kind == CanvasOp::Line && op.color == g::LineAttributes[0][1] && op.y1 == float(k.level) &&
+                op.y2 == float(k.level)) {
+                levelFrom = std::min(levelFrom, op.x1);
+                levelTo = std::max(levelTo, op.x2);
+            }
+        }
+        EXPECT_GE(ticks, 5);
+        // The level line runs over the whole period.
+        EXPECT_DOUBLE_EQ(levelFrom, g::StepStartDate.serial);
+        EXPECT_DOUBLE_EQ(levelTo, g::StepEndDate.serial);
+        EXPECT_TRUE(surface->legend.rows[0].visible);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "plot/PlotFixture.h"
 
 #include "common/CommonDialogs.h"
+#include "platform/basic/Colors.h"
 #include "common/FileDialog.h"
 #include "platform/basic/Convert.h"
 #include "plot/LineAttributes.h"
@@ -263,6 +264,36 @@ TEST_F(WindowTest, ZoomSnapsToDaysNormalisesAndZoomOutRestores)
     EXPECT_EQ(ui.prompts()[0].prompt, QStringLiteral("No points in the zoom area"));
     EXPECT_EQ(ui.prompts()[0].buttons, mb::Information);
     EXPECT_EQ(g::PlotLimits, whole);
+}
+
+TEST_F(WindowTest, ZoomWithALowerEdgeOffTheStepLabelsEachTickWithItsValue)
+{
+    // The runoff plot zoomed to a window from 2.21 to 30: the step is 5, so the ticks are
+    // 5, 10 ... 30 and read so; before, they stood at 2.21, 7.21 ... and read 2, 7 ...
+    MakeRun();
+    Open();
+    model->ChoosePlot(1);
+    const double first = g::StepStartDate.serial;
+    model->surface.picture.StartRecording();
+    model->ZoomIn();
+    model->MouseDown(first + 20, 2.21);
+    model->MouseMove(first + 60, 30);
+    model->MouseUp(first + 60, 30);
+    ASSERT_FLOAT_EQ(g::PlotLimits[2], 2.21f);
+    const Canvas& c = model->surface.picture;
+    const double lineOf0 = c.TextHeight(QStringLiteral("0"));
+    std::vector<double> ticks;
+    for (const CanvasOp& op : c.Ops())
+        if (op.kind == CanvasOp::Line && op.color == QBColor(6))
+            ticks.push_back(op.y1);
+    EXPECT_EQ(ticks, (std::vector<double>{5, 10, 15, 20, 25, 30}));
+    QStringList labels;
+    for (const CanvasOp& op : c.Ops())
+        for (double t : ticks)
+            if (op.kind == CanvasOp::Text && std::abs(op.y1 - (t + lineOf0 / 2)) < 1e-9 && op.x1 < g::PlotLimits[0])
+                labels << op.text;
+    EXPECT_EQ(labels, (QStringList{"5  ", "10  ", "15  ", "20  ", "25  ", "30  "}));
+    EXPECT_TRUE(ui.prompts().empty());
 }
 
 TEST_F(WindowTest, GridCyclesInFourPressesAndDataPointsToggle)
