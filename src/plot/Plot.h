@@ -12,6 +12,7 @@
 #include "plot/PlotSurface.h"
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace dv::plot {
@@ -70,6 +71,12 @@ std::optional<double> TypedDate(const QString& text);
 double SingleSlack(double from, double to);
 double AxisStep(double span, double slack = 0);
 int TickCount(double from, double to, double step);
+// The multiples k of the step with from <= k * step <= to (first and last k; last < first
+// when there are none), at most MaxTicks + 1 of them.
+std::pair<long long, long long> StepMultiples(double from, double to, double step);
+// The y range of a constant series at `level`: padded around it, so that it is drawn as a
+// level line on an axis with labels.
+std::pair<double, double> LevelRange(double level);
 constexpr int MaxTicks = 1000;
 
 }  // namespace dv::plot

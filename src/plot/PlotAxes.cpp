@@ -56,6 +56,28 @@ double AxisStep(double span, double slack)
     return 50000;
 }
 
+std::pair<double, double> LevelRange(double level)
+{
+    // Half the value each way, and at least half a unit, so that the axis gets a few labels
+    // on whole steps around it.
+    const double pad = std::max(std::abs(level) / 2, 0.5);
+    return {level - pad, level + pad};
+}
+
+std::pair<long long, long long> StepMultiples(double from, double to, double step)
+{
+    if (!(step > 0) || !std::isfinite(from) || !std::isfinite(to) || to < from)
+        return {0, -1};
+    // A limit a Single's rounding away from a multiple still counts as on it.
+    const double slack = SingleSlack(from, to);
+    const double first = std::ceil((from - slack) / step - 1e-9);
+    const double last = std::floor((to + slack) / step + 1e-9);
+    if (!(first <= last))
+        return {0, -1};
+    const double capped = std::min(last, first + MaxTicks);
+    return {static_cast<long long>(first), static_cast<long long>(capped)};
+}
+
 int TickCount(double from, double to, double step)
 {
     if (!(step > 0) || !std::isfinite(from) || !std::isfinite(to) || to < from)
@@ -104,13 +126,10 @@ void Draw_Plot_Axes(const MainState& main, PlotSurface& surface, float& xMin, fl
     Canvas& c = surface.Picture();
     const int type = g::PlotType;
     const bool userLimits = g::UserLimitsSet;
-    bool emptyY = false;
     bool failed = false;
 
     auto report = [&] {
         failed = true;
-        if (emptyY)
-            return;
         if (userLimits) {
             MsgBox(QStringLiteral("Rescale failed.  Maximum X or Y value(s) invalid."), mb::Critical,
                    QStringLiteral("Invalid scaling values"));
@@ -143,6 +162,12 @@ void Draw_Plot_Axes(const MainState& main, PlotSurface& surface, float& xMin, fl
                 yMax = static_cast<float>(*v);
         });
     }
+    // A constant series: a level line in a range padded around its value, with its axis.
+    if (yMax == yMin && std::isfinite(yMin)) {
+        const auto [low, high] = LevelRange(yMin);
+        yMin = static_cast<float>(low);
+        yMax = static_cast<float>(high);
+    }
     // 2. Scratch dates.
     g::WorkYear = static_cast<int16_t>(Year(g::StepStartDate));
     g::WorkMonth = Month(g::StepStartDate);
@@ -152,11 +177,6 @@ void Draw_Plot_Axes(const MainState& main, PlotSurface& surface, float& xMin, fl
     const double dx = double(xMax) - double(xMin), dy = double(yMax) - double(yMin);
     const bool monthTicks = dx > 100;
     const double xStep = monthTicks ? 1 : std::max(1.0, std::floor(dx / 6));
-    // 4. Empty y range.
-    if (dy == 0) {
-        c.Cls();
-        emptyY = true;
-    }
     // 5, 6. Clear, font and scale.
     if (mode < 2)
         c.Cls();
@@ -168,10 +188,8 @@ void Draw_Plot_Axes(const MainState& main, PlotSurface& surface, float& xMin, fl
         c.SetScaleWidth(dx + 2 * (dx / 10));
         c.SetScaleHeight(-(dy + dy / 5));
     });
-    if (emptyY)
-        failed = false;  // nothing is reported for an empty y range, and nothing falls back
     // 7. Fallback scale.
-    const bool fallback = failed && !emptyY;
+    const bool fallback = failed;
     if (fallback) {
         c.SetScaleLeft(-10);
         c.SetScaleTop(1);
@@ -250,8 +268,6 @@ void Draw_Plot_Axes(const MainState& main, PlotSurface& surface, float& xMin, fl
     };
     if (g::ClimateStep > 0)
         printRight(QStringLiteral("Step ") + QString::number(g::ClimateStep));
-    if (emptyY)
-        return;
     const QString today = ShortDate(Today());
     printRight(today);
     if (type == 1) {
@@ -317,13 +333,15 @@ void Draw_Plot_Axes(const MainState& main, PlotSurface& surface, float& xMin, fl
         }
     }
 
-    // 14. Y axis: ticks from YMin itself, one per step, counted (never accumulated).
+    // 14. Y axis: ticks on the multiples of the step inside the plotted range, so that each
+    // label in its format states the value at its tick, whatever the lower limit (a zoom's
+    // edge at 0.21 is no tick of a step of 1). Counted, never accumulated.
     const double yStep = AxisStep(dy, SingleSlack(yMin, yMax));
     const QString yFormat = yStep < 1 ? QStringLiteral("##.0#  ") : QStringLiteral("#####0  ");
     if (mode == 0 || mode == 2) {
-        const int n = TickCount(yMin, yMax, yStep);
-        for (int k = 0; k <= n; ++k) {
-            const double yv = yMin + k * yStep;
+        const auto [firstK, lastK] = StepMultiples(yMin, yMax, yStep);
+        for (long long k = firstK; k <= lastK; ++k) {
+            const double yv = double(k) * yStep;
             c.Line(xMin, yv, xMin - dx / 150, yv, QBColor(6));
             if (g::GridMode == 1 || g::GridMode == 2)
                 gridLine(xMin, yv, xMax, yv);

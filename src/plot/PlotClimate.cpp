@@ -5,6 +5,8 @@
 
 #include "climate/ZoneMelt.h"
 #include "platform/basic/Convert.h"
+#include "platform/basic/Format.h"
+#include "platform/ui/Ui.h"
 
 #include <QPolygonF>
 #include <algorithm>
@@ -70,13 +72,19 @@ void DrawCutOffCurves(const MainState& main, PlotSurface& s, int type, int rowCo
     const int x0 = type == 20 ? 48 : 49, y0 = type == 20 ? 11 : 13;
     const int x1 = type == 20 ? 49 : 50, y1 = 13;
     double cut0 = 0, cut1 = 0;
+    // The deepest point of each curve and the points stored, for a curve whose snow cover
+    // never reaches 0 in the period.
+    double deepest0 = 0, deepest1 = 0;
+    int stored = 0;
     Try([&] {
         g::PlotRs.MoveFirst();
         Y(0, 1) = At(g::PlotRs, y0);
         Y(1, 1) = At(g::PlotRs, y1);
         int k = 1;
+        stored = 1;
         for (; !g::PlotRs.Eof() && k < points; g::PlotRs.MoveNext()) {
             ++k;
+            stored = k;
             X(0, k) = At(g::PlotRs, x0);
             Y(0, k) = At(g::PlotRs, y0);
             X(1, k) = At(g::PlotRs, x1);
@@ -86,24 +94,58 @@ void DrawCutOffCurves(const MainState& main, PlotSurface& s, int type, int rowCo
                 X(0, k) = std::max(X(0, k), X(0, k - 1));
                 X(1, k) = std::max(X(1, k), X(1, k - 1));
             }
+            deepest0 = std::max(deepest0, double(X(0, k)));
+            deepest1 = std::max(deepest1, double(X(1, k)));
+            // The cut-off depth is the curve's own depth on that day, which type 22 has
+            // kept from decreasing, so the axis reaches the end of the curve drawn.
             if (Y(0, k) == 0 && X(0, 0) == 0) {
                 X(0, 0) = float(k);
-                cut0 = At(g::PlotRs, x0);
+                cut0 = X(0, k);
             }
             if (Y(1, k) == 0 && X(1, 0) == 0) {
                 X(1, 0) = float(k);
-                cut1 = At(g::PlotRs, x1);
+                cut1 = X(1, k);
             }
             if (X(0, 0) != 0 && X(1, 0) != 0)
                 break;
         }
     });
+    // A curve whose snow cover never reaches 0 (snow left at the end of the period, as on a
+    // glacier) is still a curve: it is drawn to its deepest point, all its points counted.
+    if (X(0, 0) == 0 && stored > 1) {
+        X(0, 0) = float(stored);
+        cut0 = deepest0;
+    }
+    if (X(1, 0) == 0 && stored > 1) {
+        X(1, 0) = float(stored);
+        cut1 = deepest1;
+    }
     if (type == 20)
         g::PlotLimits[1] = float(std::max(cut0, cut1));
     else
         g::PlotLimits[1] = std::max({g::PlotLimits[1], float(cut0), float(cut1)});
     g::AxisTitleY = QStringLiteral("S");
     g::AxisTitleX = FirstFour(5);
+    if (!(g::PlotLimits[1] > 0)) {
+        // No curve has any depth: say why, then show the axes over a nominal depth of one
+        // unit (the resize redraw shows the same).
+        const Date from = g::ClimateStep == 6 ? g::SummerStart : g::StepStartDate;
+        const QString zone = s.ZoneItemText(g::PlotZone);
+        auto day = [](Date d) { return Format(Variant(d), QStringLiteral("mm/dd/yyyy")); };
+        QString why;
+        if (stored == 0)
+            why = zone + QStringLiteral(" has no results from ") + day(from) + QStringLiteral(" to ") +
+                  day(g::StepEndDate) + QStringLiteral(", so there is no depletion curve to plot.");
+        else if (Y(0, 1) == 0 && Y(1, 1) == 0)
+            why = zone + QStringLiteral(" has no snow cover on ") + day(from) +
+                  QStringLiteral(", the first day plotted, so it has no depletion curve to plot.");
+        else
+            why = zone + QStringLiteral(": no snow melted while the zone was snow-covered from ") + day(from) +
+                  QStringLiteral(" to ") + day(g::StepEndDate) +
+                  QStringLiteral(", so its depletion curves stay at depth 0 and there is no curve to plot.");
+        MsgBox(why, mb::Information, QStringLiteral("No depletion curve"));
+        g::PlotLimits[1] = 1;
+    }
     Axes(main, s, 0);
     Draw_Plot_Lines(s, g::PlotX, g::PlotY, 0);
 }

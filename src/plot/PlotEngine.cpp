@@ -357,8 +357,10 @@ void DrawComponents(const MainState& main, PlotSurface& s, int rowCount, std::op
             area << QPointF(g::PlotX(i - 1, p), g::PlotY(i - 1, p));
         for (int p = n; p >= 1; --p)
             area << QPointF(g::PlotX(i - 1, p), i == 1 ? 0.0 : double(g::PlotY(i - 2, p)));
-        c.FillStyle = g::LineAttributes[static_cast<size_t>(i)][3];
-        c.FillColor = g::LineAttributes[static_cast<size_t>(i)][1];
+        // Area i lies below series i - 1 and takes that series' colour and fill style, the
+        // ones its legend entry shows.
+        c.FillStyle = g::LineAttributes[static_cast<size_t>(i - 1)][3];
+        c.FillColor = g::LineAttributes[static_cast<size_t>(i - 1)][1];
         c.FillPolygon(area, x0, y0, x1, y1);
     }
     c.FillStyle = 1;

@@ -4,7 +4,9 @@
 #include "platform/basic/Format.h"
 #include "platform/ui/Ui.h"
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace dv::plot {
 
@@ -29,6 +31,49 @@ QString& Label(size_t i)
 }
 
 QString F2(double v) { return Format(Variant(v), QStringLiteral("##.##")); }
+
+// The part of the segment a-b inside the rectangle (edges included), by cutting it at the
+// edges it crosses; false when no part of it lies inside.
+bool ClipToArea(double& ax, double& ay, double& bx, double& by, double xMin, double xMax, double yMin,
+                double yMax)
+{
+    double t0 = 0, t1 = 1;
+    const double dx = bx - ax, dy = by - ay;
+    // One edge: p * t <= q keeps the inside.
+    auto edge = [&](double p, double q) {
+        if (p == 0)
+            return q >= 0;
+        const double t = q / p;
+        if (p < 0) {
+            if (t > t1)
+                return false;
+            t0 = std::max(t0, t);
+        } else {
+            if (t < t0)
+                return false;
+            t1 = std::min(t1, t);
+        }
+        return true;
+    };
+    if (!edge(-dx, ax - xMin) || !edge(dx, xMax - ax) || !edge(-dy, ay - yMin) || !edge(dy, yMax - ay))
+        return false;
+    const double x0 = ax, y0 = ay;
+    if (t1 < 1) {
+        bx = x0 + t1 * dx;
+        by = y0 + t1 * dy;
+    }
+    if (t0 > 0) {
+        ax = x0 + t0 * dx;
+        ay = y0 + t0 * dy;
+    }
+    // Cut points land on the edge itself, not a rounding off it.
+    auto onEdge = [](double& v, double lo, double hi) { v = std::clamp(v, lo, hi); };
+    onEdge(ax, xMin, xMax);
+    onEdge(bx, xMin, xMax);
+    onEdge(ay, yMin, yMax);
+    onEdge(by, yMin, yMax);
+    return true;
+}
 
 }  // namespace
 
@@ -73,7 +118,10 @@ void Draw_Plot_Lines(PlotSurface& surface, const g::SingleMatrix& X, const g::Si
     LegendFrame& legend = surface.Legend();
     const int type = g::PlotType;
     const double xMin = g::PlotLimits[0], xMax = g::PlotLimits[1];
-    const double yMin = g::PlotLimits[2], yMax = g::PlotLimits[3];
+    double yMin = g::PlotLimits[2], yMax = g::PlotLimits[3];
+    // A constant series lies inside the range its axes were padded to.
+    if (yMin == yMax && std::isfinite(yMin))
+        std::tie(yMin, yMax) = LevelRange(yMin);
     const double lineH = c.TextHeight(QStringLiteral("X"));
     auto px = [&](double d) { return std::abs(c.ScaleXToPixels(d)); };
     auto py = [&](double d) { return std::abs(c.ScaleYToPixels(d)); };
@@ -178,19 +226,36 @@ void Draw_Plot_Lines(PlotSurface& surface, const g::SingleMatrix& X, const g::Si
             }
             c.ForeColor = colour;
             c.DrawStyle = style;
-            // 6. A dot at the first point, whatever its y.
-            c.DrawWidth = 1;
-            if (drawable)
-                c.PSet(X(s, p), Y(s, p), colour);
+            auto inside = [&](double x, double y) { return x >= xMin && x <= xMax && y >= yMin && y <= yMax; };
+            auto dot = [&](double x, double y) {
+                c.DrawWidth = 1;
+                c.PSet(x, y, colour);
+                c.DrawWidth = std::max(1, width);
+            };
+            // The part of a segment inside the plotted area: a line that leaves it is cut at
+            // the edge and comes back in at the edge, never dropped.
+            auto segment = [&](double ax, double ay, double bx, double by) {
+                if (ClipToArea(ax, ay, bx, by, xMin, xMax, yMin, yMax) && (ax != bx || ay != by))
+                    c.Line(ax, ay, bx, by, colour);
+            };
+            // 6. A dot at the first point inside the plotted area.
+            if (drawable && inside(X(s, p), Y(s, p)))
+                dot(X(s, p), Y(s, p));
             c.DrawWidth = std::max(1, width);
-            double prevY = Y(s, p), prevX = 0, zeroX = 0;
-            bool gap = false;
+            // The point before the first, left of XMin: the line from it comes in at the edge.
+            bool hasPrev = p > 1;
+            double prevPX = hasPrev ? double(X(s, p - 1)) : 0, prevPY = hasPrev ? double(Y(s, p - 1)) : 0;
+            double prevX = 0, zeroX = 0, lastX = 0;
+            bool reachedZero = false;
             v = 0;
             // 7. Point loop.
             for (;;) {
                 const double x = X(s, p), y = Y(s, p);
-                if (x > xMax)
+                if (x > xMax) {
+                    if (drawable && hasPrev)
+                        segment(prevPX, prevPY, x, y);  // cut at the right edge
                     break;
+                }
                 if (x + 0.0001 < prevX) {
                     if (mode == 23) {
                         v = Y(s, 1);
@@ -199,40 +264,34 @@ void Draw_Plot_Lines(PlotSurface& surface, const g::SingleMatrix& X, const g::Si
                     break;
                 }
                 prevX = x;
+                lastX = x;
                 v = y;
-                if (v == 0 && zeroX == 0)
+                if (v == 0 && !reachedZero) {
+                    reachedZero = true;
                     zeroX = x;
-                const bool outside = !drawable || x < xMin || x > xMax || y < yMin || y > yMax;
-                if (outside) {
-                    gap = true;
-                } else {
-                    if (gap) {
-                        gap = false;
-                        prevY = y;
-                        c.DrawWidth = 1;
-                        c.PSet(x, y, colour);
-                        c.DrawWidth = std::max(1, width);
-                    }
-                    if (y == 0 && prevY == 0) {
-                        c.DrawWidth = 1;
-                        c.PSet(x, y, colour);
-                        c.DrawWidth = std::max(1, width);
-                    } else {
-                        c.LineTo(x, y, colour);
-                    }
-                    prevY = y;
-                    if (g::ShowDataPoints) {
-                        const int fs = c.FillStyle;
-                        const int32_t fc = c.FillColor;
-                        c.FillStyle = 0;
-                        c.FillColor = colour;
-                        c.Circle(x, y, r, colour);
-                        c.FillStyle = fs;
-                        c.FillColor = fc;
-                        c.CurrentX = x;
-                        c.CurrentY = y;
-                    }
                 }
+                const bool in = drawable && inside(x, y);
+                if (drawable) {
+                    // Runs of zero values are dots on the zero line.
+                    if (in && y == 0 && (!hasPrev || prevPY == 0))
+                        dot(x, y);
+                    else if (hasPrev)
+                        segment(prevPX, prevPY, x, y);
+                }
+                if (in && g::ShowDataPoints) {
+                    const int fs = c.FillStyle;
+                    const int32_t fc = c.FillColor;
+                    c.FillStyle = 0;
+                    c.FillColor = colour;
+                    c.Circle(x, y, r, colour);
+                    c.FillStyle = fs;
+                    c.FillColor = fc;
+                }
+                c.CurrentX = x;
+                c.CurrentY = y;
+                hasPrev = true;
+                prevPX = x;
+                prevPY = y;
                 ++p;
                 if (p > n || X(s, p - 1) == xMax)
                     break;
@@ -261,8 +320,13 @@ void Draw_Plot_Lines(PlotSurface& surface, const g::SingleMatrix& X, const g::Si
             case 14:
             case 20:
             case 22:
-                suffix = QStringLiteral(" (") + F2(zeroX) + QStringLiteral(" ") +
-                         g::AxisTitleX.mid(2, 2) + QStringLiteral(" at S=0)");
+                if (reachedZero || v == 0)
+                    suffix = QStringLiteral(" (") + F2(zeroX) + QStringLiteral(" ") + g::AxisTitleX.mid(2, 2) +
+                             QStringLiteral(" at S=0)");
+                else  // snow left at the end: where the curve ends instead
+                    suffix = QStringLiteral(" (S=") + QString::number(std::round(v * 100) / 100) +
+                             QStringLiteral(" at ") + F2(lastX) + QStringLiteral(" ") + g::AxisTitleX.mid(2, 2) +
+                             QStringLiteral(")");
                 break;
             case 21: suffix = QStringLiteral(" (") + F2(v) + QStringLiteral(")"); break;
             case 19: suffix = QStringLiteral(" (before/after---)"); break;

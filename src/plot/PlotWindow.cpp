@@ -247,9 +247,13 @@ void PlotWindowModel::Print()
             Redraw();
             return;
         }
-        printer.DrawImage(0, 0, printWidth, printHeight, surface.picture.Image());
+        // Compressed by one factor both ways, so the plot keeps its proportions (text and
+        // all), and centred in the printable area.
+        const double f = std::min(printWidth / w, printHeight / h);
+        printer.DrawImage((printWidth - w * f) / 2, (printHeight - h * f) / 2, w * f, h * f,
+                          surface.picture.Image());
     } else {
-        printer.DrawImage(0, 0, w, h, surface.picture.Image());
+        printer.DrawImage((printWidth - w) / 2, (printHeight - h) / 2, w, h, surface.picture.Image());
     }
     printer.NewPage();
     printer.EndDoc();

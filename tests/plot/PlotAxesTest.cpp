@@ -187,23 +187,39 @@ TEST_F(AxesTest, FebruaryOfTheFirstFebruaryOnOrAfterTheLeftLimit)
     }
 }
 
-TEST_F(AxesTest, YTicksStartAtTheMinimumAndStepByTheTable)
+TEST_F(AxesTest, YTicksFallOnMultiplesOfTheStepAndEachLabelStatesItsTick)
 {
-    Axes(0, 100, 3.5, 13.5);
-    EXPECT_EQ(YTicks(), (std::vector<double>{3.5, 4.5, 5.5, 6.5, 7.5, 8.5, 9.5, 10.5, 11.5, 12.5, 13.5}));
-    EXPECT_TRUE(Texts().contains(QStringLiteral("4  ")));  // 3.5 in "#####0  "
-    surface.picture.ClearOps();
-    Axes(0, 100, 3.5, 9.5);  // exactly 12 intervals of 0.5
-    EXPECT_EQ(YTicks().size(), 13u);
-    surface.picture.ClearOps();
-    Axes(0, 100, 0, 0.05);
-    EXPECT_EQ(YTicks().size(), 6u);
-    EXPECT_TRUE(Texts().contains(QStringLiteral(".05  ")));
-    EXPECT_TRUE(Texts().contains(QStringLiteral(".0  ")));
-    surface.picture.ClearOps();
-    Axes(0, 100, 0, 121);
-    EXPECT_EQ(YTicks().size(), 7u);  // step 20
-    EXPECT_TRUE(Texts().contains(QStringLiteral("120  ")));
+    // The lower limit is no multiple of the step (a zoom's edge): the ticks start at the
+    // first multiple above it, and each label, in its format, is the value at its tick.
+    struct Case {
+        double yMin, yMax;
+        std::vector<double> ticks;
+        QStringList labels;
+    } cases[] = {
+        {3.5, 13.5, {4, 5, 6, 7, 8, 9, 10, 11, 12, 13}, {"4  ", "5  ", "6  ", "7  ", "8  ", "9  ", "10  ", "11  ", "12  ", "13  "}},
+        {0.21, 10, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {"1  ", "2  ", "3  ", "4  ", "5  ", "6  ", "7  ", "8  ", "9  ", "10  "}},
+        {2.03, 6, {2.5, 3, 3.5, 4, 4.5, 5, 5.5, 6}, {"2.5  ", "3.0  ", "3.5  ", "4.0  ", "4.5  ", "5.0  ", "5.5  ", "6.0  "}},
+        {-7.3, 4.2, {-7, -6, -5, -4, -3, -2, -1, 0, 1, 2, 3, 4}, {"-7  ", "-6  ", "-5  ", "-4  ", "-3  ", "-2  ", "-1  ", "0  ", "1  ", "2  ", "3  ", "4  "}},
+        {0, 0.05, {0, 0.01, 0.02, 0.03, 0.04, 0.05}, {".0  ", ".01  ", ".02  ", ".03  ", ".04  ", ".05  "}},
+        {0, 121, {0, 20, 40, 60, 80, 100, 120}, {"0  ", "20  ", "40  ", "60  ", "80  ", "100  ", "120  "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.yMin);
+        surface.picture.ClearOps();
+        Axes(0, 100, c.yMin, c.yMax);
+        const std::vector<double> ticks = YTicks();
+        ASSERT_EQ(ticks.size(), c.ticks.size());
+        for (size_t i = 0; i < ticks.size(); ++i)
+            EXPECT_NEAR(ticks[i], c.ticks[i], 1e-9);
+        // The labels left of the y axis, bottom to top: each level with its tick.
+        const double lineOf0 = surface.picture.TextHeight(QStringLiteral("0"));
+        QStringList labels;
+        for (const CanvasOp& op : Ops(CanvasOp::Text))
+            for (double t : ticks)
+                if (std::abs(op.y1 - (t + lineOf0 / 2)) < 1e-9 && op.x1 < lim[0])
+                    labels << op.text;
+        EXPECT_EQ(labels, c.labels);
+    }
 }
 
 TEST_F(AxesTest, TopTickIsKeptWhenASingleLimitLiesJustBelowItsDecimalValue)
@@ -253,13 +269,24 @@ TEST_F(AxesTest, GridModesAndAxisModes)
     }
 }
 
-TEST_F(AxesTest, EmptyYRangeDrawsTheTitleOnlyWithoutMessage)
+TEST_F(AxesTest, ConstantSeriesGetsARangePaddedAroundItsValueWithAxesAndLabels)
 {
-    Axes(100, 200, 5, 5);
-    EXPECT_TRUE(ui.prompts().empty());
-    EXPECT_TRUE(Texts().contains(QStringLiteral("Snow-covered Area (S)")));
-    EXPECT_TRUE(YTicks().empty());
-    EXPECT_TRUE(XTicks().empty());
+    struct Case {
+        double level, yMin, yMax;
+        const char* label;  // a label near the level
+    } cases[] = {{5, 2.5, 7.5, "5.0  "}, {0.75, 0.25, 1.25, ".7  "}, {0, -0.5, 0.5, ".0  "}, {-208, -312, -104, "-200  "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        surface.picture.ClearOps();
+        Axes(100, 200, c.level, c.level);
+        EXPECT_TRUE(ui.prompts().empty());
+        EXPECT_FLOAT_EQ(lim[2], float(c.yMin));
+        EXPECT_FLOAT_EQ(lim[3], float(c.yMax));
+        EXPECT_GE(YTicks().size(), 5u);
+        EXPECT_FALSE(XTicks().empty());
+        EXPECT_TRUE(Texts().contains(QString::fromLatin1(c.label)));
+        EXPECT_TRUE(Texts().contains(g::AxisTitleY));
+    }
 }
 
 TEST_F(AxesTest, HugeTypedMaximumEndsWithCappedTicks)

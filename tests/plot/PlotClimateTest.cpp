@@ -4,12 +4,15 @@
 // pictures of all six written as PNGs for a person to look at.
 #include "plot/PlotFixture.h"
 
+#include "climate/ClimateRun.h"
+#include "db/Schema.h"
 #include "platform/basic/Colors.h"
 #include "platform/basic/Convert.h"
 #include "plot/PlotWindow.h"
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 
 namespace dv::test {
 namespace {
@@ -35,6 +38,107 @@ public:
                       {Variant(values[i]), Variant(int16_t(zone)), Variant(Date(g::StepStartDate.serial + double(i)))});
     }
 };
+
+// A climate-change run of six steps, through the run window's logic, on a small basin with
+// a warming scenario: SimResults then holds what the climate plots read for every zone.
+class SixStepClimateTest : public PlotTest {
+public:
+    // `change` edits the daily data (given the summer's first day) before the run.
+    void RunSixSteps(int zones, int days, int winterDays,
+                     const std::function<void(db::Database&, Date)>& change = {})
+    {
+        MakeRun(zones, DateSerial(2003, 3, 1), days);
+        const Date first = g::SimPeriodStart, winterEnd(first.serial + winterDays - 1);
+        {
+            db::Database d = db::Database::Open(g::WorkDB);
+            if (change)
+                change(d, Date(winterEnd.serial + 1));
+            d.CreateTable(QStringLiteral("Warm +2"), schema::ScenarioTableFields());
+            d.Execute(QStringLiteral("INSERT INTO [Warm +2] VALUES (1, ?, ?, 0, 2, 0)"),
+                      {Variant(first), Variant(g::SimPeriodEnd)});
+            d.Execute(QStringLiteral("INSERT INTO ClimateScenarioIndex VALUES (?, ?, ?, ?, 'c')"),
+                      {Variant(main.lblSimName), Variant(QStringLiteral("Warm +2")), Variant(winterEnd), Variant(first)});
+        }
+        ui.acceptAll();
+        ClimateRun run(main, stats);
+        run.Load();
+        run.ChooseScenario(QStringLiteral("Warm +2"));
+        for (int step = 0; step < 6; ++step) {
+            if (step == 4)  // the winter adjustment asks for each zone's change: accepted
+                for (int z = 1; z <= zones; ++z)
+                    ui.type(QString());
+            ASSERT_TRUE(run.RunStep(step)) << "step " << step + 1;
+        }
+        run.Done();
+        run.Closing();
+        ui.clear();
+        ASSERT_EQ(g::ClimateStep, 6);
+    }
+    ClimateRunModel stats;
+};
+
+TEST_F(SixStepClimateTest, CutOffCurvesOfEveryZoneAreDrawnOrSayWhyNot)
+{
+    // Four zones after a six-step run: A and B lose their snow in the summer; C has none
+    // left when the summer starts; D keeps 5 % (a glacier) to the end of the period. The
+    // pictures are written into plots/ as PNGs.
+    RunSixSteps(4, 240, 60, [](db::Database& d, Date summer) {
+        d.Execute(QStringLiteral("UPDATE PhysicalData SET SCA = 0 WHERE Zone = 3 AND Date >= ?"), {Variant(summer)});
+        d.Execute(QStringLiteral("UPDATE PhysicalData SET SCA = 0.05 WHERE Zone = 4 AND SCA < 0.05"));
+    });
+    const QString summer = QStringLiteral("04/30/2003");
+    ASSERT_EQ(g::SummerStart.serial, DateSerial(2003, 4, 30).serial);
+    auto deepest = [&](const char* field, int zone) {
+        return Scalar(QStringLiteral("SELECT Max(%1) FROM SimResults WHERE Zone = ? AND Date >= ?").arg(QLatin1String(field)),
+                      {Variant(int16_t(zone)), Variant(g::SummerStart)});
+    };
+    for (int type : {20, 22}) {
+        for (int zone = 1; zone <= 4; ++zone) {
+            SCOPED_TRACE(type * 10 + zone);
+            ui.clear();
+            surface->picture.StartRecording();
+            Draw(type, zone);
+            // For a person to look at: plots/type20-zone1.png ...
+            QDir().mkpath(QStringLiteral("plots"));
+            plot::Draw_Legend_Box(*surface);
+            surface->picture.Image().save(QStringLiteral("plots/type%1-zone%2.png").arg(type).arg(zone));
+            const QString first = g::PlotLabels[5], second = g::PlotLabels[6];
+            if (zone == 3) {
+                ASSERT_EQ(ui.prompts().size(), 1u);
+                EXPECT_EQ(ui.prompts()[0].prompt, QStringLiteral("Zone C has no snow cover on ") + summer +
+                                                      QStringLiteral(", the first day plotted, so it has no "
+                                                                     "depletion curve to plot."));
+                EXPECT_EQ(ui.prompts()[0].title, QStringLiteral("No depletion curve"));
+                EXPECT_EQ(ui.prompts()[0].buttons, mb::Information);
+                continue;
+            }
+            EXPECT_TRUE(ui.prompts().empty()) << qPrintable(ui.prompts().empty() ? QString() : ui.prompts()[0].prompt);
+            EXPECT_GT(g::PlotLimits[1], 10);
+            EXPECT_FALSE(first.contains(QStringLiteral("(none)"))) << qPrintable(first);
+            EXPECT_FALSE(second.contains(QStringLiteral("(none)"))) << qPrintable(second);
+            // The curves are drawn: lines in the colours of both series.
+            int lines0 = 0, lines1 = 0;
+            for (const CanvasOp& op : surface->picture.Ops())
+                if (op.kind == CanvasOp::Line && op.x1 != op.x2) {
+                    lines0 += op.color == g::LineAttributes[0][1];
+                    lines1 += op.color == g::LineAttributes[1][1];
+                }
+            EXPECT_GT(lines0, 10);
+            EXPECT_GT(lines1, 10);
+            if (zone == 4) {
+                // Snow left at the end: drawn to the deepest point, the legend says where the
+                // present curve ends.
+                const double depth = deepest(type == 20 ? "MDCexclWA" : "MDCexclWAnew", 4);
+                EXPECT_NEAR(g::PlotLimits[1], std::max(depth, deepest(type == 20 ? "MDCexcl" : "MDCexclWA", 4)), 1e-3);
+                if (type == 20) {
+                    EXPECT_TRUE(first.contains(QStringLiteral("(S=0.05 at "))) << qPrintable(first);
+                }
+            } else {
+                EXPECT_TRUE(first.endsWith(QStringLiteral(" cm at S=0)"))) << qPrintable(first);
+            }
+        }
+    }
+}
 
 TEST_F(ClimatePlotTest, RunoffOfBothClimates)
 {
@@ -229,10 +333,15 @@ TEST_F(ClimatePlotTest, NoSnowLeftAtTheSummerStartFillsNoSummerArea)
     g::LineAttributes[5][1] = RGB(1, 2, 3);
     Draw(23, 1);
     EXPECT_EQ(g::PlotY(0, 1), 0.0f);
-    const QImage& img = surface->picture.Image();
+    // The summer curve lies on the zero line; nothing of its colour above or below it.
+    const Canvas& c = surface->picture;
+    const QImage& img = c.Image();
+    const int zero = PixelRound(c.ToPxY(0));
     for (int y = 0; y < img.height(); y += 2)
         for (int x = 0; x < img.width(); x += 2)
-            ASSERT_NE(CanvasColorLong(QColor(img.pixel(x, y))), RGB(1, 2, 3));
+            if (std::abs(y - zero) > 1) {
+                ASSERT_NE(CanvasColorLong(QColor(img.pixel(x, y))), RGB(1, 2, 3)) << x << "," << y;
+            }
     EXPECT_EQ(g::FillSeeds[1][1], -1);  // an empty winter: no areas
 }
 

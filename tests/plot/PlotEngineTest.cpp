@@ -55,7 +55,6 @@ TEST_F(EngineTest, CatalogueTypesReadTheirRowsAndNameTheirSeries)
         {2, true, "SCA", "PhysicalData", {"Zone A", "Zone B", "Zone C"}, 0, 0},
         {4, true, "ZoneDD", "SimResults", {"Zone A", "Zone B", "Zone C"}, 0, 0},
         {5, false, "Precip", "PhysicalData", {"Zone B"}, 0, 0},
-        {6, true, "Tcrit", "Sim1", {"Zone A", "Zone B", "Zone C"}, 0, 0},
         {7, true, "", "Sim1", {"Zone A", "Zone B", "Zone C"}, 0, 50},
         {9, false, "", "Sim1", {"Zone B"}, 0, 1},
         {12, true, "", "Sim1", {"Zone A", "Zone B", "Zone C"}, 0, 1},
@@ -84,6 +83,39 @@ TEST_F(EngineTest, CatalogueTypesReadTheirRowsAndNameTheirSeries)
             EXPECT_FLOAT_EQ(g::PlotLimits[3], c.yMax);
         }
         EXPECT_FALSE(surface->stats.visible);
+    }
+}
+
+TEST_F(EngineTest, ConstantSeriesIsALevelLineOnAnAxisPaddedAroundIt)
+{
+    // The fixture's critical temperature is 0.75 and its lapse rate 0.65 on every day.
+    MakeRun();
+    struct Case {
+        int type;
+        double level, yMin, yMax;
+    } cases[] = {{6, 0.75, 0.25, 1.25}, {8, 0.65, 0.15, 1.15}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.type);
+        surface->picture.StartRecording();
+        Draw(k.type, 1);
+        EXPECT_TRUE(ui.prompts().empty());
+        EXPECT_FLOAT_EQ(g::PlotLimits[2], float(k.yMin));
+        EXPECT_FLOAT_EQ(g::PlotLimits[3], float(k.yMax));
+        int ticks = 0;
+        double levelFrom = 1e300, levelTo = -1e300;
+        for (const CanvasOp& op : surface->picture.Ops()) {
+            ticks += op.kind == CanvasOp::Line && op.color == QBColor(6);
+            if (op.kind == CanvasOp::Line && op.color == g::LineAttributes[0][1] && op.y1 == float(k.level) &&
+                op.y2 == float(k.level)) {
+                levelFrom = std::min(levelFrom, op.x1);
+                levelTo = std::max(levelTo, op.x2);
+            }
+        }
+        EXPECT_GE(ticks, 5);
+        // The level line runs over the whole period.
+        EXPECT_DOUBLE_EQ(levelFrom, g::StepStartDate.serial);
+        EXPECT_DOUBLE_EQ(levelTo, g::StepEndDate.serial);
+        EXPECT_TRUE(surface->legend.rows[0].visible);
     }
 }
 
@@ -189,9 +221,10 @@ TEST_F(EngineTest, SnowDepletionStopsWhenTheCoverIsGone)
 TEST_F(EngineTest, RunoffComponentsStackFillAndStayInsideThePlot)
 {
     MakeRun();
-    g::LineAttributes[1][1] = RGB(0, 200, 0);
-    g::LineAttributes[2][1] = RGB(0, 0, 200);
-    g::LineAttributes[3][1] = RGB(200, 200, 0);
+    for (int i = 0; i <= 3; ++i) {
+        g::LineAttributes[size_t(i)][1] = RGB(50 * i, 200 - 40 * i, 40 + 50 * i);
+        g::LineAttributes[size_t(i)][3] = 0;  // solid fills
+    }
     Draw(16, 1);
     EXPECT_TRUE(ui.prompts().empty());
     const double top = Agg("Sum(ZonalMelt) + Sum(NewMelt * SCA) + Sum(M1S) + Sum(Cpr)", "SimResults", 1);
@@ -203,7 +236,10 @@ TEST_F(EngineTest, RunoffComponentsStackFillAndStayInsideThePlot)
         SCOPED_TRACE(i);
         const auto& seed = g::FillSeeds[static_cast<size_t>(i)];
         ASSERT_GT(seed[1], -1);
-        EXPECT_EQ(CanvasColorLong(QColor(c.Image().pixel(seed[0] - 2, seed[1]))), g::LineAttributes[i][1]);
+        // Each area in the colour of its legend entry: below Initial Snow, New Snow, P(rain).
+        const plot::LegendRow& entry = surface->legend.rows[size_t(i - 1)];
+        EXPECT_EQ(CanvasColorLong(QColor(c.Image().pixel(seed[0] - 2, seed[1]))), entry.lineColor);
+        EXPECT_EQ(entry.textColor, entry.lineColor);
     }
     // Typed limits below the top of the stack cut the curves: the fills stay in the plot.
     g::UserLimitsSet = true;
@@ -214,7 +250,7 @@ TEST_F(EngineTest, RunoffComponentsStackFillAndStayInsideThePlot)
     for (int y = 0; y < c.HeightPx(); ++y)
         for (int x = 0; x < c.WidthPx(); ++x) {
             const int32_t px = CanvasColorLong(QColor(c.Image().pixel(x, y)));
-            if (px == g::LineAttributes[1][1] || px == g::LineAttributes[2][1] || px == g::LineAttributes[3][1]) {
+            if (px == g::LineAttributes[0][1] || px == g::LineAttributes[1][1] || px == g::LineAttributes[2][1]) {
                 ASSERT_GE(y, plotTop);
                 ASSERT_LE(x, plotRight + 1);
             }

@@ -2,6 +2,8 @@
 // ends), markers, the legend captions with their values, and the legend's size.
 #include "plot/PlotFixture.h"
 
+#include "platform/basic/Colors.h"
+
 #include <tuple>
 
 namespace dv::test {
@@ -77,8 +79,17 @@ TEST_F(LinesTest, PointSequencesDrawLinesDotsAndGaps)
     } cases[] = {
         {"starts left of XMin", {{0, 1}, {1, 2}, {2, 3}, {3, 4}}, 0, {{1, 2, 2, 3}, {2, 3, 3, 4}}, {{1, 2}}},
         {"point at XMax is the last", {{8, 1}, {9, 2}, {10, 3}, {11, 4}}, 0, {{8, 1, 9, 2}, {9, 2, 10, 3}}, {{8, 1}}},
-        {"excursion above YMax", {{1, 1}, {2, 2}, {3, 20}, {4, 3}, {5, 4}}, 0, {{1, 1, 2, 2}, {4, 3, 5, 4}},
-         {{1, 1}, {4, 3}}},
+        {"excursion above YMax is cut at the edge",
+         {{1, 1}, {2, 2}, {3, 20}, {4, 3}, {5, 4}},
+         0,
+         {{1, 1, 2, 2}, {2, 2, 2 + 8.0 / 18, 10}, {3 + 10.0 / 17, 10, 4, 3}, {4, 3, 5, 4}},
+         {{1, 1}}},
+        {"crossing XMax is cut at the edge", {{8, 2}, {9, 4}, {11, 8}}, 0, {{8, 2, 9, 4}, {9, 4, 10, 6}}, {{8, 2}}},
+        {"coming in from left of XMin and from below YMin",
+         {{0, 2}, {2, 4}, {3, -2}, {4, 2}},
+         0,
+         {{1, 3, 2, 4}, {2, 4, 2 + 4.0 / 6, 0}, {3.5, 0, 4, 2}},
+         {{2, 4}}},
         {"zero runs are dots", {{1, 0}, {2, 0}, {3, 0}, {4, 5}, {5, 0}}, 0, {{3, 0, 4, 5}, {4, 5, 5, 0}},
          {{1, 0}, {1, 0}, {2, 0}, {3, 0}}},
         {"shorter than the arrays", {{1, 1}, {2, 2}, {3, 3}}, 6, {{1, 1, 2, 2}, {2, 2, 3, 3}}, {{1, 1}}},
@@ -88,13 +99,47 @@ TEST_F(LinesTest, PointSequencesDrawLinesDotsAndGaps)
         Load({c.points}, c.size);
         surface.picture.ClearOps();
         Draw();
-        EXPECT_EQ(Segments(), c.segments);
+        const std::vector<Segment> drawn = Segments();
+        ASSERT_EQ(drawn.size(), c.segments.size());
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            EXPECT_NEAR(std::get<0>(drawn[i]), std::get<0>(c.segments[i]), 1e-5) << i;
+            EXPECT_NEAR(std::get<1>(drawn[i]), std::get<1>(c.segments[i]), 1e-5) << i;
+            EXPECT_NEAR(std::get<2>(drawn[i]), std::get<2>(c.segments[i]), 1e-5) << i;
+            EXPECT_NEAR(std::get<3>(drawn[i]), std::get<3>(c.segments[i]), 1e-5) << i;
+        }
         EXPECT_EQ(Dots(), c.dots);
         EXPECT_TRUE(surface.legend.rows[0].visible);
         EXPECT_EQ(surface.picture.DrawStyle, 0);
         EXPECT_EQ(surface.picture.FillStyle, 1);
     }
     EXPECT_TRUE(ui.prompts().empty());
+}
+
+TEST_F(LinesTest, PeakAboveTheZoomIsCutAtTheTopEdgeInPixels)
+{
+    // A 6.47 peak in a window up to 6: the two segments that touch it reach the top edge.
+    g::PlotLimits = {1, 10, 2.03f, 6};
+    plot::Draw_Plot_Axes(main, surface, g::PlotLimits[0], g::PlotLimits[1], g::PlotLimits[2], g::PlotLimits[3], 0);
+    g::LineAttributes[0][1] = RGB(200, 0, 100);
+    g::LineAttributes[0][2] = 1;
+    Load({{{3, 4}, {4, 6.47}, {5, 3}}});
+    Draw();
+    const Canvas& c = surface.picture;
+    const int top = PixelRound(c.ToPxY(6));
+    auto coloured = [&](double x, int py) {
+        const int px = PixelRound(c.ToPxX(x));
+        for (int dx = -1; dx <= 1; ++dx)
+            if (CanvasColorLong(QColor(c.Image().pixel(px + dx, py))) == g::LineAttributes[0][1])
+                return true;
+        return false;
+    };
+    // The crossings: 3 + 2 / 2.47 going up, 4 + 0.47 / 3.47 coming down.
+    EXPECT_TRUE(coloured(3 + 2 / 2.47, top));
+    EXPECT_TRUE(coloured(4 + 0.47 / 3.47, top));
+    // Nothing of the peak above the edge.
+    for (int py = 0; py < top; ++py)
+        for (int px = PixelRound(c.ToPxX(3)); px <= PixelRound(c.ToPxX(5)); ++px)
+            ASSERT_NE(CanvasColorLong(QColor(c.Image().pixel(px, py))), g::LineAttributes[0][1]) << px << "," << py;
 }
 
 TEST_F(LinesTest, SeriesWhollyLeftOfXMinEndsTheDrawingKeepingEarlierEntries)
@@ -137,6 +182,9 @@ TEST_F(LinesTest, LegendValuesByPlotType)
         {15, QStringLiteral(" (in)"), {}, {{1, 0.5}, {2, 0.5}}, QStringLiteral("Zone A (.5 in) ")},
         {14, QStringLiteral("S"), QStringLiteral(" (cm)"), {{1, 0.5}, {2, 0.3}, {7.5, 0}, {9, 0}},
          QStringLiteral("Zone A (7.5 cm at S=0)")},
+        // Snow left at the end of the curve: where it ends, never "(none)".
+        {20, QStringLiteral("S"), QStringLiteral(" (cm)"), {{1, 0.5}, {2, 0.3}, {7.5, 0.05}},
+         QStringLiteral("Zone A (S=0.05 at 7.5 cm)")},
         {5, QStringLiteral(" (cm)"), {}, {{1, 5}, {2, 6}}, QStringLiteral("Zone A")},
     };
     for (const Case& c : cases) {

@@ -4,6 +4,7 @@
 #include "plot/PlotFixture.h"
 
 #include "common/CommonDialogs.h"
+#include "platform/basic/Colors.h"
 #include "common/FileDialog.h"
 #include "platform/basic/Convert.h"
 #include "plot/LineAttributes.h"
@@ -265,6 +266,36 @@ TEST_F(WindowTest, ZoomSnapsToDaysNormalisesAndZoomOutRestores)
     EXPECT_EQ(g::PlotLimits, whole);
 }
 
+TEST_F(WindowTest, ZoomWithALowerEdgeOffTheStepLabelsEachTickWithItsValue)
+{
+    // The runoff plot zoomed to a window from 2.21 to 30: the step is 5, so the ticks are
+    // 5, 10 ... 30 and read so; before, they stood at 2.21, 7.21 ... and read 2, 7 ...
+    MakeRun();
+    Open();
+    model->ChoosePlot(1);
+    const double first = g::StepStartDate.serial;
+    model->surface.picture.StartRecording();
+    model->ZoomIn();
+    model->MouseDown(first + 20, 2.21);
+    model->MouseMove(first + 60, 30);
+    model->MouseUp(first + 60, 30);
+    ASSERT_FLOAT_EQ(g::PlotLimits[2], 2.21f);
+    const Canvas& c = model->surface.picture;
+    const double lineOf0 = c.TextHeight(QStringLiteral("0"));
+    std::vector<double> ticks;
+    for (const CanvasOp& op : c.Ops())
+        if (op.kind == CanvasOp::Line && op.color == QBColor(6))
+            ticks.push_back(op.y1);
+    EXPECT_EQ(ticks, (std::vector<double>{5, 10, 15, 20, 25, 30}));
+    QStringList labels;
+    for (const CanvasOp& op : c.Ops())
+        for (double t : ticks)
+            if (op.kind == CanvasOp::Text && std::abs(op.y1 - (t + lineOf0 / 2)) < 1e-9 && op.x1 < g::PlotLimits[0])
+                labels << op.text;
+    EXPECT_EQ(labels, (QStringList{"5  ", "10  ", "15  ", "20  ", "25  ", "30  "}));
+    EXPECT_TRUE(ui.prompts().empty());
+}
+
 TEST_F(WindowTest, GridCyclesInFourPressesAndDataPointsToggle)
 {
     MakeRun();
@@ -295,7 +326,7 @@ TEST_F(WindowTest, SaveAsWritesBitmapTextOrRunoffAndRedrawsFilledPlots)
     // After saving, the picture shows the filled areas again.
     const auto& seed = g::FillSeeds[1];
     EXPECT_EQ(CanvasColorLong(QColor(model->surface.picture.Image().pixel(seed[0] - 2, seed[1]))),
-              g::LineAttributes[1][1]);
+              model->surface.legend.rows[0].lineColor);
     EXPECT_EQ(ui.fileDialogs().back().title, QStringLiteral("Save a Dravik plot as ..."));
     EXPECT_EQ(ui.fileDialogs().back().filters.size(), 2u);  // no runoff export for this plot
 
@@ -313,7 +344,7 @@ TEST_F(WindowTest, SaveAsWritesBitmapTextOrRunoffAndRedrawsFilledPlots)
     EXPECT_TRUE(ui.prompts().size() == ui.fileDialogs().size());
 }
 
-TEST_F(WindowTest, PrintPaintsTheBoxesAndStretchesOnlyAfterOk)
+TEST_F(WindowTest, PrintPaintsTheBoxesAndCompressesKeepingTheProportionsOnlyAfterOk)
 {
     MakeRun();
     RecordingPrinterList printers;
@@ -337,10 +368,25 @@ TEST_F(WindowTest, PrintPaintsTheBoxesAndStretchesOnlyAfterOk)
     ui.print(ok).answer(mb::OK);
     model->Print();
     ASSERT_EQ(printer.Documents().size(), 1u);
+    // Compressed by one factor to the page's width (9360 / 12000 = 0.78), so it keeps its
+    // 800 x 560 proportions, and centred in the 9360 x 12960 printable area.
     const auto& item = printer.Documents()[0].pages.at(0).at(0);
     EXPECT_EQ(item.imageWidth, Width);
     EXPECT_DOUBLE_EQ(item.x2 - item.x, 9360);
-    EXPECT_DOUBLE_EQ(item.y2 - item.y, 12960);
+    EXPECT_DOUBLE_EQ(item.y2 - item.y, 6552);
+    EXPECT_DOUBLE_EQ((item.x2 - item.x) / (item.y2 - item.y), double(Width) / Height);
+    EXPECT_DOUBLE_EQ(item.x, 0);
+    EXPECT_DOUBLE_EQ(item.y, (12960 - 6552) / 2.0);
+    // A picture that fits prints at its own size, centred.
+    model->Resize(400, 300);
+    ui.print(ok);
+    model->Print();
+    ASSERT_EQ(printer.Documents().size(), 2u);
+    const auto& small = printer.Documents()[1].pages.at(0).at(0);
+    EXPECT_DOUBLE_EQ(small.x2 - small.x, 6000);
+    EXPECT_DOUBLE_EQ(small.y2 - small.y, 4500);
+    EXPECT_DOUBLE_EQ(small.x, (9360 - 6000) / 2.0);
+    EXPECT_DOUBLE_EQ(small.y, (12960 - 4500) / 2.0);
     EXPECT_TRUE(model->surface.legend.visible);  // the redraw shows the legend frame again
     setPrinters(previous);
 }
