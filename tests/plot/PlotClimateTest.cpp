@@ -80,8 +80,7 @@ public:
 TEST_F(SixStepClimateTest, CutOffCurvesOfEveryZoneAreDrawnOrSayWhyNot)
 {
     // Four zones after a six-step run: A and B lose their snow in the summer; C has none
-    // left when the summer starts; D keeps 5 % (a glacier) to the end of the period. The
-    // pictures are written into plots/ as PNGs.
+    // left when the summer starts; D keeps 5 % (a glacier) to the end of the period.
     RunSixSteps(4, 240, 60, [](db::Database& d, Date summer) {
         d.Execute(QStringLiteral("UPDATE PhysicalData SET SCA = 0 WHERE Zone = 3 AND Date >= ?"), {Variant(summer)});
         d.Execute(QStringLiteral("UPDATE PhysicalData SET SCA = 0.05 WHERE Zone = 4 AND SCA < 0.05"));
@@ -98,10 +97,6 @@ TEST_F(SixStepClimateTest, CutOffCurvesOfEveryZoneAreDrawnOrSayWhyNot)
             ui.clear();
             surface->picture.StartRecording();
             Draw(type, zone);
-            // For a person to look at: plots/type20-zone1.png ...
-            QDir().mkpath(QStringLiteral("plots"));
-            plot::Draw_Legend_Box(*surface);
-            surface->picture.Image().save(QStringLiteral("plots/type%1-zone%2.png").arg(type).arg(zone));
             const QString first = g::PlotLabels[5], second = g::PlotLabels[6];
             if (zone == 3) {
                 ASSERT_EQ(ui.prompts().size(), 1u);
