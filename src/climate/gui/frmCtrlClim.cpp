@@ -141,6 +141,7 @@ void frmCtrlClim::BuildControls(QDialog* w)
     vaSpread1 = new Spread(w);
     vaSpread1->SetGridModel(&summaryView_);
     vaSpread1->setMinimumHeight(120);  // the caption row takes two lines; less scrolls
+    vaSpread1->setMinimumWidth(440);   // the row names and the three 1500-twip columns
     connect(vaSpread1, &QTableView::clicked, this, [this](const QModelIndex& i) {
         Dispatch([this, i] { vaSpread1_Click(i.column() + 1, i.row() + 1); });
     });
