@@ -4,11 +4,15 @@
 #include "common/Globals.h"
 #include "db/Schema.h"
 #include "engine/BuildSimResults.h"
+#include "engine/ZoneVariables.h"
+#include "platform/basic/Format.h"
 #include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
 #include "platform/ui/Ui.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace dv {
@@ -181,7 +185,7 @@ void Normalize(db::Database& db, const EditRow& r, int firstZone, int lastZone, 
 
 }  // namespace
 
-int16_t Apply_CC_Scenario(db::Database& db, const QString& scenario)
+int16_t Apply_CC_Scenario(db::Database& db, const QString& scenario, const std::vector<int>& skipped)
 {
     try {
         std::vector<EditRow> rows;
@@ -209,7 +213,10 @@ int16_t Apply_CC_Scenario(db::Database& db, const QString& scenario)
                 rows.push_back(r);
             }
         }
-        for (const EditRow& r : rows) {
+        for (size_t number = 1; number <= rows.size(); ++number) {
+            const EditRow& r = rows[number - 1];
+            if (std::find(skipped.begin(), skipped.end(), int(number)) != skipped.end())
+                continue;
             if (r.action < climate::action::Add || r.action > climate::action::Normalize)
                 continue;
             if (ColumnsOf(r.variable).empty() || r.zones < 0 || r.zones > g::NumZones) {
@@ -243,9 +250,110 @@ int16_t Apply_CC_Scenario(db::Database& db, const QString& scenario)
     return 0;
 }
 
-void InstallScenarioApplication()
+void InstallScenarioApplication(std::vector<int> skipped)
 {
-    SetScenarioHook([](db::Database& db) { return Apply_CC_Scenario(db, g::ScenarioChoice); });
+    SetScenarioHook([skipped = std::move(skipped)](db::Database& db) {
+        return Apply_CC_Scenario(db, g::ScenarioChoice, skipped);
+    });
+}
+
+std::vector<IdleScenarioRow> ScenarioRowsThatCannotAct(db::Database& db, const QString& scenario,
+                                                       const MainState& main, Date start, Date end)
+{
+    using namespace climate;
+    // How the run reads its inputs; unknown when the simulation's row cannot be read, and
+    // then only the checks that need no such knowledge are made.
+    std::optional<zone::Settings> how;
+    try {
+        how = zone::ReadSettings(main, g::NumZones);
+    } catch (const VbError&) {
+    }
+    const auto zoneName = [](int z) {
+        return z == AllZones ? QStringLiteral("All zones")
+                             : QStringLiteral("zone ") + (z >= 1 && z <= 26 ? QString(QChar(64 + z)) : QString::number(z));
+    };
+    const auto day = [](Date d) { return Format(Variant(d), QStringLiteral("mm/dd/yyyy")); };
+    const QString period = day(start) + QStringLiteral(" to ") + day(end);
+    const QString lastZone = g::NumZones >= 1 ? zoneName(g::NumZones).mid(5) : QStringLiteral("A");
+
+    std::vector<IdleScenarioRow> idle;
+    db::Recordset rs = db.OpenRecordset(db::QuoteName(scenario), db::RecordsetType::Table);
+    for (int number = 1; !rs.Eof(); rs.MoveNext(), ++number) {
+        bool empty = false;
+        for (int f : {0, 1, 2, 3, 5})
+            empty = empty || rs.Value(f).isNull();
+        if (empty)
+            continue;
+        const int variable = CInt(rs.Value(0));
+        const Date first = CDate(rs.Value(1)), last = CDate(rs.Value(2));
+        const int action = CInt(rs.Value(3));
+        const int zones = CInt(rs.Value(5));
+        const bool knownVariable = variable >= var::MaxMinTemp && variable <= var::Precipitation;
+        const bool knownAction = action >= action::Add && action <= action::Normalize;
+        const QStringList actions = BaseActionItems + QStringList{NormalizeItem};
+        const QString what =
+            QStringLiteral("Row ") + QString::number(number) + QStringLiteral(" (") +
+            (knownVariable ? VariableItems[variable] : QStringLiteral("variable ") + QString::number(variable)) +
+            QStringLiteral(", ") +
+            (knownAction ? actions[action] : QStringLiteral("action ") + QString::number(action)) +
+            QStringLiteral(", ") + day(first) + QStringLiteral(" - ") + day(last) + QStringLiteral(", ") +
+            zoneName(zones) + QStringLiteral("): ");
+        const bool shift = action == action::ShiftBackward || action == action::ShiftForward;
+        QString why;
+        if (!knownAction) {
+            why = QStringLiteral("its edit action is not one the program knows; choose one from the list.");
+        } else if (!knownVariable) {
+            why = QStringLiteral("its variable is not one the program knows; choose one from the list.");
+        } else if (zones < 0 || zones > g::NumZones) {
+            why = QStringLiteral("the basin has zones A to ") + lastZone + QStringLiteral("; choose one of them or All.");
+        } else if (how && variable == var::AvgTemp && how->maxMin) {
+            why = QStringLiteral("the simulation uses maximum and minimum temperatures and never reads average "
+                                 "temperatures; choose \"M/M Temperature\".");
+        } else if (how && variable == var::MaxMinTemp && !how->maxMin) {
+            why = QStringLiteral("the simulation uses average temperatures and never reads maximum and minimum "
+                                 "temperatures; choose \"Average Temperature\".");
+        } else if (action == action::Normalize && variable == var::MaxMinTemp) {
+            why = QStringLiteral("Normalize changes average temperatures and precipitation only; choose "
+                                 "\"Average Temperature\" or another action.");
+        } else if (how && zones > 1 &&
+                   ((variable == var::MaxMinTemp && how->maxMin) ||
+                    (variable == var::AvgTemp && how->tempBasinwide) ||
+                    (variable == var::Precipitation && how->precipBasinwide))) {
+            why = QStringLiteral("the simulation takes this input basin-wide from zone A and never reads it in ") +
+                  zoneName(zones) + QStringLiteral("; choose All (or zone A, which changes every zone).");
+        } else if (action != action::Normalize && (shift ? first.serial < start.serial || first.serial > end.serial
+                                                        : last.serial < first.serial ||
+                                                              last.serial < start.serial || first.serial > end.serial)) {
+            why = QStringLiteral("its dates lie outside the simulation period ") + period +
+                  QStringLiteral("; choose dates within it.");
+        } else if (shift) {
+            const Variant factor = rs.Value(4);
+            const double days = factor.isNull() ? -1 : CSng(factor);
+            if (!(days >= 0) || std::floor(days) != days || first.serial + days > end.serial)
+                why = QStringLiteral("a shift needs a whole number of days, 0 or more, and the day it takes values "
+                                     "from within the simulation period ") +
+                      period + QStringLiteral("; choose a smaller number of days or an earlier start date.");
+        }
+        if (!why.isEmpty())
+            idle.push_back({number, what + why});
+    }
+    return idle;
+}
+
+bool ConfirmRunWithoutRows(const QString& scenario, const std::vector<IdleScenarioRow>& rows)
+{
+    if (rows.empty())
+        return true;
+    QStringList lines;
+    for (const IdleScenarioRow& r : rows)
+        lines << r.text;
+    return MsgBox(QStringLiteral("The climate change scenario, '") + scenario +
+                      QStringLiteral("', holds rows that cannot change this simulation:\r\n\r\n") +
+                      lines.join(QStringLiteral("\r\n")) +
+                      QStringLiteral("\r\n\r\nYes runs the scenario without these rows; No stops here, so "
+                                     "that you can correct the scenario (Data > Climate Change Scenario "
+                                     "Definition)."),
+                  mb::YesNo | mb::Exclamation, QStringLiteral("Scenario rows that cannot act")) == mb::Yes;
 }
 
 bool Clear_CC_Results()

@@ -165,9 +165,25 @@ bool ClimateRun::Step1(int index)
         }
         g::ScenarioName = QStringLiteral("Auxiliary");
     } else {
+        // Rows that cannot act are named before anything is changed; the user decides.
+        std::vector<IdleScenarioRow> idle;
+        try {
+            db::Database db = db::Database::Open(g::WorkDB);
+            idle = ScenarioRowsThatCannotAct(db, ScenarioText, main_, periodStart_, periodEnd_);
+        } catch (const VbError&) {
+            // A scenario table that cannot be read is reported by the application below.
+        }
+        if (!ConfirmRunWithoutRows(ScenarioText, idle)) {
+            Refuse(index);
+            ListEnabled = ReuseEnabled = true;
+            return false;
+        }
+        std::vector<int> skipped;
+        for (const IdleScenarioRow& r : idle)
+            skipped.push_back(r.row);
         g::ScenarioName = ScenarioText;
         g::ScenarioChoice = ScenarioText;
-        InstallScenarioApplication();
+        InstallScenarioApplication(std::move(skipped));
         int16_t stop = 0;
         Build_SimResults(main_, stop);
         if (stop == 1) {

@@ -15,6 +15,8 @@
 
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace dv {
 
 namespace {
@@ -99,7 +101,8 @@ QString WinterReportText(const std::vector<WinterZoneReport>& zones, const QStri
         out.line(QStringLiteral("     Sum M") + dot + QStringLiteral("S     = ") + P(r.sumMSc));
         out.line(QStringLiteral("     Sum M(1-S)  = ") + P(r.sumM1Sc));
         out.line(QStringLiteral("     Sum P_rain  = ") + P(r.sumRainc));
-        if (r.gain > 1) {
+        const bool stretched = r.outcome == WinterOutcome::Stretch && r.gain > 1;
+        if (stretched) {
             out.line(QStringLiteral("Gain(g) = (P' - i')/(P - i)"));
             out.line(QStringLiteral("     g  = (") + P(r.Pc) + QLatin1Char('-') + P(r.ic) + QStringLiteral(")/(") +
                      P(r.P) + QLatin1Char('-') + P(r.i) + QLatin1Char(')'));
@@ -108,21 +111,39 @@ QString WinterReportText(const std::vector<WinterZoneReport>& zones, const QStri
                  QStringLiteral(" = ") + Format(Variant(r.change), QStringLiteral("#####.###")));
         out.line();
         out.line(QStringLiteral("Zone") + P(r.zone));
-        if (r.gain > 1) {
+        switch (r.outcome) {
+        case WinterOutcome::Stretch:
             out.line(QStringLiteral("   Winter change (surplus) ") + P(r.change) + QStringLiteral(" was accounted for by"));
             out.line(QStringLiteral("   stretching MDCs by a factor of") + P(r.gain));
-        } else if (r.shift == -1) {
+            if (!(r.P - r.i > 0)) {
+                out.line(QStringLiteral("   (the present winter stored no water in this zone, P - i <= 0:"));
+                out.line(QStringLiteral("   its MDCs are kept as they are)"));
+            }
+            break;
+        case WinterOutcome::NoChange:
+            out.line(QStringLiteral("   No winter change: MDCs are kept as they are (a factor of") + P(r.gain) +
+                     QLatin1Char(')'));
+            break;
+        case WinterOutcome::Disappears:
             out.line(QStringLiteral("   Winter change (deficit) of ") + P(r.change) + QStringLiteral(" is greater than"));
             out.line(QStringLiteral("   accumulated zonal melt of ") + P(r.priorAzm) +
                      QStringLiteral(".  Snow coverage for"));
             out.line(QStringLiteral("   this zone will disappear after the climate change"));
-        } else {
+            break;
+        case WinterOutcome::NoRecession:
+            out.line(QStringLiteral("   Winter change (deficit) of ") + P(r.change) + QStringLiteral(" was not applied:"));
+            out.line(QStringLiteral("   the snow cover of this zone does not recede in the present"));
+            out.line(QStringLiteral("   climate (its accumulated zonal melt stays 0 all summer),"));
+            out.line(QStringLiteral("   so its snow cover and MDCs are kept as they are"));
+            break;
+        case WinterOutcome::Shift:
             out.line(QStringLiteral("   Winter change (deficit) of ") + P(r.change) +
                      QStringLiteral(" was equaled/exceeded by"));
             out.line(QStringLiteral("   accumulated zonal melt on ") + ShortDate(r.coverDate) +
                      QStringLiteral(", a shift of ") + P(r.shift) + QStringLiteral(" days"));
             out.line(QStringLiteral("   AZMexcl on ") + ShortDate(r.coverDate) + QStringLiteral(" = ") + P(r.coverAzm));
             out.line(QStringLiteral("   Prior day's AZMexcl = ") + P(r.priorAzm));
+            break;
         }
         if (r.zone % 4 == 0 || n + 1 == zones.size()) {
             out.line();
@@ -185,8 +206,14 @@ bool Winter_CC_Adjust(const MainState& main, Date winterEnd, const QString& cont
         };
 
         // First pass: the winter change, its covering melt, and the shifted or stretched curve.
+        // One past the last row of the zone that starts at `start`.
+        const auto endOf = [&](int start) {
+            int e = start;
+            while (e < n && rows[e].zone == rows[start].zone)
+                ++e;
+            return e;
+        };
         std::vector<WinterZoneReport> report;
-        float lastScaClim = 0, lastMdcWA = 0;  // carried from zone to zone
         for (int z = 1; z <= g::NumZones; ++z) {
             const int zoneStart = firstOf(z);
             int lead = zoneStart;
@@ -207,11 +234,14 @@ bool Winter_CC_Adjust(const MainState& main, Date winterEnd, const QString& cont
             dW = AskChange(z, dW);
             r.change = dW;
 
+            // Covering search: the first row whose accumulated melt reaches the deficit.
             const float deficit = -dW;
             float azm = 0, m = 0, prior = 0, cover = 0;
+            bool melted = false;  // any accumulated melt above 0 in the rows searched
             int k = 1;
             while (rows[lead].zone <= z) {
-                azm = azm + (rows[lead].mdcExcl - m) * rows[lead].sca;
+                azm = AddMelt(azm, rows[lead].mdcExcl - m, rows[lead].sca);
+                melted = melted || azm > 0;
                 if (azm >= deficit) {
                     cover = azm;
                     break;
@@ -228,8 +258,26 @@ bool Winter_CC_Adjust(const MainState& main, Date winterEnd, const QString& cont
                 k = 0;
             if (cover == 0)
                 k = -1;
+
+            // The direction follows the sign of the change. The gain is a ratio of the two
+            // winters' stored water, which means "gain" only while the present winter stored
+            // some (P - i > 0); with P - i <= 0 both signs flip and it would stretch a deficit.
             const float pi = r.P - r.i;
-            const float g = pi != 0 ? (r.Pc - r.ic) / pi : 0.0f;
+            float g = 1;
+            if (dW > 0) {
+                r.outcome = WinterOutcome::Stretch;
+                // A typed gain in a zone whose winters give a ratio below 1 keeps the curve.
+                if (pi > 0)
+                    g = std::max((r.Pc - r.ic) / pi, 1.0f);
+            } else if (dW == 0) {
+                r.outcome = WinterOutcome::NoChange;
+            } else {
+                g = 0;
+                // Not covered: a zone that melted some is left without snow; a zone whose
+                // accumulated melt stays 0 all summer has nothing to measure the deficit by.
+                r.outcome = k != -1 ? WinterOutcome::Shift
+                                    : melted ? WinterOutcome::Disappears : WinterOutcome::NoRecession;
+            }
             r.gain = g;
             r.shift = k;
             r.priorAzm = prior;
@@ -237,15 +285,33 @@ bool Winter_CC_Adjust(const MainState& main, Date winterEnd, const QString& cont
             r.coverDate = rows[lead].date;
             report.push_back(r);
 
-            const float a = rows[lead].mdcExcl;
-            if (++lead == n)
-                lead = n - 1;
-            for (int write = zoneStart; lead < n && rows[lead].zone <= z; ++write, ++lead) {
-                Row& w = rows[write];
-                if (g >= 1) {
-                    w.scaClim = w.sca;
-                    w.mdcExclWA = g * w.mdcExcl;
-                } else {
+            const int zoneEnd = endOf(zoneStart);
+            switch (r.outcome) {
+            case WinterOutcome::Disappears:
+                break;  // the set-up's values stay: no snow cover
+            case WinterOutcome::NoRecession:
+                for (int w = zoneStart; w < zoneEnd; ++w) {
+                    rows[w].scaClim = rows[w].sca;
+                    rows[w].mdcExclWA = rows[w].mdcExcl;
+                }
+                break;
+            case WinterOutcome::Stretch:
+            case WinterOutcome::NoChange:
+                // Every row but the zone's last, from the covering row (the first) on.
+                for (int w = zoneStart; w + 1 < zoneEnd; ++w) {
+                    rows[w].scaClim = rows[w].sca;
+                    rows[w].mdcExclWA = g * rows[w].mdcExcl;
+                }
+                break;
+            case WinterOutcome::Shift: {
+                // Each row takes the cover and the curve (less the covering depth A) of the
+                // row c places later, c the covering row's number in the zone. A shifted curve
+                // below 0 (the present curve has ended) holds the zone's last shifted values.
+                const float a = rows[lead].mdcExcl;
+                float lastScaClim = 0, lastMdcWA = 0;
+                int write = zoneStart;
+                for (++lead; lead < zoneEnd; ++write, ++lead) {
+                    Row& w = rows[write];
                     w.scaClim = rows[lead].sca;
                     w.mdcExclWA = rows[lead].mdcExcl - a;
                     if (w.mdcExclWA < 0) {
@@ -255,6 +321,15 @@ bool Winter_CC_Adjust(const MainState& main, Date winterEnd, const QString& cont
                     lastScaClim = w.scaClim;
                     lastMdcWA = w.mdcExclWA;
                 }
+                // The last c rows have no row c places later: they hold the season's last
+                // shifted cover and curve, as the fallback above does.
+                if (write > zoneStart)
+                    for (; write < zoneEnd; ++write) {
+                        rows[write].scaClim = lastScaClim;
+                        rows[write].mdcExclWA = lastMdcWA;
+                    }
+                break;
+            }
             }
         }
 

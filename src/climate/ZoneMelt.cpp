@@ -31,13 +31,19 @@ void Write(db::Recordset& rs, const QString& fieldA, const std::vector<float>& a
 
 }  // namespace
 
+float AddMelt(float sum, float increment, float sca)
+{
+    const float next = sum + sca * increment;
+    return next > 0 ? next : 0.0f;
+}
+
 std::vector<float> Accumulate_Zonal_Melt(const std::vector<float>& mdc, const std::vector<float>& sca)
 {
     std::vector<float> out(mdc.size());
     float prev = 0, sum = 0;
     for (size_t i = 0; i < mdc.size(); ++i) {
         const float increment = mdc[i] - prev;
-        sum = sum + sca[i] * increment;
+        sum = AddMelt(sum, increment, sca[i]);
         out[i] = sum;
         prev = mdc[i];
     }

@@ -10,7 +10,13 @@
 
 namespace dv {
 
-// The running sum of sca x the daily increment of the curve mdc (single precision).
+// One day added to a running sum of accumulated melt: sca x the day's increment of the curve
+// (single precision). A curve that falls while snow lies (a snow cover that comes back after
+// its curve has ended, a shifted curve running out) would take melt back: the sum is held at
+// 0 rather than going below it, since accumulated melt is never negative.
+float AddMelt(float sum, float increment, float sca);
+
+// The running sum of sca x the daily increment of the curve mdc (AddMelt, from 0).
 std::vector<float> Accumulate_Zonal_Melt(const std::vector<float>& mdc, const std::vector<float>& sca);
 
 // The two series of the changed-climate curve. work: the running sum of scaClim x the

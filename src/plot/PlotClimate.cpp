@@ -218,6 +218,9 @@ void DrawWaterEquivalent(const MainState& main, PlotSurface& s, int rowCount)
                 break;
             g::PlotY(0, i + 1) = total - g::PlotY(1, i);
             if (g::PlotY(0, i + 1) < 0.01f) {
+                // Accumulated melt that falls back before the summer's end would leave more
+                // melted than the pack held: no water is left, never less than none.
+                g::PlotY(0, i + 1) = std::max(g::PlotY(0, i + 1), 0.0f);
                 drawn = i + 1;
                 if (i + 2 <= n) {
                     g::PlotY(0, i + 2) = 0;
@@ -256,7 +259,9 @@ void DrawWaterEquivalent(const MainState& main, PlotSurface& s, int rowCount)
     wy(1, 2) = wy(0, 2) - t.Max_Rain;
     wy(2, 2) = wy(1, 2) - t.Max_M1S;
     wy(3, 2) = wy(2, 2) - t.Max_MS;
-    wy(4, 2) = t.Max_P - t.Max_Rain - t.Max_M1S - t.Max_MS;
+    // A winter whose input exceeds its precipitation (melt of snow that lay before it) ends
+    // with no snow, not with a negative snow cover: held at 0.
+    wy(4, 2) = std::max(t.Max_P - t.Max_Rain - t.Max_M1S - t.Max_MS, 0.0f);
 
     g::AxisTitleY = FirstFour(5);
     Axes(main, s, 1);

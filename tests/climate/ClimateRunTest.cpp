@@ -444,5 +444,98 @@ TEST_F(ClimateRunTest, ClimateAndOrdinaryRunsInTurnEachGiveTheirFreshResult)
     EXPECT_TRUE(same(afterClimate, ordinary(0))) << "an ordinary run after a climate run";
 }
 
+// Step 1 names every scenario row that cannot change the simulation before it changes
+// anything, with what to choose instead; No stops there, Yes runs without those rows.
+TEST_F(ClimateRunTest, RowsThatCannotActAreNamedBeforeStepOneChangesAnything)
+{
+    const Date last(first.serial + 59);
+    const QString period = "the simulation period 10/01/2003 to 11/29/2003";
+    struct Case {
+        const char* what;
+        const char* tempType;   // "1": maximum and minimum temperatures
+        bool precipBasinwide;
+        int variable;
+        Date start, end;
+        int action;
+        Variant factor;
+        int zones;
+        QString text;           // the row as the message names it
+    } cases[] = {
+        {"average temperatures on a max/min simulation", "1", false, 1, first, last, 0, Variant(2.0f), 0,
+         "Row 2 (Average Temperature, Add/subtract to each, 10/01/2003 - 11/29/2003, All zones): the simulation "
+         "uses maximum and minimum temperatures and never reads average temperatures; choose \"M/M "
+         "Temperature\"."},
+        {"max/min temperatures on an average simulation", "0", false, 0, first, last, 0, Variant(2.0f), 0,
+         "Row 2 (M/M Temperature, Add/subtract to each, 10/01/2003 - 11/29/2003, All zones): the simulation uses "
+         "average temperatures and never reads maximum and minimum temperatures; choose \"Average "
+         "Temperature\"."},
+        {"a zone outside the basin", "0", false, 2, first, last, 1, Variant(2.0f), 5,
+         "Row 2 (Precipitation, Multiply each, 10/01/2003 - 11/29/2003, zone E): the basin has zones A to B; "
+         "choose one of them or All."},
+        {"one zone of a basin-wide input", "0", true, 2, first, last, 1, Variant(2.0f), 2,
+         "Row 2 (Precipitation, Multiply each, 10/01/2003 - 11/29/2003, zone B): the simulation takes this "
+         "input basin-wide from zone A and never reads it in zone B; choose All (or zone A, which changes every "
+         "zone)."},
+        {"dates after the period", "0", false, 2, Date(first.serial + 100), Date(first.serial + 120), 1,
+         Variant(2.0f), 0,
+         "Row 2 (Precipitation, Multiply each, 01/09/2004 - 01/29/2004, All zones): its dates lie outside " +
+             period + "; choose dates within it."},
+        {"a shift taking values from beyond the period", "0", false, 2, Date(first.serial + 50), last, 3,
+         Variant(20.0f), 0,
+         "Row 2 (Precipitation, Shift forward, 11/20/2003 - 11/29/2003, All zones): a shift needs a whole "
+         "number of days, 0 or more, and the day it takes values from within " + period +
+             "; choose a smaller number of days or an earlier start date."},
+        {"normalising max/min temperatures", "1", false, 0, first, last, 4, Variant(), 0,
+         "Row 2 (M/M Temperature, Normalize, 10/01/2003 - 11/29/2003, All zones): Normalize changes average "
+         "temperatures and precipitation only; choose \"Average Temperature\" or another action."},
+        {"an action the program does not know", "0", false, 2, first, last, 7, Variant(1.0f), 0,
+         "Row 2 (Precipitation, action 7, 10/01/2003 - 11/29/2003, All zones): its edit action is not one the "
+         "program knows; choose one from the list."},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QStringLiteral("Odd %1").arg(++n);
+        db.CreateTable(name, schema::ScenarioTableFields());
+        db.Execute("INSERT INTO " + db::QuoteName(name) + " VALUES (2, ?, ?, 1, 0.5, 0)",
+                   {Variant(first), Variant(last)});
+        db.Execute("INSERT INTO " + db::QuoteName(name) + " VALUES (?, ?, ?, ?, ?, ?)",
+                   {Variant(int16_t(c.variable)), Variant(c.start), Variant(c.end), Variant(int16_t(c.action)),
+                    c.factor, Variant(int16_t(c.zones))});
+        Index("Sim", name, winterEnd);
+        main.SimGrid.setValue(1, simcol::TempType, c.tempType);
+        main.SimGrid.setText(1, simcol::PrecipDist, c.precipBasinwide ? "Basinwide" : "By Zone");
+        ClimateRun run(main, stats);
+        run.Load();
+        run.ChooseScenario(name);
+        ui.clear();
+        ui.answer(mb::No);
+        EXPECT_FALSE(run.RunStep(0));
+        ASSERT_EQ(ui.prompts().size(), 1u);
+        EXPECT_EQ(ui.prompts()[0].title, "Scenario rows that cannot act");
+        EXPECT_EQ(ui.prompts()[0].buttons, mb::YesNo | mb::Exclamation);
+        EXPECT_EQ(ui.prompts()[0].prompt,
+                  "The climate change scenario, '" + name + "', holds rows that cannot change this simulation:\r\n"
+                  "\r\n" + c.text + "\r\n\r\nYes runs the scenario without these rows; No stops here, so that you "
+                  "can correct the scenario (Data > Climate Change Scenario Definition).");
+        EXPECT_FALSE(db.TableExists("SimResults")) << "nothing changed";
+        EXPECT_FALSE(run.StepTicked[0]);
+        EXPECT_EQ(run.StepEnabled, Only(0));
+        EXPECT_TRUE(run.ListEnabled);
+    }
+
+    // Yes: the run goes on without the row (a zone outside the basin no longer stops it).
+    main.SimGrid.setValue(1, simcol::TempType, "0");
+    main.SimGrid.setText(1, simcol::PrecipDist, "By Zone");
+    ClimateRun run(main, stats);
+    run.Load();
+    run.ChooseScenario("Odd 3");
+    ui.clear();
+    ui.acceptAll();
+    ASSERT_TRUE(run.RunStep(0));
+    EXPECT_EQ(ui.prompts()[0].title, "Scenario rows that cannot act");
+    EXPECT_NEAR(Sum("PrecipCC - 0.5 * Precip", 2, first, last), 0, 1e-4) << "row 1 applied, row 2 passed over";
+}
+
 }  // namespace
 }  // namespace dv

@@ -12,6 +12,7 @@
 #include "platform/basic/Text.h"
 
 #include <QFile>
+#include <algorithm>
 
 namespace dv {
 namespace {
@@ -27,10 +28,12 @@ struct MRow {
 struct ZoneFound {
     float P = 0, Pc = 0, i = 0, ic = 0, dW = 0, g = 0, prior = 0, cover = 0;
     int k = 0;
+    bool kept = false;  // a deficit in a zone whose melt stays 0: cover kept
     Date date;
 };
 
-// The adjustment as the rules state it. r: the summer rows ordered by zone, then date; each
+// The adjustment as the rules state it: the direction by the sign of the winter change, the
+// tail of a shifted zone held at its last shifted values, accumulated melt never below 0. r: the summer rows ordered by zone, then date; each
 // zone's last row is dated periodEnd. Index n stands for a cursor past the end.
 std::vector<ZoneFound> Adjust(std::vector<MRow>& r, int zones, Date periodEnd)
 {
@@ -42,7 +45,6 @@ std::vector<ZoneFound> Adjust(std::vector<MRow>& r, int zones, Date periodEnd)
         return p;
     };
     std::vector<ZoneFound> found;
-    float lastClim = 0, lastWA = 0;
     for (int z = 1; z <= zones; ++z) {
         ZoneFound f;
         f.P = g::WinterPrecip[z][1];
@@ -55,10 +57,18 @@ std::vector<ZoneFound> Adjust(std::vector<MRow>& r, int zones, Date periodEnd)
         const float D = -dW;
         int lead = first(z);
         const int start = lead;
+        int end = start;
+        while (end < n && r[end].zone == z)
+            ++end;
         float azm = 0, m = 0, prior = 0, cover = 0;
+        bool melted = false;
         int k = 1;
         while (r[lead].zone <= z) {
-            azm = azm + (r[lead].mdcExcl - m) * r[lead].sca;
+            azm = azm + r[lead].sca * (r[lead].mdcExcl - m);
+            if (azm < 0)
+                azm = 0;  // accumulated melt is held at 0
+            if (azm > 0)
+                melted = true;
             if (azm >= D) {
                 cover = azm;
                 break;
@@ -75,23 +85,37 @@ std::vector<ZoneFound> Adjust(std::vector<MRow>& r, int zones, Date periodEnd)
             k = 0;
         if (cover == 0)
             k = -1;
+        // The sign of dW decides: a gain stretches by the ratio while P - i > 0 (else by 1), no
+        // change keeps the curve, a deficit shifts, disappears, or, with no melt all summer,
+        // keeps the present cover.
         const float pMinusI = f.P - f.i;
-        const float g = pMinusI != 0 ? (f.Pc - f.ic) / (f.P - f.i) : 0.0f;
+        float g = 1;
+        if (dW > 0 && pMinusI > 0)
+            g = std::max((f.Pc - f.ic) / (f.P - f.i), 1.0f);
+        else if (dW < 0)
+            g = 0;
         f.g = g;
         f.k = k;
         f.prior = prior;
         f.cover = cover;
         f.date = r[lead].date;
+        f.kept = dW < 0 && k == -1 && !melted;
         found.push_back(f);
-        const float A = r[lead].mdcExcl;
-        if (++lead == n)
-            lead = n - 1;
-        int w = start;
-        while (r[lead].zone <= z) {
-            if (g >= 1) {
+        if (dW >= 0) {
+            for (int w = start; w + 1 < end; ++w) {
                 r[w].scaClim = r[w].sca;
                 r[w].mdcExclWA = g * r[w].mdcExcl;
-            } else {
+            }
+        } else if (f.kept) {
+            for (int w = start; w < end; ++w) {
+                r[w].scaClim = r[w].sca;
+                r[w].mdcExclWA = r[w].mdcExcl;
+            }
+        } else if (k != -1) {
+            const float A = r[lead].mdcExcl;
+            float lastClim = 0, lastWA = 0;
+            int w = start;
+            for (++lead; lead < end; ++lead, ++w) {
                 r[w].scaClim = r[lead].sca;
                 r[w].mdcExclWA = r[lead].mdcExcl - A;
                 if (r[w].mdcExclWA < 0) {
@@ -101,9 +125,11 @@ std::vector<ZoneFound> Adjust(std::vector<MRow>& r, int zones, Date periodEnd)
                 lastClim = r[w].scaClim;
                 lastWA = r[w].mdcExclWA;
             }
-            ++w;
-            if (++lead == n)
-                break;
+            if (w > start)
+                for (; w < end; ++w) {
+                    r[w].scaClim = lastClim;
+                    r[w].mdcExclWA = lastWA;
+                }
         }
     }
 
@@ -172,17 +198,17 @@ void AccumulatedMelt(std::vector<MRow>& r, int a, int b)
 {
     float pIncl = 0, sIncl = 0, pExcl = 0, sExcl = 0;
     for (int x = a; x < b; ++x) {
-        sIncl = sIncl + r[x].sca * (r[x].mdcIncl - pIncl);
+        sIncl = std::max(sIncl + r[x].sca * (r[x].mdcIncl - pIncl), 0.0f);
         r[x].azmIncl = sIncl;
         pIncl = r[x].mdcIncl;
-        sExcl = sExcl + r[x].sca * (r[x].mdcExcl - pExcl);
+        sExcl = std::max(sExcl + r[x].sca * (r[x].mdcExcl - pExcl), 0.0f);
         r[x].azmExcl = sExcl;
         pExcl = r[x].mdcExcl;
     }
     float p = 0, A = 0;
     for (int x = a; x < b; ++x) {
         const float dM = r[x].mdcExclWA - p;
-        A = A + r[x].scaClim * dM;
+        A = std::max(A + r[x].scaClim * dM, 0.0f);
         r[x].azmWork = A;
         r[x].azmExclWA = 0;
         p = r[x].mdcExclWA;
@@ -336,8 +362,12 @@ TEST_F(WinterAdjustModelTest, EveryColumnMatchesAPlainComputationOfTheRules)
             QStringList lines{"Winter - Total Zonal Input [i], Zone " + zone + " = " + P(r.i),
                               "Winter Change (\x1EHW), Zone" + zone + " = " +
                                   Format(Variant(r.dW), QStringLiteral("#####.###"))};
-            if (r.g > 1)
+            if (r.dW > 0)
                 lines << "   stretching MDCs by a factor of" + P(r.g);
+            else if (r.dW == 0)
+                lines << "   No winter change: MDCs are kept as they are (a factor of 1 )";
+            else if (r.kept)
+                lines << "   the snow cover of this zone does not recede in the present";
             else if (r.k == -1)
                 lines << "   accumulated zonal melt of " + P(r.prior) + ".  Snow coverage for";
             else

@@ -1,6 +1,7 @@
 // The winter adjustment on a two-zone summer worked out by hand: zone 1 a deficit covered on
-// its third day (shift), zone 2 a surplus (stretch by g = 2); the report's text; the replies to
-// the change box; and the accumulated melt on the changed-climate curve.
+// its third day (shift), zone 2 a surplus (stretch by g = 2); one zone of each kind through the
+// first pass and its report block; the report's text; the replies to the change box; and the
+// accumulated melt on the changed-climate curve.
 #include "climate/WinterAdjust.h"
 #include "climate/ZoneMelt.h"
 #include "common/Utilities.h"
@@ -80,10 +81,11 @@ TEST_F(WinterAdjustTest, ShiftsTheDeficitZoneStretchesTheSurplusZone)
     EXPECT_EQ(ui.prompts()[0].defaultText, "-3");
     EXPECT_EQ(ui.prompts()[1].defaultText, " 3");
 
-    // Zone 1 covered on day 3 (AZM 1, 2.6, 4.1 >= 3): day 1 takes day 4 less A = 6; days 2-4 keep 0.
-    ExpectColumn(Column(1, "SCAclim"), {0.2f, 0, 0, 0}, "SCAclim 1");
-    ExpectColumn(Column(1, "MDCexclWA"), {4, 0, 0, 0}, "MDCexclWA 1");
-    ExpectColumn(Column(1, "MDCexclWAnew"), {4, 0.5f, 0.5f, 0.5f}, "MDCexclWAnew 1");
+    // Zone 1 covered on day 3 (AZM 1, 2.6, 4.1 >= 3): day 1 takes day 4 less A = 6; days 2-4,
+    // with no day 3 days later, hold day 1's shifted cover and curve.
+    ExpectColumn(Column(1, "SCAclim"), {0.2f, 0.2f, 0.2f, 0.2f}, "SCAclim 1");
+    ExpectColumn(Column(1, "MDCexclWA"), {4, 4, 4, 4}, "MDCexclWA 1");
+    ExpectColumn(Column(1, "MDCexclWAnew"), {4, 4.5f, 4.5f, 4.5f}, "MDCexclWAnew 1");
     ExpectColumn(Column(1, "MeltOffset"), {2, 2, 2, 2}, "MeltOffset 1");
     ExpectColumn(Column(1, "SCAclimWA"), {0, 0.2f, 0, 0}, "SCAclimWA 1");
     ExpectColumn(Column(1, "SCAclimWAMA"), {0.2f, 0.2f, 0.2f, 0.2f}, "SCAclimWAMA 1");
@@ -231,6 +233,8 @@ TEST(ChangedClimateMelt, MapsTheChangedCurveOntoThePresentOne)
          {1, 1.5f, 2.5f}},
         {"a stretched curve lands later, gaps carried", {2, 4, 6, 8}, {1, 1, 1, 1}, {1, 2, 3, 8},
          {2, 4, 6, 8}, {0, 2, 2, 8}},
+        {"a curve that falls while snow lies takes no melt back: held at 0, not -1.5", {2, .5f, 1}, {0, 1, 1},
+         {2, 3, 4}, {0, 0, .5f}, {.5f, .5f, .5f}},
     };
     for (const Case& c : cases) {
         const ChangedClimateMelt m = MapChangedClimateMelt(c.mdcWA, c.scaClim, c.mdcExcl);
@@ -241,6 +245,108 @@ TEST(ChangedClimateMelt, MapsTheChangedCurveOntoThePresentOne)
     const std::vector<float> azm = Accumulate_Zonal_Melt({2, 5, 9}, {1, .8f, .5f});
     EXPECT_FLOAT_EQ(azm[1], 4.4f);
     EXPECT_FLOAT_EQ(azm[2], 6.4f);
+}
+
+// One zone through the first pass and its report block: five summer days with the depletion
+// curve 1, 3, 6, 10, 12 and the snow cover 1, .75, .5, .25, .125, so the accumulated melt is
+// 1, 2.5, 4, 5, 5.25 (exact in single precision). The direction follows the sign of the winter
+// change dW = (i - i') + (P' - P): a gain stretches by g = (P' - i')/(P - i) only while the
+// present winter stored water (P - i > 0), else by 1; a deficit shifts.
+class WinterAdjustCaseTest : public test::EngineTest {};
+
+TEST_F(WinterAdjustCaseTest, EachKindOfZoneThroughTheFirstPassAndItsReport)
+{
+    const std::vector<float> curve{1, 3, 6, 10, 12}, cover{1, .75f, .5f, .25f, .125f};
+    const std::vector<float> allSnow{1, 1, 1, 1, 1}, noCurve{0, 0, 0, 0, 0};
+    struct Case {
+        const char* what;
+        float P, i, Pc, ic;
+        std::vector<float> mdc, sca;
+        std::vector<float> scaClim, mdcWA;  // after the first pass
+        QStringList sentences;             // the block after "Zone 1 "
+        bool gainLines;
+    } cases[] = {
+        {"P - i > 0, a gain: g = (12 - 6)/(10 - 6) = 1.5, every row but the last",
+         10, 6, 12, 6, curve, cover, {1, .75f, .5f, .25f, 0}, {1.5f, 4.5f, 9, 15, 0},
+         {"   Winter change (surplus)  2  was accounted for by", "   stretching MDCs by a factor of 1.5 "}, true},
+        {"P - i > 0, a deficit of 3: covered on day 3 (melt 4), k = 3, A = 6; days 3-5 hold day 2's",
+         10, 6, 8, 7, curve, cover, {.25f, .125f, .125f, .125f, .125f}, {4, 6, 6, 6, 6},
+         {"   Winter change (deficit) of -3  was equaled/exceeded by",
+          "   accumulated zonal melt on 6/3/2001, a shift of  3  days", "   AZMexcl on 6/3/2001 =  4 ",
+          "   Prior day's AZMexcl =  2.5 "},
+         false},
+        {"P - i < 0, a deficit of 3: the ratio (-4)/(-1) = 4 is not a gain; shifted as above",
+         4, 5, 3, 7, curve, cover, {.25f, .125f, .125f, .125f, .125f}, {4, 6, 6, 6, 6},
+         {"   Winter change (deficit) of -3  was equaled/exceeded by",
+          "   accumulated zonal melt on 6/3/2001, a shift of  3  days", "   AZMexcl on 6/3/2001 =  4 ",
+          "   Prior day's AZMexcl =  2.5 "},
+         false},
+        {"P - i < 0, a gain of 2: the ratio 1/(-1) is not a deficit; kept (a stretch by 1)",
+         4, 5, 6, 5, curve, cover, {1, .75f, .5f, .25f, 0}, {1, 3, 6, 10, 0},
+         {"   Winter change (surplus)  2  was accounted for by", "   stretching MDCs by a factor of 1 ",
+          "   (the present winter stored no water in this zone, P - i <= 0:", "   its MDCs are kept as they are)"},
+         false},
+        {"P - i = 0, a deficit of 2: g = 0, covered on day 2 (melt 2.5), A = 3; days 4-5 hold day 3's",
+         5, 5, 4, 6, curve, cover, {.5f, .25f, .125f, .125f, .125f}, {3, 7, 9, 9, 9},
+         {"   Winter change (deficit) of -2  was equaled/exceeded by",
+          "   accumulated zonal melt on 6/2/2001, a shift of  2  days", "   AZMexcl on 6/2/2001 =  2.5 ",
+          "   Prior day's AZMexcl =  1 "},
+         false},
+        {"P - i = 0, a gain of 2: kept (a stretch by 1)", 5, 5, 7, 5, curve, cover, {1, .75f, .5f, .25f, 0},
+         {1, 3, 6, 10, 0},
+         {"   Winter change (surplus)  2  was accounted for by", "   stretching MDCs by a factor of 1 ",
+          "   (the present winter stored no water in this zone, P - i <= 0:", "   its MDCs are kept as they are)"},
+         false},
+        {"no change: kept", 10, 6, 10, 6, curve, cover, {1, .75f, .5f, .25f, 0}, {1, 3, 6, 10, 0},
+         {"   No winter change: MDCs are kept as they are (a factor of 1 )"}, false},
+        {"snow-covered all summer, a deficit of 3: melt stays 0, cover and curve kept on every day",
+         10, 6, 8, 7, noCurve, allSnow, {1, 1, 1, 1, 1}, {0, 0, 0, 0, 0},
+         {"   Winter change (deficit) of -3  was not applied:",
+          "   the snow cover of this zone does not recede in the present",
+          "   climate (its accumulated zonal melt stays 0 all summer),",
+          "   so its snow cover and MDCs are kept as they are"},
+         false},
+        {"a deficit of 6 beyond the summer's melt 5.25: the snow cover disappears, nothing written",
+         10, 6, 8, 10, curve, cover, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0},
+         {"   Winter change (deficit) of -6  is greater than",
+          "   accumulated zonal melt of  5.25 .  Snow coverage for",
+          "   this zone will disappear after the climate change"},
+         false},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        SCOPED_TRACE(c.what);
+        SetFixedNow(DateSerial(2001, 6, 15).serial + 0.5);
+        g::AppPath = dir.path();
+        g::ScenarioName = "Warm";
+        SetPeriod(Day(2001, 5, 31), Day(2001, 6, 5));
+        g::StepStartDate = Day(2001, 6, 1);
+        g::StepEndDate = Day(2001, 6, 5);
+        std::vector<test::SimRow> rows{{1, Day(2001, 5, 31), {{"SCA", Variant(1.0f)}}}};
+        for (int d = 0; d < 5; ++d)
+            rows.push_back({1, Day(2001, 6, d + 1),
+                            {{"SCA", Variant(c.sca[size_t(d)])}, {"MDCexcl", Variant(c.mdc[size_t(d)])},
+                             {"NewMelt", Variant(0.0f)}, {"SumAT", Variant(float(20 * (d + 1)))}}});
+        AddRows(rows);
+        g::WinterPrecip[1][1] = c.P;
+        g::WinterPrecip[1][2] = c.Pc;
+        g::WinterInput[1][1][1] = c.i;
+        g::WinterInput[1][2][1] = c.ic;
+        ui.type("");
+        ASSERT_TRUE(Winter_CC_Adjust(main, Day(2001, 5, 31), "Warm")) << ui.prompts().back().prompt.toStdString();
+        SetFixedNow(std::nullopt);
+        for (int d = 0; d < 5; ++d) {
+            EXPECT_EQ(Get(1, Day(2001, 6, d + 1), "SCAclim").toSingle(), c.scaClim[size_t(d)]) << "day " << d + 1;
+            EXPECT_EQ(Get(1, Day(2001, 6, d + 1), "MDCexclWA").toSingle(), c.mdcWA[size_t(d)]) << "day " << d + 1;
+        }
+        QFile f(dir.path() + "/NVK_DfGN.out");
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QStringList lines = DecodeWindows1252(f.readAll()).split("\r\n");
+        const int at = lines.indexOf("Zone 1 ");
+        ASSERT_GT(at, 0);
+        EXPECT_EQ(lines.mid(at + 1, c.sentences.size() + 1), c.sentences + QStringList{""});
+        EXPECT_EQ(lines.contains("Gain(g) = (P' - i')/(P - i)"), c.gainLines);
+    }
 }
 
 }  // namespace

@@ -340,6 +340,27 @@ TEST_F(ClimatePlotTest, NoSnowLeftAtTheSummerStartFillsNoSummerArea)
     EXPECT_EQ(g::FillSeeds[1][1], -1);  // an empty winter: no areas
 }
 
+TEST_F(ClimatePlotTest, WaterEquivalentIsNeverBelowZero)
+{
+    MakeClimateRun(1, 60);
+    const Date fanEnd(g::StepStartDate.serial + 29);
+    g::WinterEnd = fanEnd;
+    // A winter whose rain and melt (3 + 4 + 6) exceed its precipitation (10): no snow is left
+    // at its end, not -3.
+    g::ZoneTotals[1] = {g::StepStartDate, fanEnd, 10, 3, 4, 6};
+    // Accumulated melt on the adjusted curve 5 on the first summer day, then 1: the summer's
+    // whole melt (1) is less than the melt after the first day.
+    db::Database::Open(g::WorkDB).Execute(
+        QStringLiteral("UPDATE SimResults SET AZMexclWA = CASE WHEN Date = ? THEN 5 ELSE 1 END"),
+        {Variant(double(fanEnd.serial + 1))});
+    Draw(23, 1);
+    EXPECT_TRUE(ui.prompts().empty());
+    EXPECT_FALSE(g::PlotLabels[9].contains(QLatin1Char('-'))) << g::PlotLabels[9].toStdString();
+    ASSERT_GE(g::PlotX(0, 0), 2);
+    for (int i = 1; i <= int(g::PlotX(0, 0)); ++i)
+        EXPECT_GE(g::PlotY(0, i), 0.0f) << "point " << i;
+}
+
 TEST_F(ClimatePlotTest, WindowOpensTheClimatePlotsAtStepSixWithTheirZoneModes)
 {
     MakeClimateRun();

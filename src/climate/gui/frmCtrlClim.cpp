@@ -89,6 +89,13 @@ void frmCtrlClim::BuildControls(QDialog* w)
     bar->addStretch();
     top->addLayout(bar);
 
+    // The steps and the seasonal summary on the left, the statistics grid on the right: the
+    // window fits a 1366 x 768 screen, and a smaller window scrolls its grids.
+    auto* middle = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    middle->addLayout(left);
+    top->addLayout(middle, 1);
+
     auto* frame0 = new QGroupBox(QStringLiteral("Scenario Definition(s) for "), w);
     frame0->setObjectName(QStringLiteral("Frame1_0"));
     auto* f0 = new QHBoxLayout(frame0);
@@ -97,7 +104,7 @@ void frmCtrlClim::BuildControls(QDialog* w)
     CmboScenario->setMinimumWidth(220);
     connect(CmboScenario, &QComboBox::activated, this, [this] { Dispatch([this] { CmboScenario_Click(); }); });
     f0->addWidget(CmboScenario, 1);
-    top->addWidget(frame0);
+    left->addWidget(frame0);
 
     auto* frame1 = new QGroupBox(QStringLiteral("Climate Change Processing Steps:"), w);
     auto* f1 = new QVBoxLayout(frame1);
@@ -122,21 +129,23 @@ void frmCtrlClim::BuildControls(QDialog* w)
         "To reuse the modified climate from the most recent climate simulation, check here (normally only when "
         "you've edited SimResults manually to change a few daily values in a scenario)."));
     marked(Check2, 6);
-    top->addWidget(frame1);
+    left->addWidget(frame1);
 
     SpdStat = new Spread(w);
     SpdStat->SetGridModel(&statView_);
-    SpdStat->setMinimumHeight(400);
-    // Rows one line high, so the label rows and the legend of all four runs show without scrolling.
+    // Rows one line high: beside the steps the label rows and the legend of all four runs
+    // show without scrolling; a smaller window scrolls the grid.
+    SpdStat->setMinimumHeight(160);
     SpdStat->verticalHeader()->setDefaultSectionSize(SpdStat->fontMetrics().height() + 8);
-    top->addWidget(SpdStat, 1);
+    middle->addWidget(SpdStat, 1);
     vaSpread1 = new Spread(w);
     vaSpread1->SetGridModel(&summaryView_);
-    vaSpread1->setMinimumHeight(180);  // the caption row takes two lines
+    vaSpread1->setMinimumHeight(120);  // the caption row takes two lines; less scrolls
+    vaSpread1->setMinimumWidth(440);   // the row names and the three 1500-twip columns
     connect(vaSpread1, &QTableView::clicked, this, [this](const QModelIndex& i) {
         Dispatch([this, i] { vaSpread1_Click(i.column() + 1, i.row() + 1); });
     });
-    top->addWidget(vaSpread1);
+    left->addWidget(vaSpread1, 1);
 
     auto* buttons = new QHBoxLayout;
     const char* const captions[4] = {"&Done", "&Abort", "&Help", "&Print"};
@@ -166,7 +175,7 @@ void frmCtrlClim::BuildControls(QDialog* w)
     help->Add(lblHelp, -1);
     help->Add(w, 19);
     connect(SpdStat, &Spread::Click, this, [this](int col, int) { ShowHelpText(col == 5 ? 9 : std::clamp(col + 2, 2, 8)); });
-    w->resize(820, 940);
+    w->resize(1100, 600);
 }
 
 void frmCtrlClim::Form_Load()

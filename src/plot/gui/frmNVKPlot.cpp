@@ -202,7 +202,7 @@ frmNVKPlot::~frmNVKPlot() = default;
 void frmNVKPlot::BuildControls(QDialog* w)
 {
     w->setWindowTitle(DesignCaption);
-    w->resize(1120, 780);
+    w->resize(1120, 680);  // within a 1366 x 768 screen
     w->setMinimumSize(583, 200);  // 8750 x 3000 twips
     model_ = std::make_unique<plot::PlotWindowModel>(main_, 960, 600);
     auto* layout = new QVBoxLayout(w);

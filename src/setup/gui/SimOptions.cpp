@@ -119,7 +119,7 @@ void SimOptions::BuildControls(QDialog* w)
     second->addWidget(Frame1[4], 1);
     outer->addLayout(second);
 
-    // Initial runoff and threshold.
+    // Initial runoff and threshold (placed beside the parameter list below).
     auto* third = new QHBoxLayout;
     Frame1[5] = frame(w, QStringLiteral("Initial Runoff (f\u00b3/s)"), 5);
     (new QHBoxLayout(Frame1[5]))->addWidget(mtxt[4]);
@@ -127,7 +127,6 @@ void SimOptions::BuildControls(QDialog* w)
     (new QHBoxLayout(Frame1[6]))->addWidget(mtxt[5]);
     third->addWidget(Frame1[5]);
     third->addWidget(Frame1[6]);
-    outer->addLayout(third);
 
     // By-zone switches and the initial parameter values.
     auto* fourth = new QHBoxLayout;
@@ -161,7 +160,13 @@ void SimOptions::BuildControls(QDialog* w)
         OnClick(Label4[size_t(k)], [this, k] { ShowHelpText(12 + k); });
         OnClick(Label4[size_t(9 + k)], [this, k] { ShowHelpText(12 + k); });
     }
-    fourth->addWidget(Frame1[7], 1);
+    // Initial runoff and threshold under the by-zone switches, beside the taller parameter
+    // list: the window fits a 1366 x 768 screen.
+    auto* left = new QVBoxLayout;
+    left->addWidget(Frame1[7]);
+    left->addLayout(third);
+    left->addStretch(1);
+    fourth->addLayout(left, 1);
     fourth->addWidget(Frame1[10], 1);
     outer->addLayout(fourth);
 
