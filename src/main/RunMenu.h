@@ -34,6 +34,11 @@ inline const QString LatitudeText = QStringLiteral(
 inline const QString LatitudeTitle = QStringLiteral("Missing latitude");
 inline const QString InitialRunoffTitle = QStringLiteral("Invalid initial runoff");
 QString InitialRunoffText(const QString& simulation);
+inline const QString DefinitionTitle = QStringLiteral("Simulation definition incomplete");
+// "" when the current row's choices that the run reads as numbers (temperature values, the
+// runoff coefficient and critical temperature distributions) each hold one of their items;
+// else what is missing, for the user.
+QString DefinitionProblem(const MainState& main);
 
 // The first zone cell that fails the checks (row = zone, column 2 area or 3 hypsometric
 // elevation), or row 0 when every zone 1..numZones passes. Cells are read by their numeric
