@@ -13,18 +13,6 @@
 
 namespace dv::runmenu {
 
-namespace {
-// The list columns of the simulation list, as their headings name them.
-const char* const ListColumnNames[] = {"Units",
-                                       "Temperature Values",
-                                       "Temperature Distribution",
-                                       "Precipitation Distribution",
-                                       "Lapse Rate Distribution",
-                                       "Runoff Coefficient Distribution",
-                                       "Critical Temp Distribution",
-                                       "X/Y Recession Coefficient Distribution"};
-}  // namespace
-
 QString InitialRunoffText(const QString& simulation)
 {
     return QStringLiteral("Initial runoff of simulation '") + simulation +
@@ -44,7 +32,7 @@ QString DefinitionProblem(const MainState& main)
         const QString field = schema::SimulationIndexFields()[static_cast<size_t>(c - 1)].name;
         const QString items = sims.listItems(c).join(QStringLiteral("\" or \""));
         return QStringLiteral("Simulation '") + main.lblSimName + QStringLiteral("' cannot run: its ") +
-               ListColumnNames[c - simcol::Units] + QStringLiteral(" (field ") + field +
+               QString::fromUtf8(SimColumnHeadings[c - 1]).simplified() + QStringLiteral(" (field ") + field +
                QStringLiteral(" of table SimulationIndex) ") +
                (value.isEmpty() ? QStringLiteral("is empty") : QStringLiteral("holds '") + value + '\'') +
                QStringLiteral(".  Choose \"") + items +

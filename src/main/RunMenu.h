@@ -11,6 +11,29 @@
 #include <functional>
 #include <optional>
 
+namespace dv {
+
+// The simulation grid's design headers (the typos are the design's and what users see).
+inline const char* const SimColumnHeadings[17] = {"Simulation Title ",
+                                                  "Run#",
+                                                  "Starting Date",
+                                                  "Ending Date",
+                                                  "Units",
+                                                  "Temperature  Values",
+                                                  "Temperature Distribution",
+                                                  "Precipitation Distribution",
+                                                  "Lapse Rate Distribution",
+                                                  "Runoff Coefficient Distribution",
+                                                  "Critical Temp Distribution",
+                                                  "X/Y Recession Coefficient Distribution",
+                                                  "Intital Runoff",
+                                                  "Precipitation Threshold",
+                                                  "X Recesion Coefficient",
+                                                  "Y Recession Coefficient",
+                                                  "Comments"};
+
+}  // namespace dv
+
 namespace dv::runmenu {
 
 // ---- Texts ----

@@ -14,6 +14,7 @@
 #include "main/BasinFiles.h"
 #include "main/MainPanel.h"
 #include "main/OpenDb.h"
+#include "main/RunMenu.h"
 #include "main/StartUp.h"
 #include "main/gui/Openers.h"
 #include "main/gui/Twips.h"
@@ -162,25 +163,6 @@ const char* const ZoneHeaders[11] = {
     "Avg Elevation, NE Aspect (m)", "% SE Aspect", "Avg Elevation, SE Aspect (m)",
     "% NW Aspect", "Avg Elevation, NW Aspect (m)", "% SW Aspect",
     "Avg Elevation, SW Aspect (m)"};
-
-// The simulation grid's design headers (the typos are the design's and what users see).
-const char* const SimHeaders[17] = {"Simulation Title ",
-                                    "Run#",
-                                    "Starting Date",
-                                    "Ending Date",
-                                    "Units",
-                                    "Temperature  Values",
-                                    "Temperature Distribution",
-                                    "Precipitation Distribution",
-                                    "Lapse Rate Distribution",
-                                    "Runoff Coefficient Distribution",
-                                    "Critical Temp Distribution",
-                                    "X/Y Recession Coefficient Distribution",
-                                    "Intital Runoff",
-                                    "Precipitation Threshold",
-                                    "X Recesion Coefficient",
-                                    "Y Recession Coefficient",
-                                    "Comments"};
 
 void setupGridLook(Spread* grid, int headerLines)
 {
@@ -548,7 +530,7 @@ void frmNVK::designState()
     GridModel& sims = state_.SimGrid;
     sims.MaxRows = 0;
     for (int c = 1; c <= 17; ++c)
-        sims.setText(0, c, QString::fromUtf8(SimHeaders[c - 1]));
+        sims.setText(0, c, QString::fromUtf8(SimColumnHeadings[c - 1]));
     for (int c : {simcol::Units, simcol::X, simcol::Y})
         sims.setColHidden(c, true);
     ShowState();
