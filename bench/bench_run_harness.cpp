@@ -30,6 +30,20 @@
 
 using namespace dv;
 
+namespace {
+// Keeps the last message, which a failed run prints even when --quiet.
+class HarnessUi : public bench::ConsoleUi {
+public:
+    using ConsoleUi::ConsoleUi;
+    int MsgBox(const QString& prompt, int buttons, const QString& title) override
+    {
+        last = title + QStringLiteral(": ") + prompt;
+        return ConsoleUi::MsgBox(prompt, buttons, title);
+    }
+    QString last;
+};
+}  // namespace
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -67,7 +81,7 @@ int main(int argc, char** argv)
     }
 
     QTemporaryDir dir;
-    bench::ConsoleUi ui(!quiet);
+    HarnessUi ui(!quiet);
     try {
         g::ResetGlobals();
         Init_Globals();
@@ -122,13 +136,20 @@ int main(int argc, char** argv)
         }
         ResultsModel results;
         double runMs = 0;
-        const bool ok = bench::RunSimulation(main, forecast, results, &runMs);
+        bool ok = bench::RunSimulation(main, forecast, results, &runMs);
+        // The statistics pass reports its failure only by its message; the run then shows no
+        // results and is no complete run.
+        const bool statisticsFailed = ok && !results.Visible;
+        if (statisticsFailed) {
+            ok = false;
+            std::fprintf(stderr, "%s\n", qPrintable(ui.last));
+        }
         std::printf("Basin:       %s\nSimulation:  %s (%s to %s, %s run)\n", qPrintable(main.Text[0]),
                     qPrintable(sim), qPrintable(ShortDate(g::SimPeriodStart)),
                     qPrintable(ShortDate(g::SimPeriodEnd)),
                     forecast ? qPrintable(QString("forecast %1-day").arg(forecast)) : "ordinary");
         std::printf("Run status:  %s (set-up, passes and statistics %.1f ms)\n",
-                    ok ? "complete" : "stopped", runMs);
+                    ok ? "complete" : statisticsFailed ? "failed (the run statistics failed)" : "stopped", runMs);
         if (ok) {
             std::printf("Measured runoff volume:   %.4f\n", g::StatVolMeas);
             std::printf("Average measured runoff:  %.4f\n", g::StatAvgMeas);

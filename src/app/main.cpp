@@ -1,50 +1,14 @@
 // Dravik: snowmelt runoff simulation and forecasting for mountain basins.
+#include "common/Globals.h"
 #include "common/gui/frmSplash.h"
 #include "main/gui/frmNVK.h"
+#include "platform/forms/ProgramEnd.h"
 #include "platform/forms/QtUi.h"
 #include "platform/forms/ScreenQt.h"
 #include "platform/printer/QtPrinter.h"
 
 #include <QApplication>
 #include <QSessionManager>
-#include <QSocketNotifier>
-#include <csignal>
-#include <sys/socket.h>
-#include <unistd.h>
-
-namespace {
-
-// The end of the session (log off, shut down, a termination signal) closes the main window
-// as its close box does, so the window's position and the settings are kept.
-int signalPipe[2] = {-1, -1};
-
-void OnTerminate(int)
-{
-    const char c = 1;
-    [[maybe_unused]] ssize_t n = ::write(signalPipe[0], &c, 1);
-}
-
-void CloseAtSessionEnd(dv::frmNVK& mainWindow, QSocketNotifier*& notifier)
-{
-    auto close = [&mainWindow] {
-        if (mainWindow.Loaded())
-            mainWindow.Unload();
-    };
-    QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp,
-                     [close](QSessionManager&) { close(); });
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {
-        notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, qApp);
-        QObject::connect(notifier, &QSocketNotifier::activated, qApp, [close] {
-            char c;
-            [[maybe_unused]] ssize_t n = ::read(signalPipe[1], &c, 1);
-            close();
-        });
-        std::signal(SIGTERM, OnTerminate);
-        std::signal(SIGHUP, OnTerminate);
-    }
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -69,7 +33,25 @@ int main(int argc, char** argv)
     mainWindow.Load();
     if (!mainWindow.Loaded())
         return 0;  // the start-up ended the program (write test, splash exit, second copy)
-    QSocketNotifier* notifier = nullptr;
-    CloseAtSessionEnd(mainWindow, notifier);
+
+    // The end of the session (log off, shut down, a termination signal) closes the main
+    // window as its close handler does, so the window's position and the settings are kept;
+    // an open dialog is ended first and its handler runs to its end. A log-out the desktop
+    // lets the program answer asks about unsaved changes as File > Exit does; Cancel keeps
+    // the session from ending.
+    const auto endSession = [&mainWindow] { mainWindow.EndSession(); };
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp,
+                     [&mainWindow, endSession](QSessionManager& manager) {
+                         if (dv::g::SavePending && manager.allowsInteraction()) {
+                             const bool go = mainWindow.AskBeforeEnd();
+                             manager.release();
+                             if (!go) {
+                                 manager.cancel();
+                                 return;
+                             }
+                         }
+                         dv::EndProgramFromOutside(endSession);
+                     });
+    const dv::TerminationSignals endBySignal(endSession);
     return app.exec();
 }

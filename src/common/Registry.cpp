@@ -75,6 +75,8 @@ QStringList StartupValueNames()
 void Save_Settings(const QStringList& recentFiles)
 {
     using namespace g;
+    // One change set: the file is written once, whole, when every value is in.
+    sys::SettingsBatch batch;
     Delete_Key(reg::Startup);
     auto put = [](const QString& name, const QString& value) {
         Set_Key_Value(reg::HKCU, reg::Startup, reg::REG_SZ, name, value);
@@ -102,6 +104,7 @@ void Save_Settings(const QStringList& recentFiles)
         Set_Key_Value(reg::HKCU, reg::RecentFiles, reg::REG_SZ, QString::number(i + 1),
                       recentFiles[i]);
     }
+    batch.Commit();
 }
 
 QStringList Read_Registry()

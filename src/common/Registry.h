@@ -38,8 +38,9 @@ bool Delete_Key(const QString& keyName);
 
 // Rewrites both subkeys from scratch: the 104 Startup values from the shared variables and
 // the recent files ("1", "2", ... in menu order, up to the first empty caption). Called at
-// every unload of the main window. Write failures are not reported: a value missing at the
-// next start keeps its default.
+// every unload of the main window. The whole set is one change: the file is written once, as
+// a complete new file renamed over the old one, so a program killed or a disk full at any
+// moment leaves the old settings or the new ones, whole. Write failures are not reported.
 void Save_Settings(const QStringList& recentFiles);
 
 // Reads the settings back at every load of the main window and returns the recent files in

@@ -73,10 +73,12 @@ void Show_Or_Delete_Simulation(int mode, const QString& simName, MainState& main
 // when empty) into the working database: basin units, name, zone count and reference
 // elevation where the basin has none yet, the zone table, the daily data and a named
 // simulation with its parameters; then opens the simulation window (g::SimEditMode 2).
-// A file that cannot be read or does not fit the basin is refused with a message before
-// anything changes. On return `name` holds the simulation's name once the naming was reached
-// (empty when it was cancelled) and is unchanged after an earlier end.
-void Import_DOS_File(QString& name, MainState& main, const QString& folder = QString());
+// A file that cannot be read or does not fit the basin (anything but a regular file among
+// them: it is refused before it is opened) is refused with a message before anything changes,
+// and the result is false. True once the basin may have changed. On return `name` holds the
+// simulation's name once the naming was reached (empty when it was cancelled) and is
+// unchanged after an earlier end.
+bool Import_DOS_File(QString& name, MainState& main, const QString& folder = QString());
 
 // Rebuilds a missing working database from the template and the imported header
 // (g::ImportFields): the basin row and one row per zone, zones named A, B, C ...

@@ -14,6 +14,7 @@
 #include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Text.h"
+#include "platform/system/FileKind.h"
 #include "platform/ui/Ui.h"
 
 #include <QDir>
@@ -317,25 +318,29 @@ void Create_Basin_From_Import()
     step([&] { d.Close(); });
 }
 
-void Import_DOS_File(QString& name, MainState& main, const QString& folder)
+bool Import_DOS_File(QString& name, MainState& main, const QString& folder)
 {
     // 1. The whole file, read and checked before anything changes.
     const QString path = folder.isEmpty() ? name : QDir(folder).filePath(name);
     auto file = std::make_unique<legacy::File>();
     legacy::ReadResult read;
     {
+        if (const QString what = sys::NotARegularFile(path); !what.isEmpty()) {
+            refuse(name + QStringLiteral(": ") + what + '.', QStringLiteral("The file could not be read."));
+            return false;
+        }
         QFile in(path);
         if (!in.open(QIODevice::ReadOnly)) {
             refuse(name + QStringLiteral(": the file could not be opened (") + in.errorString() + QStringLiteral(")."),
                    QStringLiteral("The file could not be read."));
-            return;
+            return false;
         }
         read = legacy::Read(in.read(legacy::MaxFileBytes + 1), *file);
     }
     int zones = 0;
     legacy::Period period;
     if (!acceptable(name, *file, read, zones, period, main))
-        return;
+        return false;
     const legacy::Header& h = file->header;
 
     // What reading the file leaves for the rest of the program.
@@ -411,7 +416,7 @@ void Import_DOS_File(QString& name, MainState& main, const QString& folder)
                         mb::YesNoCancel + mb::DefaultButton1, ImportTitle);
         if (answer == mb::Cancel) {
             step([&] { d.Close(); });
-            return;
+            return true;  // the units and the basin panel may have taken the file's
         }
     }
     // 8.
@@ -423,7 +428,7 @@ void Import_DOS_File(QString& name, MainState& main, const QString& folder)
     step([&] { d.Close(); });
     Name_Simulation(name);
     if (name.isEmpty())
-        return;
+        return true;
     step([&] { d = db::Database::Open(g::WorkDB); });
 
     // 10-13. Daily data and parameters.
@@ -440,6 +445,7 @@ void Import_DOS_File(QString& name, MainState& main, const QString& folder)
     g::SimEditMode = 2;
     step([&] { d.Close(); });
     Show_Or_Delete_Simulation(0, name, main);
+    return true;
 }
 
 }  // namespace dv

@@ -78,6 +78,39 @@ QString JoinedInOrder(const QString& table)
     return JoinedFrom(table) + QStringLiteral(" ORDER BY PhysicalData.Zone, PhysicalData.Date");
 }
 
+// A value of the joined row that does not convert to its field: what the user must correct.
+struct BadValue {
+    QString message;
+};
+
+// A table's name as the user gave it (the join takes it quoted).
+QString Unquoted(QString t)
+{
+    if (t.size() >= 2 && t.startsWith(QLatin1Char('"')) && t.endsWith(QLatin1Char('"')))
+        t = t.mid(1, t.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    return t;
+}
+
+// The message for a value of the joined row (source column `source`, from the daily data or
+// the parameters) that does not convert to its field.
+QString BadValueText(const QString& table, int source, sqlite3_value* const* values, const VbError& e)
+{
+    QString field = QString::fromLatin1(kSources[source]);
+    field.remove(QStringLiteral("PhysicalData."));
+    const bool daily = source <= 7 || source == 15;
+    const Variant zone = db::SqlArgValue(values[0]), date = db::SqlArgValue(values[1]);
+    const QString value = db::SqlArgValue(values[source]).toString();
+    const QString where = QStringLiteral("zone ") + (zone.isNull() ? QString() : zone.toString()) +
+                          QStringLiteral(" on ") +
+                          (date.isNull() ? QString() : ShortDate(Date(date.toDouble())));
+    const QString what = e.number() == err::TypeMismatch ? QStringLiteral("is not a number")
+                         : e.number() == err::Overflow ? QStringLiteral("is too large for this field")
+                                                       : e.description();
+    return QStringLiteral("The value '") + value + QStringLiteral("' of field ") + field + QStringLiteral(" in table ") +
+           (daily ? QStringLiteral("PhysicalData") : Unquoted(table)) + QStringLiteral(" (") + where + QStringLiteral(") ") + what +
+           QStringLiteral(".  Correct it in the data view, then run again.");
+}
+
 // The copy: the joined rows of the period in memory, one SimResults row each, in the join's
 // order (zone, then date). Throws VbError as the database would for the join, and as the
 // conversion does for a value that does not fit its field.
@@ -147,12 +180,16 @@ engine::RunTable CopyJoined(db::Database& db, const QString& table, Date first, 
                     cell = {double(ToSingle(d)), RunTable::Real};
             } else if (type != SQLITE_NULL) {
                 const Variant text = db::SqlArgValue(v);
-                if (c.conv == Conv::Integer)
-                    cell = {double(CInt(text)), RunTable::Integer};
-                else if (c.conv == Conv::Double)
-                    cell = {CDbl(text), RunTable::Real};
-                else
-                    cell = {double(CSng(text)), RunTable::Real};
+                try {
+                    if (c.conv == Conv::Integer)
+                        cell = {double(CInt(text)), RunTable::Integer};
+                    else if (c.conv == Conv::Double)
+                        cell = {CDbl(text), RunTable::Real};
+                    else
+                        cell = {double(CSng(text)), RunTable::Real};
+                } catch (const VbError& e) {
+                    throw BadValue{BadValueText(table, c.source, values, e)};
+                }
             }
             rows.SetStored(row, targets[i], cell, text);
         }
@@ -383,6 +420,10 @@ void BuildRows(const MainState& main, int16_t& status, bool deferWrite)
             return;
         }
         kept = std::move(rows);
+    } catch (const BadValue& bad) {
+        endStage3();
+        MsgBox(bad.message, mb::Critical, QStringLiteral("Simulation aborted"));
+        return;
     } catch (const VbError& e) {
         endStage3();
         if (e.number() == err::TableInUse)

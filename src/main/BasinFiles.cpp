@@ -85,12 +85,44 @@ public:
     void DiscardEdits() override { dataview::RollBackPending(); }
 };
 
+// A database file shorter than the pages its header counts was cut off (an incomplete copy,
+// download or save of another program): "" when it is not, or not one of ours at all.
+QString cutOff(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray h = f.read(100);
+    if (h.size() < 100 || !h.startsWith(QByteArrayLiteral("SQLite format 3\0")))
+        return {};
+    auto be = [&h](int at, int n) {
+        quint64 v = 0;
+        for (int i = 0; i < n; ++i)
+            v = v << 8 | static_cast<unsigned char>(h[at + i]);
+        return v;
+    };
+    const quint64 pageSize = be(16, 2) == 1 ? 65536 : be(16, 2);
+    // The page count is valid when the header's change counter matches its version field.
+    if (be(24, 4) != be(92, 4))
+        return {};
+    const quint64 pages = be(28, 4);
+    const quint64 expected = pageSize * pages;
+    if (pageSize == 0 || static_cast<quint64>(f.size()) >= expected)
+        return {};
+    return QStringLiteral("the file is cut off: it holds %1 of the %2 bytes of its database (an incomplete copy or "
+                          "save); use a whole copy of it")
+        .arg(f.size())
+        .arg(expected);
+}
+
 }  // namespace
 
 QString CheckBasinFile(const QString& path, const QString& scratchFolder)
 {
     const QString scratch = QDir(scratchFolder).filePath(QStringLiteral("open-check.tmp"));
-    QString problem;
+    QString problem = cutOff(path);
+    if (!problem.isEmpty())
+        return problem;
     try {
         db::CopyDatabaseFile(path, scratch);
         db::Database d = db::Database::Open(scratch);
@@ -107,7 +139,8 @@ QString CheckBasinFile(const QString& path, const QString& scratchFolder)
         problem = QString::fromLocal8Bit(e.what());
     }
     QFile::remove(scratch);
-    return problem;
+    // The check reads a copy; the user knows only the file chosen.
+    return problem.replace(scratch, path);
 }
 
 QString SaveQuestionText(const QString& basinDB, const QString& appPath)
@@ -141,6 +174,12 @@ QString OpenFailedText(const QString& path, const QString& reason)
            reason + QStringLiteral("\r\n\r\nThe basin you were working on is still open, with all its changes.");
 }
 
+QString NotAFileText(const QString& path, const QString& what)
+{
+    return QStringLiteral("The file you have selected, ") + path + QStringLiteral(", cannot be opened: ") + what +
+           QStringLiteral(".\r\n\r\nThe basin you were working on is still open, with all its changes.");
+}
+
 void SetPendingEditsHolder(PendingEdits* h) { holder() = h; }
 
 PendingEdits* PendingEditsHolder()
@@ -166,6 +205,7 @@ bool SettlePendingEdits()
 
 void Write_Recent_Files_Copy(const QStringList& files)
 {
+    sys::SettingsBatch batch;
     for (int i = 0; i < files.size() && !files[i].isEmpty(); ++i)
         sys::SaveSetting(QStringLiteral("Dravik"), QStringLiteral("Recent Files"), QString::number(i + 1), files[i]);
 }

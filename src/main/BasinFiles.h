@@ -44,6 +44,8 @@ QString SaveFailedText(const QString& target, const QString& reason);
 // A basin file could not be read into the working copy; the open basin stays.
 inline const QString OpenFailedTitle = QStringLiteral("Error encountered while reading this basin database");
 QString OpenFailedText(const QString& path, const QString& reason);
+// The file chosen to open is no regular file (what: "it is a named pipe, not a file").
+QString NotAFileText(const QString& path, const QString& what);
 // The note after a menu command's QuickHelp text.
 inline const QString MenuHelpNote = QStringLiteral("  Menu items are disabled when 'QuickHelp' is on.");
 

@@ -1,6 +1,7 @@
 #include "main/RunMenu.h"
 
 #include "common/Globals.h"
+#include "db/Schema.h"
 #include "engine/BuildSimResults.h"
 #include "engine/Engine.h"
 #include "platform/basic/Convert.h"
@@ -16,6 +17,28 @@ QString InitialRunoffText(const QString& simulation)
 {
     return QStringLiteral("Initial runoff of simulation '") + simulation +
            QStringLiteral("' is missing or not a number.  Enter it in the simulation list before running.");
+}
+
+QString DefinitionProblem(const MainState& main)
+{
+    const GridModel& sims = main.SimGrid;
+    const int row = sims.Row;
+    // The choices the run reads as numbers.
+    for (int c : {simcol::TempType, simcol::CoeffDist, simcol::TcritDist}) {
+        const QString value = sims.value(row, c).trimmed();
+        if (value == QLatin1String("0") || value == QLatin1String("1"))
+            continue;
+        // Field n of SimulationIndex holds column n + 1 of the list.
+        const QString field = schema::SimulationIndexFields()[static_cast<size_t>(c - 1)].name;
+        const QString items = sims.listItems(c).join(QStringLiteral("\" or \""));
+        return QStringLiteral("Simulation '") + main.lblSimName + QStringLiteral("' cannot run: its ") +
+               QString::fromUtf8(SimColumnHeadings[c - 1]).simplified() + QStringLiteral(" (field ") + field +
+               QStringLiteral(" of table SimulationIndex) ") +
+               (value.isEmpty() ? QStringLiteral("is empty") : QStringLiteral("holds '") + value + '\'') +
+               QStringLiteral(".  Choose \"") + items +
+               QStringLiteral("\" in that column of the simulation list, then run again.");
+    }
+    return {};
 }
 
 ZoneFault CheckZones(const GridModel& zones, int numZones)
@@ -70,6 +93,10 @@ RunOutcome Run_Simulation(MainState& main, ResultsModel& results,
         return outcome;
     }
     InitialRunoff = *initial;
+    if (const QString problem = DefinitionProblem(main); !problem.isEmpty()) {
+        MsgBox(problem, mb::Critical, DefinitionTitle);
+        return outcome;
+    }
 
     Screen::SetMousePointer(mp::Hourglass);
     // The set-up drops SimResults before it can stop: the last run's results are gone.

@@ -11,6 +11,29 @@
 #include <functional>
 #include <optional>
 
+namespace dv {
+
+// The simulation grid's design headers (the typos are the design's and what users see).
+inline const char* const SimColumnHeadings[17] = {"Simulation Title ",
+                                                  "Run#",
+                                                  "Starting Date",
+                                                  "Ending Date",
+                                                  "Units",
+                                                  "Temperature  Values",
+                                                  "Temperature Distribution",
+                                                  "Precipitation Distribution",
+                                                  "Lapse Rate Distribution",
+                                                  "Runoff Coefficient Distribution",
+                                                  "Critical Temp Distribution",
+                                                  "X/Y Recession Coefficient Distribution",
+                                                  "Intital Runoff",
+                                                  "Precipitation Threshold",
+                                                  "X Recesion Coefficient",
+                                                  "Y Recession Coefficient",
+                                                  "Comments"};
+
+}  // namespace dv
+
 namespace dv::runmenu {
 
 // ---- Texts ----
@@ -34,6 +57,11 @@ inline const QString LatitudeText = QStringLiteral(
 inline const QString LatitudeTitle = QStringLiteral("Missing latitude");
 inline const QString InitialRunoffTitle = QStringLiteral("Invalid initial runoff");
 QString InitialRunoffText(const QString& simulation);
+inline const QString DefinitionTitle = QStringLiteral("Simulation definition incomplete");
+// "" when the current row's choices that the run reads as numbers (temperature values, the
+// runoff coefficient and critical temperature distributions) each hold one of their items;
+// else what is missing, for the user.
+QString DefinitionProblem(const MainState& main);
 
 // The first zone cell that fails the checks (row = zone, column 2 area or 3 hypsometric
 // elevation), or row 0 when every zone 1..numZones passes. Cells are read by their numeric

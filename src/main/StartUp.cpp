@@ -29,16 +29,16 @@ int WriteTest(const QString& folder)
     return 0;
 }
 
-QString WriteTestText()
+QString WriteTestText(const QString& folder)
 {
-    return QStringLiteral(
-        "You must have 'Modify' permission on the Brisel startup subdirectory in order to run "
-        "the program.  Contact the administrator of you computer to modify your permissions.");
+    return QStringLiteral("You must have 'Modify' permission on the Dravik program folder ") + folder +
+           QStringLiteral(" in order to run the program.  Contact the administrator of your computer to modify "
+                          "your permissions.");
 }
 
 QString WriteTestTitle(int errorNumber)
 {
-    return QStringLiteral("Brisel cannot run, insufficient permission level (Error code  ")
+    return QStringLiteral("Dravik cannot run, insufficient permission level (Error code  ")
         + QString::number(errorNumber) + ')';
 }
 

@@ -28,7 +28,7 @@ int WriteTest(const QString& folder);
 
 // The message of a failed write test (critical, OK) and its title, which carries the error
 // number after two blanks: "... (Error code  70)".
-QString WriteTestText();
+QString WriteTestText(const QString& folder);
 QString WriteTestTitle(int errorNumber);
 
 // A second running copy is refused with this message and title (critical).

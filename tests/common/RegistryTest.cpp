@@ -3,8 +3,11 @@
 #include "common/InitGlobals.h"
 #include "common/Registry.h"
 
+#include <QDir>
 #include <QLocale>
 #include <QSettings>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace dv::test {
 namespace {
@@ -87,6 +90,56 @@ TEST_F(RegistryTest, SaveRewritesFromScratch)
     Save_Settings({"/a.mdb", "", "/c.mdb"});
     EXPECT_EQ(startup("mTop:"), "1.25");
     EXPECT_EQ(sys::RegValueNames(reg::HKCU, reg::RecentFiles), QStringList{"1"});
+}
+
+// The disk fills up while the settings are written: the file keeps the settings it had, all
+// of them, and nothing of the new set.
+TEST_F(RegistryTest, AWriteThatFailsHalfWayLeavesTheOldSettingsWhole)
+{
+    fillSettings();
+    const QStringList oldRecent{"/data/a.mdb", "/data/b.mdb"};
+    Save_Settings(oldRecent);
+    const QByteArray before = [&] {
+        QFile f(sys::SettingsFile());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(before.isEmpty());
+
+    // Room for a file a little larger than the old one; the new set is much larger (long
+    // paths at the end of it).
+    g::ShowSplash = true;
+    g::QHelpFor = 77;
+    const QStringList newRecent{QString(3000, 'x'), QString(3000, 'y')};
+    {
+        struct FileSizeLimit {
+            rlimit old{};
+            void (*oldHandler)(int) = nullptr;
+            explicit FileSizeLimit(rlim_t bytes)
+            {
+                oldHandler = std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails
+                getrlimit(RLIMIT_FSIZE, &old);
+                rlimit lim = old;
+                lim.rlim_cur = bytes;
+                setrlimit(RLIMIT_FSIZE, &lim);
+            }
+            ~FileSizeLimit()
+            {
+                setrlimit(RLIMIT_FSIZE, &old);
+                std::signal(SIGXFSZ, oldHandler);
+            }
+        } full(static_cast<rlim_t>(before.size() + 200));
+        Save_Settings(newRecent);
+    }
+    QFile f(sys::SettingsFile());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    g::ResetSharedServices();
+    EXPECT_EQ(Read_Registry(), oldRecent);
+    EXPECT_FALSE(g::ShowSplash);
+    EXPECT_EQ(g::QHelpFor, 255);
+    EXPECT_EQ(startupNames().size(), 104);
+    // No temporary file of the failed write stays beside the settings.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"settings.ini"});
 }
 
 TEST_F(RegistryTest, NumbersAreWrittenWithAPointWhateverTheLocale)

@@ -36,6 +36,8 @@
 #include <QHeaderView>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace dv {
 namespace {
@@ -678,6 +680,142 @@ TEST_F(FileMenuTest, ARunAfterAnotherBasinsRunGivesItsFreshResult)
     const QStringList aAfterB = run(dir.filePath("A2.mdb"));
     EXPECT_TRUE(same(run(dir.filePath("B5.mdb")), bFresh)) << "B after A";
     EXPECT_TRUE(same(run(dir.filePath("A2.mdb")), aAfterB)) << "A again";
+}
+
+}  // namespace
+}  // namespace dv
+
+namespace dv {
+namespace {
+
+// The close box asks as File > Exit asks when the basin has unsaved changes, and saves the
+// same way; Cancel, and a save that failed, keep the program running with every change.
+TEST_F(FileMenuTest, TheCloseBoxAsksBeforeChangesAreLost)
+{
+    struct Case {
+        const char* name;
+        bool edited;
+        std::function<void()> script;
+        bool closes;
+        const char* stored;  // the basin's name in its file afterwards
+    };
+    const Case cases[] = {
+        {"nothing to save", false, [] {}, true, "Alpha"},
+        {"No: closes without saving", true, [&] { ui.answer(mb::No); }, true, "Alpha"},
+        {"Yes: saves, then closes", true, [&] { ui.answer(mb::Yes); }, true, "Edited"},
+        {"Cancel: stays open", true, [&] { ui.answer(mb::Cancel); }, false, "Alpha"},
+        {"Yes, the save fails: stays open", true,
+         [&] {
+             ui.answer(mb::Yes).answer(mb::OK);
+             db::SetCopyFileHook([](const QString&) { throw VbError(61, "Disk full"); });
+         },
+         false, "Alpha"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!form->Loaded())
+            form->Load();
+        QFile::remove(a);
+        makeBasin(a, "Alpha");
+        open(a);
+        if (c.edited)
+            edit("Edited");
+        c.script();
+        form->Window()->close();  // the close box
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        db::SetCopyFileHook(nullptr);
+        EXPECT_EQ(form->Loaded(), !c.closes);
+        EXPECT_EQ(storedName(a), c.stored);
+        if (c.edited) {
+            ASSERT_FALSE(ui.prompts().empty());
+            EXPECT_EQ(ui.prompts()[0].title, "Save Data?");
+            EXPECT_EQ(ui.prompts()[0].prompt, "Save changes to " + a);
+            EXPECT_EQ(ui.prompts()[0].buttons, mb::YesNoCancel);
+        } else {
+            EXPECT_TRUE(ui.prompts().empty());
+        }
+        if (!c.closes) {
+            EXPECT_TRUE(g::SavePending);
+            EXPECT_EQ(form->Text[0]->text(), "Edited");
+        }
+        if (QString(c.name).contains("fails")) {
+            EXPECT_EQ(ui.prompts().back().title, "Basin not saved");
+        }
+        ui.clear();
+    }
+
+    // The desktop's log-out, when it lets the program ask: the same question; Cancel keeps
+    // the session from ending.
+    form->Load();
+    open(a);
+    edit("Logged out");
+    ui.answer(mb::Cancel);
+    EXPECT_FALSE(form->AskBeforeEnd());
+    EXPECT_TRUE(form->Loaded());
+    ui.answer(mb::Yes);
+    EXPECT_TRUE(form->AskBeforeEnd());
+    EXPECT_EQ(storedName(a), "Logged out");
+}
+
+}  // namespace
+}  // namespace dv
+
+namespace dv {
+namespace {
+
+// An import that fails changes nothing: the basin is not marked changed, so Exit and New ask
+// nothing about a basin nobody changed.
+TEST_F(FileMenuTest, AFailedImportLeavesTheChangedFlagAsItWas)
+{
+    const QString empty = QStringLiteral(DRAVIK_SOURCE_DIR) + "/tests/db/fixtures/empty.nvk";
+    // A new basin: nothing to save before, nothing after.
+    ui.chooseFile(empty).answer(mb::OK);
+    form->mnuFileItem_Click(2);
+    ASSERT_EQ(ui.prompts().size(), 2u);  // the file dialog, the message
+    EXPECT_EQ(ui.prompts()[1].prompt, "empty.nvk: The file is empty.");
+    EXPECT_FALSE(g::SavePending);
+    EXPECT_FALSE(g::ChangedSinceRun);
+    ui.clear();
+    form->mnuFileItem_Click(0);  // New asks nothing
+    EXPECT_TRUE(ui.prompts().empty());
+
+    // A basin with changes keeps them marked.
+    open(a);
+    edit("Alpha edited");
+    ui.chooseFile(empty).answer(mb::OK);
+    form->mnuFileItem_Click(2);
+    EXPECT_TRUE(g::SavePending);
+    EXPECT_EQ(form->Text[0]->text(), "Alpha edited");
+}
+
+// A named pipe (or anything else that is not a regular file) given to Import or Open is
+// refused with a message before it is opened: opening it would wait for a writer.
+TEST_F(FileMenuTest, ImportAndOpenRefuseWhatIsNoRegularFile)
+{
+    const QString pipe = dir.filePath("pipe.nvk"), pipeBasin = dir.filePath("pipe.mdb");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipeBasin).constData(), 0600), 0);
+    ::alarm(30);  // a program waiting on the pipe ends the test
+    open(a);
+    ui.chooseFile(pipe).answer(mb::OK);
+    form->mnuFileItem_Click(2);
+    ASSERT_EQ(ui.prompts().size(), 2u);  // the file dialog, the message
+    EXPECT_EQ(ui.prompts()[1].prompt, "pipe.nvk: it is a named pipe, not a file.");
+    EXPECT_EQ(ui.prompts()[1].title, "Import failed.  The file could not be read.");
+    EXPECT_FALSE(g::SavePending);
+    ui.clear();
+
+    ui.chooseFile(pipeBasin).answer(mb::OK);
+    form->mnuFileItem_Click(1);
+    ::alarm(0);
+    ASSERT_EQ(ui.prompts().size(), 2u);
+    EXPECT_EQ(ui.prompts()[1].title, OpenFailedTitle);
+    EXPECT_EQ(ui.prompts()[1].prompt, "The file you have selected, " + pipeBasin +
+                                          ", cannot be opened: it is a named pipe, not a file.\r\n\r\n"
+                                          "The basin you were working on is still open, with all its changes.");
+    EXPECT_EQ(g::BasinDB, a);
+    EXPECT_EQ(form->Text[0]->text(), "Alpha");
 }
 
 }  // namespace

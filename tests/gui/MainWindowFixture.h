@@ -11,6 +11,10 @@
 #include "platform/system/Screen.h"
 #include "platform/system/Settings.h"
 #include "platform/ui/ScriptedUi.h"
+#include "platform/basic/DateTime.h"
+#include "support/SyntheticBasin.h"
+
+#include <QAction>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -39,6 +43,42 @@ inline void MakeProgramFolder(const QTemporaryDir& dir, QString& program)
     ASSERT_TRUE(QDir().mkpath(program));
     ASSERT_TRUE(QFile::copy(QStringLiteral(DRAVIK_PROGRAM_DIR) + "/null.mdb", program + "/null.mdb"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(DRAVIK_SOURCE_DIR) + "/data/quickhelp.txt", program + "/quickhelp.txt"));
+}
+
+// The synthetic two-zone basin with its simulation "Synth" in the working copy, selected as
+// the simulation list selects it (boxes, zone grid, simulation row, period, Run menu).
+inline void SelectSyntheticSimulation(frmNVK& form, Date first, int days)
+{
+    MakeSyntheticBasin(g::WorkDB, 2, first, days, "Synth");
+    MainState& m = form.State();
+    m.Text[0] = "Synthetic";
+    m.Text[1] = "2";
+    m.Text[2] = "1500";
+    m.Text[3] = "46.5";
+    g::NumZones = 2;
+    g::UnitSystem = 0;
+    m.ZoneGrid.MaxRows = 51;
+    for (int z = 1; z <= 2; ++z) {
+        m.ZoneGrid.setRowHidden(z, false);
+        m.ZoneGrid.setText(z, 1, QString::number(z));
+        m.ZoneGrid.setText(z, 2, QString::number(100 + 10 * z));
+        m.ZoneGrid.setText(z, 3, QString::number(1500 + 200 * z));
+    }
+    m.lblBasinArea = "230";
+    m.SimGrid.MaxRows = 1;
+    m.SimGrid.Row = 1;
+    m.SimGrid.setText(1, 1, "Synth");
+    m.SimGrid.setText(1, 3, ShortDate(first));
+    m.SimGrid.setText(1, 4, ShortDate(Date(first.serial + days - 1)));
+    for (int c = 5; c <= 12; ++c)
+        m.SimGrid.setValue(1, c, "0");
+    m.SimGrid.setText(1, 13, "20");
+    m.lblSimName = m.lblSimVisible = "Synth";
+    g::SimPeriodStart = first;
+    g::SimPeriodEnd = Date(first.serial + days - 1);
+    form.ShowState();
+    for (QAction* a : {form.mnuRunSim, form.mnuRunFor, form.mnuRunClim})
+        a->setEnabled(true);
 }
 
 // UiType: the scripted person answering the window's questions (a ScriptedUi).

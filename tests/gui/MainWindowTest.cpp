@@ -252,12 +252,13 @@ TEST_F(MainWindowTest, WriteTestFailureEndsTheProgram)
     EXPECT_FALSE(form->Loaded());
     EXPECT_TRUE(form->ProgramEnded());
     ASSERT_EQ(ui.prompts().size(), 1u);
+    // The message names the program and the folder it tried.
     EXPECT_EQ(ui.prompts()[0].prompt,
-              "You must have 'Modify' permission on the Brisel startup subdirectory in order to "
-              "run the program.  Contact the administrator of you computer to modify your "
-              "permissions.");
+              "You must have 'Modify' permission on the Dravik program folder " + program +
+                  " in order to run the program.  Contact the administrator of your computer to modify your "
+                  "permissions.");
     EXPECT_EQ(ui.prompts()[0].title,
-              "Brisel cannot run, insufficient permission level (Error code  75)");
+              "Dravik cannot run, insufficient permission level (Error code  75)");
     EXPECT_EQ(ui.prompts()[0].buttons, mb::Critical + mb::OKOnly);
     EXPECT_EQ(splashShown, 0);
     EXPECT_FALSE(QFile::exists(program + "/new.mdb"));

@@ -80,37 +80,9 @@ protected:
     // The basin and its simulation "Synth", selected: what the simulation list leaves.
     void selectSimulation(Date first = DateSerial(2001, 4, 1), int days = 120)
     {
-        test::MakeSyntheticBasin(g::WorkDB, 2, first, days, "Synth");
-        MainState& m = form->State();
-        m.Text[0] = "Synthetic";
-        m.Text[1] = "2";
-        m.Text[2] = "1500";
-        m.Text[3] = "46.5";
-        g::NumZones = 2;
-        g::UnitSystem = 0;
-        m.ZoneGrid.MaxRows = 51;
-        for (int z = 1; z <= 2; ++z) {
-            m.ZoneGrid.setRowHidden(z, false);
-            m.ZoneGrid.setText(z, 1, QString::number(z));
-            m.ZoneGrid.setText(z, 2, QString::number(100 + 10 * z));
-            m.ZoneGrid.setText(z, 3, QString::number(1500 + 200 * z));
-        }
-        m.lblBasinArea = "230";
-        m.SimGrid.MaxRows = 1;
-        m.SimGrid.Row = 1;
-        m.SimGrid.setText(1, 1, "Synth");
-        m.SimGrid.setText(1, 3, ShortDate(first));
-        m.SimGrid.setText(1, 4, ShortDate(Date(first.serial + days - 1)));
-        for (int c = 5; c <= 12; ++c)
-            m.SimGrid.setValue(1, c, "0");
-        m.SimGrid.setText(1, 13, "20");
-        m.SimGrid.setText(1, 17, "a comment");
-        m.lblSimName = m.lblSimVisible = "Synth";
-        g::SimPeriodStart = first;
-        g::SimPeriodEnd = Date(first.serial + days - 1);
+        test::SelectSyntheticSimulation(*form, first, days);
+        form->State().SimGrid.setText(1, 17, "a comment");
         form->ShowState();
-        for (QAction* a : {form->mnuRunSim, form->mnuRunFor, form->mnuRunClim})
-            a->setEnabled(true);
     }
     // Opens the Run menu and chooses Simulation > item, as a user does.
     void runSimulation(int item)

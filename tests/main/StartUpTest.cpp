@@ -26,7 +26,7 @@ TEST(WriteTest, ErrorNumbersAndTitle)
     EXPECT_EQ(startup::WriteTest(dir.path()), 75);  // "test" is a folder
     // Two blanks before the number.
     EXPECT_EQ(startup::WriteTestTitle(70),
-              "Brisel cannot run, insufficient permission level (Error code  70)");
+              "Dravik cannot run, insufficient permission level (Error code  70)");
 }
 
 TEST(TemplateCopy, MessageNamesBothPaths)

@@ -11,8 +11,10 @@
 #include "common/Registry.h"
 #include "common/gui/WindowServices.h"
 #include "db/BasinDb.h"
+#include "main/BasinFiles.h"
 #include "main/MainPanel.h"
 #include "main/OpenDb.h"
+#include "main/RunMenu.h"
 #include "main/StartUp.h"
 #include "main/gui/Openers.h"
 #include "main/gui/Twips.h"
@@ -162,25 +164,6 @@ const char* const ZoneHeaders[11] = {
     "% NW Aspect", "Avg Elevation, NW Aspect (m)", "% SW Aspect",
     "Avg Elevation, SW Aspect (m)"};
 
-// The simulation grid's design headers (the typos are the design's and what users see).
-const char* const SimHeaders[17] = {"Simulation Title ",
-                                    "Run#",
-                                    "Starting Date",
-                                    "Ending Date",
-                                    "Units",
-                                    "Temperature  Values",
-                                    "Temperature Distribution",
-                                    "Precipitation Distribution",
-                                    "Lapse Rate Distribution",
-                                    "Runoff Coefficient Distribution",
-                                    "Critical Temp Distribution",
-                                    "X/Y Recession Coefficient Distribution",
-                                    "Intital Runoff",
-                                    "Precipitation Threshold",
-                                    "X Recesion Coefficient",
-                                    "Y Recession Coefficient",
-                                    "Comments"};
-
 void setupGridLook(Spread* grid, int headerLines)
 {
     grid->verticalHeader()->hide();  // no row-header column
@@ -230,6 +213,9 @@ void frmNVK::BuildControls(QDialog* window)
     font.setPointSize(8);
     client->setFont(font);
 
+    // A label of the window before is gone once control was back in the event loop: none of
+    // its pointers may be read while this window is built.
+    Label1.fill(nullptr);
     buildMenus();
     buildBasinFrame();
     buildSimulationFrame();
@@ -544,7 +530,7 @@ void frmNVK::designState()
     GridModel& sims = state_.SimGrid;
     sims.MaxRows = 0;
     for (int c = 1; c <= 17; ++c)
-        sims.setText(0, c, QString::fromUtf8(SimHeaders[c - 1]));
+        sims.setText(0, c, QString::fromUtf8(SimColumnHeadings[c - 1]));
     for (int c : {simcol::Units, simcol::X, simcol::Y})
         sims.setColHidden(c, true);
     ShowState();
@@ -667,7 +653,7 @@ void frmNVK::Form_Load()
         AppPath = programFolder_.isEmpty() ? sys::ProgramFolder() : programFolder_;
         const int e = startup::WriteTest(AppPath);
         if (e > 0) {
-            MsgBox(startup::WriteTestText(), mb::Critical + mb::OKOnly, startup::WriteTestTitle(e));
+            MsgBox(startup::WriteTestText(AppPath), mb::Critical + mb::OKOnly, startup::WriteTestTitle(e));
             endProgram();
             return;
         }
@@ -755,10 +741,22 @@ int16_t frmNVK::Open_DB(const QString& path)
 
 void frmNVK::Form_QueryUnload(bool& cancel, bool closing)
 {
-    (void)closing;  // every cause of closing is treated alike
     if (Screen::MousePointer() == mp::ArrowQuestion) {
         Show_QuickHelp(*lblHelp, startup::CloseRefusedText, PaneHeight, PaneWidth);
         cancel = true;
+        return;
+    }
+    // The close box with work not saved asks as File > Exit asks. The question and a save
+    // (which unloads and reloads this window) run from the event loop once this close is
+    // refused; when they let the program end, the window is closed from there.
+    if (closing && !ProgramEnding() && (g::SavePending || PendingEditsHolder()->HasPendingEdits())) {
+        cancel = true;
+        QTimer::singleShot(0, this, [this] {
+            Dispatch([this] {
+                if (Loaded() && SettlePendingEdits() && AskBeforeEnd() && Loaded())
+                    Unload();
+            });
+        });
         return;
     }
 
@@ -795,6 +793,12 @@ void frmNVK::Form_QueryUnload(bool& cancel, bool closing)
         if (!unloaded)
             break;
     }
+}
+
+void frmNVK::EndSession()
+{
+    if (Loaded())
+        Unload();
 }
 
 void frmNVK::Form_Unload(bool& cancel)

@@ -65,6 +65,14 @@ public:
     static void SetSplashOpener(std::function<void()> opener);
     // The running program quits once the window has closed (not during a reload).
     void SetQuitWhenClosed(bool on) { quitWhenClosed_ = on; }
+    // The end of the session from outside (a termination signal, the desktop's log-out):
+    // the window closes as its close handler closes it, keeping the position and the
+    // settings; nobody is asked anything.
+    void EndSession();
+    // Before the program ends (its close box, a log-out the desktop lets it answer): with
+    // unsaved changes, the question of File > Exit, and on Yes the save. False when the
+    // program must go on (Cancel, a save that failed).
+    bool AskBeforeEnd();
     // True when the start-up ended the program: the write test failed, the splash window's
     // exit was chosen, or another copy was running.
     bool ProgramEnded() const { return programEnded_; }

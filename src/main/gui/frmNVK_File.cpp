@@ -20,6 +20,7 @@
 #include "platform/db/Database.h"
 #include "platform/forms/RichTextBox.h"
 #include "platform/grid/Spread.h"
+#include "platform/system/FileKind.h"
 #include "platform/system/Screen.h"
 #include "platform/ui/ScriptedUi.h"
 #include "platform/ui/Ui.h"
@@ -257,6 +258,12 @@ void frmNVK::fileOpen(const QString& recent)
             return;
         }
     }
+    // Only a regular file is opened: a named pipe would hold the program until someone wrote
+    // to it.
+    if (const QString what = sys::NotARegularFile(path); !what.isEmpty()) {
+        MsgBox(NotAFileText(path, what), mb::Critical, OpenFailedTitle);
+        return;
+    }
     // The file is read whole before it replaces the working copy: a foreign or damaged file
     // leaves the open basin as it is.
     const QString problem = CheckBasinFile(path, g::AppPath);
@@ -301,7 +308,11 @@ void frmNVK::fileImport()
         return;
     g::ImportDir = GetPath(path);
     QString name = path.mid(g::ImportDir.size());
-    Import_DOS_File(name, state_, g::ImportDir);
+    if (!Import_DOS_File(name, state_, g::ImportDir)) {
+        // Refused before anything changed: the basin and its flags stay as they were.
+        Screen::SetMousePointer(mp::Default);
+        return;
+    }
     Check_Basin_Averages(state_);
     Panel().Combo1_Click();
     Panel().Repaint_Sim_Grid();
@@ -366,31 +377,38 @@ void frmNVK::fileExit()
     if (!SettlePendingEdits())
         return;
     const QStringList recent = RecentFiles();
-    if (g::SavePending) {
-        const int answer =
-            MsgBox(SaveQuestionText(g::BasinDB, g::AppPath), mb::YesNoCancel + mb::DefaultButton1, SaveQuestionTitle);
-        if (answer == mb::Cancel)
-            return;
-        if (answer == mb::Yes) {
-            if (Save_Grids(g::WorkDB, state_) != 0)
-                return;
-            QString target = g::BasinDB;
-            if (isTemplate(target)) {
-                int16_t mode = 8;
-                target = GetFileName(mode);
-                if (target.isEmpty())
-                    return;
-            }
-            if (!copyWorkingCopyTo(target, fileFlags()))
-                return;  // the program goes on with the changes
-            g::BasinDB = target;
-        }
-        g::ChangedSinceRun = false;
-        g::SavePending = false;
-    }
+    if (!AskBeforeEnd())
+        return;
     Write_Recent_Files_Copy(recent);
     // A window that refuses to close keeps the program running.
     programEnded_ = !Loaded() || Unload();
+}
+
+bool frmNVK::AskBeforeEnd()
+{
+    if (!g::SavePending)
+        return true;
+    const int answer =
+        MsgBox(SaveQuestionText(g::BasinDB, g::AppPath), mb::YesNoCancel + mb::DefaultButton1, SaveQuestionTitle);
+    if (answer == mb::Cancel)
+        return false;
+    if (answer == mb::Yes) {
+        if (Save_Grids(g::WorkDB, state_) != 0)
+            return false;
+        QString target = g::BasinDB;
+        if (isTemplate(target)) {
+            int16_t mode = 8;
+            target = GetFileName(mode);
+            if (target.isEmpty())
+                return false;
+        }
+        if (!copyWorkingCopyTo(target, fileFlags()))
+            return false;  // the program goes on with the changes
+        g::BasinDB = target;
+    }
+    g::ChangedSinceRun = false;
+    g::SavePending = false;
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -4,12 +4,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryFile>
 
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -296,6 +298,78 @@ mode_t CopyMode(const QString& target)
     return 0644;
 }
 
+// The file a path names, symbolic links followed (a chain of them too), so that a copy is
+// written where the file lives and the link stays a link. A link whose file does not exist
+// yet names the file it would point at.
+QString followLinks(const QString& path)
+{
+    QFileInfo fi(path);
+    for (int hops = 0; fi.isSymLink() && hops < 40; ++hops) {
+        const QString next = fi.symLinkTarget();
+        if (next.isEmpty())
+            break;
+        fi = QFileInfo(next);
+    }
+    return fi.absoluteFilePath();
+}
+
+// The temporary copies this file writes beside a target: ".<name>.XXXXXX.tmp", with the
+// journal SQLite may keep beside one while it is written.
+const QRegularExpression& temporaryCopyName()
+{
+    static const QRegularExpression re(QStringLiteral("^\\..+\\.[A-Za-z0-9]{6}\\.tmp$"));
+    return re;
+}
+
+// Removes the temporary copies that a copy killed half way left in folder. A copy still under
+// way holds a lock on its file (flock, which ends with its process), so only files of our
+// own naming that nobody holds go, with their journals.
+void removeLeftoverCopies(const QDir& folder)
+{
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (!temporaryCopyName().match(name).hasMatch())
+            continue;
+        const QByteArray path = QFile::encodeName(folder.filePath(name));
+        const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            ::unlink(path.constData());
+            for (const char* suffix : {"-journal", "-wal", "-shm"})
+                ::unlink((path + suffix).constData());
+        }
+        ::close(fd);
+    }
+    // A journal whose copy is gone.
+    for (const QString& name : names)
+        for (const char* suffix : {"-journal", "-wal", "-shm"})
+            if (name.endsWith(QLatin1String(suffix))) {
+                const QString base = name.chopped(QLatin1String(suffix).size());
+                if (temporaryCopyName().match(base).hasMatch() && !QFileInfo::exists(folder.filePath(base)))
+                    QFile::remove(folder.filePath(name));
+            }
+}
+
+// The lock a copy holds on its temporary file while it writes it.
+struct CopyLock {
+    int fd = -1;
+    explicit CopyLock(const QString& path)
+    {
+        fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0)
+            ::flock(fd, LOCK_EX | LOCK_NB);
+    }
+    ~CopyLock()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    CopyLock(const CopyLock&) = delete;
+    CopyLock& operator=(const CopyLock&) = delete;
+};
+
 }  // namespace
 
 void SetCopyFileHook(std::function<void(const QString& temporaryPath)> hook)
@@ -308,12 +382,19 @@ void CopyDatabaseFile(const QString& from, const QString& to)
     const QFileInfo src(from);
     if (!src.exists() || src.isDir())
         Fail(53, QStringLiteral("File not found"));
-    const QFileInfo dst(to);
-    if (to.isEmpty() || dst.isDir())
+    // A named pipe, a device or a socket would block the reader or never end.
+    struct stat srcStat {};
+    if (::stat(QFile::encodeName(src.absoluteFilePath()).constData(), &srcStat) == 0 && !S_ISREG(srcStat.st_mode))
+        Fail(75, QStringLiteral("Path/File access error: '%1' is not a file.").arg(from));
+    if (to.isEmpty())
+        Fail(75, QStringLiteral("Path/File access error: '%1'.").arg(to));
+    const QFileInfo dst(followLinks(to));
+    if (dst.isDir())
         Fail(75, QStringLiteral("Path/File access error: '%1'.").arg(to));
     const QDir folder = dst.absoluteDir();
     if (!folder.exists())
         Fail(76, QStringLiteral("Path not found"));
+    removeLeftoverCopies(folder);
     const QString srcPath = src.canonicalFilePath();
     if (dst.exists() && dst.canonicalFilePath() == srcPath)
         return;  // a file copied onto itself is already there
@@ -330,6 +411,7 @@ void CopyDatabaseFile(const QString& from, const QString& to)
     if (!temp.open())
         FailFile(EACCES, to);
     const QString tempPath = temp.fileName();
+    const CopyLock lock(tempPath);
     if (source && source->InSavepoint()) {
         SerializeTo(source->handle(), temp, to);
         temp.close();
@@ -355,11 +437,27 @@ void CopyDatabaseFile(const QString& from, const QString& to)
 
     // 2. Into place. An open target takes the copy through its own connection (one journaled
     // write transaction), so its handles go on with the new content; else a rename.
-    if (target) {
+    // A target with other hard links is written in place the same way, through a connection
+    // of its own: a rename would give this name a new file and leave the other names on the
+    // old one. The write is one journaled transaction: a copy killed half way is rolled back
+    // from the journal beside the target when the file is next opened under this name.
+    struct stat dstStat {};
+    const bool hardLinked = !target && ::stat(QFile::encodeName(dst.absoluteFilePath()).constData(), &dstStat) == 0 &&
+                            S_ISREG(dstStat.st_mode) && dstStat.st_nlink > 1;
+    if (target || hardLinked) {
         RawConnection in;
         if (sqlite3_open_v2(tempPath.toUtf8().constData(), &in.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
             FailUnrecognized(from);
-        Backup(in.db, target->handle(), to);
+        if (target) {
+            Backup(in.db, target->handle(), to);
+            return;
+        }
+        RawConnection out;
+        if (sqlite3_open_v2(QFile::encodeName(dst.absoluteFilePath()).constData(), &out.db, SQLITE_OPEN_READWRITE,
+                            nullptr) != SQLITE_OK)
+            FailFile(EACCES, to);
+        sqlite3_busy_timeout(out.db, 2000);
+        Backup(in.db, out.db, to);
         return;
     }
     if (::chmod(QFile::encodeName(tempPath).constData(), CopyMode(dst.absoluteFilePath())) != 0)

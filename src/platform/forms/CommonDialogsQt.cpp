@@ -242,6 +242,11 @@ PrintDialogResult PrintChooser::Result() const
 
 ColorDialogResult QtUi::ColorDialog(const ColorDialogRequest& request)
 {
+    if (ProgramEnding()) {
+        ColorDialogResult r;
+        r.customColors = request.customColors;
+        return r;
+    }
     auto dlg = BuildColorDialog(request, parent_);
     const bool ok = dlg->exec() == QDialog::Accepted;
     return ReadColorDialog(*dlg, ok);
@@ -249,6 +254,8 @@ ColorDialogResult QtUi::ColorDialog(const ColorDialogRequest& request)
 
 FontDialogResult QtUi::FontDialog(const FontDialogRequest& request)
 {
+    if (ProgramEnding())
+        return {};
     FontChooser dlg(request, parent_);
     if (dlg.exec() != QDialog::Accepted)
         return {};
@@ -257,6 +264,8 @@ FontDialogResult QtUi::FontDialog(const FontDialogRequest& request)
 
 PageSetupResult QtUi::PageSetupDialog(const PageSetupRequest& request)
 {
+    if (ProgramEnding())
+        return {};
     PageSetupChooser dlg(request, parent_);
     if (dlg.exec() != QDialog::Accepted)
         return {};
@@ -265,6 +274,8 @@ PageSetupResult QtUi::PageSetupDialog(const PageSetupRequest& request)
 
 PrintDialogResult QtUi::PrintDialog(const PrintDialogRequest& request)
 {
+    if (ProgramEnding())
+        return {};
     PrintChooser dlg(request, parent_);
     if (dlg.exec() != QDialog::Accepted)
         return {};

@@ -80,6 +80,8 @@ void Form::Show(bool modal)
 {
     QDialog* w = Window();
     if (modal) {
+        if (ProgramEnding())
+            return;  // the program is being ended: nobody would answer the window
         w->setWindowModality(Qt::ApplicationModal);
         w->exec();
     } else {
@@ -173,8 +175,18 @@ QString Form::RunTimeErrorText(int number, const QString& description)
         + description;
 }
 
+namespace {
+int dispatchDepth = 0;
+}
+
+int Form::DispatchDepth() { return dispatchDepth; }
+
 void Form::Dispatch(const std::function<void()>& handler)
 {
+    struct Depth {
+        Depth() { ++dispatchDepth; }
+        ~Depth() { --dispatchDepth; }
+    } depth;
     try {
         handler();
     } catch (const UnscriptedPrompt&) {

@@ -61,6 +61,8 @@ public:
 
     // Runs a handler with the run-time error trap.
     static void Dispatch(const std::function<void()>& handler);
+    // How many handlers are running now, one inside another's modal loop included.
+    static int DispatchDepth();
     // The message of the trap for an error number and description.
     static QString RunTimeErrorText(int number, const QString& description);
 

@@ -70,6 +70,8 @@ int MessageBoxAnswer(int standardButton)
 
 int QtUi::MsgBox(const QString& prompt, int buttons, const QString& title)
 {
+    if (ProgramEnding())
+        return UnansweredMsgBox(buttons);
     auto box = BuildMessageBox(prompt, buttons, title, parent_);
     return MessageBoxAnswer(box->exec());
 }
@@ -87,6 +89,8 @@ std::unique_ptr<QInputDialog> BuildInputBox(const QString& prompt, const QString
 
 QString QtUi::InputBox(const QString& prompt, const QString& title, const QString& defaultText)
 {
+    if (ProgramEnding())
+        return QString();
     auto box = BuildInputBox(prompt, title, defaultText, parent_);
     return box->exec() == QDialog::Accepted ? box->textValue() : QString();
 }
@@ -153,6 +157,8 @@ FileDialogResult ReadFileDialog(const QFileDialog& dialog, const FileDialogReque
 
 FileDialogResult QtUi::FileDialog(const FileDialogRequest& request)
 {
+    if (ProgramEnding())
+        return {};
     auto dlg = BuildFileDialog(request, parent_);
     if (dlg->exec() != QDialog::Accepted)
         return {};

@@ -33,6 +33,23 @@ bool RegDeleteKey(RegRoot root, const QString& keyPath);
 // The value names of a key, sorted (the store keeps no order of writing).
 QStringList RegValueNames(RegRoot root, const QString& keyPath);
 
+// One change set of the store: while a batch is alive every read and write goes to one
+// store in memory, and Commit writes the file once, as a complete new file renamed over the
+// old one (ending the batch commits it too). A program killed before the commit leaves the
+// file as it was. Batches nest: only the outermost one writes.
+class SettingsBatch {
+public:
+    SettingsBatch();
+    ~SettingsBatch();
+    SettingsBatch(const SettingsBatch&) = delete;
+    SettingsBatch& operator=(const SettingsBatch&) = delete;
+    // True when the file now holds the change set (an inner batch: always true).
+    bool Commit();
+
+private:
+    bool outer_ = false;
+};
+
 // The per-program settings store.
 void SaveSetting(const QString& program, const QString& section, const QString& key,
                  const QString& value);

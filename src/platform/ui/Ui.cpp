@@ -27,6 +27,25 @@ Ui* current = &noUi;
 
 Ui& ui() { return *current; }
 
+namespace {
+bool ending = false;
+}
+
+bool ProgramEnding() { return ending; }
+void SetProgramEnding(bool on) { ending = on; }
+
+int UnansweredMsgBox(int buttons)
+{
+    switch (buttons & 7) {
+    case mb::OKCancel:
+    case mb::YesNoCancel:
+    case mb::RetryCancel: return mb::Cancel;
+    case mb::YesNo: return mb::No;
+    case mb::AbortRetryIgnore: return mb::Abort;
+    default: return mb::OK;
+    }
+}
+
 Ui* setUi(Ui* service)
 {
     Ui* previous = current;

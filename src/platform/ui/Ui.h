@@ -188,6 +188,17 @@ Ui& ui();
 // Installs a service (not owned); returns the previous one.
 Ui* setUi(Ui* service);
 
+// The program is being ended from outside (a termination signal, the end of the desktop
+// session): nobody is there to answer any more. While it holds, the screen's service answers
+// every message box with its escape answer (Cancel, No, or OK when that is the only button),
+// every input box with an empty text and every dialog with Cancel, without showing them, so
+// that the handlers that asked run to their end and the program can close.
+bool ProgramEnding();
+void SetProgramEnding(bool on);
+// The answer a message box gives when nobody answers it: Cancel where offered, else No, else
+// the only or first button.
+int UnansweredMsgBox(int buttons);
+
 // Shorthands reading like the program's own calls.
 inline int MsgBox(const QString& prompt, int buttons = mb::OKOnly, const QString& title = {})
 {

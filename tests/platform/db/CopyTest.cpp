@@ -6,7 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace dv;
 using namespace dv::db;
@@ -179,4 +182,87 @@ TEST_F(CopyTest, TheCopyKeepsTheTargetsPermissions)
         ASSERT_EQ(::stat(path.constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, c.after);
     }
+}
+
+// A target reached through a symbolic link: the file it points to takes the copy (with its
+// permissions, its temporary copy written beside it), and the link stays a link. A target
+// with a second hard link: both names show the new content.
+TEST_F(CopyTest, LinkedTargetsAreWrittenWhereTheyLive)
+{
+    db.Execute("INSERT INTO T VALUES (1)");
+    db.Close();
+    ASSERT_TRUE(QDir().mkpath(file("real")));
+    ASSERT_TRUE(QFile::rename(file("target.mdb"), file("real/target.mdb")));
+    ASSERT_EQ(::chmod(QFile::encodeName(file("real/target.mdb")).constData(), 0640), 0);
+    ASSERT_TRUE(QFile::link(file("real/target.mdb"), file("link.mdb")));
+    QString temp;
+    SetCopyFileHook([&](const QString& t) { temp = t; });
+    CopyDatabaseFile(file("basin.mdb"), file("link.mdb"));
+    EXPECT_TRUE(QFileInfo(file("link.mdb")).isSymLink());
+    EXPECT_EQ(rows("real/target.mdb"), "1");
+    EXPECT_EQ(QFileInfo(temp).absolutePath(), file("real"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(file("real/target.mdb")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(QDir(file("real")).entryList(QDir::Files | QDir::Hidden), QStringList{"target.mdb"});
+
+    // A link to a link, relative.
+    ASSERT_EQ(::symlink("link.mdb", QFile::encodeName(file("link2.mdb")).constData()), 0);
+    Database more = Database::Open(file("basin.mdb"));
+    more.Execute("INSERT INTO T VALUES (2)");
+    more.Close();
+    CopyDatabaseFile(file("basin.mdb"), file("link2.mdb"));
+    EXPECT_TRUE(QFileInfo(file("link2.mdb")).isSymLink());
+    EXPECT_EQ(rows("real/target.mdb"), "1,2");
+
+    // A hard link: the file is written in place, in one journaled write, so both names show it.
+    ASSERT_EQ(::link(QFile::encodeName(file("real/target.mdb")).constData(),
+                     QFile::encodeName(file("hard.mdb")).constData()), 0);
+    more = Database::Open(file("basin.mdb"));
+    more.Execute("INSERT INTO T VALUES (3)");
+    more.Close();
+    CopyDatabaseFile(file("basin.mdb"), file("hard.mdb"));
+    EXPECT_EQ(rows("hard.mdb"), "1,2,3");
+    EXPECT_EQ(rows("real/target.mdb"), "1,2,3");
+    EXPECT_EQ(RawText(file("hard.mdb"), "PRAGMA integrity_check"), "ok");
+    // A failed write leaves both names on the old content.
+    SetCopyFileHook([](const QString&) { throw VbError(61); });
+    EXPECT_EQ(ErrorNumber([&] { CopyDatabaseFile(file("basin.mdb"), file("hard.mdb")); }), 61);
+    EXPECT_EQ(rows("real/target.mdb"), "1,2,3");
+}
+
+// A save killed half way left its temporary copy and journal beside the target; the next
+// copy into that folder removes them, and nothing else: a copy of another save still under
+// way (its file locked), and files of other names, stay.
+TEST_F(CopyTest, LeftoversOfAKilledCopyGoAtTheNextCopy)
+{
+    db.Close();
+    const QStringList leftovers{".target.mdb.aB3xYz.tmp", ".target.mdb.aB3xYz.tmp-journal",
+                                ".other.mdb.Q1w2E3.tmp"};
+    const QStringList kept{".target.mdb.tmp", "target.mdb.aB3xYz.tmp", ".notes.txt", "x.tmp",
+                           ".target.mdb.busy01.tmp"};
+    for (const QString& n : leftovers + kept) {
+        QFile f(file(n));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("half");
+    }
+    // Another save still writing: its temporary copy is locked.
+    const int busy = ::open(QFile::encodeName(file(".target.mdb.busy01.tmp")).constData(), O_RDONLY);
+    ASSERT_GE(busy, 0);
+    ASSERT_EQ(::flock(busy, LOCK_EX | LOCK_NB), 0);
+    CopyDatabaseFile(file("basin.mdb"), file("target.mdb"));
+    ::close(busy);
+    QStringList want = kept + QStringList{"basin.mdb", "target.mdb"};
+    want.sort();
+    EXPECT_EQ(files(), want);
+}
+
+// Only a regular file is copied: a named pipe would block the program until someone wrote to
+// it.
+TEST_F(CopyTest, ASourceThatIsNoRegularFileIsRefused)
+{
+    db.Close();
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file("pipe.mdb")).constData(), 0600), 0);
+    EXPECT_EQ(ErrorNumber([&] { CopyDatabaseFile(file("pipe.mdb"), file("target.mdb")); }), 75);
+    EXPECT_EQ(readAll(file("target.mdb")), target);
 }

@@ -1,0 +1,49 @@
+// The headless run tool's exit status: a run whose statistics failed is a failed run, with
+// the statistics' message, never "complete".
+#include <QFile>
+
+#include "support/SyntheticBasin.h"
+
+#include "platform/basic/DateTime.h"
+#include "platform/db/Database.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace dv {
+namespace {
+
+TEST(HarnessStatusTest, ARunWhoseStatisticsOverflowFails)
+{
+#ifndef DRAVIK_BENCH_DIR
+    GTEST_SKIP() << "the benchmarks are not built";
+#else
+    const QString tool = QStringLiteral(DRAVIK_BENCH_DIR) + "/bench_run_harness";
+    if (!QFileInfo::exists(tool))
+        GTEST_SKIP() << "no " << tool.toStdString();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString basin = dir.filePath("hot.mdb");
+    test::MakeSyntheticBasin(basin, 1, DateSerial(2001, 4, 1), 30, "Hot");
+    {
+        db::Database d = db::Database::Open(basin);
+        d.Execute("UPDATE PhysicalData SET Tmax = 1e38, Tmin = 1e38, Tavg = 1e38");
+        d.Close();
+    }
+    QProcess run;
+    run.start(tool, {basin, "Hot", "--quiet"});
+    ASSERT_TRUE(run.waitForFinished(60000));
+    const QString out = QString::fromUtf8(run.readAllStandardOutput());
+    const QString err = QString::fromUtf8(run.readAllStandardError());
+    EXPECT_EQ(run.exitCode(), 1) << out.toStdString() << err.toStdString();
+    EXPECT_TRUE(out.contains("Run status:  failed")) << out.toStdString();
+    EXPECT_FALSE(out.contains("complete")) << out.toStdString();
+    EXPECT_TRUE(err.contains("Run statistics failed, probably caused by missing/invalid data: Overflow"))
+        << err.toStdString();
+#endif
+}
+
+}  // namespace
+}  // namespace dv
