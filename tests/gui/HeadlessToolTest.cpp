@@ -4,6 +4,7 @@
 #include "MainWindowFixture.h"
 #include "common/gui/ModalWindows.h"
 #include "db/Schema.h"
+#include "main/OpenDb.h"
 #include "main/gui/frmNVK.h"
 #include "platform/basic/DateTime.h"
 #include "platform/db/Database.h"
@@ -52,6 +53,41 @@ QString readFile(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("<no file>");
+}
+
+// Where two models differ (empty when they are the same): boxes, labels, units and zone-count
+// controls, every cell's text and value and the hidden rows and columns of both grids, the
+// simulation grid's current row.
+QString Difference(const MainState& a, const MainState& b)
+{
+    for (int i = 0; i < 6; ++i)
+        if (a.Text[size_t(i)] != b.Text[size_t(i)])
+            return QString("Text(%1): %2 | %3").arg(i).arg(a.Text[size_t(i)], b.Text[size_t(i)]);
+    const QStringList la{a.lblSimName, a.lblSimVisible, a.lblBasinArea, a.lblUnits, a.lblZones, a.UnitsText};
+    const QStringList lb{b.lblSimName, b.lblSimVisible, b.lblBasinArea, b.lblUnits, b.lblZones, b.UnitsText};
+    if (la != lb)
+        return la.join('|') + " / " + lb.join('|');
+    if (a.UnitsEnabled != b.UnitsEnabled || a.ZonesBoxEnabled != b.ZonesBoxEnabled ||
+        a.lblZonesEnabled != b.lblZonesEnabled)
+        return "units or zone-count controls";
+    for (const auto& [name, ga, gb] : {std::tuple{"zone grid", &a.ZoneGrid, &b.ZoneGrid},
+                                       std::tuple{"simulation grid", &a.SimGrid, &b.SimGrid}}) {
+        if (ga->MaxRows != gb->MaxRows || ga->MaxCols != gb->MaxCols)
+            return QString(name) + ": size";
+        for (int r = 0; r <= ga->MaxRows; ++r) {
+            if (ga->rowHidden(r) != gb->rowHidden(r))
+                return QString("%1 row %2 hidden").arg(name).arg(r);
+            for (int c = 1; c <= ga->MaxCols; ++c)
+                if (ga->text(r, c) != gb->text(r, c) || ga->value(r, c) != gb->value(r, c))
+                    return QString("%1 (%2, %3): %4 | %5").arg(name).arg(r).arg(c).arg(ga->text(r, c), gb->text(r, c));
+        }
+        for (int c = 1; c <= ga->MaxCols; ++c)
+            if (ga->colHidden(c) != gb->colHidden(c))
+                return QString("%1 column %2 hidden").arg(name).arg(c);
+    }
+    if (a.SimGrid.Row != b.SimGrid.Row)
+        return "current simulation row";
+    return {};
 }
 
 // The report file with the date and time of the run blanked and the file lines left out.
@@ -165,6 +201,34 @@ TEST_F(HeadlessToolTest, ToolWritesTheWindowsReportsForBothSeasons)
         for (qsizetype i = 0; i < std::max(window.size(), tool.size()); ++i)
             ASSERT_EQ(tool.value(i).toStdString(), window.value(i).toStdString()) << "line " << i + 1;
     }
+}
+
+// The loader gives the model File > Open and a click on the row give the window, and the
+// shared state the run reads.
+TEST_F(HeadlessToolTest, LoaderGivesTheWindowsModelAfterOpenAndARowClick)
+{
+    const QString basin = dir.filePath("Tool.mdb");
+    makeBasin(basin);
+    windowReports(basin, 2, 0);
+    const MainState window = form->State();
+    const Date start = g::SimPeriodStart, end = g::SimPeriodEnd;
+    const int16_t units = g::UnitSystem, zones = g::NumZones, run = g::CurrentRunNumber;
+    const QString tempType = g::CurrentTempType;
+    EXPECT_EQ(window.lblBasinArea, "73.40");
+    EXPECT_EQ(window.ZoneGrid.text(0, 2), "Zone Area (km\u00B2)");
+
+    MainState loaded;
+    MainView view;
+    ASSERT_EQ(Open_Basin(g::WorkDB, loaded, view).result, 0);
+    ASSERT_EQ(Select_Simulation("second", loaded, view), 2);  // names match in any case
+    EXPECT_EQ(Difference(loaded, window).toStdString(), "");
+    EXPECT_EQ(g::SimPeriodStart, start);
+    EXPECT_EQ(g::SimPeriodEnd, end);
+    EXPECT_EQ(g::UnitSystem, units);
+    EXPECT_EQ(g::NumZones, zones);
+    EXPECT_EQ(g::CurrentRunNumber, run);
+    EXPECT_EQ(g::CurrentTempType, tempType);
+    EXPECT_EQ(Select_Simulation("Third", loaded, view), 0);
 }
 
 }  // namespace
