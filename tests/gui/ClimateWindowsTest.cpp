@@ -60,7 +60,7 @@ protected:
         main.reset();
         Screen::Reset();
     }
-    // What a person would see, written when I20_SHOTS names a folder.
+    // What a person would see, written when DRAVIK_SHOTS names a folder.
     static void Shot(Form& f, const char* name)
     {
         const QString folder = qEnvironmentVariable("DRAVIK_SHOTS");
