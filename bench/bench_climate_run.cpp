@@ -47,6 +47,7 @@ void PrepareBasin()
     const Date first = DateSerial(2003, 10, 1);
     if (!QFile::exists(g::WorkDB)) {
         test::MakeSyntheticBasin(g::WorkDB, Zones, first, Days, "Synthetic");
+        test::ListSyntheticSimulation(g::WorkDB, "Synthetic");
         db::Database db = db::Database::Open(g::WorkDB);
         db.CreateTable("Warm", schema::ScenarioTableFields());
         db.Execute("INSERT INTO Warm VALUES (1, ?, ?, 0, 2, 0)", {Variant(first), Variant(Date(first.serial + Days - 1))});

@@ -37,6 +37,7 @@ struct Run {
         Init_Globals();
         g::WorkDB = dir.path() + "/synthetic.mdb";
         test::MakeSyntheticBasin(g::WorkDB, kZones, DateSerial(2003, 10, 1), kDays, kSim);
+        test::ListSyntheticSimulation(g::WorkDB, kSim);
         const QString missing = bench::LoadMainState(main, kSim);
         if (!missing.isEmpty())
             qFatal("%s", qPrintable(missing));

@@ -50,6 +50,7 @@ void PrepareRun()
     Init_Globals();
     const QString basin = folder().path() + "/basin.mdb";
     test::MakeSyntheticBasin(basin, Zones, DateSerial(2003, 10, 1), Days, Sim);
+    test::ListSyntheticSimulation(basin, Sim);
     g::AppPath = folder().path();
     g::WorkDB = folder().path() + "/new.mdb";
     db::CopyDatabaseFile(basin, g::WorkDB);

@@ -1,15 +1,18 @@
 // Runs a named simulation of a basin file without windows, as the Run menu would, and
 // prints the run statistics. A tool for checking and benchmarking, not part of the program.
 //
-//   bench_run_harness <basin file> <simulation> [--forecast N] [--csv <file>] [--quiet]
-//                     [--make-synthetic ZONES DAYS] [--reports <file>]
-//                     [--climate SCENARIO]
+//   bench_run_harness <basin file> <simulation> [--forecast N] [--season melt|year]
+//                     [--csv <file>] [--quiet] [--make-synthetic ZONES DAYS]
+//                     [--reports <file>] [--climate SCENARIO]
 //
+// The basin is loaded and the simulation selected by the main window's own loader (File > Open
+// and a click on the simulation's row), so the run and its reports are the window's.
+// --season chooses the Run menu's melt-season (the default) or year-round item.
 // --climate runs the simulation through the six steps of a climate-change run with that
 // scenario and its stored winter end date, printing each step's statistics.
 //
 // --make-synthetic first writes a synthetic basin of that size (from 1 October 2003) with the
-// simulation into the basin file, which must not exist yet.
+// simulation, listed in the basin's simulations, into the basin file, which must not exist yet.
 // --reports writes the reports of the run that the output dialog's "All" writes (1 to 7)
 // into that file.
 // The basin file is copied to a working copy in a temporary folder; the file itself is never
@@ -49,12 +52,15 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 3) {
-        std::fprintf(stderr, "usage: %s <basin file> <simulation> [--forecast N] [--csv file] [--quiet]\n",
+        std::fprintf(stderr,
+                     "usage: %s <basin file> <simulation> [--forecast N] [--season melt|year] [--csv file] "
+                     "[--quiet]\n",
                      argv[0]);
         return 2;
     }
     const QString basinFile = args[1], sim = args[2];
     int16_t forecast = 0;
+    int16_t season = 0;  // the Run menu's melt-season item; 1 the year-round one
     QString csv, reports, scenario;
     bool quiet = false;
     int synthZones = 0, synthDays = 0;
@@ -66,7 +72,14 @@ int main(int argc, char** argv)
         }
         if (args[i] == "--forecast" && i + 1 < args.size())
             forecast = static_cast<int16_t>(args[++i].toInt());
-        else if (args[i] == "--csv" && i + 1 < args.size())
+        else if (args[i] == "--season" && i + 1 < args.size()) {
+            const QString which = args[++i];
+            if (which != "melt" && which != "year") {
+                std::fprintf(stderr, "the season is melt or year\n");
+                return 2;
+            }
+            season = which == "year" ? 1 : 0;
+        } else if (args[i] == "--csv" && i + 1 < args.size())
             csv = args[++i];
         else if (args[i] == "--reports" && i + 1 < args.size())
             reports = args[++i];
@@ -91,10 +104,13 @@ int main(int argc, char** argv)
                 return 2;
             }
             test::MakeSyntheticBasin(basinFile, synthZones, DateSerial(2003, 10, 1), synthDays, sim);
+            test::ListSyntheticSimulation(basinFile, sim);
         }
         g::AppPath = dir.path();
         g::WorkDB = dir.path() + "/new.mdb";
         db::CopyDatabaseFile(basinFile, g::WorkDB);
+        // The report heading names the user's file, as File > Open leaves it.
+        g::BasinDB = QFileInfo(basinFile).absoluteFilePath();
         MainState main;
         const QString missing = bench::LoadMainState(main, sim);
         if (!missing.isEmpty()) {
@@ -105,10 +121,6 @@ int main(int argc, char** argv)
             return v ? QString::number(*v, 'f', 4) : QString("not computed");
         };
         if (!scenario.isEmpty()) {
-            // The main window's Run menu sets the period of the selected simulation.
-            g::SimPeriodStart = CDate(Variant(main.SimGrid.text(1, simcol::StartDate)));
-            g::SimPeriodEnd = CDate(Variant(main.SimGrid.text(1, simcol::EndDate)));
-            g::BasinDB = QFileInfo(basinFile).absoluteFilePath();  // the winter report's heading
             ClimateRunModel stats;
             ClimateRun run(main, stats);
             run.Load();
@@ -136,7 +148,7 @@ int main(int argc, char** argv)
         }
         ResultsModel results;
         double runMs = 0;
-        bool ok = bench::RunSimulation(main, forecast, results, &runMs);
+        bool ok = bench::RunSimulation(main, forecast, results, &runMs, season);
         // The statistics pass reports its failure only by its message; the run then shows no
         // results and is no complete run.
         const bool statisticsFailed = ok && !results.Visible;
@@ -144,10 +156,11 @@ int main(int argc, char** argv)
             ok = false;
             std::fprintf(stderr, "%s\n", qPrintable(ui.last));
         }
-        std::printf("Basin:       %s\nSimulation:  %s (%s to %s, %s run)\n", qPrintable(main.Text[0]),
+        std::printf("Basin:       %s\nSimulation:  %s (%s to %s, %s run, %s)\n", qPrintable(main.Text[0]),
                     qPrintable(sim), qPrintable(ShortDate(g::SimPeriodStart)),
                     qPrintable(ShortDate(g::SimPeriodEnd)),
-                    forecast ? qPrintable(QString("forecast %1-day").arg(forecast)) : "ordinary");
+                    forecast ? qPrintable(QString("forecast %1-day").arg(forecast)) : "ordinary",
+                    season ? "year round" : "melt season");
         std::printf("Run status:  %s (set-up, passes and statistics %.1f ms)\n",
                     ok ? "complete" : statisticsFailed ? "failed (the run statistics failed)" : "stopped", runMs);
         if (ok) {
@@ -163,14 +176,11 @@ int main(int argc, char** argv)
             return 1;
         }
         if (ok && !reports.isEmpty()) {
-            g::ResultsValid = true;
-            g::ChangedSinceRun = false;
-            g::LastRunSimulation = sim;
-            g::BasinDB = QFileInfo(basinFile).absoluteFilePath();
+            // As the output dialog: the run description the Run menu item recorded.
             ReportContext context;
             context.main = &main;
-            context.runKind = forecast ? 0 : 2;
-            context.runTitle = forecast ? QStringLiteral("Melt Season Forecast") : QStringLiteral("Melt Season Simulation");
+            context.runKind = g::RunKind;
+            context.runTitle = g::RunTitle;
             std::array<bool, 12> chosen{};
             std::fill(chosen.begin() + 1, chosen.begin() + 8, true);  // the boxes "&All" checks
             const ReportRun run = Write_Report_File(reports, chosen, context);

@@ -35,6 +35,7 @@ struct Basin {
         g::ResetGlobals();
         file = dir.path() + "/synthetic.mdb";
         test::MakeSyntheticBasin(file, kZones, DateSerial(2003, 10, 1), kDays, kSim);
+        test::ListSyntheticSimulation(file, kSim);
         g::WorkDB = file;
     }
 };

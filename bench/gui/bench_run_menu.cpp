@@ -57,6 +57,7 @@ int main(int argc, char** argv)
     }
     const Date first = DateSerial(2003, 10, 1);
     test::MakeSyntheticBasin(g::WorkDB, zones, first, days, QStringLiteral("Synth"));
+    test::ListSyntheticSimulation(g::WorkDB, QStringLiteral("Synth"));
     MainState& main = form.State();
     const QString missing = bench::LoadMainState(main, QStringLiteral("Synth"));
     if (!missing.isEmpty()) {

@@ -1,8 +1,11 @@
 #include "main/OpenDb.h"
 
 #include "common/Globals.h"
+#include "common/InitGlobals.h"
+#include "common/Utilities.h"
 #include "db/BasinDb.h"
 #include "db/Schema.h"
+#include "main/RunMenu.h"
 #include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Format.h"
@@ -18,6 +21,12 @@ QString UnrecognizedFormatText(const QString& basinDB)
 }
 
 namespace {
+
+const char* const ZoneHeaders[11] = {
+    "Zone ID", "Zone Area (Km\u00B2)", "Hypsometric Mean Elevation (m)", "% NE Aspect",
+    "Avg Elevation, NE Aspect (m)", "% SE Aspect", "Avg Elevation, SE Aspect (m)",
+    "% NW Aspect", "Avg Elevation, NW Aspect (m)", "% SW Aspect",
+    "Avg Elevation, SW Aspect (m)"};
 
 // Ends the loading: the file is not a basin database.
 struct NotABasin {};
@@ -54,6 +63,83 @@ QString twoDecimals(const Variant& v)
 }
 
 }  // namespace
+
+MainState DesignedMainState()
+{
+    MainState state;
+    state.lblSimName = state.lblSimVisible = QStringLiteral("--");
+    GridModel& zones = state.ZoneGrid;
+    zones.MaxRows = MainState::TotalAreaRow;
+    for (int c = 1; c <= 11; ++c)
+        zones.setText(0, c, QString::fromUtf8(ZoneHeaders[c - 1]));
+    for (int r = 1; r <= MainState::TotalAreaRow; ++r)
+        zones.setRowHidden(r, true);  // zone rows appear with the zone count; row 51 never
+    GridModel& sims = state.SimGrid;
+    sims.MaxRows = 0;
+    for (int c = 1; c <= 17; ++c)
+        sims.setText(0, c, QString::fromUtf8(SimColumnHeadings[c - 1]));
+    for (int c : {simcol::Units, simcol::X, simcol::Y})
+        sims.setColHidden(c, true);
+    return state;
+}
+
+void Apply_Basin_Units(const BasinLoad& load, MainState& main, MainPanel& panel)
+{
+    if (load.units == 0 || load.units == 1) {
+        main.UnitsText = main.lblUnits = main.UnitsList.value(load.units);
+        g::UnitSystem = static_cast<int16_t>(load.units);
+        panel.Combo1_Click();  // the captions take the basin's units
+    }
+    main.UnitsEnabled = load.units != 0 && load.units != 1;
+}
+
+void Show_Loaded_Basin(MainState& main, MainPanel& panel)
+{
+    const QString zonesText = main.Text[1];
+    const int zones = static_cast<int>(Val(zonesText));
+    for (int z = 1; z <= zones && z < MainState::TotalAreaRow; ++z)
+        main.ZoneGrid.setRowHidden(z, false);
+    const QString area = main.ZoneGrid.text(MainState::TotalAreaRow, 2);
+    if (!area.isEmpty())
+        main.lblBasinArea = area;
+    panel.UpdateRunMenu();
+    main.lblZones = zonesText;
+    if (!zonesText.isEmpty()) {
+        main.ZonesBoxEnabled = false;
+        main.lblZonesEnabled = true;
+        g::NumZones = static_cast<int16_t>(zones);
+    }
+    const GridModel& sims = main.SimGrid;
+    if (sims.MaxRows >= 1) {
+        panel.SetCurrentSimulation(sims.text(1, simcol::Name));
+        if (const auto d = ParseDate(sims.text(1, simcol::StartDate)))
+            g::SimPeriodStart = g::StepStartDate = *d;
+        if (const auto d = ParseDate(sims.text(1, simcol::EndDate)))
+            g::SimPeriodEnd = g::StepEndDate = *d;
+    }
+}
+
+BasinLoad Open_Basin(const QString& path, MainState& main, MainView& view)
+{
+    // A reload of the window: the shared state reset, the designed model.
+    Init_Globals();
+    main = DesignedMainState();
+    MainPanel panel(main, view);
+    const BasinLoad load = Load_Basin(path, main);
+    if (load.result != 0)
+        return load;
+    Apply_Basin_Units(load, main, panel);
+    if (load.simulations > 0) {
+        g::ChangedSinceRun = false;
+        g::SavePending = false;
+    }
+    g::NewDatabase = false;
+    Show_Loaded_Basin(main, panel);
+    g::ChangedSinceRun = false;
+    g::ResultsValid = false;
+    view.Refresh();
+    return load;
+}
 
 BasinLoad Load_Basin(const QString& path, MainState& main)
 {

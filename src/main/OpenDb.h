@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/MainState.h"
+#include "main/MainPanel.h"
 
 #include <QString>
 #include <cstdint>
@@ -29,6 +30,33 @@ struct BasinLoad {
 // "Error encountered while reading this basin database" and the loading goes on with the
 // next step; a file that is not a basin database (or lacks its tables) ends it with -1.
 BasinLoad Load_Basin(const QString& path, MainState& main);
+
+// The model as the window is designed, before a basin is loaded: the grids' headers, no
+// simulation rows, zone rows hidden until the zone count shows them, the hidden columns of
+// the simulation grid, no current simulation ("--").
+MainState DesignedMainState();
+
+// The units the basin has fixed (load.units 0 or 1): the list takes them, the label in its
+// place names them and the unit captions follow (Combo1_Click); the list is offered only
+// while none is fixed.
+void Apply_Basin_Units(const BasinLoad& load, MainState& main, MainPanel& panel);
+
+// The display refresh after a basin load, on the model: the zone rows of the zone count
+// shown, the basin area label from the zone grid's sum cell, the zone count fixed
+// (NumZones), the first simulation current with its period (SimPeriodStart/End, StepStart/End).
+void Show_Loaded_Basin(MainState& main, MainPanel& panel);
+
+// The one loader of the main window's model: what File > Open leaves in the window for the
+// working copy at path (g::WorkDB; g::BasinDB names the user's file): the shared state a
+// reload resets, the designed model, Open_DB's loading and units, and the display refresh.
+// The window runs the same steps around its own controls; the headless tool, the benchmarks
+// and tests call this. Messages go through the Ui; view receives what a window would show.
+BasinLoad Open_Basin(const QString& path, MainState& main, MainView& view);
+
+// A click on the simulation grid's row of the simulation named `name` (the name as stored,
+// in any case): it becomes the current simulation with its period, units, run number and
+// temperature type. Returns the row, or 0 when no row holds that simulation.
+int Select_Simulation(const QString& name, MainState& main, MainView& view);
 
 QString UnrecognizedFormatText(const QString& basinDB);
 inline const QString UnrecognizedFormatTitle =

@@ -78,6 +78,15 @@ std::optional<float> InitialRunoffOf(const MainState& main)
     return static_cast<float>(value);
 }
 
+void Choose_Run(int16_t season, int16_t forecastInterval)
+{
+    const bool forecast = forecastInterval > 0;
+    g::RunSeason = season;
+    g::RunKind = static_cast<int16_t>(forecast ? season : season + 2);
+    g::RunTitle = (forecast ? ForecastItems : SimulationItems)[season == 1 ? 1 : 0].mid(1);
+    g::ForecastInterval = forecastInterval;
+}
+
 RunOutcome Run_Simulation(MainState& main, ResultsModel& results,
                           const std::function<void()>& zoneTotals)
 {

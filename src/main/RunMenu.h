@@ -37,6 +37,11 @@ inline const char* const SimColumnHeadings[17] = {"Simulation Title ",
 namespace dv::runmenu {
 
 // ---- Texts ----
+// The Run menu's Simulation and Forecast items, by season (0 melt season, 1 year round).
+inline const QString SimulationItems[2] = {QStringLiteral("&Melt Season Simulation"),
+                                           QStringLiteral("&Year round Simulation")};
+inline const QString ForecastItems[2] = {QStringLiteral("&Melt Season Forecast"),
+                                         QStringLiteral("&Year round Forecast")};
 inline const QString NoRowText = QStringLiteral("Identify a simulation before attempting a calculation!");
 inline const QString NoRowTitle = QStringLiteral("Simulation Error!");
 inline const QString RefElevText = QStringLiteral("Please provide a basin reference elevation before continuing");
@@ -81,6 +86,12 @@ int16_t ForecastIntervalOf(const QString& answer);
 // The current simulation row's initial runoff (column 13), or none when it is blank, not a
 // number, or beyond single precision.
 std::optional<float> InitialRunoffOf(const MainState& main);
+
+// What choosing the Run menu's item of the season (0 melt season, 1 year round) records for an
+// ordinary run (forecastInterval 0) or a forecast run with that interval: RunSeason, RunKind (2
+// or 3 a simulation, 0 or 1 a forecast), RunTitle (the item's caption without its "&") and
+// ForecastInterval.
+void Choose_Run(int16_t season, int16_t forecastInterval);
 
 // What an ordinary or forecast run left.
 struct RunOutcome {

@@ -1,5 +1,6 @@
 // The simulation list: row selection, keys, edits and their checks, add and delete.
 #include "main/MainPanel.h"
+#include "main/OpenDb.h"
 
 #include "common/Globals.h"
 #include "common/Utilities.h"
@@ -103,6 +104,14 @@ void MainPanel::Sim_Click(int col, int row)
     g::CurrentTempType = grid.text(row, simcol::TempType);
     grid.Row = row;
     v_.Refresh();
+}
+
+int Select_Simulation(const QString& name, MainState& main, MainView& view)
+{
+    const int row = rowOf(main.SimGrid, name);
+    if (row > 0)
+        MainPanel(main, view).Sim_Click(1, row);
+    return row;
 }
 
 void MainPanel::Sim_KeyDown(int keyCode, int currentRow)

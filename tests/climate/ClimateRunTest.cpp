@@ -23,6 +23,7 @@ protected:
         g::AppPath = dir.path();
         g::WorkDB = dir.path() + "/new.mdb";
         test::MakeSyntheticBasin(g::WorkDB, 2, first, 60, "Sim");
+        test::ListSyntheticSimulation(g::WorkDB, "Sim");
         db = db::Database::Open(g::WorkDB);
         db.CreateTable("Warm +2", schema::ScenarioTableFields());
         db.Execute("INSERT INTO [Warm +2] VALUES (1, ?, ?, 0, 2, 0)",
@@ -313,6 +314,7 @@ TEST(ClimateRun12Zones, WinterTotalsAdjustmentAndReportCoverEveryZone)
     g::WorkDB = dir.path() + "/new.mdb";
     const Date first = DateSerial(2003, 10, 1), winterEnd = DateSerial(2003, 10, 3);
     test::MakeSyntheticBasin(g::WorkDB, 12, first, 6, "Sim");
+    test::ListSyntheticSimulation(g::WorkDB, "Sim");
     {
         db::Database db = db::Database::Open(g::WorkDB);
         db.Execute("UPDATE PhysicalData SET Tavg = -10, Tmax = -5, Tmin = -15, Precip = 2, SCA = 1 WHERE Date <= ?",

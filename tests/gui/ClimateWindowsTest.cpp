@@ -46,6 +46,7 @@ protected:
         for (const char* f : {"quickhelp.txt", "climate_1.SS2"})
             ASSERT_TRUE(QFile::copy(QStringLiteral(DRAVIK_PROGRAM_DIR) + "/" + f, dir.path() + "/" + f)) << f;
         test::MakeSyntheticBasin(g::WorkDB, 3, first, 60, "Bow 'A'");
+        test::ListSyntheticSimulation(g::WorkDB, "Bow 'A'");
         main = std::make_unique<frmNVK>();
         ASSERT_TRUE(bench::LoadMainState(main->State(), "Bow 'A'").isEmpty());
         main->State().SimGrid.setText(1, simcol::StartDate, "10/01/2003");
@@ -59,7 +60,7 @@ protected:
         main.reset();
         Screen::Reset();
     }
-    // What a person would see, written when I20_SHOTS names a folder.
+    // What a person would see, written when DRAVIK_SHOTS names a folder.
     static void Shot(Form& f, const char* name)
     {
         const QString folder = qEnvironmentVariable("DRAVIK_SHOTS");

@@ -305,7 +305,7 @@ TEST_F(RunMenuWindowTest, DataViewCancelTakesBackTheResultsOfARunMadeInsideIt)
 
     // Done keeps the run made inside the view.
     openView();
-    form->State().SimGrid.setText(1, 13, "");  // F16: refused, nothing written
+    form->State().SimGrid.setText(1, 13, "");  // no initial runoff: refused, nothing written
     ui.answer(mb::OK);
     runSimulation(1);
     form->State().SimGrid.setText(1, 13, "20");
@@ -362,7 +362,7 @@ TEST_F(RunMenuWindowTest, ZoneTotalsFollowEveryRunThatReachedThePasses)
     EXPECT_EQ(totals, 1);
     ResultsWindow().Unload();
 
-    // F16 through the menu: refused before the set-up; Data > Results as it was.
+    // No initial runoff, through the menu: refused before the set-up; Data > Results as it was.
     form->State().SimGrid.setText(1, 13, "");
     ui.answer(mb::OK);
     runSimulation(0);
@@ -372,7 +372,7 @@ TEST_F(RunMenuWindowTest, ZoneTotalsFollowEveryRunThatReachedThePasses)
     EXPECT_TRUE(form->mnuDataOpt[7]->isEnabled());
     EXPECT_TRUE(g::ResultsValid);
 
-    // F17: No to the latitude question after the set-up rebuilt the results.
+    // No to the latitude question after the set-up rebuilt the results: they are gone.
     ui.clear();
     form->State().SimGrid.setText(1, 13, "20");
     form->State().Text[3].clear();

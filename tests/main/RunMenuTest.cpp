@@ -158,7 +158,8 @@ TEST_F(RunMenuRun, SuccessfulRunSetsTheFlagsAndShowsTheStatistics)
     EXPECT_FLOAT_EQ(results.SpdStat.text(7, 2).toFloat(), *g::StatVolDiff);
 }
 
-// F16: the run does not start, no flag changes, and the message names the simulation.
+// Without a usable initial runoff the run does not start, no flag changes, and the message
+// names the simulation.
 TEST_F(RunMenuRun, MissingOrNonNumericInitialRunoffRefusesTheRun)
 {
     // A number beyond single precision cannot become the run's initial runoff either.
@@ -182,7 +183,7 @@ TEST_F(RunMenuRun, MissingOrNonNumericInitialRunoffRefusesTheRun)
     EXPECT_EQ(zoneTotals, 0);
 }
 
-// F17: once the set-up has rebuilt SimResults, the earlier results no longer stand.
+// Once the set-up has rebuilt SimResults, the earlier results no longer stand.
 TEST_F(RunMenuRun, StopsAfterTheSetUpClearTheEarlierResults)
 {
     // No to the latitude question.

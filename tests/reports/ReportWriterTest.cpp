@@ -154,8 +154,8 @@ TEST(ReportWriter, EnglishUnitsNameSquareMilesAndCubicFeet)
     ReportBasin basin(s);
     ASSERT_TRUE(basin.run());
     const QString summary = basin.write({7});
-    EXPECT_TRUE(summary.contains(QString::fromUtf8("Basin Area     : 110 mi\u00b2 ")));
-    EXPECT_TRUE(summary.contains(QString::fromUtf8("Zone Area: 110 mi\u00b2    Hypsometric Mean: 1700 ft")));
+    EXPECT_TRUE(summary.contains(QString::fromUtf8("Basin Area     : 110.00 mi\u00b2 ")));
+    EXPECT_TRUE(summary.contains(QString::fromUtf8("Zone Area: 110.00 mi\u00b2    Hypsometric Mean: 1700.00 ft")));
     EXPECT_TRUE(summary.contains(QString::fromUtf8("Measured Runoff Volume (10^6 f\u00b3) : ")));
     const QString runoff = basin.write({6});
     EXPECT_TRUE(runoff.contains(QString::fromUtf8("Measured vs Computed Snowmelt Runoff (f\u00b3/s) \r\n")));

@@ -47,4 +47,34 @@ inline void MakeSyntheticBasin(const QString& path, int zones, Date first, int d
     }
 }
 
+// Lists the simulation `sim` of a synthetic basin in SimulationIndex, as the simulation window
+// would: its parameter table's period, the basin's units, average temperatures and everything
+// basin-wide, zone 1's measured runoff of the first day as the initial runoff, no threshold
+// (the run writes the default). Returns false when the parameter table is missing or empty.
+inline bool ListSyntheticSimulation(const QString& path, const QString& sim)
+{
+    db::Database d = db::Database::Open(path);
+    if (!d.TableExists(sim))
+        return false;
+    db::Recordset range =
+        d.OpenRecordset("SELECT Min(Date) AS First, Max(Date) AS Last FROM " + db::QuoteName(sim));
+    if (range.Value(0).isNull())
+        return false;
+    const Variant first = range.Value(0), last = range.Value(1);
+    range.Close();
+    db::Recordset basin = d.OpenRecordset("SELECT Units FROM BasinDescription");
+    const QString units = !basin.Eof() && basin.Value(0).toInteger() == 1 ? "1" : "0";
+    basin.Close();
+    db::Recordset q = d.OpenRecordset("SELECT Runoff FROM PhysicalData WHERE Date = ? ORDER BY Zone",
+                                      {Variant(first.toDate())});
+    const QString runoff = q.Eof() || q.Value(0).isNull() ? QString("0") : q.Value(0).toString();
+    q.Close();
+    const Variant null = Variant::Null();
+    const Variant zero(QString("0"));
+    d.Execute("INSERT INTO SimulationIndex VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+              {Variant(sim), null, Variant(first.toDate()), Variant(last.toDate()), Variant(units), zero, zero,
+               zero, zero, zero, zero, zero, Variant(runoff), null, null, null, null});
+    return true;
+}
+
 }  // namespace dv::test

@@ -1,12 +1,19 @@
-// Test entry point: every test program runs inside a QApplication on the offscreen
-// platform, so windows and dialogs can be built without a screen.
+// Test entry point: every test program runs on the offscreen platform. The window tests run
+// in a QApplication, so windows and dialogs can be built without a screen; the core
+// libraries' tests in a QGuiApplication (images, fonts), without Qt Widgets.
+#ifdef DRAVIK_TEST_WIDGETS
 #include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#endif
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TestApplication app(argc, argv);
     QCoreApplication::setOrganizationName("Corvane");
     QCoreApplication::setApplicationName("Dravik-tests");
     ::testing::InitGoogleTest(&argc, argv);

@@ -158,12 +158,6 @@ void showGrid(GridModel& cells, Spread& grid)
     grid.horizontalHeader()->viewport()->update();
 }
 
-const char* const ZoneHeaders[11] = {
-    "Zone ID", "Zone Area (Km\u00B2)", "Hypsometric Mean Elevation (m)", "% NE Aspect",
-    "Avg Elevation, NE Aspect (m)", "% SE Aspect", "Avg Elevation, SE Aspect (m)",
-    "% NW Aspect", "Avg Elevation, NW Aspect (m)", "% SW Aspect",
-    "Avg Elevation, SW Aspect (m)"};
-
 void setupGridLook(Spread* grid, int headerLines)
 {
     grid->verticalHeader()->hide();  // no row-header column
@@ -304,12 +298,12 @@ void frmNVK::buildMenus()
     mnuRun->menuAction()->setObjectName(QStringLiteral("mnuRun"));
     QMenu* sim = submenu(mnuRun, QStringLiteral("mnuRunSim"), -1, QStringLiteral("&Simulation"), false);
     mnuRunSim = sim->menuAction();
-    mnuRunSimVar[0] = item(sim, QStringLiteral("mnuRunSimVar"), 0, QStringLiteral("&Melt Season Simulation"));
-    mnuRunSimVar[1] = item(sim, QStringLiteral("mnuRunSimVar"), 1, QStringLiteral("&Year round Simulation"));
+    mnuRunSimVar[0] = item(sim, QStringLiteral("mnuRunSimVar"), 0, runmenu::SimulationItems[0]);
+    mnuRunSimVar[1] = item(sim, QStringLiteral("mnuRunSimVar"), 1, runmenu::SimulationItems[1]);
     QMenu* fore = submenu(mnuRun, QStringLiteral("mnuRunFor"), -1, QStringLiteral("&Forecast"), false);
     mnuRunFor = fore->menuAction();
-    mnuRunForVar[0] = item(fore, QStringLiteral("mnuRunForVar"), 0, QStringLiteral("&Melt Season Forecast"));
-    mnuRunForVar[1] = item(fore, QStringLiteral("mnuRunForVar"), 1, QStringLiteral("&Year round Forecast"));
+    mnuRunForVar[0] = item(fore, QStringLiteral("mnuRunForVar"), 0, runmenu::ForecastItems[0]);
+    mnuRunForVar[1] = item(fore, QStringLiteral("mnuRunForVar"), 1, runmenu::ForecastItems[1]);
     mnuRunSep1 = item(mnuRun, QStringLiteral("mnuRunSep1"), -1, QStringLiteral("-"));
     mnuRunClim = item(mnuRun, QStringLiteral("mnuRunClim"), -1, QStringLiteral("C&limate Change"), false);
 
@@ -519,20 +513,7 @@ void frmNVK::buildStatusBar()
 // The boxes, labels and grids as designed: the model is reset to them and shown.
 void frmNVK::designState()
 {
-    state_ = MainState();
-    state_.lblSimName = state_.lblSimVisible = QStringLiteral("--");
-    GridModel& zones = state_.ZoneGrid;
-    zones.MaxRows = MainState::TotalAreaRow;
-    for (int c = 1; c <= 11; ++c)
-        zones.setText(0, c, QString::fromUtf8(ZoneHeaders[c - 1]));
-    for (int r = 1; r <= MainState::TotalAreaRow; ++r)
-        zones.setRowHidden(r, true);  // zone rows appear with the zone count; row 51 never
-    GridModel& sims = state_.SimGrid;
-    sims.MaxRows = 0;
-    for (int c = 1; c <= 17; ++c)
-        sims.setText(0, c, QString::fromUtf8(SimColumnHeadings[c - 1]));
-    for (int c : {simcol::Units, simcol::X, simcol::Y})
-        sims.setColHidden(c, true);
+    state_ = DesignedMainState();
     ShowState();
     for (int c = 1; c <= 11; ++c)
         vaSpread1->setColumnWidth(c - 1, twips::PixelsX(c == 1 ? 600 : 1250));
@@ -712,14 +693,9 @@ int16_t frmNVK::Open_DB(const QString& path)
         ShowState();
         return load.result;
     }
-    if (load.units == 0 || load.units == 1) {
-        // The units are fixed: the list takes them and the label in its place names them.
+    if (load.units == 0 || load.units == 1)
         Combo1->setCurrentIndex(load.units);
-        state_.UnitsText = state_.lblUnits = Combo1->currentText();
-        g::UnitSystem = static_cast<int16_t>(load.units);
-        Panel().Combo1_Click();  // the captions take the basin's units
-    }
-    state_.UnitsEnabled = load.units != 0 && load.units != 1;
+    Apply_Basin_Units(load, state_, Panel());
     if (load.simulations > 0) {
         g::ChangedSinceRun = false;
         g::SavePending = false;

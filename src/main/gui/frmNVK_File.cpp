@@ -422,27 +422,10 @@ void frmNVK::Update_Display()
     if (!g::NewDatabase)
         mnuFileItem[4]->setEnabled(true);
     mnuFileItem[5]->setEnabled(true);
-    const QString zonesText = state_.Text[1];
-    const int zones = static_cast<int>(Val(zonesText));
-    for (int z = 1; z <= zones && z < MainState::TotalAreaRow; ++z)
-        state_.ZoneGrid.setRowHidden(z, false);
-    const QString area = state_.ZoneGrid.text(MainState::TotalAreaRow, 2);
-    if (!area.isEmpty())
-        state_.lblBasinArea = area;
-    panel.UpdateRunMenu();
-    state_.lblZones = zonesText;
-    if (!zonesText.isEmpty()) {
-        state_.ZonesBoxEnabled = false;
-        state_.lblZonesEnabled = true;
-        g::NumZones = static_cast<int16_t>(zones);
-    }
+    // The model's part is the loader's (Show_Loaded_Basin); the controls follow it.
+    Show_Loaded_Basin(state_, panel);
     const GridModel& sims = state_.SimGrid;
     if (sims.MaxRows >= 1) {
-        panel.SetCurrentSimulation(sims.text(1, simcol::Name));
-        if (const auto d = ParseDate(sims.text(1, simcol::StartDate)))
-            g::SimPeriodStart = g::StepStartDate = *d;
-        if (const auto d = ParseDate(sims.text(1, simcol::EndDate)))
-            g::SimPeriodEnd = g::StepEndDate = *d;
         mnuRunSim->setEnabled(true);
         mnuRunFor->setEnabled(true);
         mnuRunClim->setEnabled(!g::NoSnowMode);

@@ -1,0 +1,235 @@
+// The headless run tool and the main window load a basin with the same loader: on the same
+// basin, simulation and run, the tool's report file is the window's, line for line, but for
+// the date and time of the run and the file line.
+#include "MainWindowFixture.h"
+#include "common/gui/ModalWindows.h"
+#include "db/Schema.h"
+#include "main/OpenDb.h"
+#include "main/gui/frmNVK.h"
+#include "platform/basic/DateTime.h"
+#include "platform/db/Database.h"
+#include "platform/grid/Spread.h"
+#include "reports/gui/Results.h"
+#include "reports/gui/frmPrint.h"
+#include "support/SyntheticBasin.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace dv {
+namespace {
+
+// A basin whose numbers need the window's formats: zone areas whose sum is no exact single
+// (73.40 km²), hypsometric elevations with decimals, a period from a one-digit month and day;
+// two simulations, of which the second is run.
+void makeBasin(const QString& path)
+{
+    const Date first = DateSerial(2002, 10, 1);
+    const int days = 150;
+    test::MakeSyntheticBasin(path, 2, first, days, "Second");
+    db::Database d = db::Database::Open(path);
+    d.Execute("UPDATE BasinDescription SET BasinName = 'Tool basin', RefElev = 1500.5, Latitude = 46.25");
+    d.Execute("UPDATE ZoneDescription SET ZoneArea = 36.7, HypsometricElevation = 1850.7 WHERE ZoneId = '1'");
+    d.Execute("UPDATE ZoneDescription SET ZoneArea = 36.7, HypsometricElevation = 2050.7 WHERE ZoneId = '2'");
+    const QString insert = "INSERT INTO SimulationIndex VALUES (?, ?, ?, ?, '0', '0', '0', '0', '0', '1', '0', '0', ?, "
+                           "'6', '0.98', '0.03', ?)";
+    d.Execute(insert, {Variant(QString("First")), Variant(QString("1")), Variant(first), Variant(Date(first.serial + 30)),
+                       Variant(QString("12")), Variant(QString("not run"))});
+    d.Execute(insert, {Variant(QString("Second")), Variant(QString("7")), Variant(first),
+                       Variant(Date(first.serial + days - 1)), Variant(QString("20.5")),
+                       Variant(QString("The run the tool repeats."))});
+    d.Close();
+}
+
+QString readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("<no file>");
+}
+
+// Where two models differ (empty when they are the same): boxes, labels, units and zone-count
+// controls, every cell's text and value and the hidden rows and columns of both grids, the
+// simulation grid's current row.
+QString Difference(const MainState& a, const MainState& b)
+{
+    for (int i = 0; i < 6; ++i)
+        if (a.Text[size_t(i)] != b.Text[size_t(i)])
+            return QString("Text(%1): %2 | %3").arg(i).arg(a.Text[size_t(i)], b.Text[size_t(i)]);
+    const QStringList la{a.lblSimName, a.lblSimVisible, a.lblBasinArea, a.lblUnits, a.lblZones, a.UnitsText};
+    const QStringList lb{b.lblSimName, b.lblSimVisible, b.lblBasinArea, b.lblUnits, b.lblZones, b.UnitsText};
+    if (la != lb)
+        return la.join('|') + " / " + lb.join('|');
+    if (a.UnitsEnabled != b.UnitsEnabled || a.ZonesBoxEnabled != b.ZonesBoxEnabled ||
+        a.lblZonesEnabled != b.lblZonesEnabled)
+        return "units or zone-count controls";
+    for (const auto& [name, ga, gb] : {std::tuple{"zone grid", &a.ZoneGrid, &b.ZoneGrid},
+                                       std::tuple{"simulation grid", &a.SimGrid, &b.SimGrid}}) {
+        if (ga->MaxRows != gb->MaxRows || ga->MaxCols != gb->MaxCols)
+            return QString(name) + ": size";
+        for (int r = 0; r <= ga->MaxRows; ++r) {
+            if (ga->rowHidden(r) != gb->rowHidden(r))
+                return QString("%1 row %2 hidden").arg(name).arg(r);
+            for (int c = 1; c <= ga->MaxCols; ++c)
+                if (ga->text(r, c) != gb->text(r, c) || ga->value(r, c) != gb->value(r, c))
+                    return QString("%1 (%2, %3): %4 | %5").arg(name).arg(r).arg(c).arg(ga->text(r, c), gb->text(r, c));
+        }
+        for (int c = 1; c <= ga->MaxCols; ++c)
+            if (ga->colHidden(c) != gb->colHidden(c))
+                return QString("%1 column %2 hidden").arg(name).arg(c);
+    }
+    if (a.SimGrid.Row != b.SimGrid.Row)
+        return "current simulation row";
+    return {};
+}
+
+// The report file with the date and time of the run blanked and the file lines left out.
+QStringList comparable(const QString& reports)
+{
+    static const QRegularExpression date(QStringLiteral("\\b\\d\\d-\\d\\d-\\d{4}\\b"));
+    static const QRegularExpression time(QStringLiteral("\\b\\d{1,2}:\\d\\d(:\\d\\d)?( ?[AP]M)?"));
+    QStringList lines;
+    for (QString line : reports.split(QStringLiteral("\r\n"))) {
+        if (line.startsWith(QLatin1String("File:")))
+            continue;
+        lines << line.replace(date, QStringLiteral("<date>")).replace(time, QStringLiteral("<time>"));
+    }
+    return lines;
+}
+
+class HeadlessToolTest : public test::MainWindowFixture<> {
+protected:
+    HeadlessToolTest()
+    {
+        // The output dialog writes every report it offers and shows the viewer, which is
+        // closed at once.
+        modalShower = [this](Form& f) {
+            if (auto* dialog = dynamic_cast<frmPrint*>(&f)) {
+                dialog->Load();
+                dialog->Command1_Click(2);  // All
+                for (int i = 0; i < 12; ++i)
+                    offered.push_back(dialog->Check1[size_t(i)]->isChecked());
+                dialog->Option1[1]->setChecked(true);  // view
+                dialog->Command1_Click(1);
+                dialog->Unload();
+                return;
+            }
+            if (f.Loaded())
+                f.Unload();
+        };
+    }
+
+    // The user's way: File > Open, a click on the simulation's row, Run > Simulation > the
+    // season's item, Reports with every report chosen. Returns the report file.
+    QString windowReports(const QString& basin, int row, int season)
+    {
+        ui.chooseFile(basin);
+        form->mnuFileItem_Click(1);
+        EXPECT_EQ(g::BasinDB, basin);
+        ui.clear();
+        const QPoint at = form->DBGrid1->visualRect(form->DBGrid1->model()->index(row - 1, 0)).center();
+        for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(t, at, form->DBGrid1->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(form->DBGrid1->viewport(), &e);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(form->State().lblSimName, "Second");
+        ui.acceptAll();
+        emit form->mnuRun->aboutToShow();
+        emit form->mnuRunSim->menu()->aboutToShow();
+        form->mnuRunSimVar[size_t(season)]->trigger();
+        ui.acceptAll(false);
+        EXPECT_TRUE(g::ResultsValid);
+        if (ResultsWindow().Loaded())
+            ResultsWindow().Unload();
+        offered.clear();
+        form->mnuReports->trigger();
+        return readFile(frmPrint::ReportPath());
+    }
+
+    // The tool on the same file: its report file and its exit status.
+    QString toolReports(const QString& basin, const QString& season, int& status)
+    {
+        const QString out = dir.filePath("tool-" + season + ".out");
+        QProcess tool;
+        tool.start(QStringLiteral(DRAVIK_RUN_TOOL),
+                   {basin, "Second", "--season", season, "--reports", out, "--quiet"});
+        EXPECT_TRUE(tool.waitForFinished(120000));
+        status = tool.exitCode();
+        return readFile(out);
+    }
+
+    std::vector<bool> offered;
+};
+
+TEST_F(HeadlessToolTest, ToolWritesTheWindowsReportsForBothSeasons)
+{
+    const QString basin = dir.filePath("Tool.mdb");
+    makeBasin(basin);
+    for (const auto& [season, name, runType] :
+         {std::tuple{0, QString("melt"), QString("Run Type: Melt Season Simulation")},
+          std::tuple{1, QString("year"), QString("Run Type: Year round Simulation")}}) {
+        SCOPED_TRACE(name.toStdString());
+        const QStringList window = comparable(windowReports(basin, 2, season));
+        // Reports 0 to 7 are offered after an ordinary run and the tool writes those.
+        ASSERT_EQ(offered.size(), 12u);
+        for (int i = 0; i < 12; ++i)
+            EXPECT_EQ(offered[size_t(i)], i <= 7) << "report " << i;
+        int status = -1;
+        const QStringList tool = comparable(toolReports(basin, name, status));
+        EXPECT_EQ(status, 0);
+        // The formats the window's cells give.
+        const QString summary = window.filter(QRegularExpression("Basin Area|Date: |Hypsometric Mean")).join('\n');
+        const auto has = [&](const char* pattern) {
+            return QRegularExpression(QString::fromUtf8(pattern), QRegularExpression::MultilineOption)
+                .match(summary)
+                .hasMatch();
+        };
+        EXPECT_TRUE(has("^Basin Area     : 73\\.40 km²\\s+X: 1\\.05")) << summary.toStdString();
+        EXPECT_TRUE(has("Date: 10/01/2002\\s*$")) << summary.toStdString();
+        EXPECT_TRUE(has("Hypsometric Mean: 1850\\.70 m\\s*$")) << summary.toStdString();
+        EXPECT_TRUE(window.contains(runType));
+        ASSERT_GT(window.size(), 100);
+        for (qsizetype i = 0; i < std::max(window.size(), tool.size()); ++i)
+            ASSERT_EQ(tool.value(i).toStdString(), window.value(i).toStdString()) << "line " << i + 1;
+    }
+}
+
+// The loader gives the model File > Open and a click on the row give the window, and the
+// shared state the run reads.
+TEST_F(HeadlessToolTest, LoaderGivesTheWindowsModelAfterOpenAndARowClick)
+{
+    const QString basin = dir.filePath("Tool.mdb");
+    makeBasin(basin);
+    windowReports(basin, 2, 0);
+    const MainState window = form->State();
+    const Date start = g::SimPeriodStart, end = g::SimPeriodEnd;
+    const int16_t units = g::UnitSystem, zones = g::NumZones, run = g::CurrentRunNumber;
+    const QString tempType = g::CurrentTempType;
+    EXPECT_EQ(window.lblBasinArea, "73.40");
+    EXPECT_EQ(window.ZoneGrid.text(0, 2), "Zone Area (km\u00B2)");
+
+    MainState loaded;
+    MainView view;
+    ASSERT_EQ(Open_Basin(g::WorkDB, loaded, view).result, 0);
+    ASSERT_EQ(Select_Simulation("second", loaded, view), 2);  // names match in any case
+    EXPECT_EQ(Difference(loaded, window).toStdString(), "");
+    EXPECT_EQ(g::SimPeriodStart, start);
+    EXPECT_EQ(g::SimPeriodEnd, end);
+    EXPECT_EQ(g::UnitSystem, units);
+    EXPECT_EQ(g::NumZones, zones);
+    EXPECT_EQ(g::CurrentRunNumber, run);
+    EXPECT_EQ(g::CurrentTempType, tempType);
+    EXPECT_EQ(Select_Simulation("Third", loaded, view), 0);
+}
+
+}  // namespace
+}  // namespace dv
