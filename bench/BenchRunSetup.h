@@ -5,9 +5,11 @@
 
 #include "common/Globals.h"
 #include "common/MainState.h"
+#include "common/RunFromMain.h"
 #include "db/Schema.h"
 #include "engine/BuildSimResults.h"
 #include "engine/Engine.h"
+#include "engine/ResultsModel.h"
 #include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
 #include "platform/db/Database.h"
@@ -122,15 +124,21 @@ inline QString LoadMainState(MainState& main, const QString& sim)
 
 // What the Run menu sets before an ordinary (interval 0) or forecast run of the simulation in
 // row 1: its period as the pass period, climate step 0, its initial runoff, the interval.
-inline void PrepareRun(const MainState& main, int16_t forecastInterval)
+inline RunRequest PrepareRun(const MainState& main, int16_t forecastInterval)
 {
     g::SimPeriodStart = CDate(Variant(main.SimGrid.text(1, simcol::StartDate)));
     g::SimPeriodEnd = CDate(Variant(main.SimGrid.text(1, simcol::EndDate)));
-    g::StepStartDate = g::SimPeriodStart;
-    g::StepEndDate = g::SimPeriodEnd;
-    g::ClimateStep = 0;
-    g::InitialRunoff = static_cast<float>(Val(main.SimGrid.text(1, simcol::InitialRunoff)));
-    g::ForecastInterval = forecastInterval;
+    RunRequest r;
+    r.climateStep = 0;
+    r.stepStart = g::SimPeriodStart;
+    r.stepEnd = g::SimPeriodEnd;
+    r.initialRunoff = static_cast<float>(Val(main.SimGrid.text(1, simcol::InitialRunoff)));
+    r.forecastInterval = forecastInterval;
+    r.kind = g::RunKind;
+    r.season = g::RunSeason;
+    r.noSnowMode = g::NoSnowMode;
+    SetRunVariables(r);
+    return r;
 }
 
 // The Run menu's ordinary (interval 0) or forecast run. Returns the run status; runMs, when
@@ -139,13 +147,16 @@ inline bool RunSimulation(MainState& main, int16_t forecastInterval, ResultsMode
                           double* runMs = nullptr)
 {
     using Clock = std::chrono::steady_clock;
-    PrepareRun(main, forecastInterval);
+    const RunInputs in = RunInputsOf(main, PrepareRun(main, forecastInterval));
+    RunOutputs out;
     int16_t built = 1;
     bool status = false;
     const auto t0 = Clock::now();
-    Build_And_Run(main, {&results, nullptr}, built, status);
+    Build_And_Run(in, out, built, status);
     if (runMs)
         *runMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    ShowRunInMain(main, out);
+    ShowRunStatistics(results, in, out.stats);
     return status;
 }
 
@@ -154,19 +165,22 @@ inline bool RunSimulation(MainState& main, int16_t forecastInterval, ResultsMode
                           double* setupMs, double* modelMs)
 {
     using Clock = std::chrono::steady_clock;
-    PrepareRun(main, forecastInterval);
+    const RunInputs in = RunInputsOf(main, PrepareRun(main, forecastInterval));
+    RunOutputs out;
     int16_t built = 1;
     const auto t0 = Clock::now();
-    Build_SimResults(main, built);
+    Build_SimResults(in, built);
     const auto t1 = Clock::now();
     if (setupMs)
         *setupMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
     if (built == 1)
         return false;
     bool status = true;
-    Run_Model(main, {&results, nullptr}, status);
+    Run_Model(in, out, status);
     if (modelMs)
         *modelMs = std::chrono::duration<double, std::milli>(Clock::now() - t1).count();
+    ShowRunInMain(main, out);
+    ShowRunStatistics(results, in, out.stats);
     return status;
 }
 
