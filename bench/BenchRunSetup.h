@@ -128,15 +128,9 @@ inline RunRequest PrepareRun(const MainState& main, int16_t forecastInterval)
 {
     g::SimPeriodStart = CDate(Variant(main.SimGrid.text(1, simcol::StartDate)));
     g::SimPeriodEnd = CDate(Variant(main.SimGrid.text(1, simcol::EndDate)));
-    RunRequest r;
-    r.climateStep = 0;
-    r.stepStart = g::SimPeriodStart;
-    r.stepEnd = g::SimPeriodEnd;
-    r.initialRunoff = static_cast<float>(Val(main.SimGrid.text(1, simcol::InitialRunoff)));
-    r.forecastInterval = forecastInterval;
-    r.kind = g::RunKind;
-    r.season = g::RunSeason;
-    r.noSnowMode = g::NoSnowMode;
+    const RunRequest r = RunRequestOf(0, g::SimPeriodStart, g::SimPeriodEnd,
+                                      static_cast<float>(Val(main.SimGrid.text(1, simcol::InitialRunoff))),
+                                      forecastInterval);
     SetRunVariables(r);
     return r;
 }

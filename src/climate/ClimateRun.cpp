@@ -67,17 +67,10 @@ void ClimateRun::ChooseScenario(const QString& name)
 
 RunInputs ClimateRun::BeginStep(int16_t step, bool summer, float initialRunoff)
 {
-    RunRequest r;
-    r.climateStep = step;
-    r.stepStart = summer ? Date(ScenarioWinterEnd.serial + 1) : periodStart_;
-    r.stepEnd = summer ? periodEnd_ : ScenarioWinterEnd;
-    r.initialRunoff = initialRunoff;
     // The interval of an earlier forecast run would pull the changed climate back to the
     // measured runoff: a climate-change step is never updated.
-    r.forecastInterval = 0;
-    r.kind = g::RunKind;
-    r.season = g::RunSeason;
-    r.noSnowMode = g::NoSnowMode;
+    const RunRequest r = RunRequestOf(step, summer ? Date(ScenarioWinterEnd.serial + 1) : periodStart_,
+                                      summer ? periodEnd_ : ScenarioWinterEnd, initialRunoff, 0);
     SetRunVariables(r);
     return RunInputsOf(main_, r);
 }

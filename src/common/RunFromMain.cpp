@@ -64,6 +64,21 @@ RunInputs RunInputsOf(const MainState& main, const RunRequest& request)
     return in;
 }
 
+RunRequest RunRequestOf(int16_t climateStep, Date first, Date last, float initialRunoff,
+                        int16_t forecastInterval)
+{
+    RunRequest r;
+    r.climateStep = climateStep;
+    r.stepStart = first;
+    r.stepEnd = last;
+    r.initialRunoff = initialRunoff;
+    r.forecastInterval = forecastInterval;
+    r.kind = g::RunKind;
+    r.season = g::RunSeason;
+    r.noSnowMode = g::NoSnowMode;
+    return r;
+}
+
 void SetRunVariables(const RunRequest& request)
 {
     g::ClimateStep = request.climateStep;

@@ -13,6 +13,11 @@ namespace dv {
 // totals), for the request.
 RunInputs RunInputsOf(const MainState& main, const RunRequest& request);
 
+// A request for the pass period first..last with the run kind, season and no-snow mode the
+// main window's Run menu last set.
+RunRequest RunRequestOf(int16_t climateStep, Date first, Date last, float initialRunoff,
+                        int16_t forecastInterval);
+
 // The run module variables other windows read: ClimateStep, StepStartDate, StepEndDate,
 // InitialRunoff and ForecastInterval, set from the request when a run or step begins.
 void SetRunVariables(const RunRequest& request);
@@ -20,5 +25,13 @@ void SetRunVariables(const RunRequest& request);
 // What a run changed in the main window: the default threshold written into the current
 // simulation (a change to save).
 void ShowRunInMain(MainState& main, const RunOutputs& out);
+
+// Shows the run's outputs in the main window when it goes out of scope: also when an error
+// passes out of the run.
+struct ShowRunInMainAtEnd {
+    MainState& main;
+    const RunOutputs& out;
+    ~ShowRunInMainAtEnd() { ShowRunInMain(main, out); }
+};
 
 }  // namespace dv

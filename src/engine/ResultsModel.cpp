@@ -3,6 +3,7 @@
 #include "platform/basic/DateTime.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace dv {
 
@@ -37,6 +38,20 @@ QString NumberText(const std::optional<float>& v) { return v ? NumberText(*v) : 
 // The volumes and averages are known (the pass took all four).
 bool HasAggregates(const RunStatistics& st) { return st.volComp.has_value(); }
 
+// A statistics column: rows 1 measured volume, 2 average measured runoff, 4 computed volume,
+// 5 average computed runoff; the others empty until the pass completes.
+void ShowAggregates(GridModel& grid, int col, const RunStatistics& st)
+{
+    for (int row = 1; row <= 8; ++row)
+        grid.setValue(row, col, QString());
+    grid.setValue(1, col, NumberText(*st.volMeas));
+    grid.setValue(2, col, NumberText(st.avgActual));
+    grid.setValue(4, col, NumberText(*st.volComp));
+    grid.setValue(5, col, NumberText(st.avgComputed));
+    grid.Col = col;
+    grid.Row = 7;
+}
+
 }  // namespace
 
 void ShowRunStatistics(ResultsModel& results, const RunInputs& in, const RunStatistics& st)
@@ -50,14 +65,7 @@ void ShowRunStatistics(ResultsModel& results, const RunInputs& in, const RunStat
     results.Lbl[9] = ShortDate(Today());
     results.Comments = in.sim.comments;
     GridModel& grid = results.SpdStat;
-    for (int row = 1; row <= 8; ++row)
-        grid.setValue(row, 2, QString());
-    grid.setValue(1, 2, NumberText(*st.volMeas));
-    grid.setValue(2, 2, NumberText(st.avgActual));
-    grid.setValue(4, 2, NumberText(*st.volComp));
-    grid.setValue(5, 2, NumberText(st.avgComputed));
-    grid.Col = 2;
-    grid.Row = 7;
+    ShowAggregates(grid, 2, st);
     if (!st.complete)
         return;
     grid.setValue(7, 2, NumberText(st.volDiff));
@@ -71,26 +79,18 @@ void ShowStepStatistics(ClimateRunModel& climate, int16_t step, const RunStatist
 {
     if (!st.ran || !HasAggregates(st))
         return;
-    // The seasonal summary: measured and present-climate volumes of the winter (step 1) and
-    // the summer (step 3), the changed climate's of the winter (step 2) and summer (step 6).
-    GridModel& volumes = climate.vaSpread1;
-    switch (step) {
-    case 1:
-        volumes.setValue(1, 1, NumberText(*st.volMeas));
-        volumes.setValue(2, 1, NumberText(*st.volComp));
-        break;
-    case 2:
-        volumes.setValue(3, 1, NumberText(*st.volComp));
-        break;
-    case 3:
-        volumes.setValue(1, 2, NumberText(*st.volMeas));
-        volumes.setValue(2, 2, NumberText(*st.volComp));
-        break;
-    case 6:
-        volumes.setValue(3, 2, NumberText(*st.volComp));
-        break;
-    default:
-        break;
+    // The seasonal summary (column 1 winter, 2 summer): the measured and present-climate
+    // volumes of steps 1 and 3 in rows 1 and 2, the changed climate's of steps 2 and 6 in row 3.
+    struct VolumeCells {
+        int col, measuredRow, computedRow;  // 0: none
+    };
+    static constexpr VolumeCells kVolumes[] = {{0, 0, 0}, {1, 1, 2}, {1, 0, 3}, {2, 1, 2},
+                                               {0, 0, 0}, {0, 0, 0}, {2, 0, 3}};
+    if (step >= 0 && size_t(step) < std::size(kVolumes) && kVolumes[step].col > 0) {
+        const VolumeCells& v = kVolumes[step];
+        if (v.measuredRow > 0)
+            climate.vaSpread1.setValue(v.measuredRow, v.col, NumberText(*st.volMeas));
+        climate.vaSpread1.setValue(v.computedRow, v.col, NumberText(*st.volComp));
     }
     // Columns 2 to 5: steps 1, 2, 3 and 6.
     const int statCol = std::min(step + 1, 5);
@@ -99,14 +99,7 @@ void ShowStepStatistics(ClimateRunModel& climate, int16_t step, const RunStatist
     grid.setColHidden(statCol, false);
     for (int row : {1, 2, 5})
         climate.SpdStatDecimals[{row, statCol}] = 3;
-    for (int row = 1; row <= 8; ++row)
-        grid.setValue(row, statCol, QString());
-    grid.setValue(1, statCol, NumberText(*st.volMeas));
-    grid.setValue(2, statCol, NumberText(st.avgActual));
-    grid.setValue(4, statCol, NumberText(*st.volComp));
-    grid.setValue(5, statCol, NumberText(st.avgComputed));
-    grid.Col = statCol;
-    grid.Row = 7;
+    ShowAggregates(grid, statCol, st);
     // The window widens to show every step's column.
     int width = climate.SpdStatColWidth[1];
     for (int c = 2; c <= 5; ++c)

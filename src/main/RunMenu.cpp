@@ -63,15 +63,7 @@ RunOutcome Run_Simulation(MainState& main, ResultsModel& results,
     RunOutcome outcome;
     // The run over the simulation's period as the menu item asked for it; the initial runoff
     // stays the last run's until this one's is known.
-    RunRequest request;
-    request.climateStep = 0;
-    request.stepStart = SimPeriodStart;
-    request.stepEnd = SimPeriodEnd;
-    request.initialRunoff = InitialRunoff;
-    request.forecastInterval = ForecastInterval;
-    request.kind = RunKind;
-    request.season = RunSeason;
-    request.noSnowMode = NoSnowMode;
+    RunRequest request = RunRequestOf(0, SimPeriodStart, SimPeriodEnd, InitialRunoff, ForecastInterval);
     SetRunVariables(request);
     main.SimGrid.Col = simcol::InitialRunoff;
     const std::optional<float> initial = InitialRunoffOf(main);
@@ -102,12 +94,7 @@ RunOutcome Run_Simulation(MainState& main, ResultsModel& results,
     bool ok = false;
     RunOutputs out;
     {
-        // What the run changed in the main window stands also when an error passes on.
-        struct ShowInMain {
-            MainState& main;
-            const RunOutputs& out;
-            ~ShowInMain() { ShowRunInMain(main, out); }
-        } showInMain{main, out};
+        const ShowRunInMainAtEnd showInMain{main, out};
         // The rows stay in memory from the set-up's copy to the end of the passes.
         Build_And_Run(in, out, abort, ok, beforePasses);
     }

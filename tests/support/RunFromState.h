@@ -25,16 +25,7 @@ struct RunViews {
 // The request the run's module variables make.
 inline RunRequest RequestFromRunVariables()
 {
-    RunRequest r;
-    r.climateStep = g::ClimateStep;
-    r.stepStart = g::StepStartDate;
-    r.stepEnd = g::StepEndDate;
-    r.initialRunoff = g::InitialRunoff;
-    r.forecastInterval = g::ForecastInterval;
-    r.kind = g::RunKind;
-    r.season = g::RunSeason;
-    r.noSnowMode = g::NoSnowMode;
-    return r;
+    return RunRequestOf(g::ClimateStep, g::StepStartDate, g::StepEndDate, g::InitialRunoff, g::ForecastInterval);
 }
 
 inline RunInputs InputsFromState(const MainState& main) { return RunInputsOf(main, RequestFromRunVariables()); }
@@ -54,11 +45,7 @@ void Run(MainState& main, const RunViews& views, F f)
     const RunInputs in = InputsFromState(main);
     RunOutputs out;
     {
-        struct ShowInMain {
-            MainState& main;
-            const RunOutputs& out;
-            ~ShowInMain() { ShowRunInMain(main, out); }
-        } guard{main, out};
+        const ShowRunInMainAtEnd showInMain{main, out};
         f(in, out);
     }
     Show(views, in, out);
