@@ -5,9 +5,11 @@
 
 #include "common/Globals.h"
 #include "common/MainState.h"
+#include "common/RunFromMain.h"
 #include "db/Schema.h"
 #include "engine/BuildSimResults.h"
 #include "engine/Engine.h"
+#include "engine/ResultsModel.h"
 #include "main/OpenDb.h"
 #include "main/RunMenu.h"
 #include "platform/basic/Convert.h"
@@ -65,13 +67,13 @@ inline QString LoadMainState(MainState& main, const QString& sim)
 // What the Run menu sets before an ordinary (interval 0) or forecast run of the selected
 // simulation (its period was set by the row's selection): the pass period, climate step 0,
 // its initial runoff, the interval.
-inline void PrepareRun(const MainState& main, int16_t forecastInterval)
+inline RunRequest PrepareRun(const MainState& main, int16_t forecastInterval)
 {
-    g::StepStartDate = g::SimPeriodStart;
-    g::StepEndDate = g::SimPeriodEnd;
-    g::ClimateStep = 0;
-    g::InitialRunoff = static_cast<float>(Val(main.SimGrid.text(main.SimGrid.Row, simcol::InitialRunoff)));
-    g::ForecastInterval = forecastInterval;
+    const RunRequest r = RunRequestOf(
+        0, g::SimPeriodStart, g::SimPeriodEnd,
+        static_cast<float>(Val(main.SimGrid.text(main.SimGrid.Row, simcol::InitialRunoff))), forecastInterval);
+    SetRunVariables(r);
+    return r;
 }
 
 // The Run menu's melt-season ordinary (interval 0) or forecast run, as the menu starts it.
@@ -94,19 +96,22 @@ inline bool RunSimulation(MainState& main, int16_t forecastInterval, ResultsMode
                           double* setupMs, double* modelMs)
 {
     using Clock = std::chrono::steady_clock;
-    PrepareRun(main, forecastInterval);
+    const RunInputs in = RunInputsOf(main, PrepareRun(main, forecastInterval));
+    RunOutputs out;
     int16_t built = 1;
     const auto t0 = Clock::now();
-    Build_SimResults(main, built);
+    Build_SimResults(in, built);
     const auto t1 = Clock::now();
     if (setupMs)
         *setupMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
     if (built == 1)
         return false;
     bool status = true;
-    Run_Model(main, {&results, nullptr}, status);
+    Run_Model(in, out, status);
     if (modelMs)
         *modelMs = std::chrono::duration<double, std::milli>(Clock::now() - t1).count();
+    ShowRunInMain(main, out);
+    ShowRunStatistics(results, in, out.stats);
     return status;
 }
 

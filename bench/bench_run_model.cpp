@@ -5,6 +5,7 @@
 // at most 2), peak_rss_MB, and rss_growth_MB (resident memory added after the first run).
 #include "BenchRunSetup.h"
 #include "main/RunMenu.h"
+#include "support/RunFromState.h"
 #include "RawFloor.h"
 
 #include "../tests/support/SyntheticBasin.h"

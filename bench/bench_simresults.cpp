@@ -2,7 +2,7 @@
 // days once and reads it back once, in one transaction (RawFloor.h); (b) Build_SimResults on a
 // basin of the same size. Prints both and their ratio (goal: b <= 1.5 x a).
 #include "common/Globals.h"
-#include "engine/BuildSimResults.h"
+#include "support/RunFromState.h"
 #include "platform/basic/DateTime.h"
 #include "platform/ui/ScriptedUi.h"
 #include "support/SyntheticBasin.h"

@@ -3,6 +3,7 @@
 #include "climate/ApplyScenario.h"
 #include "climate/WinterAdjust.h"
 #include "common/Globals.h"
+#include "common/RunFromMain.h"
 #include "engine/BuildSimResults.h"
 #include "engine/Engine.h"
 #include "platform/basic/Convert.h"
@@ -64,10 +65,14 @@ void ClimateRun::ChooseScenario(const QString& name)
         StepEnabled[0] = true;
 }
 
-void ClimateRun::SetPeriod(bool summer)
+RunInputs ClimateRun::BeginStep(int16_t step, bool summer, float initialRunoff)
 {
-    g::StepStartDate = summer ? Date(ScenarioWinterEnd.serial + 1) : periodStart_;
-    g::StepEndDate = summer ? periodEnd_ : ScenarioWinterEnd;
+    // The interval of an earlier forecast run would pull the changed climate back to the
+    // measured runoff: a climate-change step is never updated.
+    const RunRequest r = RunRequestOf(step, summer ? Date(ScenarioWinterEnd.serial + 1) : periodStart_,
+                                      summer ? periodEnd_ : ScenarioWinterEnd, initialRunoff, 0);
+    SetRunVariables(r);
+    return RunInputsOf(main_, r);
 }
 
 void ClimateRun::Refuse(int index)
@@ -121,8 +126,7 @@ bool ClimateRun::Step1(int index)
         Refuse(index);
         return false;
     }
-    SetPeriod(false);
-    g::InitialRunoff = initialRunoff_;
+    const RunInputs in = BeginStep(1, false, initialRunoff_);
     g::ScenarioComments = comments.isNull() ? QString() : comments.toString();
     Screen::SetMousePointer(mp::Hourglass);
 
@@ -185,7 +189,7 @@ bool ClimateRun::Step1(int index)
         g::ScenarioChoice = ScenarioText;
         InstallScenarioApplication(std::move(skipped));
         int16_t stop = 0;
-        Build_SimResults(main_, stop);
+        Build_SimResults(in, stop);
         if (stop == 1) {
             Refuse(index);
             ListEnabled = ReuseEnabled = true;
@@ -207,57 +211,54 @@ bool ClimateRun::RunStep(int index)
     g::ForecastInterval = 0;
     bool ok = true;
     bool errorShown = false;
-    const RunViews views{nullptr, &stats_};
+    const int16_t step = g::ClimateStep;
+    RunOutputs out;
     try {
-        switch (index + 1) {
+        switch (step) {
         case 1:
             if (!Step1(index))
                 return false;  // refused: the box is ready for step 1 again
             RunCaption = QStringLiteral("Running Step1");
-            Run_Model(main_, views, ok);
+            Run_Model(BeginStep(1, false, initialRunoff_), out, ok);
             StatRowsShown = 11;  // rows 9 and 10 and the legend of step 1; a rerun adds none
             g::ChangedSinceRun = g::SavePending = g::ResultsValid = true;
             g::LastRunSimulation = main_.lblSimName;
             break;
         case 2:
-            SetPeriod(false);
-            g::InitialRunoff = initialRunoff_;
             ClearWinterSums(2);  // a step run again must not add its winter a second time
             RunCaption = QStringLiteral("Running Step2");
-            Run_Model(main_, views, ok);
+            Run_Model(BeginStep(2, false, initialRunoff_), out, ok);
             StatRowsShown = 12;
             g::WinterEnd = ScenarioWinterEnd;
             if (zoneTotalsHook())
                 zoneTotalsHook()();
             break;
         case 3:
-            SetPeriod(true);
-            g::InitialRunoff = g::RunEndQ[1];
+            // The summer goes on from the present climate's winter.
             RunCaption = QStringLiteral("Running Step3");
-            Run_Model(main_, views, ok);
+            Run_Model(BeginStep(3, true, g::RunEndQ[1]), out, ok);
             StatRowsShown = 13;
             break;
-        case 4:
-            SetPeriod(true);
-            g::InitialRunoff = g::RunEndQ[1];
+        case 4: {
+            const RunInputs in = BeginStep(4, true, g::RunEndQ[1]);
             RunCaption = QStringLiteral("Running Step4");
             ReportsEnabled = GraphicsEnabled = false;
             Screen::SetMousePointer(mp::Hourglass);
-            Compute_Zone_Variables(main_, ok);
+            Compute_Zone_Variables(in, out, ok);
             if (ok)
-                Precip(main_, ok);
+                Precip(in, out, ok);
             Screen::SetMousePointer(mp::Default);
             break;
+        }
         case 5:
-            SetPeriod(true);
+            BeginStep(5, true, g::InitialRunoff);
             RunCaption = QStringLiteral("Running Step5");
             ok = Winter_CC_Adjust(main_, ScenarioWinterEnd, ScenarioText);
             break;
         case 6:
-            SetPeriod(true);
-            g::InitialRunoff = g::RunEndQ[2];
+            // The changed climate's summer goes on from the changed climate's winter.
             RunCaption = QStringLiteral("Running Step6");
-            Run_Model(main_, views, ok);
+            Run_Model(BeginStep(6, true, g::RunEndQ[2]), out, ok);
             StatRowsShown = 14;
             if (ok)
                 Step6Completion();
@@ -277,6 +278,8 @@ bool ClimateRun::RunStep(int index)
                mb::Critical, QStringLiteral("CC run suspended"));
     }
     Screen::SetMousePointer(mp::Default);
+    ShowRunInMain(main_, out);
+    ShowStepStatistics(stats_, step, out.stats);
 
     if (ok) {
         if (index < 5)

@@ -68,7 +68,9 @@ private:
     bool Step1(int index);
     void Step6Completion();
     void Refuse(int index);
-    void SetPeriod(bool summer);
+    // The step's request (its period: the winter or the summer), set for the other windows,
+    // and its inputs from the main window.
+    RunInputs BeginStep(int16_t step, bool summer, float initialRunoff);
 
     MainState& main_;
     ClimateRunModel& stats_;

@@ -4,6 +4,7 @@
 #include "db/Schema.h"
 #include "engine/Engine.h"
 #include "engine/RunTable.h"
+#include "engine/StepColumns.h"
 #include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
 #include "platform/ui/Ui.h"
@@ -114,7 +115,8 @@ QString BadValueText(const QString& table, int source, sqlite3_value* const* val
 // The copy: the joined rows of the period in memory, one SimResults row each, in the join's
 // order (zone, then date). Throws VbError as the database would for the join, and as the
 // conversion does for a value that does not fit its field.
-engine::RunTable CopyJoined(db::Database& db, const QString& table, Date first, Date last)
+engine::RunTable CopyJoined(db::Database& db, const QString& table, Date first, Date last, int zones,
+                            bool noSnow)
 {
     using engine::RunTable;
     QStringList sources;
@@ -141,8 +143,7 @@ engine::RunTable CopyJoined(db::Database& db, const QString& table, Date first, 
         return t;
     }();
     RunTable rows;
-    rows.Reserve(size_t(std::max(0.0, last.serial - first.serial + 1)) * size_t(std::max<int>(g::NumZones, 1)));
-    const bool noSnow = g::NoSnowMode;
+    rows.Reserve(size_t(std::max(0.0, last.serial - first.serial + 1)) * size_t(std::max<int>(zones, 1)));
     constexpr int kSourceCount = int(std::size(kSources));
     sqlite3_value* values[kSourceCount];
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
@@ -254,10 +255,12 @@ namespace {
 // The set-up. With deferWrite the rows of a run that goes on are not written here but handed
 // to the run that follows at once, which writes them with its results (an ordinary or
 // forecast run: the climate scenario needs the table written).
-void BuildRows(const MainState& main, int16_t& status, bool deferWrite)
+void BuildRows(const RunInputs& in, int16_t& status, bool deferWrite)
 {
+    const Date periodStart = in.sim.periodStart, periodEnd = in.sim.periodEnd;
+    const engine::StepColumns& step = engine::ColumnsOf(in.run.climateStep);
     engine::DropKeptRows();
-    g::DaysInMonth[2] = RunYearFebruaryDays(g::SimPeriodStart, g::SimPeriodEnd);
+    g::DaysInMonth[2] = RunYearFebruaryDays(periodStart, periodEnd);
 
     bool failed = false;  // set by the first two stages: nothing more is built
     float priorRunoff = NoPriorRunoff;
@@ -280,16 +283,16 @@ void BuildRows(const MainState& main, int16_t& status, bool deferWrite)
         db::Recordset rs = db.OpenRecordset(
             QStringLiteral("SELECT PhysicalData.Date, PhysicalData.Zone, Runoff FROM PhysicalData "
                            "WHERE PhysicalData.Date = ? ORDER BY PhysicalData.Zone, PhysicalData.Date"),
-            {Variant(Date(g::SimPeriodStart.serial - 1))});
+            {Variant(Date(periodStart.serial - 1))});
         // An empty runoff on that day counts as no runoff found.
         if (!rs.Eof() && !rs.Value(QStringLiteral("Runoff")).isNull())
             priorRunoff = rs.Value(QStringLiteral("Runoff")).toSingle();
     });
 
     // Stage 2: the day's measured variables joined with the simulation's parameters.
-    const QString bracketed = QLatin1Char('[') + main.lblSimName + QLatin1Char(']');
-    const QString table = db::QuoteName(main.lblSimName);
-    const db::Params period{Variant(g::SimPeriodStart), Variant(g::SimPeriodEnd)};
+    const QString bracketed = QLatin1Char('[') + in.sim.name + QLatin1Char(']');
+    const QString table = db::QuoteName(in.sim.name);
+    const db::Params period{Variant(periodStart), Variant(periodEnd)};
     bool noRows = false;
     if (!failed) {
         try {
@@ -323,7 +326,7 @@ void BuildRows(const MainState& main, int16_t& status, bool deferWrite)
 
     // Stage 3: the table is made anew and filled.
     engine::RunTable kept;
-    const bool defer = deferWrite && g::ClimateStep != 1;
+    const bool defer = deferWrite && !step.appliesScenario;
     // Rows handed on unwritten are written before a message that stops the run.
     auto writeDeferred = [&](engine::RunTable& rows) {
         if (defer) {
@@ -348,7 +351,7 @@ void BuildRows(const MainState& main, int16_t& status, bool deferWrite)
                     throw;  // a missing SimResults is no error
             }
             db.CreateTable(schema::SimResults, schema::SimResultsFields());
-            rows = CopyJoined(db, table, g::SimPeriodStart, g::SimPeriodEnd);
+            rows = CopyJoined(db, table, periodStart, periodEnd, in.basin.zones, in.run.noSnowMode);
             if (!defer) {
                 rows.Store(db);
                 rows.MarkStored();
@@ -359,7 +362,7 @@ void BuildRows(const MainState& main, int16_t& status, bool deferWrite)
         // Initial-runoff check against the measured runoff, on the copy's first row. The table
         // is emptied again when the user cancels.
         int answer = mb::OK;
-        const float ir = g::InitialRunoff;
+        const float ir = in.run.initialRunoff;
         if (priorRunoff != NoPriorRunoff) {
             if (priorRunoff != ir)
                 answer = MsgBox(QStringLiteral("The InitialRunoffValue for this simulation {") +
@@ -395,7 +398,7 @@ void BuildRows(const MainState& main, int16_t& status, bool deferWrite)
         const Variant lastZone =
             rows.rows() == 0 ? Variant::Null()
                              : rows.Value(rows.rows() - 1, engine::RunTable::Field(QStringLiteral("Zone")));
-        const double basinZones = Val(main.Text[1]);
+        const double basinZones = in.basin.zonesText;
         if (lastZone.isNull() || lastZone.toDouble() != basinZones) {
             writeDeferred(rows);
             endStage3();
@@ -405,7 +408,7 @@ void BuildRows(const MainState& main, int16_t& status, bool deferWrite)
             return;
         }
         // Every day needs one row per zone: the runoff passes take a day's rows together.
-        const DayGap gap = FirstIncompleteDay(rows, g::NumZones);
+        const DayGap gap = FirstIncompleteDay(rows, in.basin.zones);
         if (gap.found) {
             writeDeferred(rows);
             endStage3();
@@ -447,21 +450,21 @@ void BuildRows(const MainState& main, int16_t& status, bool deferWrite)
         db::Database& d;
         ~Closer() { d.Close(); }
     } closer{db};
-    if (g::ClimateStep == 1)
+    if (step.appliesScenario)
         status = Apply_CC_Scenario(db);
 }
 
 }  // namespace
 
-void Build_SimResults(const MainState& main, int16_t& status)
+void Build_SimResults(const RunInputs& in, int16_t& status)
 {
-    BuildRows(main, status, false);
+    BuildRows(in, status, false);
 }
 
-void Build_And_Run(MainState& main, const RunViews& views, int16_t& setup, bool& status,
+void Build_And_Run(const RunInputs& in, RunOutputs& out, int16_t& setup, bool& status,
                    const std::function<bool()>& beforePasses)
 {
-    BuildRows(main, setup, true);
+    BuildRows(in, setup, true);
     status = false;
     if (setup != 0)
         return;
@@ -477,7 +480,7 @@ void Build_And_Run(MainState& main, const RunViews& views, int16_t& setup, bool&
         engine::DropKeptRows();
     }
     status = true;
-    Run_Model(main, views, status);
+    Run_Model(in, out, status);
 }
 
 }  // namespace dv

@@ -1,8 +1,9 @@
 // What the run-statistics window (Results) and the climate-change run window (frmCtrlClim)
-// show of a run's statistics, as plain state. The statistics pass fills these; the windows
-// display them.
+// show of a run's statistics, as plain state, filled from the statistics a run gives back;
+// the windows display them.
 #pragma once
 
+#include "common/RunInputs.h"
 #include "platform/ui/GridModel.h"
 
 #include <QString>
@@ -45,5 +46,16 @@ struct ClimateRunModel {
     int Width = 0;                         // the window's width, twips
     int ClimFormMargin = 0;                // inner width - grid left - grid width, at load
 };
+
+// The Results window after an ordinary run: the basin and simulation names, today's date, the
+// simulation's comments and the statistics. What the statistics pass reached is shown: the
+// volumes and averages once it had them, the rest and the window itself (onShow) once it was
+// complete. Nothing changes when the pass found no rows.
+void ShowRunStatistics(ResultsModel& results, const RunInputs& in, const RunStatistics& st);
+
+// The climate-change run window after a step: the step's column of the statistics grid
+// (shown, with its header, the window widened to show it), and its volumes in the seasonal
+// summary.
+void ShowStepStatistics(ClimateRunModel& climate, int16_t step, const RunStatistics& st);
 
 }  // namespace dv

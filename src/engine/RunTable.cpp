@@ -399,7 +399,13 @@ void RunTable::MarkStored()
     anyChanged_ = false;
 }
 
-PassRows::PassRows(bool byDate)
+bool IsSingleField(const QString& name)
+{
+    const int field = RunTable::Field(name);
+    return field >= 0 && TypeOf(field) == db::FieldType::Single;
+}
+
+PassRows::PassRows(bool byDate, Date first, Date last)
 {
     Run& run = TheRun();
     if (run.active) {
@@ -410,7 +416,7 @@ PassRows::PassRows(bool byDate)
         own_ = TakeKeptOrLoad();
         table_ = own_.get();
     }
-    index_ = table_->Period(g::StepStartDate, g::StepEndDate, byDate);
+    index_ = table_->Period(first, last, byDate);
 }
 
 PassRows::~PassRows() { Store(); }

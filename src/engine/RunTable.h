@@ -73,13 +73,16 @@ private:
     bool anyChanged_ = false;
 };
 
+// Whether the SimResults field of that name holds Single values.
+bool IsSingleField(const QString& name);
+
 // The rows a pass works on: within Run_Model the run's one copy of the table (read when the
 // first pass needs it and written once when the run ends); for a pass called on its own a
 // copy of its own, written back when the pass ends. Throws VbError when the table cannot be
 // read.
 class PassRows {
 public:
-    explicit PassRows(bool byDate);  // the rows from StepStartDate to StepEndDate
+    PassRows(bool byDate, Date first, Date last);  // the rows of the pass period first..last
     ~PassRows();
     PassRows(const PassRows&) = delete;
     PassRows& operator=(const PassRows&) = delete;

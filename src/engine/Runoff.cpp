@@ -1,7 +1,7 @@
 #include "engine/Runoff.h"
 
-#include "common/Globals.h"
 #include "engine/Engine.h"
+#include "engine/StepColumns.h"
 #include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
 #include "platform/ui/Ui.h"
@@ -155,7 +155,7 @@ struct DaySpan {
 // rain event, the recession coefficient and the runoff of the day.
 class Frame {
 public:
-    Frame(MainState& main, bool lagTime);
+    Frame(const RunInputs& in, RunOutputs& out, bool lagTime);
 
     // Opens the database, reads the rows and the threshold. False (after the message) when
     // the pass cannot run.
@@ -178,7 +178,9 @@ public:
     float threshold = 0;
 
 private:
-    MainState& main_;
+    const RunInputs& in_;
+    RunOutputs& out_;
+    const engine::StepColumns& step_;
     bool lagTime_;
     std::vector<float> areas_;
     double basinArea_ = 0;
@@ -192,44 +194,37 @@ private:
     std::optional<engine::PassRows> table_;
 };
 
-Frame::Frame(MainState& main, bool lagTime) : main_(main), lagTime_(lagTime)
+Frame::Frame(const RunInputs& in, RunOutputs& out, bool lagTime)
+    : in_(in), out_(out), step_(engine::ColumnsOf(in.run.climateStep)), lagTime_(lagTime)
 {
-    using namespace dv::g;
-    // Errors here reach the caller: the window's own values must be numbers.
-    areas_.resize(NumZones > 0 ? NumZones : 0);
-    for (int z = 1; z <= NumZones; ++z)
-        areas_[z - 1] = static_cast<float>(Val(main.ZoneGrid.value(z, 2)));
-    basinArea_ = Variant(main.lblBasinArea).toDouble();
-    prevQ_ = InitialRunoff;
-    factors_ = Factors(main.SimGrid.text(main.SimGrid.Row, simcol::Units) == QLatin1String("English"));
+    // Errors here reach the caller: the basin area must be a number.
+    areas_ = in.basin.areas;
+    basinArea_ = in.basin.area.get();
+    prevQ_ = in.run.initialRunoff;
+    factors_ = Factors(in.sim.englishByText);
+    // The winter totals of the climate-change run add to what the earlier steps left.
+    if (step_.winterInputSlot > 0) {
+        out.winter.input = in.winter.input;
+        out.winterInputAdded = true;
+    }
 }
 
 bool Frame::Open()
 {
-    using namespace dv::g;
     using engine::PassRows;
-    const int16_t step = ClimateStep;
-    const bool present = step == 0 || step == 1 || step == 3;
-    auto field = [present](const char* base, const char* changed) {
-        return PassRows::col(present ? base : changed);
-    };
-    table_.emplace(true);
+    auto field = [this](const char* base) { return engine::RunTable::Field(step_.input(base)); };
+    table_.emplace(true, in_.run.stepStart, in_.run.stepEnd);
     rainDays_ = 0;
     dayCounter_ = 0;
-    nextUpdate_ = ForecastInterval;
+    nextUpdate_ = in_.run.forecastInterval;
 
-    // The precipitation threshold, cm or in; a blank cell takes the default of the units.
-    GridModel& grid = main_.SimGrid;
-    const int simRow = grid.Row;
-    if (grid.text(simRow, simcol::PrecipThreshold).isEmpty()) {
-        grid.setText(simRow, simcol::PrecipThreshold,
-                     UnitSystem == 0 ? QStringLiteral("6") : QStringLiteral("2.36"));
-        ChangedSinceRun = true;
-        SavePending = true;
-    }
-    const QString thresholdText = grid.value(simRow, simcol::PrecipThreshold);
+    // The precipitation threshold, cm or in; a blank one takes the default of the units, which
+    // the simulation then keeps.
+    if (in_.sim.thresholdBlank)
+        out_.thresholdFilled = in_.sim.thresholdText;
+    const QString& thresholdText = in_.sim.thresholdText;
     try {
-        threshold = Variant(thresholdText).toSingle();
+        threshold = in_.sim.threshold.get();
     } catch (const VbError&) {
         table_.reset();
         MsgBox(QStringLiteral("The precipitation threshold of this simulation, '") + thresholdText +
@@ -240,14 +235,11 @@ bool Frame::Open()
         return false;
     }
 
-    const int cQa = PassRows::col(step == 6 ? "DailyQPresent" : "ActualQ"),
-              cDD = field("ZoneDD", "ZoneDDCC"), cP = field("Precip", "PrecipCC"),
-              cTcrit = field("Tcrit", "TcritCC"), cDdf = field("AN", "ANCC"),
-              cCr = field("CR", "CRCC"), cCs = field("CS", "CSCC"), cRca = field("RCA", "RCACC"),
-              cX = field("Xcoeff", "XcoeffCC"), cY = field("YCoeff", "YCoeffCC"),
-              cLag = field("LagTime", "LagTimeCC"),
-              cCdc = PassRows::col(step == 2 ? "SCACC" : step == 6 ? "SCAclimWAMA" : "SCA"),
-              cCpr = PassRows::col("CPr"), cM1s = PassRows::col("M1S");
+    const int cQa = PassRows::col(step_.measuredQ), cDD = field("ZoneDD"), cP = field("Precip"),
+              cTcrit = field("Tcrit"), cDdf = field("AN"), cCr = field("CR"), cCs = field("CS"),
+              cRca = field("RCA"), cX = field("Xcoeff"), cY = field("YCoeff"), cLag = field("LagTime"),
+              cCdc = PassRows::col(step_.snowCover), cCpr = PassRows::col("CPr"),
+              cM1s = PassRows::col("M1S");
     const PassRows& t = *table_;
     rows.reserve(t.size());
     for (size_t i = 0; i < t.size(); ++i) {
@@ -284,7 +276,7 @@ bool Frame::Close()
         return true;
     using engine::PassRows;
     const int cMelt = PassRows::col("ZonalMelt"), cTotal = PassRows::col("TotalMelt"),
-              cQ = PassRows::col(g::ClimateStep == 3 ? "DailyQPresent" : "DailyQ");
+              cQ = PassRows::col(step_.computedQ);
     for (size_t i = 0; i < rows.size() && i < table_->size(); ++i) {
         const Row& r = rows[i];
         // A value that cannot be stored is passed over, as every failing step of this pass.
@@ -305,8 +297,7 @@ bool Frame::Close()
 
 double Frame::DayInput(const DaySpan& day)
 {
-    using namespace dv::g;
-    const int16_t step = ClimateStep;
+    const size_t slot = size_t(step_.winterInputSlot);
     double t = 0;
     for (size_t i = day.first; i < day.end; ++i) {
         Row& r = rows[i];
@@ -314,8 +305,8 @@ double Frame::DayInput(const DaySpan& day)
         r.meltSet = true;
         const int z = r.zone.value_or(0);
         // The winter totals of the climate-change run, for every zone of the basin.
-        if (step >= 1 && step <= 3 && z >= 1 && z < int(WinterInput.size())) {
-            auto& w = WinterInput[size_t(z)][size_t(step)];
+        if (slot > 0 && z >= 1 && z < int(out_.winter.input.size())) {
+            auto& w = out_.winter.input[size_t(z)][slot];
             if (const NSingle all = engine::Add(engine::Add(r.zonalMelt, r.m1s), r.cpr))
                 w[1] += *all;
             if (r.zonalMelt)
@@ -386,7 +377,7 @@ double Frame::Runoff(const DaySpan& day, double input, double k)
     if (dayCounter_ == nextUpdate_) {
         if (first.qactual)
             prevQ_ = *first.qactual;
-        nextUpdate_ += g::ForecastInterval;
+        nextUpdate_ += in_.run.forecastInterval;
     } else {
         prevQ_ = q;
     }
@@ -395,7 +386,7 @@ double Frame::Runoff(const DaySpan& day, double input, double k)
 
 void Frame::End(double lastQ)
 {
-    g::RunEndQ[g::ClimateStep] = static_cast<float>(lastQ);
+    out_.endRunoff = static_cast<float>(lastQ);
 }
 
 // The lag time of the days must lie where the shares of a day's input stay between 0 and 1:
@@ -424,6 +415,13 @@ bool LagTimesUsable(const Frame& frame)
 }  // namespace runoff
 
 namespace {
+// The pass's module variables, set on every way out of it.
+struct PassPublisher {
+    const RunInputs& in;
+    const RunOutputs& out;
+    ~PassPublisher() { engine::PublishRunoffPass(in, out); }
+};
+
 // Stores the pass's rows on every way out of it. Storing them cannot throw out of here: a
 // failure is reported and ends the run.
 struct FrameCloser {
@@ -443,19 +441,21 @@ struct FrameCloser {
 };
 }  // namespace
 
-void Compute_Runoff_Lag_Distribution(MainState& main, bool& status)
+void Compute_Runoff_Lag_Distribution(const RunInputs& in, RunOutputs& out, bool& status)
 {
     using namespace runoff;
+    PassPublisher publish{in, out};
     // The fractions of the custom distribution, for the day itself and up to five days
     // before, rounded to five decimals and used as they are.
-    const int n = CInt(Variant(g::TimeLagDist[0]));
-    if (n >= static_cast<int>(g::TimeLagDist.size()))
+    const std::array<float, 8>& dist = in.sim.timeLagDist;
+    const int n = CInt(Variant(dist[0]));
+    if (n >= static_cast<int>(dist.size()))
         throw VbError(err::SubscriptRange);
     std::vector<double> w;
     for (int j = 1; j <= n; ++j)
-        w.push_back(Round(g::TimeLagDist[j], 5));
+        w.push_back(Round(dist[j], 5));
 
-    Frame frame(main, false);
+    Frame frame(in, out, false);
     if (!frame.Open()) {
         status = false;
         return;
@@ -491,10 +491,11 @@ void Compute_Runoff_Lag_Distribution(MainState& main, bool& status)
     status = true;
 }
 
-void Compute_Runoff_Lag_Time(MainState& main, bool& status)
+void Compute_Runoff_Lag_Time(const RunInputs& in, RunOutputs& out, bool& status)
 {
     using namespace runoff;
-    Frame frame(main, true);
+    PassPublisher publish{in, out};
+    Frame frame(in, out, true);
     if (!frame.Open()) {
         status = false;
         return;

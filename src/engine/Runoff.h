@@ -4,16 +4,17 @@
 // Compute_Runoff_Lag_Distribution spreads a day's input over up to six days with the custom
 // distribution TimeLagDist; Compute_Runoff_Lag_Time shifts it by the day's lag in hours.
 //
-// SimResults columns, per climate step (steps 0, 1, 3 | steps 2, 4, 5, 6):
+// SimResults columns, base or CC set, snow cover and runoff columns as the climate step says
+// (StepColumns.h):
 //   reads   Date, Zone, ZoneDD|ZoneDDCC, Precip|PrecipCC, Tcrit|TcritCC, AN|ANCC, CR|CRCC,
 //           CS|CSCC, RCA|RCACC, Xcoeff|XcoeffCC, YCoeff|YCoeffCC, LagTime|LagTimeCC (lag-time
-//           pass), CPr, M1S; snow cover SCA, but SCACC at step 2 and SCAclimWAMA at step 6;
-//           measured runoff ActualQ, but DailyQPresent at step 6
-//   writes  ZonalMelt (every row); TotalMelt and the computed runoff on each day's first row
-//           (the lowest zone's), DailyQ, but DailyQPresent at step 3
+//           pass), CPr, M1S; the step's snow cover and measured runoff
+//   writes  ZonalMelt (every row); TotalMelt and the step's computed runoff on each day's
+//           first row (the lowest zone's)
 // A day is the rows of one date; its first row carries the basin's recession coefficients,
 // lag and measured runoff. Runoff in m3/s or ft3/s; depths in cm or in; areas km2 or mi2.
-// Module variables: WinterInput (every zone, steps 1 to 3), RunEndQ(ClimateStep).
+// Outputs: the winter input totals (every zone, the steps with a slot for them) and the
+// runoff of the last day.
 #pragma once
 
 #include "engine/PassSupport.h"

@@ -1,6 +1,5 @@
 #include "engine/SnowPass.h"
 
-#include "common/Globals.h"
 #include "engine/Engine.h"
 #include "engine/PassSupport.h"
 #include "platform/basic/Convert.h"
@@ -90,26 +89,30 @@ Result Step(const Context& c, ZoneState& z, const Day& d)
 
 }  // namespace snow
 
-void Precip(const MainState& main, bool& status)
+void Precip(const RunInputs& in, RunOutputs& out, bool& status)
 {
-    using namespace dv::g;
     using engine::NSingle;
     using engine::PassRows;
-    const int16_t step = ClimateStep;
-    const bool present = step == 0 || step == 1 || step == 3;
-    const bool curve = step == 0 || step == 3;
+    struct Publish {
+        const RunOutputs& out;
+        ~Publish() { engine::PublishSnowPass(out); }
+    } publish{out};
+    const engine::StepColumns& step = engine::ColumnsOf(in.run.climateStep);
+    const bool curve = step.writesCurves;
     // The present-climate fields, or their changed-climate twins; the snow cover of the step.
-    auto field = [present](const char* base, const char* changed) {
-        return PassRows::col(present ? base : changed);
-    };
-    const int cDD = field("ZoneDD", "ZoneDDCC"), cP = field("Precip", "PrecipCC"),
-              cTcrit = field("Tcrit", "TcritCC"), cDdf = field("AN", "ANCC"),
-              cRca = field("RCA", "RCACC"),
-              cCdc = PassRows::col(step == 2 ? "SCACC" : step == 6 ? "SCAclimWAMA" : "SCA");
+    auto field = [&step](const char* base) { return engine::RunTable::Field(step.input(base)); };
+    const int cDD = field("ZoneDD"), cP = field("Precip"), cTcrit = field("Tcrit"), cDdf = field("AN"),
+              cRca = field("RCA"), cCdc = PassRows::col(step.snowCover);
     const int cCpr = PassRows::col("CPr"), cNew = PassRows::col("NewMelt"),
               cSum = PassRows::col("SumAT"), cAt = PassRows::col("aT"),
               cStore = PassRows::col("SnowOnStore"), cM1s = PassRows::col("M1S"),
               cIncl = PassRows::col("MDCincl"), cExcl = PassRows::col("MDCexcl");
+    // The winter totals of the climate-change run add to what the earlier steps left.
+    const size_t winterSlot = size_t(step.winterPrecipSlot);
+    if (winterSlot > 0) {
+        out.winter.precip = in.winter.precip;
+        out.winterPrecipAdded = true;
+    }
 
     struct Row {
         Date date;
@@ -149,12 +152,12 @@ void Precip(const MainState& main, bool& status)
 
     try {
         snow::Context c;
-        c.climateStep = step;
-        c.noSnowMode = NoSnowMode;
-        c.southern = Val(main.Text[3]) < 0;
-        c.startMonth = Month(StepStartDate);
+        c.step = step;
+        c.noSnowMode = in.run.noSnowMode;
+        c.southern = in.basin.latitude < 0;
+        c.startMonth = Month(in.run.stepStart);
 
-        table.emplace(false);
+        table.emplace(false, in.run.stepStart, in.run.stepEnd);
         rows.reserve(table->size());
         for (size_t i = 0; i < table->size(); ++i) {
             Row r;
@@ -176,7 +179,7 @@ void Precip(const MainState& main, bool& status)
                 snow::StartZone(c, zs);
             // A blank input or parameter of the day cannot enter the computation.
             if (!r.dd || !r.precip || !r.tcrit || !r.ddf || !r.rca || !r.cdc || !r.zone) {
-                SnowStore = zs.store;
+                out.snowStore = zs.store;
                 fail(QStringLiteral("Null (blank) value in physical database or simulation "
                                     "parameter file.  Aborting!"),
                      QStringLiteral("Missing value(s)"));
@@ -192,11 +195,11 @@ void Precip(const MainState& main, bool& status)
             d.cdc = *r.cdc;
             r.out = snow::Step(c, zs, d);
             if (r.out.seasonSwitch)
-                WinterEnd = Date(r.date.serial - 1);
+                out.winterEnd = Date(r.date.serial - 1);
             // The winter totals of the climate-change run, for every zone of the basin.
-            if ((step == 1 || step == 2) && *r.zone >= 1 && *r.zone < int(WinterPrecip.size()))
-                WinterPrecip[size_t(*r.zone)][size_t(step)] += *r.precip;
-            SnowStore = zs.store;
+            if (winterSlot > 0 && *r.zone >= 1 && *r.zone < int(out.winter.precip.size()))
+                out.winter.precip[size_t(*r.zone)][winterSlot] += *r.precip;
+            out.snowStore = zs.store;
         }
         save();
         // Rows that could not be stored end the run (the failure has been said).

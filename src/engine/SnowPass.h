@@ -1,15 +1,17 @@
 // The snow pass (Precip): rain or snow, the store of new snow and its melt, and the
 // modified depletion curves, zone by zone and day by day.
 //
-// SimResults columns, per climate step (steps 0, 1, 3 | steps 2, 4, 6):
+// SimResults columns, base or CC set and snow cover as the climate step says (StepColumns.h):
 //   reads   Date, Zone, ZoneDD|ZoneDDCC, Precip|PrecipCC, Tcrit|TcritCC, AN|ANCC, RCA|RCACC,
-//           snow cover SCA (steps 0, 1, 3, 4), SCACC (step 2), SCAclimWAMA (step 6)
+//           the step's snow cover (SCA, SCACC or SCAclimWAMA)
 //   writes  CPr, NewMelt, aT, SumAT, SnowOnStore, M1S (every step);
-//           MDCincl, MDCexcl (steps 0 and 3, days on the depletion curve)
+//           MDCincl, MDCexcl (the steps that write the curves, days on the depletion curve)
 // Every depth is in the unit of the precipitation (cm or in); all arithmetic is single
 // precision. Module variables: SnowStore, WinterEnd (set at the switch to the melt season),
 // WinterPrecip (every zone, steps 1 and 2).
 #pragma once
+
+#include "engine/StepColumns.h"
 
 #include <cstdint>
 
@@ -21,13 +23,13 @@ bool InMeltSeason(int month, bool southern);
 inline int FirstMeltMonth(bool southern) { return southern ? 10 : 4; }
 
 struct Context {
-    int16_t climateStep = 0;
+    engine::StepColumns step = engine::kStepColumns[0];  // the climate step's row
     bool noSnowMode = false;
     bool southern = false;  // latitude below 0
     int startMonth = 1;     // month of the pass's first day
     // In an ordinary run in no-snow mode the store of new snow is never dropped.
-    bool keepsStore() const { return climateStep == 0 && noSnowMode; }
-    bool writesCurve() const { return climateStep == 0 || climateStep == 3; }
+    bool keepsStore() const { return step.keepsStoreNoSnow && noSnowMode; }
+    bool writesCurve() const { return step.writesCurves; }
 };
 
 // What the pass keeps for the zone in hand.

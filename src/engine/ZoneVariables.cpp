@@ -2,6 +2,7 @@
 
 #include "common/Globals.h"
 #include "engine/Engine.h"
+#include "engine/StepColumns.h"
 #include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
 #include "platform/ui/Ui.h"
@@ -10,41 +11,31 @@ namespace dv {
 
 namespace zone {
 
-namespace {
-
-QString Cell(const MainState& main, int col) { return main.SimGrid.value(main.SimGrid.Row, col); }
-QString CellText(const MainState& main, int col) { return main.SimGrid.text(main.SimGrid.Row, col); }
-
-// A list cell's value "0" means its first item, "Basinwide". Not a number: error 13.
-bool IsBasinwideValue(const QString& value) { return Variant(value).toDouble() == 0; }
-
-}  // namespace
-
-Settings ReadSettings(const MainState& main, int numZones)
+Settings ReadSettings(const RunInputs& in, RunOutputs& out)
 {
     Settings s;
-    s.maxMin = Variant(Cell(main, simcol::TempType)).toDouble() == 1;
-    const QString basinwide = QStringLiteral("Basinwide");
-    s.tempBasinwide = CellText(main, simcol::TempDist) == basinwide;
-    s.precipBasinwide = CellText(main, simcol::PrecipDist) == basinwide;
-    s.lapseBasinwide = CellText(main, simcol::LapseDist) == basinwide;
-    s.recessionBasinwide = CellText(main, simcol::RecessionDist) == basinwide;
+    const SimulationInputs& sim = in.sim;
+    s.maxMin = sim.maxMin.get();
+    s.tempBasinwide = sim.tempBasinwide;
+    s.precipBasinwide = sim.precipBasinwide;
+    s.lapseBasinwide = sim.lapseBasinwide;
+    s.recessionBasinwide = sim.recessionBasinwide;
     s.baseTemp = 0;
     s.lapseElevUnit = 100;
-    if (Cell(main, simcol::Units) == QLatin1String("1")) {
+    if (sim.englishByValue) {
         s.baseTemp = 32;
         s.lapseElevUnit = 1000;
     }
     // The lapse unit holds from here on, even when the reference elevation below fails.
-    g::LapseElevUnit = s.lapseElevUnit;
-    const float refElev = Variant(main.Text[2]).toSingle();
+    out.lapseElevUnit = s.lapseElevUnit;
+    const float refElev = in.basin.refElevation.get();
+    const int numZones = in.basin.zones;
     s.elevDiff.resize(numZones > 0 ? numZones : 0);
-    // The zone's elevation is read as a Double: the difference is formed in Double and kept
-    // in Single.
+    // The zone's elevation is a Double: the difference is formed in Double and kept in Single.
     for (int z = 1; z <= numZones; ++z)
-        s.elevDiff[z - 1] = static_cast<float>(double(refElev) - Val(main.ZoneGrid.value(z, 3)));
-    s.coeffValue = Cell(main, simcol::CoeffDist);
-    s.tcritValue = Cell(main, simcol::TcritDist);
+        s.elevDiff[z - 1] = static_cast<float>(double(refElev) - in.basin.elevations[size_t(z - 1)]);
+    s.coeffBasinwide = sim.coeffBasinwide;
+    s.tcritBasinwide = sim.tcritBasinwide;
     return s;
 }
 
@@ -114,9 +105,9 @@ void ApplyRow(const Settings& s, Carry& carry, Row& row)
         } else {
             if (s.precipBasinwide)
                 row.precip = carry.precip;
-            if (IsBasinwideValue(s.tcritValue))
+            if (s.tcritBasinwide.get())
                 row.tcrit = carry.tcrit;
-            if (IsBasinwideValue(s.coeffValue)) {
+            if (s.coeffBasinwide.get()) {
                 row.cs = carry.cs;
                 row.cr = carry.cr;
             }
@@ -134,22 +125,23 @@ void ApplyRow(const Settings& s, Carry& carry, Row& row)
 
 }  // namespace zone
 
-void Compute_Zone_Variables(const MainState& main, bool& status)
+void Compute_Zone_Variables(const RunInputs& in, RunOutputs& out, bool& status)
 {
-    using namespace dv::g;
     using engine::PassRows;
+    struct Publish {
+        const RunOutputs& out;
+        ~Publish() { engine::PublishZonePass(out); }
+    } publish{out};
     const QString title = QStringLiteral("Error during temperature lapse processing phase");
     std::vector<zone::Row> rows;
     size_t done = 0;  // rows computed and to be saved
     std::optional<PassRows> table;
     // The present-climate fields, or their changed-climate twins.
-    const bool cc = ClimateStep == 2 || ClimateStep > 3;
-    auto field = [cc](const char* base, const char* changed) { return PassRows::col(cc ? changed : base); };
-    const int cMax = field("TMax", "TMaxCC"), cMin = field("Tmin", "TminCC"),
-              cAvg = field("TAvg", "TAvgCC"), cLapse = field("LR", "LRCC"),
-              cP = field("Precip", "PrecipCC"), cTcrit = field("Tcrit", "TcritCC"),
-              cCs = field("CS", "CSCC"), cCr = field("CR", "CRCC"), cDD = field("ZoneDD", "ZoneDDCC"),
-              cX = field("Xcoeff", "XcoeffCC"), cY = field("YCoeff", "YCoeffCC");
+    const engine::StepColumns& step = engine::ColumnsOf(in.run.climateStep);
+    auto field = [&step](const char* base) { return engine::RunTable::Field(step.input(base)); };
+    const int cMax = field("TMax"), cMin = field("Tmin"), cAvg = field("TAvg"), cLapse = field("LR"),
+              cP = field("Precip"), cTcrit = field("Tcrit"), cCs = field("CS"), cCr = field("CR"),
+              cDD = field("ZoneDD"), cX = field("Xcoeff"), cY = field("YCoeff");
     auto save = [&] {
         if (!table)
             return;
@@ -168,10 +160,9 @@ void Compute_Zone_Variables(const MainState& main, bool& status)
     };
 
     try {
-        const zone::Settings s = zone::ReadSettings(main, NumZones);
-        LapseElevUnit = s.lapseElevUnit;
+        const zone::Settings s = zone::ReadSettings(in, out);
 
-        table.emplace(true);
+        table.emplace(true, in.run.stepStart, in.run.stepEnd);
         if (table->empty()) {
             table.reset();
             MsgBox(QStringLiteral("Temperature data is missing for the date range specified."),

@@ -1,7 +1,7 @@
 // The zone pass: basin-wide settings, average temperature and degree days of every zone
 // and day.
 //
-// SimResults columns, per climate step (base set for steps 0, 1, 3; CC set for 2, 4, 5, 6):
+// SimResults columns, base or CC set as the climate step says (StepColumns.h):
 //   reads   Date, Zone, TMax|TMaxCC, Tmin|TminCC (max/min simulations)
 //   reads and writes  TAvg|TAvgCC, LR|LRCC
 //   reads on zone 1, writes on the other zones  Precip|PrecipCC, Tcrit|TcritCC, CS|CSCC,
@@ -11,7 +11,7 @@
 // simulation says "Basinwide".
 #pragma once
 
-#include "common/MainState.h"
+#include "common/RunInputs.h"
 #include "engine/PassSupport.h"
 
 #include <vector>
@@ -21,7 +21,7 @@ namespace dv::zone {
 using engine::NDouble;
 using engine::NSingle;
 
-// The simulation's settings as the main window shows them, read once per pass.
+// The simulation's settings, read once per pass.
 struct Settings {
     bool maxMin = false;             // maximum and minimum temperatures (else averages)
     bool tempBasinwide = false;
@@ -31,16 +31,16 @@ struct Settings {
     float baseTemp = 0;              // 0 deg C, or 32 deg F
     float lapseElevUnit = 100;       // per 100 m, or per 1000 ft
     std::vector<float> elevDiff;     // [z - 1]: reference elevation - elevation of zone z
-    // Grid columns 10 (runoff coefficients) and 11 (critical temperature): value 0 is
-    // "Basinwide". Converted when a zone 2..N row first needs them.
-    QString coeffValue;
-    QString tcritValue;
+    // Runoff coefficients and critical temperature "Basinwide": a setting that is not a number
+    // fails when a zone 2..N row first needs it.
+    Checked<bool> coeffBasinwide;
+    Checked<bool> tcritBasinwide;
 };
 
-// Reads the settings: grid columns 6, 7, 8, 9, 12 and 5 of the selected simulation,
-// reference elevation Text(2) (strictly a number) and the zone elevations (zone grid
-// column 3, leading number). Throws VbError.
-Settings ReadSettings(const MainState& main, int numZones);
+// Reads the settings of the run's simulation and the elevation differences of its basin
+// (reference elevation minus zone elevation). Throws VbError: temperature type or
+// reference elevation not a number. out.lapseElevUnit is set as soon as the units are known.
+Settings ReadSettings(const RunInputs& in, RunOutputs& out);
 
 // One row of the pass. The carried values hold the latest zone-1 row's.
 struct Row {

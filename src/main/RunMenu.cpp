@@ -1,6 +1,7 @@
 #include "main/RunMenu.h"
 
 #include "common/Globals.h"
+#include "common/RunFromMain.h"
 #include "db/Schema.h"
 #include "engine/BuildSimResults.h"
 #include "engine/Engine.h"
@@ -92,20 +93,23 @@ RunOutcome Run_Simulation(MainState& main, ResultsModel& results,
 {
     using namespace dv::g;
     RunOutcome outcome;
-    StepStartDate = SimPeriodStart;
-    StepEndDate = SimPeriodEnd;
-    ClimateStep = 0;
+    // The run over the simulation's period as the menu item asked for it; the initial runoff
+    // stays the last run's until this one's is known.
+    RunRequest request = RunRequestOf(0, SimPeriodStart, SimPeriodEnd, InitialRunoff, ForecastInterval);
+    SetRunVariables(request);
     main.SimGrid.Col = simcol::InitialRunoff;
     const std::optional<float> initial = InitialRunoffOf(main);
     if (!initial) {
         MsgBox(InitialRunoffText(main.lblSimName), mb::Critical, InitialRunoffTitle);
         return outcome;
     }
-    InitialRunoff = *initial;
+    request.initialRunoff = *initial;
     if (const QString problem = DefinitionProblem(main); !problem.isEmpty()) {
         MsgBox(problem, mb::Critical, DefinitionTitle);
         return outcome;
     }
+    SetRunVariables(request);
+    const RunInputs in = RunInputsOf(main, request);
 
     Screen::SetMousePointer(mp::Hourglass);
     // The set-up drops SimResults before it can stop: the last run's results are gone.
@@ -117,15 +121,22 @@ RunOutcome Run_Simulation(MainState& main, ResultsModel& results,
     // Between the set-up and the passes: a blank latitude is asked about.
     auto beforePasses = [&] {
         resultsGone();
-        if (main.Text[3].trimmed().isEmpty() && MsgBox(LatitudeText, mb::YesNo, LatitudeTitle) == mb::No)
+        if (in.basin.latitudeBlank && MsgBox(LatitudeText, mb::YesNo, LatitudeTitle) == mb::No)
             return false;
         outcome.reachedPasses = true;
         return true;
     };
     int16_t abort = 0;
     bool ok = false;
-    // The rows stay in memory from the set-up's copy to the end of the passes.
-    Build_And_Run(main, {&results, nullptr}, abort, ok, beforePasses);
+    RunOutputs out;
+    {
+        const ShowRunInMainAtEnd showInMain{main, out};
+        // The rows stay in memory from the set-up's copy to the end of the passes.
+        Build_And_Run(in, out, abort, ok, beforePasses);
+    }
+    if (out.stats.ran && out.stats.volComp)
+        main.SimGrid.Col = simcol::Comments;  // the comments the Results window shows
+    ShowRunStatistics(results, in, out.stats);
     resultsGone();
     if (!outcome.reachedPasses) {
         Screen::SetMousePointer(mp::Default);

@@ -2,6 +2,7 @@
 // clearing the derived columns for a rerun.
 #include "climate/ApplyScenario.h"
 #include "climate/ScenarioCodes.h"
+#include "support/RunFromState.h"
 #include "engine/BuildSimResults.h"
 #include "engine/EngineFixture.h"
 

@@ -174,6 +174,39 @@ TEST_F(ClimateRunTest, SixStepsInOrderEachWithItsPeriod)
     EXPECT_TRUE(g::ResultsValid);
 }
 
+// Each summer goes on from its own climate's winter: step 3 from the runoff at the end of
+// step 1 (present climate), step 6 from that of step 2 (changed climate). The summer's first
+// day gets no input here (frozen and dry) and k = 0.5 (x 0.5, y 0), so its runoff is half the
+// runoff it goes on from.
+TEST_F(ClimateRunTest, EachSummerGoesOnFromItsOwnClimatesWinter)
+{
+    // Warm enough to melt snow in the cold October of the basin: the winters end apart.
+    db.CreateTable("Warm +15", schema::ScenarioTableFields());
+    db.Execute("INSERT INTO [Warm +15] VALUES (1, ?, ?, 0, 15, 0)", {Variant(first), Variant(g::SimPeriodEnd)});
+    Index("Sim", "Warm +15", winterEnd);
+    ui.acceptAll();
+    ClimateRun run(main, stats);
+    run.Load();
+    run.ChooseScenario("Warm +15");
+    ASSERT_TRUE(run.RunStep(0));
+    ASSERT_TRUE(run.RunStep(1));
+    ASSERT_NE(g::RunEndQ[1], g::RunEndQ[2]) << "the warmer winter must end on another runoff";
+    const Date summer(winterEnd.serial + 1);
+    db.Execute("UPDATE SimResults SET TMax = -30, TMaxCC = -30, Tmin = -30, TminCC = -30, TAvg = -30, "
+               "TAvgCC = -30, LR = 0, LRCC = 0, Precip = 0, PrecipCC = 0, Xcoeff = 0.5, XcoeffCC = 0.5, "
+               "YCoeff = 0, YCoeffCC = 0 WHERE Date = ?",
+               {Variant(summer)});
+
+    ASSERT_TRUE(run.RunStep(2));
+    EXPECT_DOUBLE_EQ(Sum("DailyQPresent", 1, summer, summer), 0.5 * double(g::RunEndQ[1]));
+    ASSERT_TRUE(run.RunStep(3));
+    ui.type("");
+    ui.type("");
+    ASSERT_TRUE(run.RunStep(4));
+    ASSERT_TRUE(run.RunStep(5));
+    EXPECT_DOUBLE_EQ(Sum("DailyQ", 1, summer, summer), 0.5 * double(g::RunEndQ[2]));
+}
+
 TEST_F(ClimateRunTest, AFailedStepCanBeRunAgainAndAFailedStepSixCompletesNothing)
 {
     ui.acceptAll();

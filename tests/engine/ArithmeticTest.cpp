@@ -40,8 +40,8 @@ zone::Settings Basinwide(std::vector<float> elevDiff)
     zone::Settings s;
     s.tempBasinwide = s.precipBasinwide = s.lapseBasinwide = s.recessionBasinwide = true;
     s.elevDiff = std::move(elevDiff);
-    s.coeffValue = "0";
-    s.tcritValue = "0";
+    s.coeffBasinwide = true;
+    s.tcritBasinwide = true;
     return s;
 }
 
@@ -67,8 +67,8 @@ TEST(ZoneArithmetic, ZoneOneCarriesTheBasinToTheOtherZones)
     // By zone: the zone keeps its own values; degree days are its temperature, unrounded.
     zone::Settings own;
     own.elevDiff = {0, -500};
-    own.coeffValue = "1";
-    own.tcritValue = "1";
+    own.coeffBasinwide = false;
+    own.tcritBasinwide = false;
     zone::Carry c2;
     zone::Row a{Date(37000), 1, {}, {}, 5.0f, 0.65f, {}, 1.2f, 1.0f, 0.8f, 0.6f, 1.05, 0.02};
     zone::Row b{Date(37000), 2, {}, {}, 0.123456f, 9.0f, {}, 9.0f, 9.0f, 9.0f, 9.0f, 9.0, 9.0};
@@ -94,7 +94,7 @@ TEST(ZoneArithmetic, MaxMinTemperaturesGiveEveryZoneZoneOnesMean)
     s.maxMin = true;  // temperature "By Zone": no lapse term
     s.baseTemp = 32;
     s.elevDiff = {0, -2000};
-    s.coeffValue = s.tcritValue = "1";
+    s.coeffBasinwide = s.tcritBasinwide = false;
     zone::Carry carry;
     zone::Row z1{Date(37000), 1, 50.0f, 40.0f, 0.0f, 3.5f, {}, 1.0f, 1.0f, 1.0f, 1.0f, 1.0, 0.1};
     zone::Row z2{Date(37000), 2, 70.0f, 60.0f, 65.0f, 3.5f, {}, 1.0f, 1.0f, 1.0f, 1.0f, 1.0, 0.1};
@@ -116,7 +116,7 @@ TEST(ZoneArithmetic, MaxMinTemperaturesGiveEveryZoneZoneOnesMean)
     // gives missing degree days and no failure.
     zone::Settings avg;
     avg.elevDiff = {0, 0};
-    avg.coeffValue = avg.tcritValue = "1";
+    avg.coeffBasinwide = avg.tcritBasinwide = false;
     zone::Row noLapse{Date(37000), 1, {}, {}, 3.0f, std::nullopt, {}, 1.0f, 1.0f, 1.0f, 1.0f, 1.0, 0.1};
     try {
         zone::ApplyRow(avg, carry, noLapse);
@@ -257,7 +257,7 @@ TEST(SnowArithmetic, SeasonsAndNoSnowMode)
     EXPECT_FALSE(r.onCurve);  // no cover: no curve point
 
     // At climate-change step 1 the same store is dropped at the switch.
-    c.climateStep = 1;
+    c.step = engine::ColumnsOf(1);
     snow::StartZone(c, z);
     snow::Step(c, z, SnowDay(3, 0, 1.5f, 1, 0.5f, 0));
     EXPECT_FLOAT_EQ(snow::Step(c, z, SnowDay(4, 0, 0, 1, 0.5f, 0)).snowOnStore, 0.0f);

@@ -1,5 +1,6 @@
 // The run set-up: February of the run year, the copy into SimResults, the initial-runoff
 // questions, and the ways it stops.
+#include "support/RunFromState.h"
 #include "engine/BuildSimResults.h"
 #include "platform/ui/ScriptedUi.h"
 #include "support/BasinFixture.h"

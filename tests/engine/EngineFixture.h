@@ -7,6 +7,7 @@
 #include "common/Globals.h"
 #include "common/MainState.h"
 #include "db/Schema.h"
+#include "support/RunFromState.h"
 #include "engine/Engine.h"
 #include "platform/basic/DateTime.h"
 #include "platform/db/Database.h"

@@ -2,6 +2,7 @@
 // Golden.h), and balance checks that hold over every day of those runs.
 #include "Golden.h"
 
+#include "support/RunFromState.h"
 #include "engine/BuildSimResults.h"
 #include "engine/Engine.h"
 #include "engine/ResultsModel.h"

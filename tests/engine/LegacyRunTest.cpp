@@ -3,6 +3,7 @@
 #include "Golden.h"
 
 #include "db/BasinDb.h"
+#include "support/RunFromState.h"
 #include "engine/BuildSimResults.h"
 #include "engine/Engine.h"
 #include "engine/ResultsModel.h"

@@ -1,6 +1,7 @@
 // The run keeps SimResults in memory between the set-up and the passes: what it keeps must
 // never stand for a table that has changed since, and a run that stops must leave the table
 // as the set-up and the passes called one by one leave it.
+#include "support/RunFromState.h"
 #include "engine/BuildSimResults.h"
 #include "engine/Engine.h"
 #include "platform/ui/ScriptedUi.h"

@@ -171,6 +171,35 @@ TEST_F(RunoffPass, RecessionWarningOnceAndCancel)
     EXPECT_TRUE(stray.Eof());
 }
 
+// k = x when y is 0: a k of exactly 1 is already too much (the runoff would never recede);
+// just below 1 it stands.
+TEST_F(RunoffPass, ARecessionCoefficientOfOneIsLimited)
+{
+    struct Case {
+        double x;
+        bool warned;
+        double q0;  // T(0) = a: (1 - k) a + k x 10
+    } cases[] = {
+        {1.0, true, 0.01 * a + 0.99 * 10},
+        {0.999, false, 0.001 * a + 0.999 * 10},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Days(1, true, [&](int, int, Values& v) { v["Xcoeff"] = c.x; });
+        ui.clear();
+        ui.answer(mb::OK);
+        bool status = true;
+        Compute_Runoff_Lag_Time(main, status);
+        ASSERT_TRUE(status);
+        ASSERT_EQ(ui.prompts().size(), c.warned ? 1u : 0u) << "x " << c.x;
+        if (c.warned) {
+            EXPECT_EQ(ui.prompts()[0].prompt, kWarning);
+        }
+        EXPECT_NEAR(Q(0), c.q0, 1e-6) << "x " << c.x;
+        TearDown();
+    }
+}
+
 TEST_F(RunoffPass, RainEventGates)
 {
     // One day without input (no melt), Q0 = 4, x 1, y 0.5: k = 4^-0.5 = 0.5, Q = 2; with a

@@ -2,6 +2,7 @@
 // the database's own join: the same rows in the same order, converted by the SQL functions
 // CSng, CInt and CDbl as one INSERT ... SELECT does, also for the data a join treats
 // specially (a zone stored as a real, rows without a partner, empty keys, a day twice).
+#include "support/RunFromState.h"
 #include "engine/BuildSimResults.h"
 #include "platform/ui/ScriptedUi.h"
 #include "support/BasinFixture.h"

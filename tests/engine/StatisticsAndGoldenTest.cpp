@@ -1,6 +1,7 @@
 // The run statistics and their windows' models, and a whole run of a small basin checked
 // against a hand computation at its key rows.
 #include "EngineFixture.h"
+#include "support/RunFromState.h"
 #include "engine/BuildSimResults.h"
 #include "support/BasinFixture.h"
 
@@ -105,6 +106,20 @@ TEST_F(Statistics, AMissingDayStopsTheStatisticsWithTheirMessage)
     EXPECT_TRUE(results.Loaded);
     EXPECT_FALSE(results.Visible);
     EXPECT_FALSE(g::StatR2.has_value());
+}
+
+// Step 6 measures the changed climate against the present climate's computed runoff, a
+// Double column: its deviations from the mean are taken in double precision. Measured
+// 1000.001, 1000.002, 1000.004 against 1000.000, 1000.003, 1000.004: R2 = 1 - 2 / 4.667 =
+// 4/7 (0.5715 after the Single mean); in single precision the deviations, smaller than the
+// Single's step at 1000, would give 0.5848.
+TEST_F(Statistics, StepSixTakesThePresentClimateInDoublePrecision)
+{
+    Series({1000.001, 1000.002, 1000.004}, {1000.0, 1000.003, 1000.004}, "DailyQPresent", "DailyQ");
+    g::ClimateStep = 6;
+    Compute_Run_Statistics(main, {});
+    ASSERT_TRUE(g::StatR2.has_value());
+    EXPECT_NEAR(*g::StatR2, 4.0 / 7, 1e-4);
 }
 
 TEST_F(Statistics, ClimateChangeStepsFillTheirColumns)

@@ -1,5 +1,6 @@
 // The winter totals of a climate-change run cover every zone of the basin, also zones 10 to
 // 16: a basin of 12 zones through the steps that total them, checked by hand.
+#include "support/RunFromState.h"
 #include "engine/BuildSimResults.h"
 #include "engine/Engine.h"
 #include "platform/ui/ScriptedUi.h"

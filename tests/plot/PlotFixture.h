@@ -8,6 +8,7 @@
 #include "common/Globals.h"
 #include "common/InitGlobals.h"
 #include "common/MainState.h"
+#include "support/RunFromState.h"
 #include "engine/BuildSimResults.h"
 #include "engine/Engine.h"
 #include "platform/basic/DateTime.h"
