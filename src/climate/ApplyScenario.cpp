@@ -2,6 +2,7 @@
 
 #include "climate/ScenarioCodes.h"
 #include "common/Globals.h"
+#include "common/RunFromMain.h"
 #include "db/Schema.h"
 #include "engine/BuildSimResults.h"
 #include "engine/ZoneVariables.h"
@@ -265,7 +266,9 @@ std::vector<IdleScenarioRow> ScenarioRowsThatCannotAct(db::Database& db, const Q
     // then only the checks that need no such knowledge are made.
     std::optional<zone::Settings> how;
     try {
-        how = zone::ReadSettings(main, g::NumZones);
+        const RunInputs in = RunInputsOf(main, RunRequestOf(1, start, end, g::InitialRunoff, 0));
+        RunOutputs out;
+        how = zone::ReadSettings(in, out);
     } catch (const VbError&) {
     }
     const auto zoneName = [](int z) {
