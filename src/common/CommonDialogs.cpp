@@ -63,6 +63,33 @@ void ignoringFailure(F&& f)
 
 int32_t thousandths(float inches) { return static_cast<int32_t>(RoundHalfEven(inches * 1000.0)); }
 
+// What each listed printer offers, for the dialogs.
+std::vector<PrinterOffer> offersOf(PrinterList& list, const QStringList& names)
+{
+    std::vector<PrinterOffer> offers;
+    for (const QString& n : names) {
+        const Printer* p = list.Find(n);
+        offers.push_back(p ? p->Offer() : PrinterOffer{});
+    }
+    return offers;
+}
+
+// The paper, source, sides, quality and colour chosen in a dialog, each on its own: a setting
+// the printer lacks is skipped and the others still reach it (0: the printer's own).
+void applySetup(Printer& p, const PrinterSetup& s)
+{
+    if (s.paperSize != 0)
+        ignoringFailure([&] { p.SetPaperSize(s.paperSize); });
+    if (s.paperSource != 0)
+        ignoringFailure([&] { p.SetPaperSource(s.paperSource); });
+    if (s.duplex != 0)
+        ignoringFailure([&] { p.SetDuplex(s.duplex); });
+    if (s.quality != 0)
+        ignoringFailure([&] { p.SetPrintQuality(s.quality); });
+    if (s.colourMode != 0)
+        ignoringFailure([&] { p.SetColorMode(s.colourMode); });
+}
+
 }  // namespace
 
 int32_t Show_Color_Dialog()
@@ -136,6 +163,9 @@ void Show_Page_Setup()
         }
         if (request.printer.isEmpty() && list->HasCurrent())
             request.printer = list->Current().DeviceName();
+        request.offers = offersOf(*list, request.printers);
+        if (const Printer* p = list->Find(request.printer))
+            request.setup = p->Setup();
     }
     const PageSetupResult r = ui().PageSetupDialog(request);
     if (!r.ok)
@@ -150,8 +180,10 @@ void Show_Page_Setup()
     if (!list)
         return;
     selectPrinter(*list, r.printer);
-    if (list->HasCurrent())
+    if (list->HasCurrent()) {
         ignoringFailure([&] { list->Current().SetOrientation(r.orientation); });
+        applySetup(list->Current(), r.setup);
+    }
 }
 
 QString Show_Print_Dialog(int32_t& flags, bool& cancelled)
@@ -174,14 +206,30 @@ QString Show_Print_Dialog(int32_t& flags, bool& cancelled)
     } else {
         request.printer = request.printers.first();
     }
+    request.offers = offersOf(*list, request.printers);
+    if (const Printer* p = list->Find(request.printer)) {
+        request.setup = p->Setup();
+        request.orientation = p->Orientation();
+    }
+    // The printing sets the orientation of the page set-up: the dialog opens on it.
+    if (g::PageMargins[4] == 1.0f || g::PageMargins[4] == 2.0f)
+        request.orientation = static_cast<int>(g::PageMargins[4]);
     const PrintDialogResult r = ui().PrintDialog(request);
     if (!r.ok) {
         cancelled = true;
         return {};
     }
     selectPrinter(*list, r.printer);
-    if (list->HasCurrent())
-        ignoringFailure([&] { list->Current().SetCopies(r.copies); });
+    // The orientation chosen is the one the printing sets (it keeps it for the run).
+    if (r.orientation == 1 || r.orientation == 2)
+        g::PageMargins[4] = static_cast<float>(r.orientation);
+    if (list->HasCurrent()) {
+        Printer& p = list->Current();
+        ignoringFailure([&] { p.SetCopies(r.copies); });
+        if (r.orientation == 1 || r.orientation == 2)
+            ignoringFailure([&] { p.SetOrientation(r.orientation); });
+        applySetup(p, r.setup);
+    }
 
     QString result;
     if (r.flags & pd::PrintToFile) {

@@ -24,10 +24,12 @@ int32_t Show_Color_Dialog();
 QString Show_Font_Dialog(QString& fontName, int32_t& size, int32_t& bold, int32_t& italic,
                          int32_t& colour);
 
-// Page margins (at least 0.25 inch), orientation and printer. A bottom margin of 0 (nothing
-// set yet) first becomes 1-inch margins all round, portrait. On OK the margins and the
-// orientation go into PageMargins, the printer's name in upper case into PrinterName, and the
-// printer becomes the current one with its orientation and copies.
+// Page margins (at least 0.25 inch), orientation, printer, paper size and source, sides,
+// quality and colour. A bottom margin of 0 (nothing set yet) first becomes 1-inch margins all
+// round, portrait. On OK the margins and the orientation go into PageMargins, the printer's
+// name in upper case into PrinterName, and the printer becomes the current one with the
+// orientation and the other settings chosen; a setting the printer lacks is skipped. The
+// printer keeps them for the program run.
 void Show_Page_Setup();
 
 // The print dialog. flags (pd:: values) come in as the caller sets them and become exactly
@@ -35,7 +37,9 @@ void Show_Page_Setup();
 // is no printer (after the "Before you can print..." message), when the user cancels, or when
 // the user ticked print to file and then cancelled the file name; it is never set to false.
 // Returns the text file to print into when print to file was ticked, else "". The printer
-// chosen becomes the program's current printer, with its copies.
+// chosen becomes the program's current printer, with the copies, orientation (also kept in
+// PageMargins, which the printing sets), paper size and source, sides, quality and colour
+// chosen; a setting the printer lacks is skipped and the printing goes on.
 QString Show_Print_Dialog(int32_t& flags, bool& cancelled);
 
 // Forgets the state the dialogs keep for a program run (tests).

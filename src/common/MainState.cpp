@@ -20,7 +20,8 @@ MainState::MainState()
 
     // The zone number and the simulation name (it names the parameter table) are locked.
     // The cells keep the texts the program writes: the engine, the import and the reports read
-    // those texts, so no number or date format rewrites them.
+    // those texts, so no number or date format rewrites them. What the user types is checked
+    // and kept as the grid shows it.
     ZoneGrid.setLock(CellBlock::Column(1), true);
     ZoneGrid.setMaxLength(CellBlock::Columns(4, 11), 60);
     SimGrid.setLock(CellBlock::Column(simcol::Name), true);
@@ -33,6 +34,16 @@ MainState::MainState()
     SimGrid.setRange(CellBlock::Column(simcol::PrecipThreshold), 0, 99.99);
     SimGrid.setRange(CellBlock::Column(simcol::X), 0, 1.99);
     SimGrid.setRange(CellBlock::Column(simcol::Y), 0, 0.999);
+    // A number typed is kept with its column's decimals, the number the cell shows.
+    ZoneGrid.setDecimals(CellBlock::Columns(2, 3), 2);
+    SimGrid.setDecimals(CellBlock::Columns(simcol::InitialRunoff, simcol::PrecipThreshold), 2);
+    SimGrid.setDecimals(CellBlock::Column(simcol::X), 4);
+    SimGrid.setDecimals(CellBlock::Column(simcol::Y), 3);
+    // The period's dates: typing must be a date from 01/01/1900 to 12/31/2300.
+    const CellBlock dates = CellBlock::Columns(simcol::StartDate, simcol::EndDate);
+    SimGrid.setCellType(dates, CellType::Date);
+    SimGrid.setDateMin(dates, QDate(1900, 1, 1));
+    SimGrid.setDateMax(dates, QDate(2300, 12, 31));
 }
 
 }  // namespace dv

@@ -341,9 +341,9 @@ void MainPanel::Zone_LeaveCell(int col, int row)
     if (InBlockAction)
         return;
     GridModel& grid = s_.ZoneGrid;
-    // An emptied cell holds 0.
+    // An emptied cell holds 0, shown in its column's format.
     if (row >= 1 && row < MainState::TotalAreaRow && grid.text(row, col).isEmpty())
-        grid.setText(row, col, QStringLiteral("0"));
+        grid.setText(row, col, grid.numberText(row, col, 0));
     if (col == 2)
         ShowBasinArea();
     v_.Refresh();
@@ -354,7 +354,7 @@ void MainPanel::Zone_LostFocus(int activeCol, int activeRow)
     GridModel& grid = s_.ZoneGrid;
     if (activeRow >= 1 && activeRow < MainState::TotalAreaRow && activeCol >= 1 &&
         grid.text(activeRow, activeCol).isEmpty()) {
-        grid.setText(activeRow, activeCol, QStringLiteral("0"));
+        grid.setText(activeRow, activeCol, grid.numberText(activeRow, activeCol, 0));
         if (activeCol == 2)
             ShowBasinArea();
         v_.Refresh();
@@ -366,7 +366,7 @@ void MainPanel::Zone_Delete(int row1, int col1, int row2, int col2)
     GridModel& grid = s_.ZoneGrid;
     for (int r = std::max(row1, 1); r <= std::min(row2, MainState::TotalAreaRow - 1); ++r)
         for (int c = std::max(col1, 2); c <= std::min(col2, grid.MaxCols); ++c)
-            grid.setText(r, c, QStringLiteral("0"));
+            grid.setText(r, c, grid.numberText(r, c, 0));
     markChanged();
     if (col1 <= 2 && col2 >= 2)
         ShowBasinArea();

@@ -179,7 +179,12 @@ bool MainPanel::Sim_LeaveCell(int col, int row)
         flash(CellBlock::Cell(row, col), CheckBackColor);
         InCellCheck = true;
         MsgBox(QStringLiteral("Date range error!  "), mb::Critical);
-        grid.setText(row, col, dateText(col == simcol::StartDate ? g::StepStartDate : g::StepEndDate));
+        const bool startCol = col == simcol::StartDate;
+        grid.setText(row, col, dateText(startCol ? g::StepStartDate : g::StepEndDate));
+        // The current simulation's period follows its cells: the refused date, taken by the
+        // change before this check, must not stay the period of the next run.
+        if (row == rowOf(grid, s_.lblSimName))
+            (startCol ? g::SimPeriodStart : g::SimPeriodEnd) = startCol ? g::StepStartDate : g::StepEndDate;
         InCellCheck = false;
         flash(CellBlock::Cell(row, col), WhiteBackColor);
         v_.SetFocus(PanelControl::SimGrid);

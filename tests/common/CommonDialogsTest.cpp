@@ -190,5 +190,67 @@ TEST_F(PrintTest, PrintDialogResults)
     EXPECT_EQ(ui.printDialogs().back().printer, "laser_2");
 }
 
+// Paper size, source, sides, quality, colour and orientation chosen in the page set-up or the
+// print dialog reach the printer, print the next document and are offered again by the next
+// dialog of the run; a printer lacking one of them still takes the others and prints.
+TEST_F(PrintTest, DialogsCarryEverySettingToThePrinterForTheRun)
+{
+    RecordingPrinterList two({"Recorder", "laser_2"});
+    RecordingPrinter& laser = two.at(1);
+    laser.Offered.duplex = false;  // prints on one side only
+    laser.FailOn(RecordingPrinter::Op::Duplex);
+    report({"A report line", "Another line"});
+
+    // Page set-up: A4 landscape from the lower tray, both sides, 600 dpi, monochrome.
+    const PrinterSetup a4{prn::A4, prn::LowerTray, prn::DuplexLongEdge, 600, prn::Monochrome};
+    PageSetupResult page;
+    page.ok = true;
+    page.margins = {750, 750, 750, 750};
+    page.orientation = 2;
+    page.printer = "Recorder";
+    page.setup = a4;
+    ui.pageSetup(page);
+    Show_Page_Setup();
+    const PageSetupRequest& asked = ui.pageSetups()[0];
+    ASSERT_EQ(asked.offers.size(), 2u);
+    EXPECT_TRUE(asked.offers[0].duplex);
+    EXPECT_FALSE(asked.offers[1].duplex);
+    EXPECT_EQ(asked.offers[0].paperSizes, StandardOffer().paperSizes);
+    EXPECT_EQ(two.at(0).Setup(), a4);
+    EXPECT_EQ(two.at(0).Orientation(), 2);
+
+    // The report prints with them; the print dialog opens on them and keeps them.
+    ui.print(ok());
+    print("frmPrint");
+    ASSERT_EQ(two.at(0).Documents().size(), 1u);
+    EXPECT_EQ(two.at(0).Documents()[0].setup, a4);
+    EXPECT_EQ(two.at(0).Documents()[0].orientation, 2);
+    const PrintDialogRequest& opened = ui.printDialogs().back();
+    EXPECT_EQ(opened.setup, a4);
+    EXPECT_EQ(opened.orientation, 2);
+    ASSERT_EQ(opened.offers.size(), 2u);
+
+    // The print dialog: the one-sided printer, A3 portrait, both sides asked for, colour.
+    PrintDialogResult job = ok();
+    job.printer = "laser_2";
+    job.copies = 3;
+    job.orientation = 1;
+    job.setup = {prn::A3, prn::UpperTray, prn::DuplexShortEdge, 300, prn::Colour};
+    ui.print(job);
+    print("frmPrint");
+    for (const Prompt& shown : ui.prompts())
+        EXPECT_NE(shown.kind, Prompt::Kind::MsgBox) << "the missing setting is skipped without a word, not: "
+                                                    << shown.prompt.toStdString();
+    EXPECT_EQ(g::PageMargins[4], 1.0f) << "the printing's orientation";
+    ASSERT_EQ(laser.Documents().size(), 1u);
+    const RecordingPrinter::Document& d = laser.Documents()[0];
+    EXPECT_EQ(d.setup, (PrinterSetup{prn::A3, prn::UpperTray, 0, 300, prn::Colour}));
+    EXPECT_EQ(d.orientation, 1);
+    EXPECT_EQ(d.copies, 3);
+    EXPECT_FALSE(d.pages.empty());
+    // The first printer keeps its own for the run.
+    EXPECT_EQ(two.at(0).Setup(), a4);
+}
+
 }  // namespace
 }  // namespace dv::test

@@ -28,6 +28,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTemporaryDir>
@@ -226,6 +227,39 @@ TEST_F(DataViewWindowTest, TheCloseBoxRollsBackAndMarksTheBasinUnsaved)
     EXPECT_FALSE(view().Loaded());
     EXPECT_DOUBLE_EQ(stored(1, 0), 100);
     EXPECT_TRUE(g::SavePending);
+}
+
+// The view enables the main window's Edit menu while it is open; however it closes, the menu
+// is back as it was before (Cut, Copy, Paste, Insert and Delete usable again on the list).
+TEST_F(DataViewWindowTest, TheMainEditMenuComesBackAsItWasWhenTheViewCloses)
+{
+    enum class Close { Done, Cancel, CloseBox };
+    struct Case {
+        const char* name;
+        Close how;
+        bool enabledBefore;
+    };
+    const Case cases[] = {
+        {"Done", Close::Done, true},          {"Cancel", Close::Cancel, true},
+        {"close box", Close::CloseBox, true}, {"Done, menu off before", Close::Done, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        main->mnuEdit->setEnabled(k.enabledBefore);
+        open();
+        EXPECT_TRUE(main->mnuEdit->isEnabled()) << "enabled while the view is open";
+        switch (k.how) {
+        case Close::Done: view().Command1_Click(0); break;
+        case Close::Cancel: view().Command1_Click(1); break;
+        case Close::CloseBox: view().Window()->close(); break;
+        }
+        ASSERT_FALSE(view().Loaded());
+        EXPECT_EQ(main->mnuEdit->isEnabled(), k.enabledBefore);
+        if (k.enabledBefore) {
+            EXPECT_TRUE(main->mnuEditItem[1]->isEnabled()) << "Copy";
+        }
+    }
+    main->mnuEdit->setEnabled(true);
 }
 
 TEST_F(DataViewWindowTest, DoneWithValidResultsAsksAndNoRollsBack)

@@ -18,6 +18,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -236,6 +238,26 @@ TEST_F(WindowsTest, HelpFontIsKeptForLaterOpeningsWithoutItsColour)
     // The colour is not applied at opening: plain text has the box's own colour.
     EXPECT_FALSE(formatAt(again, 2).hasProperty(QTextFormat::ForegroundBrush));
     again.Unload();
+}
+
+// The help window asks for Comic Sans MS, which the system lacks: it reads in a plain
+// sans-serif stand-in, upright, not in whatever script face the system would pick. So does a
+// grid print's MS Sans Serif.
+TEST_F(WindowsTest, HelpTextIsInAPlainSansSerifWhenItsFaceIsMissing)
+{
+    ASSERT_FALSE(QFontDatabase::hasFamily(QStringLiteral("Comic Sans MS"))) << "the test needs the face missing";
+    g::HelpTopic = 7;
+    frmNVKHelp help;
+    help.Load();
+    EXPECT_EQ(g::HelpFont.name, "Comic Sans MS");
+    const QStringList plain = {"DejaVu Sans", "Liberation Sans"};
+    for (const QFont& f : {help.txtHelp->font(), help.txtHelp->document()->defaultFont(), QFont("MS Sans Serif")}) {
+        const QFontInfo shown(f);
+        EXPECT_TRUE(plain.contains(shown.family())) << shown.family().toStdString();
+        EXPECT_FALSE(shown.italic());
+        EXPECT_FALSE(shown.fixedPitch());
+    }
+    help.Unload();
 }
 
 TEST_F(WindowsTest, HelpPrintsTheSelectionOrWritesTheWholeTextToAFile)

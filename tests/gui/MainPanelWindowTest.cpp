@@ -141,7 +141,8 @@ TEST_F(MainPanelWindowTest, DefiningABasinThroughTheWindow)
     // Areas entered in the grid: the basin area follows when the cell is left.
     form->vaSpread1->SetActiveCell(2, 1);
     form->vaSpread1->model()->setData(form->vaSpread1->model()->index(0, 1), "12.5");
-    EXPECT_EQ(form->State().ZoneGrid.text(1, 2), "12.5");  // the grid shows the window's model
+    // The grid shows the window's model, which keeps the area in the column's format.
+    EXPECT_EQ(form->State().ZoneGrid.text(1, 2), "12.50");
     QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
     QApplication::sendEvent(form->vaSpread1, &right);
     EXPECT_EQ(form->vaSpread1->ActiveCol(), 3);
@@ -263,6 +264,17 @@ TEST_F(MainPanelWindowTest, ReturnPressesNoButton)
     }
 }
 
+// A long description reads from its start; the box being typed in keeps its cursor.
+TEST_F(MainPanelWindowTest, DescriptionShowsItsTextFromTheStart)
+{
+    const QString longText = "A basin description that begins here and runs on well past the width "
+                             "of its box, about the gauges, the zones and the seasons of record";
+    form->State().Text[4] = longText;
+    form->ShowState();
+    EXPECT_EQ(form->Text[4]->text(), longText);
+    EXPECT_EQ(form->Text[4]->cursorPosition(), 0);
+}
+
 // The simulation's name (it names its parameter table) takes no typing, paste or cut.
 TEST_F(MainPanelWindowTest, SimulationNameCellRefusesEdits)
 {
@@ -291,9 +303,10 @@ TEST_F(MainPanelWindowTest, SimulationNameCellRefusesEdits)
 namespace dv {
 namespace {
 
-// The number columns of both grids take only numbers in their ranges, and keep the text as
-// typed (the reports and the engine read it).
-TEST_F(MainPanelWindowTest, NumberCellsRefuseWhatIsNoNumberInRange)
+// The number columns of both grids take only numbers in their ranges; a number taken shows
+// the column's format as soon as the cell is left, and the cell keeps that number (the
+// engine and the reports read what the cell shows).
+TEST_F(MainPanelWindowTest, NumberCellsRefuseWhatIsNoNumberInRangeAndShowTheirFormat)
 {
     GridModel& zones = form->State().ZoneGrid;
     zones.setRowHidden(1, false);
@@ -305,25 +318,38 @@ TEST_F(MainPanelWindowTest, NumberCellsRefuseWhatIsNoNumberInRange)
         Spread* grid;
         int col;
         const char* typed;
-        bool taken;
+        const char* shown;  // nullptr: refused, the cell keeps "7"
     };
     const Case cases[] = {
-        {form->vaSpread1, 2, "12.5", true},        {form->vaSpread1, 2, "abc", false},
-        {form->vaSpread1, 2, "-1", false},         {form->vaSpread1, 2, "9999999.99", true},
-        {form->vaSpread1, 2, "10000000", false},   {form->vaSpread1, 3, "99999.99", true},
-        {form->vaSpread1, 3, "100000", false},     {form->vaSpread1, 3, "12x", false},
-        {form->vaSpread1, 4, "NE slope", true},    {form->DBGrid1, 13, "20", true},
-        {form->DBGrid1, 13, "lots", false},        {form->DBGrid1, 14, "99.99", true},
-        {form->DBGrid1, 14, "100", false},         {form->DBGrid1, 17, "any comment", true},
+        {form->vaSpread1, 2, "12.5", "12.50"},          {form->vaSpread1, 2, "12.3456", "12.35"},
+        {form->vaSpread1, 2, "abc", nullptr},           {form->vaSpread1, 2, "-1", nullptr},
+        {form->vaSpread1, 2, "9999999.99", "9999999.99"}, {form->vaSpread1, 2, "10000000", nullptr},
+        {form->vaSpread1, 3, "1500", "1500.00"},        {form->vaSpread1, 3, "99999.99", "99999.99"},
+        {form->vaSpread1, 3, "100000", nullptr},        {form->vaSpread1, 3, "12x", nullptr},
+        {form->vaSpread1, 4, "NE slope", "NE slope"},   {form->DBGrid1, 13, "20", "20.00"},
+        {form->DBGrid1, 13, "50", "50.00"},             {form->DBGrid1, 13, "8.125", "8.13"},
+        {form->DBGrid1, 13, "lots", nullptr},           {form->DBGrid1, 14, "99.99", "99.99"},
+        {form->DBGrid1, 14, "0.5", "0.50"},             {form->DBGrid1, 14, "100", nullptr},
+        {form->DBGrid1, 15, "1.05", "1.0500"},          {form->DBGrid1, 15, "2", nullptr},
+        {form->DBGrid1, 16, "0.02", "0.020"},           {form->DBGrid1, 16, "1", nullptr},
+        {form->DBGrid1, 17, "any comment", "any comment"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.typed) + " in column " + std::to_string(c.col));
         GridModel& cells = c.grid == form->vaSpread1 ? zones : sims;
         cells.setText(1, c.col, "7");
-        const bool taken = c.grid->model()->setData(c.grid->model()->index(0, c.col - 1), c.typed);
-        EXPECT_EQ(taken, c.taken);
-        EXPECT_EQ(cells.text(1, c.col), c.taken ? QString(c.typed) : QString("7"));
+        form->ShowState();
+        QAbstractItemModel* model = c.grid->model();
+        const QModelIndex cell = model->index(0, c.col - 1);
+        c.grid->setCurrentIndex(cell);
+        const bool taken = model->setData(cell, c.typed);
+        c.grid->setCurrentIndex(model->index(0, c.col == 1 ? 1 : 0));  // the cell is left
+        EXPECT_EQ(taken, c.shown != nullptr);
+        const QString shown = c.shown ? QString(c.shown) : QString("7");
+        EXPECT_EQ(model->data(cell).toString(), shown) << "what the grid shows";
+        EXPECT_EQ(cells.rawText(1, c.col), shown) << "what the cell keeps";
     }
+    ui.clear();
 }
 
 }  // namespace

@@ -369,6 +369,58 @@ TEST_F(MainWindowTest, ResizeStretchesFramesAndGridsAndPlacesThePane)
     EXPECT_EQ(form->vaSpread1->property("twWidth").toInt(), 12846);
 }
 
+// The zone rows the zone grid shows whole.
+int WholeRowsShown(const Spread& grid)
+{
+    int rows = 0;
+    for (int r = 0; r < grid.model()->rowCount(); ++r) {
+        if (grid.isRowHidden(r))
+            continue;
+        const int y = grid.rowViewportPosition(r);
+        if (y >= 0 && y + grid.rowHeight(r) <= grid.viewport()->height())
+            ++rows;
+    }
+    return rows;
+}
+
+// The window shows a three-zone basin whole as designed, and can be made taller: the two
+// frames and their grids share the height (half each), so the zone grid shows more zones.
+TEST_F(MainWindowTest, ATallerWindowGivesTheGridsMoreRows)
+{
+    form->Load();
+    QWidget* w = window();
+    EXPECT_TRUE(w->windowFlags() & Qt::WindowMaximizeButtonHint);
+    const int menu = form->menuBar->height();
+    GridModel& zones = form->State().ZoneGrid;
+    for (int z = 1; z <= 10; ++z) {
+        zones.setRowHidden(z, false);
+        zones.setText(z, 1, QString::number(z));
+    }
+    form->ShowState();
+    w->resize(695, 561 + menu);
+    QCoreApplication::processEvents();
+    const int designRows = WholeRowsShown(*form->vaSpread1);
+    EXPECT_GE(designRows, 3);
+
+    // 60 pixels taller: 900 twips, 450 to each frame.
+    w->resize(695, 561 + 60 + menu);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->Frame1[0]->property("twHeight").toInt(), 4695 + 450);
+    EXPECT_EQ(form->vaSpread1->property("twHeight").toInt(), 2295 + 450);
+    EXPECT_EQ(form->Frame1[1]->property("twTop").toInt(), 4920 + 450);
+    EXPECT_EQ(form->Frame1[1]->property("twHeight").toInt(), 3135 + 450);
+    EXPECT_EQ(form->DBGrid1->property("twHeight").toInt(), 2055 + 450);
+    EXPECT_EQ(form->Command1[0]->property("twTop").toInt(), 2520 + 450);
+    EXPECT_GT(WholeRowsShown(*form->vaSpread1), designRows);
+
+    // Back to the designed size: everything as designed again.
+    w->resize(695, 561 + menu);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->vaSpread1->property("twHeight").toInt(), 2295);
+    EXPECT_EQ(form->Frame1[1]->property("twTop").toInt(), 4920);
+    EXPECT_EQ(WholeRowsShown(*form->vaSpread1), designRows);
+}
+
 // The whole menu bar after the first start: caption, visible, enabled, checked, in order.
 // A hidden item reads as disabled (it cannot be reached by its access key either).
 TEST_F(MainWindowTest, MenuTree)

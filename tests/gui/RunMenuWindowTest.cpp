@@ -712,3 +712,86 @@ TEST_F(RunMenuWindowTest, DataViewCancelGivesBackTheRunBeforeItWithItsStatistics
 
 }  // namespace
 }  // namespace dv
+
+namespace dv {
+namespace {
+
+// The first and last day of the last run's SimResults.
+std::pair<Date, Date> RunPeriod()
+{
+    db::Database d = db::Database::Open(g::WorkDB);
+    db::Recordset rs = d.OpenRecordset("SELECT MIN(Date), MAX(Date) FROM SimResults", db::RecordsetType::Snapshot);
+    return {rs.Value(0).toDate(), rs.Value(1).toDate()};
+}
+
+// Dates typed into the Starting and Ending Date cells of the current simulation: a cell takes
+// only a date from 01/01/1900 to 12/31/2300, a pair that is no period of 2 to 366 days is
+// refused when the cell is left, and the period, a click on the row and the run that follows
+// always use the dates the cells show.
+TEST_F(RunMenuWindowTest, DateCellsTakeOnlyValidDatesAndTheRunUsesThem)
+{
+    const Date first = DateSerial(2001, 4, 1), last = DateSerial(2001, 7, 29);
+    selectSimulation(first, 120);
+    struct Case {
+        int col;
+        const char* typed;
+        const char* shown;  // the cell's text after it is left
+        bool rangeError;    // "Date range error!  " when the cell is left
+        Date start, end;    // the period, and the run's first and last day
+    };
+    const Case cases[] = {
+        {3, "4/15/2001", "04/15/2001", false, DateSerial(2001, 4, 15), last},
+        {4, "07/01/2001", "07/01/2001", false, first, DateSerial(2001, 7, 1)},
+        {3, "02/30/2001", "4/1/2001", false, first, last},   // no such day: refused
+        {3, "12/31/1899", "4/1/2001", false, first, last},   // before the range
+        {4, "01/01/2301", "7/29/2001", false, first, last},  // after the range
+        {3, "4/1/01", "4/1/2001", false, first, last},       // a two-digit year
+        {3, "abc", "4/1/2001", false, first, last},
+        {3, "", "04/01/2001", true, first, last},            // emptied: 01/01/1980, then refused
+        {4, "", "07/29/2001", true, first, last},            // emptied: 12/31/1980, then refused
+        {4, "03/01/2001", "07/29/2001", true, first, last},  // ends before it starts
+        {4, "4/15/2002", "07/29/2001", true, first, last},   // over 366 days
+    };
+    Spread* grid = form->DBGrid1;
+    QAbstractItemModel* model = grid->model();
+    GridModel& sims = form->State().SimGrid;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.typed) + " in column " + std::to_string(k.col));
+        sims.setText(1, 3, ShortDate(first));
+        sims.setText(1, 4, ShortDate(last));
+        form->ShowState();
+        emit grid->Click(1, 1);
+        ui.clear();
+        if (k.rangeError)
+            ui.answer(mb::OK);
+
+        grid->setCurrentIndex(model->index(0, k.col - 1));
+        model->setData(model->index(0, k.col - 1), QString(k.typed), Qt::EditRole);
+        grid->setCurrentIndex(model->index(0, simcol::Comments - 1));  // the cell is left
+        EXPECT_EQ(sims.text(1, k.col), k.shown);
+        EXPECT_EQ(model->data(model->index(0, k.col - 1)).toString(), k.shown);
+        if (k.rangeError) {
+            ASSERT_EQ(ui.prompts().size(), 1u);
+            EXPECT_EQ(ui.prompts()[0].prompt, "Date range error!  ");
+            EXPECT_EQ(ui.prompts()[0].buttons, mb::Critical);
+        } else {
+            EXPECT_TRUE(ui.prompts().empty());
+        }
+        EXPECT_EQ(g::SimPeriodStart, k.start);
+        EXPECT_EQ(g::SimPeriodEnd, k.end);
+
+        // A click on the row takes the same period, and the run goes over it.
+        emit grid->Click(1, 1);
+        EXPECT_EQ(g::SimPeriodStart, k.start);
+        EXPECT_EQ(g::SimPeriodEnd, k.end);
+        ui.clear();
+        runSimulation(1);
+        EXPECT_TRUE(ui.prompts().empty());
+        ASSERT_TRUE(ResultsWindow().Loaded());
+        ResultsWindow().Unload();
+        EXPECT_EQ(RunPeriod(), std::make_pair(k.start, k.end));
+    }
+}
+
+}  // namespace
+}  // namespace dv

@@ -121,6 +121,21 @@ TEST_F(SetupWindows, NewSimulationWindowShowsItsDefaultsAndAcceptAddsTheSimulati
     EXPECT_EQ(basin->count("PhysicalData"), 2 * 365);
 }
 
+// Long comments read from their start, not from their end.
+TEST_F(SetupWindows, CommentsShowTheirTextFromTheStart)
+{
+    g::UnitSystem = 0;
+    newSimulation("Long");
+    g::ImportFields[13] = "The first words of a comment long enough to pass the width of its box, "
+                          "and then a good deal more about the data and the season";
+    SimOptions w(basin->main);
+    w.Load();
+    ASSERT_TRUE(w.Loaded());
+    EXPECT_TRUE(w.txt->text().startsWith("The first words"));
+    EXPECT_EQ(w.txt->cursorPosition(), 0);
+    w.Unload();
+}
+
 TEST_F(SetupWindows, RefusedAcceptKeepsTheWindowOpenWithWhatWasTyped)
 {
     g::UnitSystem = 0;

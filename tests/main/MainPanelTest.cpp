@@ -306,8 +306,8 @@ TEST_F(PanelTest, BasinAreaFollowsColumnTwoAndTheRunMenuFollowsTheArea)
     panel.Zone_LeaveCell(2, 1);
     EXPECT_EQ(basin.main.lblBasinArea, "10.50");
     EXPECT_TRUE(view.enabled[PanelItem::RunMenu]);  // enabled again once there is an area
-    panel.Zone_LeaveCell(2, 2);  // the empty area cell becomes 0
-    EXPECT_EQ(z.text(2, 2), "0");
+    panel.Zone_LeaveCell(2, 2);  // the empty area cell becomes 0, in the column's format
+    EXPECT_EQ(z.text(2, 2), "0.00");
 }
 
 // ---- Simulation list ----

@@ -87,6 +87,16 @@ private:
 constexpr int ClientWidth = 10425;
 constexpr int ClientHeight = 8415;
 constexpr int StatusHeight = 255;
+// The frames and grids as designed; a taller window makes them taller.
+constexpr int BasinFrameHeight = 4695;
+constexpr int ZoneGridHeight = 2295;
+constexpr int SimFrameTop = 4920;
+constexpr int SimFrameHeight = 3135;
+constexpr int SimGridHeight = 2055;
+// Inside the simulations frame, under the grid: the buttons, the caption and the name.
+constexpr int SimButtonsTop = 2520;
+constexpr int SimCaptionTop = 2580;
+constexpr int SimNameTop = 2535;
 
 QLabel* label(QWidget* parent, const QString& caption, int l, int t, int w, int h = 255)
 {
@@ -164,6 +174,8 @@ void setupGridLook(Spread* grid, int headerLines)
     grid->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
     grid->horizontalHeader()->setMinimumHeight(grid->fontMetrics().lineSpacing() * headerLines + 6);
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Rows one line of the grid's font high, so the zone grid shows a three-zone basin whole.
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().lineSpacing() + 6);
 }
 
 }  // namespace
@@ -194,6 +206,8 @@ void frmNVK::BuildControls(QDialog* window)
     resizeReady_ = false;
     quickHelpLocks_ = {};
     window->setWindowTitle(startup::MainCaption);
+    // The program's main window: it can be maximised and minimised like any main window.
+    window->setWindowFlags(window->windowFlags() | Qt::WindowMinMaxButtonsHint);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -401,7 +415,7 @@ void frmNVK::buildBasinFrame()
 {
     QGroupBox* f = Frame1[0] = new QGroupBox(QStringLiteral("Basin Definition "), client);
     f->setObjectName(QStringLiteral("Frame1(0)"));
-    twips::Place(f, 120, 120, 10092, 4695);
+    twips::Place(f, 120, 120, 10092, BasinFrameHeight);
 
     // Row 1: name and units.
     Label1[0] = label(f, QStringLiteral("Name:"), 180, 345, 1000);
@@ -447,7 +461,7 @@ void frmNVK::buildBasinFrame()
 
     vaSpread1 = new Spread(f);
     vaSpread1->setObjectName(QStringLiteral("vaSpread1"));
-    twips::Place(vaSpread1, 180, 1920, 9735, 2295);
+    twips::Place(vaSpread1, 180, 1920, 9735, ZoneGridHeight);
     setupGridLook(vaSpread1, 4);
 }
 
@@ -455,11 +469,11 @@ void frmNVK::buildSimulationFrame()
 {
     QGroupBox* f = Frame1[1] = new QGroupBox(QStringLiteral("Basin Simulations "), client);
     f->setObjectName(QStringLiteral("Frame1(1)"));
-    twips::Place(f, 120, 4920, 10092, 3135);
+    twips::Place(f, 120, SimFrameTop, 10092, SimFrameHeight);
 
     DBGrid1 = new Spread(f);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    twips::Place(DBGrid1, 120, 300, 9735, 2055);
+    twips::Place(DBGrid1, 120, 300, 9735, SimGridHeight);
     setupGridLook(DBGrid1, 2);
 
     static const char* const captions[3] = {"&Add Simulation", "&Delete Simulation",
@@ -467,17 +481,17 @@ void frmNVK::buildSimulationFrame()
     // Label2 lies behind the buttons: 2 at Add, 0 at Delete, 1 at Edit.
     static const int labelAt[3] = {1, 2, 0};
     for (int i = 0; i < 3; ++i) {
-        Label2[labelAt[i]] = label(f, QString(), 120 + i * 1800, 2520, 1680, 375);
+        Label2[labelAt[i]] = label(f, QString(), 120 + i * 1800, SimButtonsTop, 1680, 375);
         Label2[labelAt[i]]->setObjectName(QStringLiteral("Label2(%1)").arg(labelAt[i]));
         Command1[i] = new QPushButton(QString::fromUtf8(captions[i]), f);
         Command1[i]->setObjectName(QStringLiteral("Command1(%1)").arg(i));
-        twips::Place(Command1[i], 120 + i * 1800, 2520, 1680, 375);
+        twips::Place(Command1[i], 120 + i * 1800, SimButtonsTop, 1680, 375);
     }
-    Label1[6] = label(f, QStringLiteral("Current Simulation Name:"), 5520, 2580, 2160);
+    Label1[6] = label(f, QStringLiteral("Current Simulation Name:"), 5520, SimCaptionTop, 2160);
     Label1[6]->setObjectName(QStringLiteral("Label1(6)"));
-    lblSimVisible = valueLabel(f, QStringLiteral("--"), 7740, 2535, 2160);
+    lblSimVisible = valueLabel(f, QStringLiteral("--"), 7740, SimNameTop, 2160);
     lblSimVisible->setObjectName(QStringLiteral("lblSimVisible"));
-    lblSimName = label(f, QStringLiteral("--"), 7740, 2535, 2160);
+    lblSimName = label(f, QStringLiteral("--"), 7740, SimNameTop, 2160);
     lblSimName->setObjectName(QStringLiteral("lblSimName"));
     lblSimName->hide();
 }
@@ -486,7 +500,7 @@ void frmNVK::buildStatusBar()
 {
     NVKStatus = new QStatusBar(client);
     NVKStatus->setObjectName(QStringLiteral("NVKStatus"));
-    NVKStatus->setSizeGripEnabled(false);
+    NVKStatus->setSizeGripEnabled(true);  // the window can be made larger from its corner
     // Panels: 1 the basin file, 2 the melting procedure, 3 the date, 4 the time.
     static const int widths[4] = {0, 2040, 1440, 1200};
     for (int p = 0; p < 4; ++p) {
@@ -527,8 +541,15 @@ void frmNVK::ShowState()
 {
     if (!Loaded())
         return;
-    for (int i = 0; i < 6; ++i)
+    // A box shows its text from the start (a long description is not shown by its end); the
+    // box being typed in keeps its cursor.
+    for (int i = 0; i < 6; ++i) {
+        if (Text[i]->text() == state_.Text[i])
+            continue;
         Text[i]->setText(state_.Text[i]);
+        if (!Text[i]->hasFocus())
+            Text[i]->setCursorPosition(0);
+    }
     lblSimName->setText(state_.lblSimName);
     // The visible name holds every "&" doubled; a label shows the name as typed.
     lblSimVisible->setText(QString(state_.lblSimVisible).replace(QLatin1String("&&"), QLatin1String("&")));
@@ -818,6 +839,23 @@ void frmNVK::Form_Resize()
     width(vaSpread1, w - GridInset);
     width(Frame1[1], w);
     width(DBGrid1, w - GridInset);
+    // A window taller than designed gives the height to the grids, half to each, so the zone
+    // grid shows more zones; while the QuickHelp pane is shown the pane takes it instead.
+    const int clientHeight = static_cast<int>(std::lround(client->height() * Screen::TwipsPerPixelY()));
+    const int extra = lblHelp->isVisible() ? 0 : std::max(0, clientHeight - ClientHeight);
+    const int zonesMore = extra / 2, simsMore = extra - zonesMore;
+    twips::SetHeight(Frame1[0], BasinFrameHeight + zonesMore);
+    twips::SetHeight(vaSpread1, ZoneGridHeight + zonesMore);
+    twips::SetTop(Frame1[1], SimFrameTop + zonesMore);
+    twips::SetHeight(Frame1[1], SimFrameHeight + simsMore);
+    twips::SetHeight(DBGrid1, SimGridHeight + simsMore);
+    for (int i = 0; i < 3; ++i) {
+        twips::SetTop(Command1[i], SimButtonsTop + simsMore);
+        twips::SetTop(Label2[i], SimButtonsTop + simsMore);
+    }
+    twips::SetTop(Label1[6], SimCaptionTop + simsMore);
+    twips::SetTop(lblSimVisible, SimNameTop + simsMore);
+    twips::SetTop(lblSimName, SimNameTop + simsMore);
     if (lblHelp->isVisible()) {
         lblHelp->SetWidthTwips(twips::Width(Frame1[1]));
         const int h = twips::Top(NVKStatus) - twips::Top(lblHelp) - twips::Height(NVKStatus);

@@ -54,12 +54,14 @@ bool HatchSet(const std::array<uint8_t, 8>& bits, int x, int y)
 
 void InstallFontSubstitutes()
 {
-    // Arial and Courier New have metric twins that fontconfig already maps; Comic Sans MS has
-    // none, and fontconfig's pick for it may be a calligraphic italic. Qt tries these before
-    // the system's fallback. A family that is installed is used as it is.
+    // Arial and Courier New have metric twins that fontconfig already maps; Comic Sans MS (the
+    // plots' and the help window's face) and MS Sans Serif (the grid print's) have none, and
+    // fontconfig's pick for them may be a calligraphic italic. Qt tries these plain sans-serif
+    // faces before the system's fallback. A family that is installed is used as it is.
     static const bool installed = [] {
-        QFont::insertSubstitutions(QStringLiteral("Comic Sans MS"),
-                                   {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
+        for (const char* face : {"Comic Sans MS", "MS Sans Serif"})
+            QFont::insertSubstitutions(QString::fromLatin1(face),
+                                       {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
         return true;
     }();
     (void)installed;

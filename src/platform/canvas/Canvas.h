@@ -45,9 +45,9 @@ namespace dv {
 
 QColor CanvasColor(int32_t colour);
 int32_t CanvasColorLong(const QColor& colour);
-// The stand-ins for the plot's fonts that the system lacks (Comic Sans MS: DejaVu Sans),
-// through Qt's font substitution, so the windows' labels get them too. Every canvas
-// installs them; calling again does nothing.
+// The stand-ins for the program's fonts that the system lacks (Comic Sans MS and MS Sans
+// Serif: DejaVu Sans), through Qt's font substitution, so the plots and every window get them.
+// Every canvas and every window installs them; calling again does nothing.
 void InstallFontSubstitutes();
 // The one rounding rule from user coordinates to whole pixels: half up.
 inline int PixelRound(double v) { return static_cast<int>(std::floor(v + 0.5)); }

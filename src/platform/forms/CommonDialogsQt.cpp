@@ -41,6 +41,40 @@ QComboBox* printerBox(const QStringList& printers, const QString& current, QWidg
     return box;
 }
 
+const QString PrinterOwn = QStringLiteral("Printer's setting");
+
+// A list of choices with their numbers, showing `code`; a number the list lacks shows as the
+// printer's own setting (number 0).
+void fill(QComboBox* box, const std::vector<PrinterChoice>& choices, int code)
+{
+    box->clear();
+    for (const PrinterChoice& c : choices)
+        box->addItem(c.name, c.code);
+    int i = box->findData(code);
+    if (i < 0) {
+        box->insertItem(0, PrinterOwn, 0);
+        i = 0;
+    }
+    box->setCurrentIndex(i);
+}
+
+int chosen(const QComboBox* box) { return box->currentIndex() < 0 ? 0 : box->currentData().toInt(); }
+
+// Keeps the printer settings in step with the printer chosen: each printer shows its own
+// offer, the settings it was opened with for the printer it was opened on.
+void followPrinter(QComboBox* printers, PrinterSettingsBox* settings, const QStringList& names,
+                   const std::vector<PrinterOffer>& offers, const QString& opened, const PrinterSetup& setup)
+{
+    auto show = [=] {
+        const qsizetype i = names.indexOf(printers->currentText());
+        const PrinterOffer offer =
+            i >= 0 && static_cast<size_t>(i) < offers.size() ? offers[static_cast<size_t>(i)] : StandardOffer();
+        settings->Offer(offer, printers->currentText() == opened ? setup : PrinterSetup{});
+    };
+    show();
+    QObject::connect(printers, &QComboBox::currentIndexChanged, settings, show);
+}
+
 }  // namespace
 
 // ---- Colour ----
@@ -148,6 +182,55 @@ FontDialogResult FontChooser::Result() const
     return r;
 }
 
+// ---- Paper and job settings ----
+
+PrinterSettingsBox::PrinterSettingsBox(QWidget* parent) : QGroupBox(QStringLiteral("Paper and printing"), parent)
+{
+    PaperSize = new QComboBox(this);
+    PaperSource = new QComboBox(this);
+    Duplex = new QComboBox(this);
+    Quality = new QComboBox(this);
+    Colour = new QComboBox(this);
+    auto* form = new QFormLayout(this);
+    form->addRow(QStringLiteral("Paper si&ze:"), PaperSize);
+    form->addRow(QStringLiteral("Paper s&ource:"), PaperSource);
+    form->addRow(QStringLiteral("T&wo-sided:"), Duplex);
+    form->addRow(QStringLiteral("&Quality:"), Quality);
+    form->addRow(QStringLiteral("Co&lour:"), Colour);
+}
+
+void PrinterSettingsBox::Offer(const PrinterOffer& offer, const PrinterSetup& setup)
+{
+    fill(PaperSize, offer.paperSizes, setup.paperSize);
+    fill(PaperSource, offer.paperSources, setup.paperSource);
+    std::vector<PrinterChoice> sides{{prn::Simplex, QStringLiteral("One side")}};
+    if (offer.duplex) {
+        sides.push_back({prn::DuplexLongEdge, QStringLiteral("Both sides, flip on long edge")});
+        sides.push_back({prn::DuplexShortEdge, QStringLiteral("Both sides, flip on short edge")});
+    }
+    fill(Duplex, sides, setup.duplex == 0 ? prn::Simplex : setup.duplex);
+    Duplex->setEnabled(offer.duplex);
+    std::vector<PrinterChoice> dpi;
+    for (int q : offer.qualities)
+        dpi.push_back({q, QString::number(q) + QStringLiteral(" dpi")});
+    fill(Quality, dpi, setup.quality);
+    std::vector<PrinterChoice> colours{{prn::Monochrome, QStringLiteral("Monochrome")}};
+    if (offer.colour)
+        colours.push_back({prn::Colour, QStringLiteral("Colour")});
+    fill(Colour, colours, setup.colourMode == 0 ? (offer.colour ? prn::Colour : prn::Monochrome) : setup.colourMode);
+}
+
+PrinterSetup PrinterSettingsBox::Setup() const
+{
+    PrinterSetup s;
+    s.paperSize = chosen(PaperSize);
+    s.paperSource = chosen(PaperSource);
+    s.duplex = chosen(Duplex);
+    s.quality = chosen(Quality);
+    s.colourMode = chosen(Colour);
+    return s;
+}
+
 // ---- Page set-up ----
 
 PageSetupChooser::PageSetupChooser(const PageSetupRequest& request, QWidget* parent)
@@ -175,12 +258,19 @@ PageSetupChooser::PageSetupChooser(const PageSetupRequest& request, QWidget* par
     auto* o = new QVBoxLayout(orientation);
     o->addWidget(Portrait);
     o->addWidget(Landscape);
+    Settings = new PrinterSettingsBox(this);
+    followPrinter(PrinterBox, Settings, request.printers, request.offers, request.printer, request.setup);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("&Printer:"), PrinterBox);
+    auto* sideBySide = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    left->addWidget(Settings);
+    left->addWidget(orientation);
+    sideBySide->addLayout(left);
+    sideBySide->addWidget(marginBox);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(orientation);
-    layout->addWidget(marginBox);
+    layout->addLayout(sideBySide);
     layout->addWidget(okCancel(this));
 }
 
@@ -192,6 +282,7 @@ PageSetupResult PageSetupChooser::Result() const
         r.margins[i] = static_cast<int32_t>(std::lround(Margin[i]->value() * 1000));
     r.orientation = Landscape->isChecked() ? 2 : 1;
     r.printer = PrinterBox->currentText();
+    r.setup = Settings->Setup();
     return r;
 }
 
@@ -210,18 +301,35 @@ PrintChooser::PrintChooser(const PrintDialogRequest& request, QWidget* parent) :
     ((request.flags & pd::Selection) && Selection->isEnabled() ? Selection : All)->setChecked(true);
     PrintToFile = new QCheckBox(QStringLiteral("Print to &file"), this);
     PrintToFile->setEnabled(!(request.flags & pd::DisablePrintToFile));
+    // The orientation's buttons are apart from the range's: each group is one choice.
+    auto* orientation = new QGroupBox(QStringLiteral("Orientation"), this);
+    Portrait = new QRadioButton(QStringLiteral("P&ortrait"), orientation);
+    Landscape = new QRadioButton(QStringLiteral("L&andscape"), orientation);
+    (request.orientation == 2 ? Landscape : Portrait)->setChecked(true);
+    Settings = new PrinterSettingsBox(this);
+    followPrinter(PrinterBox, Settings, request.printers, request.offers, request.printer, request.setup);
 
     auto* range = new QGroupBox(QStringLiteral("Print range"), this);
     auto* r = new QVBoxLayout(range);
     r->addWidget(All);
     r->addWidget(Selection);
+    auto* o = new QVBoxLayout(orientation);
+    o->addWidget(Portrait);
+    o->addWidget(Landscape);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("&Printer:"), PrinterBox);
     form->addRow(QStringLiteral("&Copies:"), Copies);
+    auto* sideBySide = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    left->addWidget(range);
+    left->addWidget(orientation);
+    left->addWidget(PrintToFile);
+    left->addStretch(1);
+    sideBySide->addLayout(left);
+    sideBySide->addWidget(Settings);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(range);
-    layout->addWidget(PrintToFile);
+    layout->addLayout(sideBySide);
     layout->addWidget(okCancel(this));
 }
 
@@ -231,6 +339,8 @@ PrintDialogResult PrintChooser::Result() const
     r.ok = true;
     r.printer = PrinterBox->currentText();
     r.copies = Copies->value();
+    r.orientation = Landscape->isChecked() ? 2 : 1;
+    r.setup = Settings->Setup();
     if (Selection->isEnabled() && Selection->isChecked())
         r.flags |= pd::Selection;
     if (PrintToFile->isEnabled() && PrintToFile->isChecked())

@@ -1,6 +1,7 @@
 #include "platform/forms/Form.h"
 
 #include "platform/basic/Variant.h"
+#include "platform/canvas/Canvas.h"
 #include "platform/system/Screen.h"
 #include "platform/ui/ScriptedUi.h"
 #include "platform/ui/Ui.h"
@@ -69,6 +70,8 @@ void Form::Load()
 {
     if (window_)
         return;
+    // A face the window asks for and the system lacks reads in a plain sans-serif stand-in.
+    InstallFontSubstitutes();
     window_ = new FormWindow(*this);
     window_->setObjectName(name_);
     loadedForms().push_back(this);

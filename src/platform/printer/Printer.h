@@ -25,10 +25,67 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 class QImage;
 
 namespace dv {
+
+// The page and job settings the page set-up and print dialogs carry to a printer, by the
+// numbers the printer settings use: paper sizes (1 Letter, 3 Tabloid, 5 Legal, 7 Executive,
+// 8 A3, 9 A4, 11 A5), paper sources (1 upper tray, 2 lower tray, 3 middle tray, 4 manual
+// feed, 7 automatic), sides (1 one side, 2 both sides along the long edge, 3 along the
+// short edge), print quality in dots per inch, colour (1 monochrome, 2 colour). 0 leaves
+// the printer's own setting.
+namespace prn {
+constexpr int Letter = 1, Tabloid = 3, Legal = 5, Executive = 7, A3 = 8, A4 = 9, A5 = 11;
+constexpr int UpperTray = 1, LowerTray = 2, MiddleTray = 3, ManualFeed = 4, AutoSource = 7;
+constexpr int Simplex = 1, DuplexLongEdge = 2, DuplexShortEdge = 3;
+constexpr int Monochrome = 1, Colour = 2;
+}  // namespace prn
+
+// One choice of a printer's list: its number and the name a person reads.
+struct PrinterChoice {
+    int code = 0;
+    QString name;
+    bool operator==(const PrinterChoice&) const = default;
+};
+
+// What a printer offers the dialogs to choose from.
+struct PrinterOffer {
+    std::vector<PrinterChoice> paperSizes;
+    std::vector<PrinterChoice> paperSources;
+    std::vector<int> qualities;  // dots per inch
+    bool duplex = false;         // it can print on both sides
+    bool colour = false;         // it can print in colour
+};
+
+// The settings chosen, as a printer has them (0: the printer's own).
+struct PrinterSetup {
+    int paperSize = 0;
+    int paperSource = 0;
+    int duplex = 0;
+    int quality = 0;
+    int colourMode = 0;
+    bool operator==(const PrinterSetup&) const = default;
+};
+
+// The common paper sizes and sources, for a printer that lists none of its own.
+inline PrinterOffer StandardOffer()
+{
+    PrinterOffer o;
+    o.paperSizes = {{prn::Letter, QStringLiteral("Letter")}, {prn::Legal, QStringLiteral("Legal")},
+                    {prn::Executive, QStringLiteral("Executive")}, {prn::Tabloid, QStringLiteral("Tabloid")},
+                    {prn::A3, QStringLiteral("A3")}, {prn::A4, QStringLiteral("A4")}, {prn::A5, QStringLiteral("A5")}};
+    o.paperSources = {{prn::AutoSource, QStringLiteral("Automatically select")},
+                      {prn::UpperTray, QStringLiteral("Upper tray")},
+                      {prn::LowerTray, QStringLiteral("Lower tray")},
+                      {prn::ManualFeed, QStringLiteral("Manual feed")}};
+    o.qualities = {300, 600, 1200};
+    o.duplex = true;
+    o.colour = true;
+    return o;
+}
 
 class Printer {
 public:
@@ -52,6 +109,16 @@ public:
     int Orientation() const { return orientation_; }
     virtual void SetCopies(int copies) { copies_ = std::max(1, copies); }
     int Copies() const { return copies_; }
+    // Paper, source, sides, quality and colour (PrinterSetup numbers). A printer that lacks
+    // one fails with error 482 and keeps what it had.
+    virtual void SetPaperSize(int code) { setup_.paperSize = code; }
+    virtual void SetPaperSource(int code) { setup_.paperSource = code; }
+    virtual void SetDuplex(int sides) { setup_.duplex = sides; }
+    virtual void SetPrintQuality(int dpi) { setup_.quality = dpi; }
+    virtual void SetColorMode(int mode) { setup_.colourMode = mode; }
+    const PrinterSetup& Setup() const { return setup_; }
+    // What the printer offers to choose from.
+    virtual PrinterOffer Offer() const { return StandardOffer(); }
 
     // ---- Scale and position, twips ----
     virtual void SetScaleLeft(double twips) { scaleLeft_ = twips; }
@@ -175,6 +242,7 @@ private:
     bool fontUnderline_ = false;
     int orientation_ = 1;
     int copies_ = 1;
+    PrinterSetup setup_;
     double scaleLeft_ = 0;
     double scaleTop_ = 0;
     bool docOpen_ = false;
@@ -194,6 +262,8 @@ public:
     // Makes the printer of that name (exactly as listed) the current one; false when the
     // list has no such printer.
     virtual bool SetCurrent(const QString& name) = 0;
+    // The printer of that name (exactly as listed), or null.
+    virtual Printer* Find(const QString& name) = 0;
 };
 
 namespace detail {

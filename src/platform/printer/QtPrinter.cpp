@@ -5,6 +5,7 @@
 
 #include <QFontMetricsF>
 #include <QPageLayout>
+#include <QPageSize>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
@@ -17,6 +18,30 @@ const QString QtPrinter::PdfPrinterName = QStringLiteral("PDF file");
 
 namespace {
 constexpr double kTwipsPerInch = 1440.0;
+
+// Paper sources: the printer settings' numbers and Qt's. The numbers run one ahead of Qt's
+// up to the large-capacity tray; the cassette and the form source have numbers of their own.
+int sourceCode(QPrinter::PaperSource source)
+{
+    switch (source) {
+    case QPrinter::Cassette: return 14;
+    case QPrinter::FormSource: return 15;
+    default: return source <= QPrinter::LargeCapacity ? static_cast<int>(source) + 1 : 0;
+    }
+}
+
+bool sourceOf(int code, QPrinter::PaperSource& source)
+{
+    if (code >= 1 && code <= 11)
+        source = static_cast<QPrinter::PaperSource>(code - 1);
+    else if (code == 14)
+        source = QPrinter::Cassette;
+    else if (code == 15)
+        source = QPrinter::FormSource;
+    else
+        return false;
+    return true;
+}
 
 QString askPdfFile()
 {
@@ -47,6 +72,14 @@ QtPrinter::QtPrinter(const QString& deviceName) : name_(deviceName)
     printer_->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Inch);
     AskOutputFile = askPdfFile;
     updateFont();
+    // The settings the printer starts with, as the dialogs show them.
+    Printer::SetPaperSize(printer_->pageLayout().pageSize().windowsId());
+    Printer::SetDuplex(printer_->duplex() == QPrinter::DuplexLongSide    ? prn::DuplexLongEdge
+                       : printer_->duplex() == QPrinter::DuplexShortSide ? prn::DuplexShortEdge
+                                                                         : prn::Simplex);
+    Printer::SetPrintQuality(printer_->resolution());
+    Printer::SetColorMode(printer_->colorMode() == QPrinter::Color ? prn::Colour : prn::Monochrome);
+    Printer::SetPaperSource(sourceCode(printer_->paperSource()));
 }
 
 QtPrinter::~QtPrinter()
@@ -104,6 +137,81 @@ void QtPrinter::SetCopies(int copies)
 {
     Printer::SetCopies(copies);
     printer_->setCopyCount(Copies());
+}
+
+void QtPrinter::SetPaperSize(int code)
+{
+    const QPageSize::PageSizeId id = QPageSize::id(code);
+    if (code <= 0 || id == QPageSize::Custom || !printer_->setPageSize(QPageSize(id)))
+        throw VbError(482);
+    Printer::SetPaperSize(code);
+}
+
+void QtPrinter::SetPaperSource(int code)
+{
+    QPrinter::PaperSource source = QPrinter::Auto;
+    if (!sourceOf(code, source))
+        throw VbError(482);
+    printer_->setPaperSource(source);
+    Printer::SetPaperSource(code);
+}
+
+void QtPrinter::SetDuplex(int sides)
+{
+    const QPrinter::DuplexMode mode = sides == prn::DuplexLongEdge    ? QPrinter::DuplexLongSide
+                                      : sides == prn::DuplexShortEdge ? QPrinter::DuplexShortSide
+                                                                      : QPrinter::DuplexNone;
+    if (sides < prn::Simplex || sides > prn::DuplexShortEdge)
+        throw VbError(482);
+    // A printer that prints on one side only keeps doing so.
+    if (mode != QPrinter::DuplexNone && !Offer().duplex)
+        throw VbError(482);
+    printer_->setDuplex(mode);
+    Printer::SetDuplex(sides);
+}
+
+void QtPrinter::SetPrintQuality(int dpi)
+{
+    if (dpi <= 0)
+        throw VbError(482);
+    printer_->setResolution(dpi);
+    Printer::SetPrintQuality(printer_->resolution());
+}
+
+void QtPrinter::SetColorMode(int mode)
+{
+    if (mode != prn::Monochrome && mode != prn::Colour)
+        throw VbError(482);
+    if (mode == prn::Colour && !Offer().colour)
+        throw VbError(482);
+    printer_->setColorMode(mode == prn::Colour ? QPrinter::Color : QPrinter::GrayScale);
+    Printer::SetColorMode(mode);
+}
+
+PrinterOffer QtPrinter::Offer() const
+{
+    PrinterOffer o = StandardOffer();
+    if (pdf_) {
+        o.duplex = false;  // a file has no sides
+        return o;
+    }
+    const QPrinterInfo info = QPrinterInfo::printerInfo(name_);
+    std::vector<PrinterChoice> sizes;
+    for (const QPageSize& size : info.supportedPageSizes())
+        if (size.windowsId() > 0)
+            sizes.push_back({size.windowsId(), size.name()});
+    if (!sizes.empty())
+        o.paperSizes = sizes;
+    std::vector<int> resolutions;
+    for (int dpi : info.supportedResolutions())
+        if (dpi > 0)
+            resolutions.push_back(dpi);
+    if (!resolutions.empty())
+        o.qualities = resolutions;
+    const QList<QPrinter::DuplexMode> duplex = info.supportedDuplexModes();
+    o.duplex = duplex.contains(QPrinter::DuplexLongSide) || duplex.contains(QPrinter::DuplexShortSide);
+    o.colour = info.supportedColorModes().contains(QPrinter::Color);
+    return o;
 }
 
 QRectF QtPrinter::printableTwips() const
@@ -259,6 +367,12 @@ bool QtPrinterList::SetCurrent(const QString& name)
         return false;
     current_ = static_cast<int>(i);
     return true;
+}
+
+Printer* QtPrinterList::Find(const QString& name)
+{
+    const qsizetype i = names_.indexOf(name);
+    return i < 0 ? nullptr : &at(static_cast<int>(i));
 }
 
 QtPrinter& QtPrinterList::pdf() { return at(static_cast<int>(names_.size()) - 1); }

@@ -38,6 +38,12 @@ public:
     void SetFontUnderline(bool on) override;
     void SetOrientation(int orientation) override;
     void SetCopies(int copies) override;
+    void SetPaperSize(int code) override;
+    void SetPaperSource(int code) override;
+    void SetDuplex(int sides) override;
+    void SetPrintQuality(int dpi) override;
+    void SetColorMode(int mode) override;
+    PrinterOffer Offer() const override;
     double ScaleWidth() const override;
     double ScaleHeight() const override;
     double TextWidth(const QString& text) const override;
@@ -83,6 +89,7 @@ public:
     Printer& Current() override;
     bool HasCurrent() const override { return current_ >= 0; }
     bool SetCurrent(const QString& name) override;
+    Printer* Find(const QString& name) override;
     QtPrinter& pdf();
 
 private:

@@ -22,7 +22,7 @@ class RecordingPrinter : public Printer {
 public:
     // What can be told to fail.
     enum class Op { FontName, FontSize, FontBold, Orientation, Scale, Copies, Draw, NewPage,
-                    EndDoc, Document };
+                    EndDoc, Document, PaperSize, PaperSource, Duplex, Quality, ColourMode };
 
     struct Item {
         double x = 0;
@@ -42,6 +42,7 @@ public:
         std::vector<Page> pages;
         int copies = 1;
         int orientation = 1;
+        PrinterSetup setup;  // paper, source, sides, quality and colour it was printed with
         QString plainText;  // a document printed with PrintDocument: its text, no pages
         bool plain = false;
     };
@@ -54,6 +55,8 @@ public:
     double PageHeight = 15840;
     double CharWidth = 90;
     double LineTwips = 160;
+    // What the printer offers the dialogs.
+    PrinterOffer Offered = StandardOffer();
 
     void FailOn(Op op) { failing_.insert(op); }
     void Heal() { failing_.clear(); }
@@ -69,6 +72,12 @@ public:
     void SetFontBold(bool on) override { check(Op::FontBold); Printer::SetFontBold(on); }
     void SetOrientation(int o) override { check(Op::Orientation); Printer::SetOrientation(o); }
     void SetCopies(int c) override { check(Op::Copies); Printer::SetCopies(c); }
+    void SetPaperSize(int code) override { check(Op::PaperSize); Printer::SetPaperSize(code); }
+    void SetPaperSource(int code) override { check(Op::PaperSource); Printer::SetPaperSource(code); }
+    void SetDuplex(int sides) override { check(Op::Duplex); Printer::SetDuplex(sides); }
+    void SetPrintQuality(int dpi) override { check(Op::Quality); Printer::SetPrintQuality(dpi); }
+    void SetColorMode(int mode) override { check(Op::ColourMode); Printer::SetColorMode(mode); }
+    PrinterOffer Offer() const override { return Offered; }
     void SetScaleLeft(double t) override { check(Op::Scale); Printer::SetScaleLeft(t); }
     void SetScaleTop(double t) override { check(Op::Scale); Printer::SetScaleTop(t); }
     double ScaleWidth() const override { return Orientation() == 2 ? PageHeight : PageWidth; }
@@ -85,6 +94,7 @@ public:
         d.plainText = text;
         d.copies = Copies();
         d.orientation = Orientation();
+        d.setup = Setup();
         documents_.push_back(d);
     }
 
@@ -117,6 +127,7 @@ protected:
         open_ = Document{};
         open_.copies = Copies();
         open_.orientation = Orientation();
+        open_.setup = Setup();
         open_.pages.emplace_back();
     }
     void newPage() override { open_.pages.emplace_back(); }
@@ -203,6 +214,14 @@ public:
             }
         }
         return false;
+    }
+
+    Printer* Find(const QString& name) override
+    {
+        for (const auto& p : printers_)
+            if (p->DeviceName() == name)
+                return p.get();
+        return nullptr;
     }
 
     RecordingPrinter& recorder()

@@ -1,5 +1,8 @@
 #include "platform/ui/GridModel.h"
 
+#include "platform/basic/Format.h"
+#include "platform/basic/Variant.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QStringConverter>
@@ -108,7 +111,10 @@ void GridModel::setValue(int row, int col, const QString& v)
         return;
     }
     if (type == CellType::Date) {
-        const QDate d = toDate(v);
+        // The 8 digits mmddyyyy are the date's value; any other text is kept as written.
+        const QString t = v.trimmed();
+        const bool digits = t.size() == 8 && std::all_of(t.begin(), t.end(), [](QChar ch) { return ch.isDigit(); });
+        const QDate d = digits ? toDate(t) : QDate();
         setText(row, col, d.isValid() ? dateText(d) : v);
         return;
     }
@@ -160,13 +166,21 @@ bool GridModel::acceptEdit(int row, int col, const QString& typed, QString* stor
             return false;
         break;
     default: {
-        // A text cell with a range takes a number in it, kept as typed (no number format).
+        // A text cell with a range takes a number in it; it keeps the number with the cell's
+        // decimals when it has them (the number shown is the number kept), else as typed.
         const double* lo = find(&CellStyle::min, row, col);
         const double* hi = find(&CellStyle::max, row, col);
         if ((lo || hi) && !t.isEmpty()) {
             const auto v = toNumber(t);
             if (!v || (lo && *v < *lo) || (hi && *v > *hi))
                 return false;
+            if (find(&CellStyle::decimals, row, col)) {
+                keep = numberText(row, col, *v);
+                // Rounding up to the decimals must not leave the range (99.999 is no 100.00).
+                const auto kept = toNumber(keep);
+                if (!kept || (lo && *kept < *lo) || (hi && *kept > *hi))
+                    return false;
+            }
         }
         if (const int* n = find(&CellStyle::maxLength, row, col); n && keep.size() > *n)
             keep.truncate(*n);
@@ -176,6 +190,14 @@ bool GridModel::acceptEdit(int row, int col, const QString& typed, QString* stor
     if (stored)
         *stored = keep;
     return true;
+}
+
+QString GridModel::numberText(int row, int col, double v) const
+{
+    const int* d = find(&CellStyle::decimals, row, col);
+    if (!d)
+        return QString::number(v, 'g', 15);
+    return Format(Variant(v), *d > 0 ? QStringLiteral("0.") + QString(*d, QLatin1Char('0')) : QStringLiteral("0"));
 }
 
 void GridModel::setListItems(int col, const QStringList& items) { lists_[col] = items; }

@@ -103,6 +103,10 @@ public:
     // otherwise *stored is the text to keep (numbers and dates normalised).
     bool acceptEdit(int row, int col, const QString& typed, QString* stored) const;
 
+    // A number as the cell keeps it: with the cell's decimals when it has them (a text cell
+    // with a range and decimals keeps typing so), else in full.
+    QString numberText(int row, int col, double v) const;
+
     // A column of list cells with these items.
     void setListItems(int col, const QStringList& items);
     QStringList listItems(int col) const;
@@ -111,7 +115,8 @@ public:
     // ---- Formats ----
     void setCellType(const CellBlock& b, CellType t) { set(&CellStyle::type, b, t); }
     void setDecimals(const CellBlock& b, int d) { set(&CellStyle::decimals, b, d); }
-    // On a text cell: typing must be a number in the range, and is kept as typed.
+    // On a text cell: typing must be a number in the range, and is kept as typed, or with
+    // the cell's decimals when they are set.
     void setRange(const CellBlock& b, double min, double max);
     void setItems(const CellBlock& b, const QStringList& items);  // also makes them list cells
     void setLock(const CellBlock& b, bool on) { set(&CellStyle::lock, b, on); }

@@ -4,6 +4,8 @@
 // every prompt with its title. This header links no widgets.
 #pragma once
 
+#include "platform/printer/Printer.h"
+
 #include <QFileInfo>
 #include <QString>
 #include <QStringList>
@@ -111,19 +113,24 @@ struct FontDialogResult {
 };
 
 // The page set-up dialog: margins in thousandths of an inch (left, top, right, bottom), at
-// least minMargin each; orientation 1 portrait, 2 landscape; the printer by name.
+// least minMargin each; orientation 1 portrait, 2 landscape; the printer by name, with what
+// each printer offers (offers[i] for printers[i]) and the paper, source, sides, quality and
+// colour it is set to (Printer.h numbers; 0 in a result leaves the printer's own).
 struct PageSetupRequest {
     std::array<int32_t, 4> margins{1000, 1000, 1000, 1000};
     int32_t minMargin = 250;
     int orientation = 1;
     QStringList printers;
     QString printer;
+    std::vector<PrinterOffer> offers;
+    PrinterSetup setup;
 };
 struct PageSetupResult {
     bool ok = false;
     std::array<int32_t, 4> margins{};
     int orientation = 1;
     QString printer;
+    PrinterSetup setup;
 };
 
 // The print dialog. Flags as the program passes them, added together.
@@ -139,12 +146,17 @@ struct PrintDialogRequest {
     QStringList printers;
     QString printer;   // the current printer, chosen at the start
     int copies = 1;
+    int orientation = 1;  // 1 portrait, 2 landscape
+    std::vector<PrinterOffer> offers;  // offers[i] for printers[i]
+    PrinterSetup setup;
 };
 struct PrintDialogResult {
     bool ok = false;
     int32_t flags = 0;  // pd::Selection when chosen, pd::PrintToFile when ticked
     QString printer;
     int copies = 1;
+    int orientation = 0;  // 0 leaves the orientation as it was
+    PrinterSetup setup;
 };
 
 class Ui {

@@ -252,6 +252,7 @@ void SimOptions::show()
     for (size_t i = 0; i < 6; ++i)
         ByZone[i]->setChecked(def_.byZone[i]);
     txt->setText(def_.txt);
+    txt->setCursorPosition(0);  // long comments read from their start
     Frame1[5]->setTitle(def_.runoffCaption);
     Frame1[6]->setTitle(def_.thresholdCaption);
     Frame1[10]->setTitle(def_.paramsCaption);

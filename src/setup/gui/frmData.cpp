@@ -257,8 +257,10 @@ void frmData::Form_Load()
     MainState* state = main ? &main->State() : nullptr;
 
     startView();
-    if (main && main->mnuEdit)
+    if (main && main->mnuEdit) {
+        mainEditWasEnabled_ = main->mnuEdit->isEnabled();
         main->mnuEdit->setEnabled(true);
+    }
     StatusPanel1->setText(g::BasinDB);
     paneHeight_ = lblHelp->HeightTwips();
     paneWidth_ = lblHelp->WidthTwips();
@@ -546,8 +548,9 @@ void frmData::Form_Unload(bool&)
         g::SavePending = true;
     }
     Save_Form_Position(*this, savedPointer_);
-    if (frmNVK* main = mainWindow(); main && main->mnuEdit)
-        main->mnuEdit->setEnabled(false);
+    // The main window's Edit menu as it was before the view opened.
+    if (frmNVK* main = mainWindow(); main && main->Loaded() && main->mnuEdit)
+        main->mnuEdit->setEnabled(mainEditWasEnabled_);
     QFile::remove(tmpZonesFile());
     dataview::ClearSession();
     db_.reset();

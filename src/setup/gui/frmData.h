@@ -160,6 +160,7 @@ private:
     bool inTransaction_ = false;
     bool writing_ = false;   // writeThrough is writing: the Change handler leaves it
     bool settled_ = false;   // Done or Cancel ran: the close box has nothing to roll back
+    bool mainEditWasEnabled_ = true;  // the main window's Edit menu before the view opened
 };
 
 }  // namespace dv

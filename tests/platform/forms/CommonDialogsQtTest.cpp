@@ -68,6 +68,56 @@ TEST(PageSetupChooser, MarginsInInchesAtLeastTheMinimum)
     EXPECT_EQ(res.printer, "laser");
 }
 
+// Both dialogs offer the chosen printer's paper sizes, sources, sides, qualities and colour,
+// open on its settings and give back what was chosen.
+TEST(PrintChooser, PaperAndJobSettingsFollowThePrinterChosen)
+{
+    PrinterOffer oneSided = StandardOffer();
+    oneSided.duplex = false;
+    oneSided.colour = false;
+    oneSided.paperSizes = {{prn::Letter, "Letter"}, {prn::Legal, "Legal"}};
+    PrintDialogRequest r;
+    r.printers = {"laser", "mono"};
+    r.printer = "laser";
+    r.offers = {StandardOffer(), oneSided};
+    r.setup = {prn::A4, prn::LowerTray, prn::DuplexLongEdge, 600, prn::Monochrome};
+    r.orientation = 2;
+    PrintChooser dlg(r);
+    EXPECT_TRUE(dlg.Landscape->isChecked());
+    EXPECT_TRUE(dlg.All->isChecked()) << "the orientation is a choice of its own";
+    EXPECT_EQ(dlg.Settings->PaperSize->currentText(), "A4");
+    EXPECT_EQ(dlg.Settings->PaperSource->currentText(), "Lower tray");
+    EXPECT_TRUE(dlg.Settings->Duplex->isEnabled());
+    EXPECT_EQ(dlg.Settings->Quality->currentText(), "600 dpi");
+    EXPECT_EQ(dlg.Result().setup, r.setup);
+    EXPECT_EQ(dlg.Result().orientation, 2);
+
+    // The one-sided monochrome printer: its own papers, one side, no colour.
+    dlg.PrinterBox->setCurrentIndex(1);
+    EXPECT_EQ(dlg.Settings->PaperSize->count(), 3);  // its two, and its own setting
+    EXPECT_FALSE(dlg.Settings->Duplex->isEnabled());
+    EXPECT_EQ(dlg.Settings->Colour->count(), 1);
+    dlg.Settings->PaperSize->setCurrentIndex(dlg.Settings->PaperSize->findText("Legal"));
+    dlg.Portrait->setChecked(true);
+    const PrintDialogResult res = dlg.Result();
+    EXPECT_EQ(res.printer, "mono");
+    EXPECT_EQ(res.orientation, 1);
+    EXPECT_EQ(res.setup.paperSize, prn::Legal);
+    EXPECT_EQ(res.setup.duplex, prn::Simplex);
+    EXPECT_EQ(res.setup.colourMode, prn::Monochrome);
+
+    PageSetupRequest p;
+    p.printers = r.printers;
+    p.printer = "mono";
+    p.offers = r.offers;
+    p.setup.paperSize = prn::Legal;
+    PageSetupChooser page(p);
+    EXPECT_EQ(page.Settings->PaperSize->currentText(), "Legal");
+    page.PrinterBox->setCurrentIndex(0);
+    page.Settings->PaperSize->setCurrentIndex(page.Settings->PaperSize->findText("A3"));
+    EXPECT_EQ(page.Result().setup.paperSize, prn::A3);
+}
+
 TEST(FontChooser, SizesColourAndResult)
 {
     FontDialogRequest r;

@@ -1,7 +1,13 @@
 #include "platform/printer/QtPrinter.h"
 
+#include "common/CommonDialogs.h"
+#include "common/Globals.h"
+#include "common/PrintOut.h"
+#include "platform/ui/ScriptedUi.h"
+
 #include <QFile>
 #include <QRegularExpression>
+#include <QSizeF>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -79,6 +85,77 @@ TEST(QtPrinter, PdfFileNameAskedAndCancelDropsTheDocument)
     p.AskOutputFile = [&] { return file; };
     p.PrintDocument("a document of its own\nin two lines");
     EXPECT_EQ(pdfPages(file), 1);
+}
+
+// The size of a PDF file's first page in points (its media box), width then height.
+QSizeF pdfPageSize(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromLatin1(f.readAll());
+    const QRegularExpressionMatch m = QRegularExpression(
+        QStringLiteral("/MediaBox\\s*\\[\\s*([-\\d.]+)\\s+([-\\d.]+)\\s+([-\\d.]+)\\s+([-\\d.]+)")).match(text);
+    if (!m.hasMatch())
+        return {};
+    return QSizeF(m.captured(3).toDouble() - m.captured(1).toDouble(), m.captured(4).toDouble() - m.captured(2).toDouble());
+}
+
+// The paper size and orientation chosen in the page set-up, then in the print dialog, are
+// the PDF's pages: A4 landscape is 842 x 595 points, Letter portrait 612 x 792.
+TEST(QtPrinter, DialogSettingsShapeThePdfPages)
+{
+    QTemporaryDir dir;
+    ScriptedUi ui;
+    Ui* previousUi = setUi(&ui);
+    QtPrinterList list;
+    PrinterList* previous = setPrinters(&list);
+    ResetCommonDialogs();
+    g::PageMargins = {1, 1, 1, 1, 1, 0};
+    QtPrinter& pdf = list.pdf();
+
+    PageSetupResult page;
+    page.ok = true;
+    page.margins = {1000, 1000, 1000, 1000};
+    page.orientation = 2;
+    page.printer = QtPrinter::PdfPrinterName;
+    page.setup.paperSize = prn::A4;
+    ui.pageSetup(page);
+    Show_Page_Setup();
+    EXPECT_EQ(&list.Current(), &pdf);
+    EXPECT_FALSE(ui.pageSetups()[0].offers.back().duplex) << "a file has no sides";
+    const QString a4 = dir.filePath("a4.pdf");
+    pdf.SetOutputFileName(a4);
+    ASSERT_GT(Init_Printer(), 0);
+    pdf.Print("Six months on one page");
+    pdf.EndDoc();
+    const QSizeF landscape = pdfPageSize(a4);
+    EXPECT_NEAR(landscape.width(), 841.9, 1);
+    EXPECT_NEAR(landscape.height(), 595.3, 1);
+
+    PrintDialogResult job;
+    job.ok = true;
+    job.printer = QtPrinter::PdfPrinterName;
+    job.orientation = 1;
+    job.setup.paperSize = prn::Letter;
+    ui.print(job);
+    int32_t flags = pd::NoPageNums + pd::NoSelection;
+    bool cancelled = false;
+    EXPECT_EQ(Show_Print_Dialog(flags, cancelled), "");
+    EXPECT_FALSE(cancelled);
+    EXPECT_EQ(ui.printDialogs()[0].setup.paperSize, prn::A4) << "the set-up's paper, kept";
+    const QString letter = dir.filePath("letter.pdf");
+    pdf.SetOutputFileName(letter);
+    ASSERT_GT(Init_Printer(), 0);
+    pdf.Print("A page of Letter");
+    pdf.EndDoc();
+    const QSizeF portrait = pdfPageSize(letter);
+    EXPECT_NEAR(portrait.width(), 612, 1);
+    EXPECT_NEAR(portrait.height(), 792, 1);
+
+    setPrinters(previous);
+    setUi(previousUi);
+    ResetCommonDialogs();
 }
 
 }  // namespace
