@@ -1,7 +1,5 @@
 // The headless run tool's exit status: a run whose statistics failed is a failed run, with
 // the statistics' message, never "complete".
-#include <QFile>
-
 #include "support/SyntheticBasin.h"
 
 #include "platform/basic/DateTime.h"
@@ -27,6 +25,7 @@ TEST(HarnessStatusTest, ARunWhoseStatisticsOverflowFails)
     ASSERT_TRUE(dir.isValid());
     const QString basin = dir.filePath("hot.mdb");
     test::MakeSyntheticBasin(basin, 1, DateSerial(2001, 4, 1), 30, "Hot");
+    ASSERT_TRUE(test::ListSyntheticSimulation(basin, "Hot"));
     {
         db::Database d = db::Database::Open(basin);
         d.Execute("UPDATE PhysicalData SET Tmax = 1e38, Tmin = 1e38, Tavg = 1e38");

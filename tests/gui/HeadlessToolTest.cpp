@@ -179,10 +179,11 @@ TEST_F(HeadlessToolTest, ToolWritesTheWindowsReportsForBothSeasons)
           std::tuple{1, QString("year"), QString("Run Type: Year round Simulation")}}) {
         SCOPED_TRACE(name.toStdString());
         const QStringList window = comparable(windowReports(basin, 2, season));
-        // Reports 0 to 7 are offered after an ordinary run and the tool writes those.
+        // All chooses reports 1 to 7 after an ordinary run (the hidden box 0 stays clear) and
+        // the tool writes those.
         ASSERT_EQ(offered.size(), 12u);
         for (int i = 0; i < 12; ++i)
-            EXPECT_EQ(offered[size_t(i)], i <= 7) << "report " << i;
+            EXPECT_EQ(offered[size_t(i)], i >= 1 && i <= 7) << "report " << i;
         int status = -1;
         const QStringList tool = comparable(toolReports(basin, name, status));
         EXPECT_EQ(status, 0);

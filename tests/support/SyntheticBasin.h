@@ -6,6 +6,7 @@
 #include "db/Schema.h"
 #include "platform/db/Database.h"
 
+#include <QFile>
 #include <QString>
 #include <cmath>
 
