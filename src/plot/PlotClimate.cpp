@@ -255,12 +255,13 @@ void DrawWaterEquivalent(const MainState& main, PlotSurface& s, int rowCount)
         wx(i, 1) = float(t.StartDate.serial);
         wx(i, 2) = float(t.EndDate.serial);
     }
-    wy(0, 2) = t.Max_P;
-    wy(1, 2) = wy(0, 2) - t.Max_Rain;
-    wy(2, 2) = wy(1, 2) - t.Max_M1S;
-    wy(3, 2) = wy(2, 2) - t.Max_MS;
     // A winter whose input exceeds its precipitation (melt of snow that lay before it) ends
-    // with no snow, not with a negative snow cover: held at 0.
+    // with no snow, not with a negative snow cover: each level is held at 0, so no line of
+    // the fan runs below the axis.
+    wy(0, 2) = t.Max_P;
+    wy(1, 2) = std::max(wy(0, 2) - t.Max_Rain, 0.0f);
+    wy(2, 2) = std::max(wy(1, 2) - t.Max_M1S, 0.0f);
+    wy(3, 2) = std::max(wy(2, 2) - t.Max_MS, 0.0f);
     wy(4, 2) = std::max(t.Max_P - t.Max_Rain - t.Max_M1S - t.Max_MS, 0.0f);
 
     g::AxisTitleY = FirstFour(5);

@@ -359,6 +359,21 @@ TEST_F(ClimatePlotTest, WaterEquivalentIsNeverBelowZero)
     ASSERT_GE(g::PlotX(0, 0), 2);
     for (int i = 1; i <= int(g::PlotX(0, 0)); ++i)
         EXPECT_GE(g::PlotY(0, i), 0.0f) << "point " << i;
+    // No line of the fan runs below the zero line: the levels after rain, new snow and zonal
+    // melt are held at 0 too.
+    for (int i = 1; i <= 5; ++i) {
+        g::LineAttributes[size_t(i)][0] = 0;
+        g::LineAttributes[size_t(i)][1] = RGB(10 * i, 250, 7 * i);
+    }
+    Draw(23, 1);
+    const Canvas& c = surface->picture;
+    const QImage& img = c.Image();
+    const int zero = PixelRound(c.ToPxY(0));
+    for (int y = zero + 2; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            for (int i = 1; i <= 5; ++i)
+                ASSERT_NE(CanvasColorLong(QColor(img.pixel(x, y))), g::LineAttributes[size_t(i)][1])
+                    << "line " << i << " at " << x << "," << y;
 }
 
 TEST_F(ClimatePlotTest, WindowOpensTheClimatePlotsAtStepSixWithTheirZoneModes)
