@@ -51,13 +51,15 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() < 3) {
+    const auto usage = [&] {
         std::fprintf(stderr,
-                     "usage: %s <basin file> <simulation> [--forecast N] [--season melt|year] [--csv file] "
-                     "[--quiet]\n",
+                     "usage: %s <basin file> <simulation> [--make-synthetic ZONES DAYS] [--forecast N] "
+                     "[--season melt|year] [--climate SCENARIO] [--csv file] [--reports file] [--quiet]\n",
                      argv[0]);
         return 2;
-    }
+    };
+    if (args.size() < 3)
+        return usage();
     const QString basinFile = args[1], sim = args[2];
     int16_t forecast = 0;
     int16_t season = 0;  // the Run menu's melt-season item; 1 the year-round one
@@ -87,6 +89,11 @@ int main(int argc, char** argv)
             scenario = args[++i];
         else if (args[i] == "--quiet")
             quiet = true;
+        else {
+            // A mistyped option would otherwise run without what was asked for.
+            std::fprintf(stderr, "unknown option or missing value: %s\n", qPrintable(args[i]));
+            return usage();
+        }
     }
     if (forecast < 0 || forecast > 9) {
         std::fprintf(stderr, "the forecast interval is 1 to 9 days (0 for an ordinary run)\n");

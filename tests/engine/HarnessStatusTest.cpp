@@ -44,5 +44,31 @@ TEST(HarnessStatusTest, ARunWhoseStatisticsOverflowFails)
 #endif
 }
 
+TEST(HarnessStatusTest, AMistypedOptionIsRefusedBeforeAnyRun)
+{
+#ifndef DRAVIK_BENCH_DIR
+    GTEST_SKIP() << "the benchmarks are not built";
+#else
+    const QString tool = QStringLiteral(DRAVIK_BENCH_DIR) + "/bench_run_harness";
+    if (!QFileInfo::exists(tool))
+        GTEST_SKIP() << "no " << tool.toStdString();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString basin = dir.filePath("b.mdb");
+    test::MakeSyntheticBasin(basin, 1, DateSerial(2001, 4, 1), 30, "Sim");
+    ASSERT_TRUE(test::ListSyntheticSimulation(basin, "Sim"));
+    // "--report" for "--reports": no run that writes no reports and says "complete".
+    QProcess run;
+    run.start(tool, {basin, "Sim", "--report", dir.filePath("r.out")});
+    ASSERT_TRUE(run.waitForFinished(60000));
+    const QString out = QString::fromUtf8(run.readAllStandardOutput());
+    const QString err = QString::fromUtf8(run.readAllStandardError());
+    EXPECT_EQ(run.exitCode(), 2);
+    EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+    EXPECT_TRUE(err.contains("unknown option or missing value: --report")) << err.toStdString();
+    EXPECT_TRUE(err.contains("[--reports file]")) << err.toStdString();
+#endif
+}
+
 }  // namespace
 }  // namespace dv
