@@ -1,5 +1,7 @@
 #include "ServicesFixture.h"
 
+#include <QDateTime>
+
 #include "common/InitGlobals.h"
 #include "common/Registry.h"
 
@@ -140,6 +142,36 @@ TEST_F(RegistryTest, AWriteThatFailsHalfWayLeavesTheOldSettingsWhole)
     EXPECT_EQ(startupNames().size(), 104);
     // No temporary file of the failed write stays beside the settings.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"settings.ini"});
+}
+
+// A program killed while it wrote its settings left its copies beside the file: the next
+// write removes them (only names of that pattern, and not one that is still being written).
+TEST_F(RegistryTest, CopiesLeftByAKilledWriteAreRemovedAtTheNextWrite)
+{
+    fillSettings();
+    Save_Settings({"/a.mdb"});
+    const QString file = sys::SettingsFile();
+    const auto make = [](const QString& path, bool old) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Version 1.0]\n");
+        f.close();
+        if (old) {
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+        }
+    };
+    make(file + ".aB3xYz", true);
+    make(file + ".aB3xYz.check", true);
+    make(file + ".Qw7Er9", false);       // another write under way right now
+    make(file + ".notes", true);         // not a name of ours
+    make(file + ".aB3xYz.bak", true);    // nor this
+    Save_Settings({"/b.mdb"});
+    QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    left.sort();
+    EXPECT_EQ(left.join(' ').toStdString(),
+              "settings.ini settings.ini.Qw7Er9 settings.ini.aB3xYz.bak settings.ini.notes");
+    EXPECT_EQ(Read_Registry(), QStringList{"/b.mdb"});
 }
 
 TEST_F(RegistryTest, NumbersAreWrittenWithAPointWhateverTheLocale)

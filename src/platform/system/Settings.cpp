@@ -1,9 +1,11 @@
 #include "platform/system/Settings.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryFile>
 #include <cstdio>
@@ -206,6 +208,25 @@ bool syncFile(const QString& path)
 
 }  // namespace
 
+namespace {
+
+// Removes the copies (and their read-back files) that a write killed before its rename left
+// beside the settings file: names of the scratch pattern only, and only copies older than a
+// minute, so a write that another process has under way keeps its copy.
+void removeStaleCopies(const QString& file)
+{
+    const QFileInfo info(file);
+    static const QRegularExpression ours(QStringLiteral("^\\.[A-Za-z0-9]{6}(\\.check)?$"));
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-60);
+    const QFileInfoList entries =
+        info.absoluteDir().entryInfoList({info.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
+    for (const QFileInfo& e : entries)
+        if (ours.match(e.fileName().mid(info.fileName().size())).hasMatch() && e.lastModified() < before)
+            QFile::remove(e.absoluteFilePath());
+}
+
+}  // namespace
+
 SettingsBatch::SettingsBatch()
 {
     if (batchStore())
@@ -221,6 +242,7 @@ SettingsBatch::SettingsBatch()
         return;
     }
     QDir().mkpath(QFileInfo(file).absolutePath());
+    removeStaleCopies(file);
     QTemporaryFile scratch(file + QStringLiteral(".XXXXXX"));
     scratch.setAutoRemove(false);
     if (!scratch.open()) {
