@@ -41,9 +41,11 @@ public:
     int MsgBox(const QString& prompt, int buttons, const QString& title) override
     {
         last = title + QStringLiteral(": ") + prompt;
+        statisticsFailed = statisticsFailed || title.startsWith(QStringLiteral("Run statistics failed"));
         return ConsoleUi::MsgBox(prompt, buttons, title);
     }
     QString last;
+    bool statisticsFailed = false;  // since it was last cleared
 };
 }  // namespace
 
@@ -134,8 +136,16 @@ int main(int argc, char** argv)
             run.ChooseScenario(scenario);
             bool ok = true;
             for (int step = 1; step <= 6 && ok; ++step) {
+                ui.statisticsFailed = false;
                 ok = run.RunStep(step - 1);
-                std::printf("Step %d:      %s", step, ok ? "complete" : "stopped");
+                // A step whose statistics failed says so only by its message: no complete step.
+                const bool statisticsFailed = ok && ui.statisticsFailed;
+                if (statisticsFailed) {
+                    ok = false;
+                    std::fprintf(stderr, "%s\n", qPrintable(ui.last));
+                }
+                std::printf("Step %d:      %s", step,
+                            ok ? "complete" : statisticsFailed ? "failed (the run statistics failed)" : "stopped");
                 if (ok && (step <= 3 || step == 6))
                     std::printf("  measured volume %.4f, computed volume %.4f, average measured %.4f, "
                                 "average computed %.4f",
