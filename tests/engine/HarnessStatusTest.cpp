@@ -1,5 +1,5 @@
 // The headless run tool's exit status: a run whose statistics failed is a failed run, with
-// the statistics' message, never "complete".
+// the statistics' message, never "complete"; a mistyped option runs nothing.
 #include "support/SyntheticBasin.h"
 
 #include "db/Schema.h"
@@ -9,103 +9,90 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace dv {
 namespace {
 
-TEST(HarnessStatusTest, ARunWhoseStatisticsOverflowFails)
-{
+constexpr const char* StatisticsOverflow = "Run statistics failed, probably caused by missing/invalid data: Overflow";
+
+// A one-zone, 30-day basin from 1 April 2001 with its simulation "Hot" listed, and the tool
+// run on it.
+class HarnessStatusTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
 #ifndef DRAVIK_BENCH_DIR
-    GTEST_SKIP() << "the benchmarks are not built";
+        GTEST_SKIP() << "the benchmarks are not built";
 #else
-    const QString tool = QStringLiteral(DRAVIK_BENCH_DIR) + "/bench_run_harness";
-    if (!QFileInfo::exists(tool))
-        GTEST_SKIP() << "no " << tool.toStdString();
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString basin = dir.filePath("hot.mdb");
-    test::MakeSyntheticBasin(basin, 1, DateSerial(2001, 4, 1), 30, "Hot");
-    ASSERT_TRUE(test::ListSyntheticSimulation(basin, "Hot"));
+        tool = QStringLiteral(DRAVIK_BENCH_DIR) + "/bench_run_harness";
+        if (!QFileInfo::exists(tool))
+            GTEST_SKIP() << "no " << tool.toStdString();
+#endif
+        ASSERT_TRUE(dir.isValid());
+        basin = dir.filePath("hot.mdb");
+        test::MakeSyntheticBasin(basin, 1, first, 30, "Hot");
+        ASSERT_TRUE(test::ListSyntheticSimulation(basin, "Hot"));
+    }
+
+    // Temperatures no statistics can add up.
+    void Overheat(const std::function<void(db::Database&)>& more = {})
     {
         db::Database d = db::Database::Open(basin);
         d.Execute("UPDATE PhysicalData SET Tmax = 1e38, Tmin = 1e38, Tavg = 1e38");
+        if (more)
+            more(d);
         d.Close();
     }
-    QProcess run;
-    run.start(tool, {basin, "Hot", "--quiet"});
-    ASSERT_TRUE(run.waitForFinished(60000));
-    const QString out = QString::fromUtf8(run.readAllStandardOutput());
-    const QString err = QString::fromUtf8(run.readAllStandardError());
-    EXPECT_EQ(run.exitCode(), 1) << out.toStdString() << err.toStdString();
+
+    // Runs the tool with the basin, "Hot" and these options; returns its exit code.
+    int Run(const QStringList& options)
+    {
+        QProcess run;
+        run.start(tool, QStringList{basin, "Hot"} + options);
+        EXPECT_TRUE(run.waitForFinished(60000));
+        out = QString::fromUtf8(run.readAllStandardOutput());
+        err = QString::fromUtf8(run.readAllStandardError());
+        return run.exitCode();
+    }
+
+    const Date first = DateSerial(2001, 4, 1);
+    QString tool, basin, out, err;
+    QTemporaryDir dir;
+};
+
+TEST_F(HarnessStatusTest, ARunWhoseStatisticsOverflowFails)
+{
+    Overheat();
+    EXPECT_EQ(Run({"--quiet"}), 1) << out.toStdString() << err.toStdString();
     EXPECT_TRUE(out.contains("Run status:  failed")) << out.toStdString();
     EXPECT_FALSE(out.contains("complete")) << out.toStdString();
-    EXPECT_TRUE(err.contains("Run statistics failed, probably caused by missing/invalid data: Overflow"))
-        << err.toStdString();
-#endif
+    EXPECT_TRUE(err.contains(StatisticsOverflow)) << err.toStdString();
 }
 
-TEST(HarnessStatusTest, AClimateStepWhoseStatisticsOverflowFails)
+TEST_F(HarnessStatusTest, AClimateStepWhoseStatisticsOverflowFails)
 {
-#ifndef DRAVIK_BENCH_DIR
-    GTEST_SKIP() << "the benchmarks are not built";
-#else
-    const QString tool = QStringLiteral(DRAVIK_BENCH_DIR) + "/bench_run_harness";
-    if (!QFileInfo::exists(tool))
-        GTEST_SKIP() << "no " << tool.toStdString();
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString basin = dir.filePath("hot.mdb");
-    const Date first = DateSerial(2001, 4, 1);
-    test::MakeSyntheticBasin(basin, 1, first, 30, "Hot");
-    ASSERT_TRUE(test::ListSyntheticSimulation(basin, "Hot"));
-    {
-        db::Database d = db::Database::Open(basin);
-        d.Execute("UPDATE PhysicalData SET Tmax = 1e38, Tmin = 1e38, Tavg = 1e38");
+    Overheat([&](db::Database& d) {
         // A scenario that adds nothing, its winter ending on the tenth day.
         d.CreateTable("Same", schema::ScenarioTableFields());
         d.Execute("INSERT INTO [Same] VALUES (1, ?, ?, 0, 0, 0)", {Variant(first), Variant(Date(first.serial + 29))});
         d.Execute("INSERT INTO ClimateScenarioIndex VALUES ('Hot', 'Same', ?, ?, '')",
                   {Variant(Date(first.serial + 9)), Variant(first)});
-        d.Close();
-    }
-    QProcess run;
-    run.start(tool, {basin, "Hot", "--climate", "Same", "--quiet"});
-    ASSERT_TRUE(run.waitForFinished(60000));
-    const QString out = QString::fromUtf8(run.readAllStandardOutput());
-    const QString err = QString::fromUtf8(run.readAllStandardError());
-    EXPECT_EQ(run.exitCode(), 1) << out.toStdString() << err.toStdString();
+    });
+    EXPECT_EQ(Run({"--climate", "Same", "--quiet"}), 1) << out.toStdString() << err.toStdString();
     EXPECT_TRUE(out.contains("Step 1:      failed (the run statistics failed)")) << out.toStdString();
     EXPECT_FALSE(out.contains("complete")) << out.toStdString();
-    EXPECT_TRUE(err.contains("Run statistics failed, probably caused by missing/invalid data: Overflow"))
-        << err.toStdString();
-#endif
+    EXPECT_TRUE(err.contains(StatisticsOverflow)) << err.toStdString();
 }
 
-TEST(HarnessStatusTest, AMistypedOptionIsRefusedBeforeAnyRun)
+TEST_F(HarnessStatusTest, AMistypedOptionIsRefusedBeforeAnyRun)
 {
-#ifndef DRAVIK_BENCH_DIR
-    GTEST_SKIP() << "the benchmarks are not built";
-#else
-    const QString tool = QStringLiteral(DRAVIK_BENCH_DIR) + "/bench_run_harness";
-    if (!QFileInfo::exists(tool))
-        GTEST_SKIP() << "no " << tool.toStdString();
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString basin = dir.filePath("b.mdb");
-    test::MakeSyntheticBasin(basin, 1, DateSerial(2001, 4, 1), 30, "Sim");
-    ASSERT_TRUE(test::ListSyntheticSimulation(basin, "Sim"));
     // "--report" for "--reports": no run that writes no reports and says "complete".
-    QProcess run;
-    run.start(tool, {basin, "Sim", "--report", dir.filePath("r.out")});
-    ASSERT_TRUE(run.waitForFinished(60000));
-    const QString out = QString::fromUtf8(run.readAllStandardOutput());
-    const QString err = QString::fromUtf8(run.readAllStandardError());
-    EXPECT_EQ(run.exitCode(), 2);
+    EXPECT_EQ(Run({"--report", dir.filePath("r.out")}), 2);
     EXPECT_TRUE(out.isEmpty()) << out.toStdString();
     EXPECT_TRUE(err.contains("unknown option or missing value: --report")) << err.toStdString();
     EXPECT_TRUE(err.contains("[--reports file]")) << err.toStdString();
-#endif
 }
 
 }  // namespace
