@@ -3,9 +3,12 @@
 #include "common/Globals.h"
 #include "common/Utilities.h"
 #include "platform/basic/Variant.h"
+#include "platform/system/FileKind.h"
 #include "platform/ui/ScriptedUi.h"
 #include "platform/ui/Ui.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <array>
 
 namespace dv {
@@ -74,18 +77,63 @@ QString saveDialog(int16_t& mode, FileDialogRequest req)
     }
 }
 
+// The dialogs outside this file (print to a PDF file) follow the same rules.
+const bool ownFilesTold = [] {
+    sys::SetOwnFiles({DialogStartFolder, [](const QString& path) {
+                          const ProgramFile own = ProgramOwnFile(path);
+                          return own == ProgramFile::None ? QString() : ProgramFileText(path, own, true);
+                      }});
+    return true;
+}();
+
 }  // namespace
 
 QString LastFileDialogFolder(int mode) { return lastDir.at(mode); }
 
 void ResetFileDialogFolders() { lastDir = {}; }
 
+QString DialogStartFolder(const QString& kept)
+{
+    if (kept.isEmpty() || sys::SameFolder(kept, g::AppPath))
+        return QDir::homePath() + '/';
+    return kept;
+}
+
+ProgramFile ProgramOwnFile(const QString& path)
+{
+    if (path.isEmpty() || g::AppPath.isEmpty())
+        return ProgramFile::None;
+    if (sys::SameFile(path, g::WorkDB))
+        return ProgramFile::WorkingCopy;
+    if (sys::SameFile(path, QDir(g::AppPath).filePath(QStringLiteral("null.mdb"))))
+        return ProgramFile::Template;
+    return ProgramFile::None;
+}
+
+QString ProgramFileText(const QString& path, ProgramFile which, bool saving)
+{
+    const bool work = which == ProgramFile::WorkingCopy;
+    const QString own = QFileInfo(work ? g::WorkDB : QDir(g::AppPath).filePath(QStringLiteral("null.mdb")))
+                            .absoluteFilePath();
+    QString text = path + (QFileInfo(path).absoluteFilePath() == own ? QStringLiteral(" is ")
+                                                                     : QStringLiteral(" is a link to "));
+    if (work)
+        text += QStringLiteral("Dravik's working copy, ") + own
+                + QStringLiteral(", which Dravik replaces at every File > Open and File > New");
+    else
+        text += QStringLiteral("Dravik's template for new basins, ") + own
+                + QStringLiteral(", from which every File > New starts");
+    if (saving)
+        return text + QStringLiteral(".  Nothing was written to it; please choose another file.");
+    return text + QStringLiteral(", not a basin file of your own.  Please choose another file.");
+}
+
 QString GetFileName(int16_t& mode)
 {
     QString result;
     try {
         if (lastDir[0].isEmpty())
-            lastDir.fill(g::AppPath + '/');
+            lastDir.fill(QDir::homePath() + '/');
 
         FileDialogRequest req;
         req.filterIndex = 1;
@@ -100,7 +148,7 @@ QString GetFileName(int16_t& mode)
                 req.title = QStringLiteral("Import a DOS NVK data file");
                 req.filters = {{QStringLiteral("DOS NVK Data (*.NVK)"), QStringLiteral("*.nvk")}};
             }
-            req.folder = lastDir[mode];
+            req.folder = DialogStartFolder(lastDir[mode]);
             const FileDialogResult r = FileDialog(req);
             if (r.ok) {
                 result = r.path;
@@ -118,10 +166,11 @@ QString GetFileName(int16_t& mode)
             req.filters = {kMdb, kAll};
             const QString current = currentFile();
             if (!current.isEmpty()) {
-                req.folder = folderOf(current);
-                req.fileName = current.mid(req.folder.size());
+                // A basin file kept in the program folder: its name is proposed at home.
+                req.folder = DialogStartFolder(folderOf(current));
+                req.fileName = current.mid(folderOf(current).size());
             } else {
-                req.folder = lastDir[mode];
+                req.folder = DialogStartFolder(lastDir[mode]);
             }
             result = saveDialog(mode, req);
             break;
@@ -139,7 +188,7 @@ QString GetFileName(int16_t& mode)
             const qsizetype dot = name.lastIndexOf('.');
             if (dot >= 0)
                 name = name.left(dot);
-            req.folder = lastDir[3];
+            req.folder = DialogStartFolder(lastDir[3]);
             req.fileName = proposal(name);
             result = saveDialog(mode, req);
             break;
@@ -153,7 +202,7 @@ QString GetFileName(int16_t& mode)
             const qsizetype mdb = name.indexOf(QLatin1String(".mdb"));
             if (mdb >= 0)
                 name = name.left(mdb) + QStringLiteral(".txt");
-            req.folder = lastDir[9];
+            req.folder = DialogStartFolder(lastDir[9]);
             req.fileName = proposal(name);
             result = saveDialog(mode, req);
             break;
@@ -162,7 +211,12 @@ QString GetFileName(int16_t& mode)
             return {};  // no such mode
         }
 
-        // The template and the working copy are the program's own files.
+        // The template and the working copy are the program's own files: the files themselves
+        // (also through a link), then any name that holds theirs.
+        if (const ProgramFile own = ProgramOwnFile(result); own != ProgramFile::None) {
+            MsgBox(ProgramFileText(result, own, req.save), mb::Critical, req.title);
+            return {};
+        }
         QString reserved;
         const QString upper = result.toUpper();
         if (upper.contains(QLatin1String("NULL.MDB")))

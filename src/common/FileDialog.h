@@ -8,8 +8,14 @@
 //   8     save    "Save a Dravik data base as ..."    .mdb, all files
 //   9     save    "Save as a text(.txt) file"         .txt, all files
 //
-// Each mode keeps the folder it was last used in for the program run (all start in the
-// program folder). Paths are full paths; nothing relies on the current folder.
+// Each mode keeps the folder it was last used in for the program run; a mode not used yet
+// starts in the user's home folder. No dialog starts in the program folder, which holds the
+// working copy and the template: a kept folder that is the program folder gives home instead.
+// Paths are full paths; nothing relies on the current folder.
+//
+// The working copy and the template are never taken as the user's file, in any mode: by their
+// names (the reserved names null.mdb and new.mdb, anywhere in the path) and by the files
+// themselves (also through a symbolic or hard link to either).
 #pragma once
 
 #include <QString>
@@ -18,7 +24,7 @@
 namespace dv {
 
 // Returns the chosen full path, or "" when the user cancelled or the name was refused (the
-// reserved names null.mdb and new.mdb). After OK in a save mode, mode holds the 1-based
+// program's own files, the reserved names null.mdb and new.mdb). After OK in a save mode, mode holds the 1-based
 // index of the filter chosen (the plot window takes its export format from it: 1 bitmap,
 // 2 text, 3 .flx); open modes and Cancel leave it as it was.
 QString GetFileName(int16_t& mode);
@@ -27,5 +33,16 @@ QString GetFileName(int16_t& mode);
 QString LastFileDialogFolder(int mode);
 // Forgets the last folders (a new program run; tests).
 void ResetFileDialogFolders();
+// Where a dialog starts for a kept folder: the folder itself, or the user's home folder (with
+// its trailing "/") when it is empty or the program folder.
+QString DialogStartFolder(const QString& kept);
+
+// The program's own basin files, which are never the user's basin file.
+enum class ProgramFile { None, WorkingCopy, Template };
+// Which of them path is: the working copy (g::WorkDB) or the template (null.mdb in the program
+// folder), under its own name or through a symbolic or hard link.
+ProgramFile ProgramOwnFile(const QString& path);
+// Why such a file is refused, naming it: saving (a file would be written) or opening.
+QString ProgramFileText(const QString& path, ProgramFile which, bool saving);
 
 }  // namespace dv

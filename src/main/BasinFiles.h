@@ -36,6 +36,8 @@ inline const QString MissingZonesText =
 inline const QString MissingZonesTitle = QStringLiteral("Missing data");
 inline const QString ReservedNameTitle = QStringLiteral("Invalid file name");
 QString ReservedNameText(const QString& path);
+// A recent file that is the working copy or the template (common/FileDialog.h gives the text).
+inline const QString OpenProgramFileTitle = QStringLiteral("Open a NVK database");
 inline const QString RecentMissingTitle = QStringLiteral("File not found");
 QString RecentMissingText(const QString& path);
 // A copy onto the user's file failed; the changes are still in the program.

@@ -3,6 +3,7 @@
 #include "common/FileDialog.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace dv::test {
 namespace {
@@ -10,13 +11,15 @@ namespace {
 class FileDialogTest : public ServicesTest {
 protected:
     QString app() const { return dir.path() + "/"; }
+    // The user's home folder (the test program's own), where every dialog starts first.
+    static QString home() { return QDir::homePath() + "/"; }
     const FileDialogRequest& lastRequest() const { return ui.fileDialogs().back(); }
 };
 
 TEST_F(FileDialogTest, OpenModesKeepTheirOwnLastFolder)
 {
-    // The first call starts every mode in the program folder; opening from another folder
-    // moves only that mode's start.
+    // The first call starts every mode in the home folder; opening from another folder moves
+    // only that mode's start.
     QDir(dir.path()).mkpath("data");
     ui.chooseFile(dir.path() + "/data/basin.mdb");
     int16_t mode = 0;
@@ -28,18 +31,24 @@ TEST_F(FileDialogTest, OpenModesKeepTheirOwnLastFolder)
     ASSERT_EQ(r.filters.size(), 2u);
     EXPECT_EQ(r.filters[0].description, "Windows NVK Data (*.mdb)");
     EXPECT_EQ(r.filters[1].pattern, "*.*");
-    EXPECT_EQ(r.folder, app());
+    EXPECT_EQ(r.folder, home());
     for (int m : {1, 3, 7, 8, 9})
-        EXPECT_EQ(LastFileDialogFolder(m), app()) << m;
+        EXPECT_EQ(LastFileDialogFolder(m), home()) << m;
     EXPECT_EQ(LastFileDialogFolder(0), dir.path() + "/data/");
 
     ui.chooseFile(app() + "old.nvk");
     mode = 7;
     EXPECT_EQ(GetFileName(mode), app() + "old.nvk");
     EXPECT_EQ(lastRequest().title, "Import a DOS NVK data file");
-    EXPECT_EQ(lastRequest().folder, app());
+    EXPECT_EQ(lastRequest().folder, home());
     ASSERT_EQ(lastRequest().filters.size(), 1u);
     EXPECT_EQ(lastRequest().filters[0].description, "DOS NVK Data (*.NVK)");
+    // A file taken from the program folder: the mode keeps the folder but starts at home.
+    EXPECT_EQ(LastFileDialogFolder(7), app());
+    ui.cancelFile();
+    mode = 7;
+    EXPECT_EQ(GetFileName(mode), "");
+    EXPECT_EQ(lastRequest().folder, home());
 
     ui.cancelFile();
     mode = 0;
@@ -60,12 +69,13 @@ TEST_F(FileDialogTest, SaveModesProposeANameFromTheBasinFile)
     const Case cases[] = {
         {basins + "alpine.mdb", 8, "Save a Dravik data base as ...", basins, "alpine.mdb"},
         {basins + "alpine.mdb", 1, "Save a Dravik data base", basins, "alpine.mdb"},
-        {"<new file> ", 8, "Save a Dravik data base as ...", app(), ""},
-        {app() + "null.mdb", 1, "Save a Dravik data base", app(), ""},
-        {basins + "alpine.mdb", 3, "Save a Dravik plot as ...", app(), "alpine"},
-        {app() + "new.mdb", 3, "Save a Dravik plot as ...", app(), "newfile"},
-        {basins + "alpine.mdb", 9, "Save as a text(.txt) file", app(), "alpine.txt"},
-        {"<new file> ", 9, "Save as a text(.txt) file", app(), "newfile"},
+        {"<new file> ", 8, "Save a Dravik data base as ...", home(), ""},
+        {app() + "null.mdb", 1, "Save a Dravik data base", home(), ""},
+        {app() + "kept.mdb", 8, "Save a Dravik data base as ...", home(), "kept.mdb"},  // never the program folder
+        {basins + "alpine.mdb", 3, "Save a Dravik plot as ...", home(), "alpine"},
+        {app() + "new.mdb", 3, "Save a Dravik plot as ...", home(), "newfile"},
+        {basins + "alpine.mdb", 9, "Save as a text(.txt) file", home(), "alpine.txt"},
+        {"<new file> ", 9, "Save as a text(.txt) file", home(), "newfile"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE((c.basin + " mode " + QString::number(c.mode)).toStdString());
@@ -94,23 +104,31 @@ TEST_F(FileDialogTest, PlotSaveAddsTheFiltersExtensionAndAsksItsOwnQuestion)
         EXPECT_EQ(lastRequest().filters.size(), plot == 5 ? 2u : 3u) << plot;
     }
 
+    // A first plot saved in the folder plots: the mode's dialog starts there next.
+    const QString plots = dir.path() + "/plots/";
+    ASSERT_TRUE(QDir().mkpath(plots));
+    ui.chooseFile(plots + "first.bmp", 1);
+    int16_t mode = 3;
+    EXPECT_EQ(GetFileName(mode), plots + "first.bmp");
+
     // "flow" typed with the second filter: flow.txt, and the mode returns the filter.
     g::PlotType = 1;
+    ui.clear();
     ui.chooseFile("flow", 2);
-    int16_t mode = 3;
-    EXPECT_EQ(GetFileName(mode), app() + "flow.txt");
+    mode = 3;
+    EXPECT_EQ(GetFileName(mode), plots + "flow.txt");
     EXPECT_EQ(mode, 2);
-    EXPECT_EQ(ui.prompts().size(), 4u);  // four dialogs, no question
+    EXPECT_EQ(ui.prompts().size(), 1u);  // the dialog, no question
 
     // flow.txt exists: the program asks; No opens the dialog again on that name, Yes takes it.
-    writeFile("flow.txt", "x");
+    writeFile("plots/flow.txt", "x");
     ui.clear();
     ui.chooseFile("flow", 2).answer(mb::No).chooseFile("flow", 2).answer(mb::Yes);
     mode = 3;
-    EXPECT_EQ(GetFileName(mode), app() + "flow.txt");
+    EXPECT_EQ(GetFileName(mode), plots + "flow.txt");
     ASSERT_EQ(ui.prompts().size(), 4u);
     const Prompt& q = ui.prompts()[1];
-    EXPECT_EQ(q.prompt, "\r" + app() + "flow.txt already exists!\r  Do you want to replace it?");
+    EXPECT_EQ(q.prompt, "\r" + plots + "flow.txt already exists!\r  Do you want to replace it?");
     EXPECT_EQ(q.title, "Save a Dravik plot as ...");
     EXPECT_EQ(q.buttons, mb::YesNo + mb::Exclamation + mb::DefaultButton2);
     EXPECT_EQ(ui.fileDialogs()[1].fileName, "flow.txt");
@@ -120,10 +138,10 @@ TEST_F(FileDialogTest, PlotSaveAddsTheFiltersExtensionAndAsksItsOwnQuestion)
     ui.clear();
     ui.chooseFile("flow", 3).chooseFile("flow.bmp", 2);
     mode = 3;
-    EXPECT_EQ(GetFileName(mode), app() + "flow.flx");
+    EXPECT_EQ(GetFileName(mode), plots + "flow.flx");
     EXPECT_EQ(mode, 3);
     mode = 3;
-    EXPECT_EQ(GetFileName(mode), app() + "flow.bmp");
+    EXPECT_EQ(GetFileName(mode), plots + "flow.bmp");
     EXPECT_EQ(mode, 2);
 }
 
@@ -169,6 +187,44 @@ TEST_F(FileDialogTest, ReservedNamesAreRefused)
     ui.chooseFile(app() + "new.mdb");
     int16_t mode = 0;
     EXPECT_EQ(GetFileName(mode), "");
+}
+
+// A plot or a printout written over the working copy or the template through a link would
+// destroy it: every save mode refuses them, naming the file, with the dialog's title.
+TEST_F(FileDialogTest, SaveModesRefuseTheProgramsOwnFilesThroughLinks)
+{
+    g::WorkDB = app() + "new.mdb";
+    writeFile("new.mdb", "working copy");
+    writeFile("null.mdb", "template");
+    QDir(dir.path()).mkpath("out");
+    const QString workLink = dir.path() + "/out/plot.bmp", tmplLink = dir.path() + "/out/print.txt";
+    ASSERT_TRUE(QFile::link(app() + "new.mdb", workLink));
+    ASSERT_TRUE(QFile::link(app() + "null.mdb", tmplLink));
+    struct Case {
+        int mode;
+        QString chosen, title, expected;
+    };
+    const Case cases[] = {
+        {3, workLink, "Save a Dravik plot as ...",
+         workLink + " is a link to Dravik's working copy, " + app() +
+             "new.mdb, which Dravik replaces at every File > Open and File > New.  Nothing was written to it; "
+             "please choose another file."},
+        {9, tmplLink, "Save as a text(.txt) file",
+         tmplLink + " is a link to Dravik's template for new basins, " + app() +
+             "null.mdb, from which every File > New starts.  Nothing was written to it; please choose another "
+             "file."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen.toStdString());
+        ui.clear();
+        ui.chooseFile(c.chosen, 1).answer(mb::OK);
+        int16_t mode = static_cast<int16_t>(c.mode);
+        EXPECT_EQ(GetFileName(mode), "");
+        ASSERT_EQ(ui.prompts().size(), 2u);
+        EXPECT_EQ(ui.prompts()[1].prompt, c.expected);
+        EXPECT_EQ(ui.prompts()[1].title, c.title);
+        EXPECT_EQ(ui.prompts()[1].buttons, mb::Critical);
+    }
 }
 
 }  // namespace

@@ -129,6 +129,10 @@ protected:
     QString a, b;
 };
 
+struct Case2 {
+    QString chosen, expected;
+};
+
 void PrintTo(const FileMenuTest::Flags& f, std::ostream* os)
 {
     *os << f.basinDB.toStdString() << " new=" << f.newDatabase << " pending=" << f.savePending
@@ -816,6 +820,159 @@ TEST_F(FileMenuTest, ImportAndOpenRefuseWhatIsNoRegularFile)
                                           "The basin you were working on is still open, with all its changes.");
     EXPECT_EQ(g::BasinDB, a);
     EXPECT_EQ(form->Text[0]->text(), "Alpha");
+}
+
+// The working copy and the template are never the user's file: Save As onto either, under its
+// own name or through a symbolic or hard link, is refused with a message naming the file;
+// nothing is written and the basin stays unsaved.
+TEST_F(FileMenuTest, SaveAsNeverOverTheProgramsOwnFiles)
+{
+    const QString work = program + "/new.mdb", tmpl = program + "/null.mdb";
+    const QString workLink = dir.filePath("work-link.mdb"), tmplLink = dir.filePath("template-link.mdb");
+    const QString workHard = dir.filePath("work-hard.mdb"), tmplHard = dir.filePath("template-hard.mdb");
+    ASSERT_TRUE(QFile::link(work, workLink));
+    ASSERT_TRUE(QFile::link(tmpl, tmplLink));
+    ASSERT_EQ(::link(QFile::encodeName(work).constData(), QFile::encodeName(workHard).constData()), 0);
+    ASSERT_EQ(::link(QFile::encodeName(tmpl).constData(), QFile::encodeName(tmplHard).constData()), 0);
+    const QString workText = ", which Dravik replaces at every File > Open and File > New.  Nothing was written "
+                             "to it; please choose another file.";
+    const QString tmplText = ", from which every File > New starts.  Nothing was written to it; please choose "
+                             "another file.";
+    struct Case {
+        QString chosen, expected;
+    };
+    const Case cases[] = {
+        {work, work + " is Dravik's working copy, " + work + workText},
+        {tmpl, tmpl + " is Dravik's template for new basins, " + tmpl + tmplText},
+        {workLink, workLink + " is a link to Dravik's working copy, " + work + workText},
+        {tmplLink, tmplLink + " is a link to Dravik's template for new basins, " + tmpl + tmplText},
+        {workHard, workHard + " is a link to Dravik's working copy, " + work + workText},
+        {tmplHard, tmplHard + " is a link to Dravik's template for new basins, " + tmpl + tmplText},
+    };
+    const auto identity = [](const QString& path) {
+        struct stat st {};
+        EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+        return std::pair{st.st_ino, st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
+    };
+    open(a);
+    edit("Alpha edited");
+    const QByteArray tmplBytes = bytes(tmpl), aBytes = bytes(a);
+    const auto tmplStat = identity(tmpl), aStat = identity(a);
+    const ino_t workInode = identity(work).first;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen.toStdString());
+        ui.clear();
+        ui.chooseFile(c.chosen).answer(mb::OK);
+        form->mnuFileItem_Click(5);
+        ASSERT_EQ(ui.prompts().size(), 2u);
+        EXPECT_EQ(ui.prompts()[0].kind, Prompt::Kind::FileDialog);
+        EXPECT_EQ(ui.prompts()[1].prompt, c.expected);
+        EXPECT_EQ(ui.prompts()[1].title, "Save a Dravik data base as ...");
+        EXPECT_EQ(ui.prompts()[1].buttons, mb::Critical);
+        // Nothing written: the template and the basin's file as they were, the working copy
+        // the same file; the basin still unsaved, in its own file.
+        EXPECT_EQ(bytes(tmpl), tmplBytes);
+        EXPECT_EQ(identity(tmpl), tmplStat);
+        EXPECT_EQ(bytes(a), aBytes);
+        EXPECT_EQ(identity(a), aStat);
+        EXPECT_EQ(identity(work).first, workInode);
+        EXPECT_EQ(g::BasinDB, a);
+        EXPECT_TRUE(g::SavePending);
+        EXPECT_FALSE(g::NewDatabase);
+        EXPECT_EQ(form->Text[0]->text(), "Alpha edited");
+        EXPECT_EQ(form->StatusPanel[0]->text(), a);
+    }
+    // The save question still comes, naming the basin's own file.
+    ui.clear();
+    ui.answer(mb::Cancel);
+    form->mnuFileItem_Click(0);
+    ASSERT_EQ(ui.prompts().size(), 1u);
+    EXPECT_EQ(ui.prompts()[0].prompt, "Save changes to " + a);
+
+    // A new basin's save question, answered Yes, asks for a file: the template's link is
+    // refused there too and the basin stays as it is, unsaved.
+    ui.clear();
+    ui.answer(mb::No);
+    form->mnuFileItem_Click(0);
+    edit("Fresh");
+    ASSERT_TRUE(g::SavePending);
+    ui.clear();
+    ui.answer(mb::Yes).chooseFile(tmplLink).answer(mb::OK);
+    form->mnuFileItem_Click(1);
+    ASSERT_EQ(ui.prompts().size(), 3u);
+    EXPECT_EQ(ui.prompts()[2].prompt, cases[3].expected);
+    EXPECT_EQ(bytes(tmpl), tmplBytes);
+    EXPECT_EQ(g::BasinDB, tmpl);
+    EXPECT_TRUE(g::SavePending);
+    EXPECT_EQ(form->Text[0]->text(), "Fresh");
+}
+
+// Open takes neither program file as the user's basin, by name or through a link: the basin
+// open stays as it is.
+TEST_F(FileMenuTest, OpenRefusesTheProgramsOwnFiles)
+{
+    const QString work = program + "/new.mdb", tmpl = program + "/null.mdb";
+    const QString workLink = dir.filePath("work-link.mdb"), tmplHard = dir.filePath("template-hard.mdb");
+    ASSERT_TRUE(QFile::link(work, workLink));
+    ASSERT_EQ(::link(QFile::encodeName(tmpl).constData(), QFile::encodeName(tmplHard).constData()), 0);
+    const Case2 cases[] = {
+        {workLink, workLink + " is a link to Dravik's working copy, " + work +
+                       ", which Dravik replaces at every File > Open and File > New, not a basin file of your "
+                       "own.  Please choose another file."},
+        {tmplHard, tmplHard + " is a link to Dravik's template for new basins, " + tmpl +
+                       ", from which every File > New starts, not a basin file of your own.  Please choose "
+                       "another file."},
+    };
+    open(a);
+    edit("Alpha edited");
+    for (const Case2& c : cases) {
+        SCOPED_TRACE(c.chosen.toStdString());
+        ui.clear();
+        ui.answer(mb::No).chooseFile(c.chosen).answer(mb::OK);
+        form->mnuFileItem_Click(1);
+        ASSERT_EQ(ui.prompts().size(), 3u);
+        EXPECT_EQ(ui.prompts()[2].prompt, c.expected);
+        EXPECT_EQ(ui.prompts()[2].title, "Open a NVK database");
+        EXPECT_TRUE(g::SavePending);
+        EXPECT_EQ(g::BasinDB, a);
+        EXPECT_EQ(form->Text[0]->text(), "Alpha edited");
+    }
+}
+
+// The file dialogs start in the user's home folder, then in the folder of the last file chosen
+// in each, never in the program folder.
+TEST_F(FileMenuTest, FileDialogsStartAtHomeThenInTheLastFolder)
+{
+    const QString home = QDir::homePath() + "/";
+    ASSERT_NE(home, program + "/");
+    ui.cancelFile();
+    form->mnuFileItem_Click(1);
+    ASSERT_EQ(ui.fileDialogs().size(), 1u);
+    EXPECT_EQ(ui.fileDialogs()[0].folder, home);
+
+    // After an open, the open dialog starts in that file's folder; the import dialog does not.
+    open(a);
+    ui.cancelFile().cancelFile();
+    form->mnuFileItem_Click(1);
+    form->mnuFileItem_Click(2);
+    ASSERT_EQ(ui.fileDialogs().size(), 2u);
+    EXPECT_EQ(ui.fileDialogs()[0].folder, dir.path() + "/");
+    EXPECT_EQ(ui.fileDialogs()[1].folder, home);
+    ui.clear();
+
+    // A basin kept in the program folder: the dialogs that would start there start at home;
+    // Save As proposes the basin's name.
+    const QString inProgram = program + "/kept.mdb";
+    makeBasin(inProgram, "Kept");
+    open(inProgram);
+    ui.cancelFile().cancelFile();
+    form->mnuFileItem_Click(1);
+    form->mnuFileItem_Click(5);
+    ASSERT_EQ(ui.fileDialogs().size(), 2u);
+    EXPECT_EQ(ui.fileDialogs()[0].folder, home);
+    EXPECT_EQ(ui.fileDialogs()[1].folder, home);
+    EXPECT_EQ(ui.fileDialogs()[1].fileName, "kept.mdb");
+    EXPECT_EQ(LastFileDialogFolder(0), program + "/");  // kept, but not started in
 }
 
 }  // namespace

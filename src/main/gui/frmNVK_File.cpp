@@ -93,6 +93,12 @@ void frmNVK::reselect(const QString& name)
 // back on the working copy as it was (the basin marked unsaved) and the user told why.
 bool frmNVK::copyWorkingCopyTo(const QString& target, const FileFlags& before)
 {
+    // The working copy or the template under another name: the copy would lose the basin or
+    // make every new basin this one. Nothing is written and the basin stays unsaved.
+    if (const ProgramFile own = ProgramOwnFile(target); own != ProgramFile::None) {
+        MsgBox(ProgramFileText(target, own, true), mb::Critical, SaveFailedTitle);
+        return false;
+    }
     QString reason;
     if (!Unload()) {
         reason = QStringLiteral("a window could not be closed");
@@ -245,6 +251,13 @@ void frmNVK::fileOpen(const QString& recent)
         files.removeAll(recent);
         setRecentFiles(files);
         return;
+    }
+    // A recent file that has become a link to the working copy or the template.
+    if (!recent.isEmpty()) {
+        if (const ProgramFile own = ProgramOwnFile(recent); own != ProgramFile::None) {
+            MsgBox(ProgramFileText(recent, own, false), mb::Critical, OpenProgramFileTitle);
+            return;
+        }
     }
     if (Save_Prompt() != 0)
         return;

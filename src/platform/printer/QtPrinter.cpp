@@ -1,8 +1,10 @@
 #include "platform/printer/QtPrinter.h"
 
 #include "platform/basic/Variant.h"
+#include "platform/system/FileKind.h"
 #include "platform/ui/Ui.h"
 
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -45,15 +47,25 @@ bool sourceOf(int code, QPrinter::PaperSource& source)
 
 QString askPdfFile()
 {
+    // The folder of the last PDF file for the program run; where the program says for the first.
+    static QString lastFolder;
+    const sys::OwnFiles& own = sys::GetOwnFiles();
     FileDialogRequest r;
     r.save = true;
     r.confirmOverwrite = true;
     r.title = QStringLiteral("Print to a PDF file");
     r.filters = {{QStringLiteral("PDF Files (*.pdf)"), QStringLiteral("*.pdf")}};
+    r.folder = own.startFolder ? own.startFolder(lastFolder) : lastFolder;
     const FileDialogResult a = FileDialog(r);
     if (!a.ok)
         return {};
-    return a.hasExtension ? a.path : a.path + QStringLiteral(".pdf");
+    const QString path = a.hasExtension ? a.path : a.path + QStringLiteral(".pdf");
+    lastFolder = QFileInfo(path).absolutePath() + QLatin1Char('/');
+    if (const QString why = own.writeProblem ? own.writeProblem(path) : QString(); !why.isEmpty()) {
+        MsgBox(why, mb::Critical, r.title);
+        return {};
+    }
+    return path;
 }
 }  // namespace
 

@@ -21,4 +21,41 @@ QString NotARegularFile(const QString& path)
     return QStringLiteral("it is not a file");
 }
 
+namespace {
+
+bool statOf(const QString& path, struct stat& st)
+{
+    return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+}  // namespace
+
+bool SameFile(const QString& a, const QString& b)
+{
+    struct stat sa {}, sb {};
+    if (!statOf(a, sa) || !statOf(b, sb))
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool SameFolder(const QString& a, const QString& b)
+{
+    struct stat sa {}, sb {};
+    if (!statOf(a, sa) || !statOf(b, sb) || !S_ISDIR(sa.st_mode) || !S_ISDIR(sb.st_mode))
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+namespace {
+OwnFiles& ownFiles()
+{
+    static OwnFiles files;
+    return files;
+}
+}  // namespace
+
+void SetOwnFiles(OwnFiles files) { ownFiles() = std::move(files); }
+
+const OwnFiles& GetOwnFiles() { return ownFiles(); }
+
 }  // namespace dv::sys
