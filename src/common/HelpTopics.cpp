@@ -3,7 +3,10 @@
 #include "common/Globals.h"
 #include "platform/ui/Ui.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 
 namespace dv {
 
@@ -124,6 +127,17 @@ bool Open_Users_Manual(const std::function<int32_t(const QString&)>& startDoc)
     if (r >= 33)
         return true;
     msg += QStringLiteral("\tAdobe .pdf version:    \t") + errmsg(r) + QStringLiteral("\r\n\r\n");
+    // Where the manual is, so that it can be opened with a program of the user's choice.
+    QStringList present;
+    for (const char* ext : {".doc", ".pdf"})
+        if (QFileInfo(base + QLatin1String(ext)).isFile())
+            present << QDir::toNativeSeparators(base + QLatin1String(ext));
+    if (!present.isEmpty())
+        msg += QStringLiteral("The manual is the file ") + present.join(QStringLiteral(" and the file "))
+               + QStringLiteral(" in the program folder; open it with a program of your choice.");
+    else
+        msg += QStringLiteral("The program folder, ") + QDir::toNativeSeparators(g::AppPath)
+               + QStringLiteral(", holds no users manual.");
     MsgBox(msg, mb::OKOnly, QStringLiteral("Unable to access the Dravik Users Manual"));
     return false;
 }

@@ -74,7 +74,9 @@ QString errmsg(int32_t code);
 // Opens the users manual through startDoc (a path in, the shell's code out: 33 and above
 // means the document opened). When neither form opens, shows "The Dravik Users Manual is
 // unavailable for the following reasons: " with each form's reason, OK only, no icon,
-// titled "Unable to access the Dravik Users Manual", and returns false.
+// titled "Unable to access the Dravik Users Manual", and returns false. The message ends with
+// the full path of each form that is there (the desktop had no program for it), or, with
+// neither there, the program folder that was searched.
 bool Open_Users_Manual(const std::function<int32_t(const QString&)>& startDoc);
 
 // Print to file of the help text: the whole text followed by CR LF, each line break written

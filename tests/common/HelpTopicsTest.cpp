@@ -119,7 +119,8 @@ TEST_F(HelpTopicsTest, ManualOpensTheDocumentThenThePdfElseExplainsBoth)
     EXPECT_EQ(asked, (QStringList{base + ".doc", base + ".pdf"}));
     EXPECT_TRUE(ui.prompts().empty());
 
-    // Neither opens: one message naming both reasons, OK only, no icon.
+    // Neither opens: one message naming both reasons, OK only, no icon, and the folder that
+    // holds no manual.
     asked.clear();
     ui.answer(mb::OK);
     EXPECT_FALSE(Open_Users_Manual(opener({2, 31})));
@@ -127,7 +128,8 @@ TEST_F(HelpTopicsTest, ManualOpensTheDocumentThenThePdfElseExplainsBoth)
     EXPECT_EQ(ui.prompts()[0].prompt,
               "The Dravik Users Manual is unavailable for the following reasons: \r\n\r\n"
               "\tMicrosoft Word version:\tFile not found\r\n\r\n"
-              "\tAdobe .pdf version:    \tNo association for file extension\r\n\r\n");
+              "\tAdobe .pdf version:    \tNo association for file extension\r\n\r\n"
+              "The program folder, " + dir.path() + ", holds no users manual.");
     EXPECT_EQ(ui.prompts()[0].buttons, mb::OKOnly);
     EXPECT_EQ(ui.prompts()[0].title, "Unable to access the Dravik Users Manual");
 

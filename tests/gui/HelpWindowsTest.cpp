@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontDatabase>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -148,7 +149,8 @@ TEST_F(WindowsTest, ManualMessagesWhenNeitherFileIsThere)
     const QString expected =
         "The Dravik Users Manual is unavailable for the following reasons: \r\n\r\n"
         "\tMicrosoft Word version:\tFile not found\r\n\r\n"
-        "\tAdobe .pdf version:    \tFile not found\r\n\r\n";
+        "\tAdobe .pdf version:    \tFile not found\r\n\r\n"
+        "The program folder, " + dir.path() + ", holds no users manual.";
     g::HelpTopic = 0;
     frmNVKHelp help;
     help.Show();  // laid out, so that points map to characters
@@ -185,6 +187,33 @@ TEST_F(WindowsTest, ManualMessagesWhenNeitherFileIsThere)
     help.mnuHlpItm[19]->trigger();
     EXPECT_EQ(opened.size(), 2);
     EXPECT_EQ(ui.prompts().size(), 2u);
+    help.Unload();
+}
+
+// A desktop without a program for the manual's form: the message says where the manual is.
+TEST_F(WindowsTest, ManualWithoutAViewerIsNamedByItsPath)
+{
+    writeFile("Tarnwell (Dravik) Users Manual.pdf", "%PDF-1.4\n");
+    QStringList opened;
+    frmNVKHelp::DocumentOpener() = [&](const QString& path) {
+        opened << path;
+        return QFileInfo(path).isFile() ? 31 : 2;  // no program associated with .pdf
+    };
+    g::HelpTopic = 0;
+    frmNVKHelp help;
+    help.Load();
+    ui.answer(mb::OK);
+    help.mnuHlpItm[19]->trigger();
+    EXPECT_EQ(opened.size(), 2);
+    ASSERT_EQ(ui.prompts().size(), 1u);
+    EXPECT_EQ(ui.prompts()[0].prompt,
+              "The Dravik Users Manual is unavailable for the following reasons: \r\n\r\n"
+              "\tMicrosoft Word version:\tFile not found\r\n\r\n"
+              "\tAdobe .pdf version:    \tNo association for file extension\r\n\r\n"
+              "The manual is the file " + dir.path() + "/Tarnwell (Dravik) Users Manual.pdf in the program folder; "
+              "open it with a program of your choice.");
+    EXPECT_EQ(ui.prompts()[0].title, "Unable to access the Dravik Users Manual");
+    EXPECT_EQ(ui.prompts()[0].buttons, mb::OKOnly);
     help.Unload();
 }
 
