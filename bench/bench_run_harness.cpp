@@ -20,6 +20,8 @@
 // written to stderr.
 #include "BenchRunSetup.h"
 #include "common/InitGlobals.h"
+#include "main/BasinFiles.h"
+#include "platform/system/FileKind.h"
 #include "reports/ReportWriter.h"
 
 #include "climate/ClimateRun.h"
@@ -47,19 +49,56 @@ public:
     QString last;
     bool statisticsFailed = false;  // since it was last cleared
 };
+// Why the basin file cannot be run ("" when it can): missing, no regular file, or no whole
+// basin database (the check File > Open makes).
+QString basinFileProblem(const QString& path, const QString& scratchFolder)
+{
+    const QFileInfo file(path);
+    if (!file.exists())
+        return QStringLiteral("does not exist");
+    if (const QString what = sys::NotARegularFile(path); !what.isEmpty())
+        return QStringLiteral("cannot be opened: ") + what;
+    if (!file.isReadable())
+        return QStringLiteral("cannot be read (permission denied)");
+    if (const QString problem = CheckBasinFile(path, scratchFolder); !problem.isEmpty())
+        return QStringLiteral("has an unrecognized format: ") + problem;
+    return {};
+}
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const auto usage = [&] {
-        std::fprintf(stderr,
+    // The usage: on stdout for --help (exit 0), on stderr for a wrong call (exit 2).
+    const auto usage = [&](FILE* to = stderr) {
+        std::fprintf(to,
                      "usage: %s <basin file> <simulation> [--make-synthetic ZONES DAYS] [--forecast N] "
-                     "[--season melt|year] [--climate SCENARIO] [--csv file] [--reports file] [--quiet]\n",
+                     "[--season melt|year] [--climate SCENARIO] [--csv file] [--reports file] [--quiet]\n"
+                     "\n"
+                     "Runs the simulation of the basin file as the Run menu does and prints the run statistics.\n"
+                     "The basin file is never changed (the run works on a copy of it).\n"
+                     "\n"
+                     "  --season melt|year   the melt-season run (the default) or the year-round run\n"
+                     "  --forecast N         a forecast run with an N-day forecast interval (1 to 9)\n"
+                     "  --climate SCENARIO   a climate-change run in six steps with that scenario of the\n"
+                     "                       simulation, printing each step's statistics\n"
+                     "  --csv file           writes the run's SimResults table to the file as CSV\n"
+                     "  --reports file       writes the reports the output dialog's \"All\" chooses to the file\n"
+                     "  --quiet              leaves out the program's messages (a failed run still prints\n"
+                     "                       the one that stopped it)\n"
+                     "  --make-synthetic ZONES DAYS\n"
+                     "                       first makes a synthetic basin of that many zones and days with\n"
+                     "                       the simulation in the basin file, which must not exist yet\n"
+                     "  --help               shows this text\n"
+                     "\n"
+                     "Exit status: 0 a complete run, 1 a run that failed or stopped, 2 a wrong call.\n",
                      argv[0]);
-        return 2;
+        return to == stdout ? 0 : 2;
     };
+    for (qsizetype i = 1; i < args.size(); ++i)
+        if (args[i] == "--help" || args[i] == "-h")
+            return usage(stdout);
     if (args.size() < 3)
         return usage();
     const QString basinFile = args[1], sim = args[2];
@@ -117,6 +156,11 @@ int main(int argc, char** argv)
         }
         g::AppPath = dir.path();
         g::WorkDB = dir.path() + "/new.mdb";
+        // The basin file is named in every refusal, as File > Open names it.
+        if (const QString problem = basinFileProblem(basinFile, dir.path()); !problem.isEmpty()) {
+            std::fprintf(stderr, "cannot run: the basin file %s %s\n", qPrintable(basinFile), qPrintable(problem));
+            return 1;
+        }
         db::CopyDatabaseFile(basinFile, g::WorkDB);
         // The report heading names the user's file, as File > Open leaves it.
         g::BasinDB = QFileInfo(basinFile).absoluteFilePath();

@@ -1,5 +1,6 @@
 #!/bin/sh
-# Installs what is missing, builds Dravik and starts it.
+# Installs what is missing, builds Dravik and its headless run tool
+# (build/release/bin/bench_run_harness, see README.md) and starts Dravik.
 set -e
 cd "$(dirname "$0")/.."
 sh tools/install-deps.sh

@@ -1,11 +1,14 @@
 // The headless run tool's exit status: a run whose statistics failed is a failed run, with
-// the statistics' message, never "complete"; a mistyped option runs nothing.
+// the statistics' message, never "complete"; a mistyped option runs nothing; --help is no
+// error; a basin file that cannot be run is named.
 #include "support/SyntheticBasin.h"
 
 #include "db/Schema.h"
 #include "platform/basic/DateTime.h"
 #include "platform/db/Database.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -23,13 +26,8 @@ class HarnessStatusTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-#ifndef DRAVIK_BENCH_DIR
-        GTEST_SKIP() << "the benchmarks are not built";
-#else
-        tool = QStringLiteral(DRAVIK_BENCH_DIR) + "/bench_run_harness";
-        if (!QFileInfo::exists(tool))
-            GTEST_SKIP() << "no " << tool.toStdString();
-#endif
+        tool = QStringLiteral(DRAVIK_RUN_TOOL);
+        ASSERT_TRUE(QFileInfo::exists(tool)) << tool.toStdString();
         ASSERT_TRUE(dir.isValid());
         basin = dir.filePath("hot.mdb");
         test::MakeSyntheticBasin(basin, 1, first, 30, "Hot");
@@ -47,10 +45,12 @@ protected:
     }
 
     // Runs the tool with the basin, "Hot" and these options; returns its exit code.
-    int Run(const QStringList& options)
+    int Run(const QStringList& options) { return RunWith(QStringList{basin, "Hot"} + options); }
+    // Runs the tool with exactly these arguments.
+    int RunWith(const QStringList& arguments)
     {
         QProcess run;
-        run.start(tool, QStringList{basin, "Hot"} + options);
+        run.start(tool, arguments);
         EXPECT_TRUE(run.waitForFinished(60000));
         out = QString::fromUtf8(run.readAllStandardOutput());
         err = QString::fromUtf8(run.readAllStandardError());
@@ -93,6 +93,47 @@ TEST_F(HarnessStatusTest, AMistypedOptionIsRefusedBeforeAnyRun)
     EXPECT_TRUE(out.isEmpty()) << out.toStdString();
     EXPECT_TRUE(err.contains("unknown option or missing value: --report")) << err.toStdString();
     EXPECT_TRUE(err.contains("[--reports file]")) << err.toStdString();
+}
+
+TEST_F(HarnessStatusTest, HelpPrintsTheUsageAndIsNoError)
+{
+    for (const QStringList& arguments : {QStringList{"--help"}, QStringList{basin, "Hot", "--help"}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        EXPECT_EQ(RunWith(arguments), 0) << err.toStdString();
+        EXPECT_TRUE(out.startsWith("usage: ")) << out.toStdString();
+        for (const char* option : {"--season melt|year", "--forecast N", "--climate SCENARIO", "--csv file",
+                                   "--reports file", "--quiet", "--make-synthetic ZONES DAYS"})
+            EXPECT_TRUE(out.contains(QString::fromLatin1(option))) << option;
+        EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+    }
+    // No arguments at all is still a wrong call.
+    EXPECT_EQ(RunWith({}), 2);
+    EXPECT_TRUE(err.startsWith("usage: ")) << err.toStdString();
+}
+
+TEST_F(HarnessStatusTest, ABasinFileThatCannotBeRunIsNamed)
+{
+    const QString missing = dir.filePath("gone.mdb");
+    const QString notes = dir.filePath("notes.mdb");
+    {
+        QFile f(notes);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("these are notes, not a basin\n");
+    }
+    const QString folder = dir.filePath("folder.mdb");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    struct Case {
+        QString file, says;
+    };
+    for (const Case& c : {Case{missing, "does not exist"}, Case{notes, "has an unrecognized format: "},
+                          Case{folder, "cannot be opened: it is a folder, not a file"}}) {
+        SCOPED_TRACE(c.file.toStdString());
+        EXPECT_EQ(RunWith({c.file, "Hot", "--quiet"}), 1);
+        EXPECT_TRUE(err.startsWith("cannot run: the basin file " + c.file + " " + c.says)) << err.toStdString();
+        EXPECT_FALSE(err.contains("run-time error")) << err.toStdString();
+        EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(missing));
 }
 
 }  // namespace
