@@ -937,6 +937,25 @@ TEST_F(FileMenuTest, OpenRefusesTheProgramsOwnFiles)
         EXPECT_EQ(g::BasinDB, a);
         EXPECT_EQ(form->Text[0]->text(), "Alpha edited");
     }
+
+    // A recent file that has since become a link to the working copy: refused before the save
+    // question; nothing changes.
+    ui.clear();
+    open(b);
+    edit("Beta edited");
+    ASSERT_EQ(form->RecentFiles(), (QStringList{b, a}));
+    ASSERT_TRUE(QFile::remove(a));
+    ASSERT_TRUE(QFile::link(work, a));
+    const Flags before = flags();
+    ui.answer(mb::OK);
+    form->mnuFileArray_Click(2);
+    ASSERT_EQ(ui.prompts().size(), 1u);
+    EXPECT_EQ(ui.prompts()[0].prompt, a + " is a link to Dravik's working copy, " + work +
+                                          ", which Dravik replaces at every File > Open and File > New, not a basin "
+                                          "file of your own.  Please choose another file.");
+    EXPECT_EQ(ui.prompts()[0].title, "Open a NVK database");
+    EXPECT_EQ(flags(), before);
+    EXPECT_EQ(form->Text[0]->text(), "Beta edited");
 }
 
 // The file dialogs start in the user's home folder, then in the folder of the last file chosen
