@@ -14,6 +14,7 @@
 #include "setup/DataViewSession.h"
 #include "platform/db/Database.h"
 #include "platform/grid/Spread.h"
+#include "platform/printer/QtPrinter.h"
 #include "platform/forms/RichTextBox.h"
 #include "platform/system/Screen.h"
 #include "platform/system/Settings.h"
@@ -992,6 +993,29 @@ TEST_F(FileMenuTest, FileDialogsStartAtHomeThenInTheLastFolder)
     EXPECT_EQ(ui.fileDialogs()[1].folder, home);
     EXPECT_EQ(ui.fileDialogs()[1].fileName, "kept.mdb");
     EXPECT_EQ(LastFileDialogFolder(0), program + "/");  // kept, but not started in
+}
+
+// The PDF printer's own file dialog: it starts at home and refuses the working copy through a
+// link as the program's dialogs do; nothing is printed over it.
+TEST_F(FileMenuTest, PrintToAPdfFileNeverOverTheWorkingCopy)
+{
+    open(a);
+    const QString work = program + "/new.mdb", link = dir.filePath("report.pdf");
+    ASSERT_TRUE(QFile::link(work, link));
+    const QByteArray workBytes = bytes(work);
+    QtPrinter pdf(QtPrinter::PdfPrinterName);
+    ui.clear();
+    ui.chooseFile(link).answer(mb::OK);
+    pdf.Print("a page");
+    pdf.EndDoc();
+    ASSERT_EQ(ui.fileDialogs().size(), 1u);
+    EXPECT_EQ(ui.fileDialogs()[0].folder, QDir::homePath() + "/");
+    ASSERT_EQ(ui.prompts().size(), 2u);
+    EXPECT_EQ(ui.prompts()[1].prompt, link + " is a link to Dravik's working copy, " + work +
+                                          ", which Dravik replaces at every File > Open and File > New.  Nothing "
+                                          "was written to it; please choose another file.");
+    EXPECT_EQ(ui.prompts()[1].title, "Print to a PDF file");
+    EXPECT_EQ(bytes(work), workBytes);
 }
 
 }  // namespace
