@@ -24,6 +24,42 @@ bool Drawn(int type) { return type >= 1 && type <= PlotTypeCount && type != Sepa
 PlotWindowModel::PlotWindowModel(const MainState& main, int widthPx, int heightPx)
     : surface(widthPx, heightPx, g::NumZones, g::UnitSystem), main_(main)
 {
+    surface.keepBoxesClear = true;
+}
+
+void PlotWindowModel::PlaceBoxes()
+{
+    const Canvas& c = surface.picture;
+    const QSizeF picture(c.WidthPx(), c.HeightPx());
+    const QSizeF legendSize = LegendSize(surface.legend), statsSize(surface.stats.width, surface.stats.height);
+    const BoxPlaces places = DefaultBoxPlaces(PlotAreaPx(picture.width(), picture.height()), legendSize,
+                                              surface.stats.visible, statsSize);
+    auto place = [&](const std::map<int, QPointF>& moved, QPointF at, QSizeF size, double& left, double& top) {
+        const auto it = moved.find(g::PlotType);
+        const QPointF p = ClampedInto(it != moved.end() ? it->second : at, size, picture);
+        left = p.x();
+        top = p.y();
+    };
+    place(legendMoved_, places.legend, legendSize, surface.legend.left, surface.legend.top);
+    place(statsMoved_, places.stats, statsSize, surface.stats.left, surface.stats.top);
+}
+
+void PlotWindowModel::MoveLegend(double x, double y)
+{
+    const QSizeF picture(surface.picture.WidthPx(), surface.picture.HeightPx());
+    const QPointF p = ClampedInto({x, y}, LegendSize(surface.legend), picture);
+    legendMoved_[g::PlotType] = p;
+    surface.legend.left = p.x();
+    surface.legend.top = p.y();
+}
+
+void PlotWindowModel::MoveStats(double x, double y)
+{
+    const QSizeF picture(surface.picture.WidthPx(), surface.picture.HeightPx());
+    const QPointF p = ClampedInto({x, y}, QSizeF(surface.stats.width, surface.stats.height), picture);
+    statsMoved_[g::PlotType] = p;
+    surface.stats.left = p.x();
+    surface.stats.top = p.y();
 }
 
 bool PlotWindowModel::ResultsCurrent() const
@@ -138,6 +174,7 @@ void PlotWindowModel::ChoosePlot(int item)
     Draw_Plot(main_, surface);
     Show_Axis_Limits();
     plotShown = true;
+    PlaceBoxes();
 }
 
 void PlotWindowModel::ChooseZone(int item)
@@ -146,6 +183,7 @@ void PlotWindowModel::ChooseZone(int item)
     Draw_Plot(main_, surface);
     Show_Axis_Limits();
     plotShown = true;
+    PlaceBoxes();
 }
 
 void PlotWindowModel::Show_Axis_Limits()
@@ -185,6 +223,7 @@ void PlotWindowModel::Redraw()
         Draw_Plot_Axes(main_, surface, g::PlotLimits[0], g::PlotLimits[1], g::PlotLimits[2], g::PlotLimits[3], 0);
         Draw_Plot_Lines(surface, g::PlotX, g::PlotY, 0);
     }
+    PlaceBoxes();
 }
 
 void PlotWindowModel::SaveAs()
@@ -285,6 +324,7 @@ void PlotWindowModel::ZoomOut()
     g::LastPlotPoint = g::PlotX.cols - 1;
     Draw_Plot(main_, surface);
     Show_Axis_Limits();
+    PlaceBoxes();
 }
 
 void PlotWindowModel::GridLines()
@@ -411,6 +451,7 @@ void PlotWindowModel::MouseUp(double x, double y)
     g::PlotLimits[3] = float(y2);
     Draw_Plot_Axes(main_, surface, g::PlotLimits[0], g::PlotLimits[1], g::PlotLimits[2], g::PlotLimits[3], 0);
     Draw_Plot_Lines(surface, g::PlotX, g::PlotY, 0);
+    PlaceBoxes();
 }
 
 QString PlotWindowModel::StatusX(double px) const

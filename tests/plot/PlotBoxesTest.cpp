@@ -1,0 +1,210 @@
+// The legend and statistics frames of the plot window on fixture runs: every drawn series has
+// its legend row, on the screen and painted, for up to 16 zones; by default neither frame
+// lies over a curve or a text of the axes; a frame the user drops stays there for its plot
+// type, inside the picture.
+#include "plot/PlotFixture.h"
+
+#include "platform/basic/Convert.h"
+#include "plot/PlotWindow.h"
+
+#include <QRectF>
+#include <set>
+
+namespace dv::test {
+namespace {
+
+class BoxesTest : public PlotTest {
+public:
+    void Open()
+    {
+        model = std::make_unique<plot::PlotWindowModel>(main, Width, Height);
+        model->Form_Load();
+        model->Resize(Width, Height);
+    }
+    // The changed-climate columns a climate-change run leaves, at its last step.
+    void ClimateColumns()
+    {
+        db::Database::Open(g::WorkDB).Execute(QStringLiteral(
+            "UPDATE SimResults SET DailyQPresent = DailyQ * 1.15, SCAclim = SCA * 0.8, "
+            "SCAclimWAMA = SCA * 0.7, MDCexclWA = MDCexcl * 1.2, MDCexclWAnew = MDCexcl * 1.3"));
+        g::ClimateStep = 6;
+        g::SummerStart = g::StepStartDate;
+    }
+    QRectF LegendRect() const
+    {
+        const plot::LegendFrame& f = model->surface.legend;
+        return {QPointF(f.left, f.top), plot::LegendSize(f)};
+    }
+    QRectF StatsRect() const
+    {
+        const plot::StatsFrame& f = model->surface.stats;
+        return {f.left, f.top, f.width, f.height};
+    }
+    QRectF PictureRect() const
+    {
+        return {0, 0, double(model->surface.picture.WidthPx()), double(model->surface.picture.HeightPx())};
+    }
+    // Pixels of the picture inside the rectangle in one of the colours (RGB Longs).
+    int PixelsIn(const QRectF& r, const std::set<int32_t>& colours) const
+    {
+        std::set<QRgb> want;
+        for (int32_t c : colours)
+            want.insert(CanvasColor(c).rgb());
+        const QImage& image = model->surface.picture.Image();
+        int n = 0;
+        for (int y = int(std::floor(r.top())); y <= int(std::ceil(r.bottom())); ++y)
+            for (int x = int(std::floor(r.left())); x <= int(std::ceil(r.right())); ++x)
+                n += image.valid(x, y) && want.count(image.pixel(x, y)) ? 1 : 0;
+        return n;
+    }
+    // Where the texts of the last draw stand, pixels, with what they say.
+    std::vector<std::pair<QString, QRectF>> Texts() const
+    {
+        const Canvas& c = model->surface.picture;
+        std::vector<std::pair<QString, QRectF>> texts;
+        for (const CanvasOp& op : c.Ops())
+            if (op.kind == CanvasOp::Text && !op.text.trimmed().isEmpty()) {
+                // Measured at the size it was printed in (7.5 point bold for the axes).
+                const double w = std::abs(c.ScaleXToPixels(c.TextWidth(op.text)));
+                const double h = std::abs(c.ScaleYToPixels(c.TextHeight(op.text)));
+                texts.emplace_back(op.text, QRectF(c.ToPxX(op.x1), c.ToPxY(op.y1), w, h));
+            }
+        return texts;
+    }
+    std::unique_ptr<plot::PlotWindowModel> model;
+};
+
+// A basin of 10 or 16 zones: every plot of all zones names each zone in its legend; the rows
+// lie inside the frame on the screen and inside the painted legend, which stays inside the
+// picture; the frame is over no curve.
+TEST_F(BoxesTest, EveryZoneHasItsLegendRowForTenAndSixteenZones)
+{
+    for (int zones : {10, 16}) {
+        SCOPED_TRACE(zones);
+        MakeRun(zones, DateSerial(2003, 4, 1), 120);
+        ClimateColumns();
+        Open();
+        for (int type : {2, 4, 7, 12, 13, 19}) {
+            SCOPED_TRACE(type);
+            g::ClimateStep = type == 19 ? 6 : 0;
+            model->ChoosePlot(type);
+            ASSERT_TRUE(ui.prompts().empty());
+            const plot::LegendFrame& legend = model->surface.legend;
+            ASSERT_EQ(plot::LegendRowCount(legend), zones);
+            const QRectF frame(QPointF(), plot::LegendSize(legend));
+            std::set<int32_t> colours;
+            for (int z = 1; z <= zones; ++z) {
+                const plot::LegendRow& row = legend.rows[size_t(z - 1)];
+                EXPECT_TRUE(row.visible) << z;
+                EXPECT_TRUE(row.caption.startsWith(QStringLiteral("Zone ") + QChar(64 + z))) << qPrintable(row.caption);
+                EXPECT_TRUE(frame.contains(plot::LegendRowRect(legend, z - 1))) << z;
+                colours.insert(g::LineAttributes[size_t(z - 1)][1]);
+            }
+            // The frame's own number: tall enough for a column of its rows.
+            const int perColumn = (zones + plot::LegendColumns(legend) - 1) / plot::LegendColumns(legend);
+            if (plot::LegendColumns(legend) == 1) {
+                EXPECT_GE(legend.height, plot::LegendRowRect(legend, perColumn - 1).bottom());
+            }
+            EXPECT_TRUE(PictureRect().contains(LegendRect()));
+            colours.erase(0);  // black is also the grid's
+            EXPECT_EQ(PixelsIn(LegendRect(), colours), 0);
+
+            // The painted legend (Save As, Print, Copy) names every zone inside its box.
+            Canvas& c = model->surface.picture;
+            c.StartRecording();
+            plot::Draw_Legend_Box(model->surface);
+            QRectF box;
+            std::set<QString> named;
+            for (const CanvasOp& op : c.Ops()) {
+                if (op.kind == CanvasOp::FilledBox && box.isNull())
+                    box = QRectF(QPointF(c.ToPxX(op.x1), c.ToPxY(op.y1)), QPointF(c.ToPxX(op.x2), c.ToPxY(op.y2)))
+                              .normalized();
+                if (op.kind == CanvasOp::Text) {
+                    const QRectF text(c.ToPxX(op.x1), c.ToPxY(op.y1), 1, std::abs(c.ScaleYToPixels(c.TextHeight(op.text))));
+                    EXPECT_TRUE(box.adjusted(-1, -1, 1, 1).contains(text)) << qPrintable(op.text);
+                    named.insert(op.text.left(6));
+                }
+            }
+            EXPECT_EQ(int(named.size()), zones);
+            EXPECT_TRUE(PictureRect().adjusted(-1, -1, 1, 1).contains(box));
+            c.ClearOps();
+        }
+    }
+}
+
+// The runoff plot at its default scale: the curves (measured and computed, peaks included)
+// stay under the statistics frame and the legend, and neither frame covers a text of the
+// axes, the y axis' unit "(m³/s)" among them. After a resize too.
+TEST_F(BoxesTest, RunoffPlotKeepsItsCurvesAndAxisTextsClearOfTheFrames)
+{
+    MakeRun();
+    Open();
+    for (QSize size : {QSize(Width, Height), QSize(1100, 560), QSize(583, 400)}) {
+        SCOPED_TRACE(size.width());
+        model->Resize(size.width(), size.height());
+        model->surface.picture.StartRecording();
+        model->ChoosePlot(1);
+        ASSERT_TRUE(ui.prompts().empty());
+        ASSERT_TRUE(model->surface.stats.visible);
+        ASSERT_TRUE(model->surface.legend.visible);
+        const std::set<int32_t> curves{g::LineAttributes[0][1], g::LineAttributes[1][1]};
+        // The curves are there, peaks and all.
+        EXPECT_GT(PixelsIn(PictureRect(), curves), 100);
+        float peak = 0;
+        for (int s = 0; s <= 1; ++s)
+            for (int p = 1; p <= int(g::PlotY(s, 0)); ++p)
+                peak = std::max(peak, g::PlotY(s, p));
+        EXPECT_GT(peak, 0);
+        EXPECT_LE(peak, g::PlotLimits[3]);
+        EXPECT_EQ(PixelsIn(StatsRect(), curves), 0);
+        EXPECT_EQ(PixelsIn(LegendRect(), curves), 0);
+        EXPECT_FALSE(StatsRect().intersects(LegendRect()));
+        EXPECT_TRUE(PictureRect().contains(StatsRect()));
+        EXPECT_TRUE(PictureRect().contains(LegendRect()));
+        bool unit = false;
+        for (const auto& [text, at] : Texts()) {
+            unit |= text.trimmed() == QStringLiteral("(m\u00B3/s)");
+            EXPECT_FALSE(at.intersects(StatsRect())) << qPrintable(text);
+            EXPECT_FALSE(at.intersects(LegendRect())) << qPrintable(text);
+        }
+        EXPECT_TRUE(unit);
+        // The Max Y box shows the top the plot took.
+        EXPECT_EQ(model->surface.maxY, Str(Variant(g::PlotLimits[3])));
+        model->surface.picture.ClearOps();
+    }
+}
+
+// A frame dropped by the user stays where it was dropped for that plot type (and only for
+// it), inside the picture even when dropped over its edge or when the picture shrinks.
+TEST_F(BoxesTest, DroppedFrameStaysForItsPlotTypeInsideThePicture)
+{
+    MakeRun();
+    Open();
+    model->ChoosePlot(1);
+    const QRectF legendAtFirst = LegendRect();
+    model->MoveStats(Width - 20, -30);  // over the right and top edges
+    EXPECT_DOUBLE_EQ(model->surface.stats.left, Width - model->surface.stats.width);
+    EXPECT_DOUBLE_EQ(model->surface.stats.top, 0);
+    model->MoveLegend(300, 350);
+    EXPECT_DOUBLE_EQ(model->surface.legend.left, 300);
+    EXPECT_DOUBLE_EQ(model->surface.legend.top, 350);
+
+    model->ChoosePlot(2);  // another plot: its own default place
+    EXPECT_NE(model->surface.legend.left, 300);
+    model->ChoosePlot(1);  // back: where the user put them
+    EXPECT_DOUBLE_EQ(model->surface.legend.left, 300);
+    EXPECT_DOUBLE_EQ(model->surface.legend.top, 350);
+    EXPECT_DOUBLE_EQ(model->surface.stats.left, Width - model->surface.stats.width);
+    model->Redraw();
+    EXPECT_DOUBLE_EQ(model->surface.legend.top, 350);
+
+    model->Resize(600, 300);  // smaller than where the legend stood: pulled in, not cut off
+    EXPECT_TRUE(PictureRect().contains(LegendRect()));
+    EXPECT_TRUE(PictureRect().contains(StatsRect()));
+    EXPECT_DOUBLE_EQ(model->surface.stats.left, 600 - model->surface.stats.width);
+    EXPECT_NE(LegendRect(), legendAtFirst);
+    EXPECT_TRUE(ui.prompts().empty());
+}
+
+}  // namespace
+}  // namespace dv::test
