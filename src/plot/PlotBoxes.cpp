@@ -44,9 +44,10 @@ double RowTop(int k) { return (k < 10 ? 195.0 + 245.0 * k : 2640.0 + 240.0 * (k 
 constexpr double RowHeight = 14, SampleRoom = 80;
 }  // namespace
 
-// A column holds the line samples (80 pixels) and then the captions (the frame width the
-// series drawing gives, which has room for the widest caption).
-double LegendColumnWidth(const LegendFrame& f) { return std::max(40.0, f.width + SampleRoom); }
+// A column holds the line samples (80 pixels) and then the captions: the frame width the
+// series drawing gives, room for the samples ("MMMMMMMM") and the widest caption, with a
+// margin for the frame's own font.
+double LegendColumnWidth(const LegendFrame& f) { return std::max(SampleRoom + 16, f.width + 16); }
 
 QSizeF LegendSize(const LegendFrame& f)
 {

@@ -74,12 +74,12 @@ public:
     std::unique_ptr<plot::PlotWindowModel> model;
 };
 
-// A basin of 10 or 16 zones: every plot of all zones names each zone in its legend; the rows
+// A basin of 8, 10 or 16 zones: every plot of all zones names each zone in its legend; the rows
 // lie inside the frame on the screen and inside the painted legend, which stays inside the
 // picture; the frame is over no curve.
-TEST_F(BoxesTest, EveryZoneHasItsLegendRowForTenAndSixteenZones)
+TEST_F(BoxesTest, EveryZoneHasItsLegendRowForUpToSixteenZones)
 {
-    for (int zones : {10, 16}) {
+    for (int zones : {8, 10, 16}) {
         SCOPED_TRACE(zones);
         MakeRun(zones, DateSerial(2003, 4, 1), 120);
         ClimateColumns();
@@ -134,7 +134,7 @@ TEST_F(BoxesTest, EveryZoneHasItsLegendRowForTenAndSixteenZones)
 
 // The runoff plot at its default scale: the curves (measured and computed, peaks included)
 // stay under the statistics frame and the legend, and neither frame covers a text of the
-// axes, the y axis' unit "(m³/s)" among them. After a resize too.
+// axes, the y axis' unit "(m³/s)" among them; at three picture sizes, and with a typed Max Y.
 TEST_F(BoxesTest, RunoffPlotKeepsItsCurvesAndAxisTextsClearOfTheFrames)
 {
     MakeRun();
@@ -172,6 +172,22 @@ TEST_F(BoxesTest, RunoffPlotKeepsItsCurvesAndAxisTextsClearOfTheFrames)
         EXPECT_EQ(model->surface.maxY, Str(Variant(g::PlotLimits[3])));
         model->surface.picture.ClearOps();
     }
+    // A typed Max Y well under the peaks leaves no room above the curves: the frames go
+    // where no curve is, clear of each other.
+    model->Resize(Width, Height);
+    model->ChoosePlot(1);
+    const float low = std::round(g::PlotLimits[3] * 0.4f);
+    model->surface.maxY = Str(Variant(low));
+    model->MaxTextEdited();
+    model->RedrawTyped();
+    ASSERT_TRUE(g::UserLimitsSet);
+    ASSERT_FLOAT_EQ(g::PlotLimits[3], low);
+    const std::set<int32_t> curves{g::LineAttributes[0][1], g::LineAttributes[1][1]};
+    EXPECT_EQ(PixelsIn(StatsRect(), curves), 0);
+    EXPECT_EQ(PixelsIn(LegendRect(), curves), 0);
+    EXPECT_FALSE(StatsRect().intersects(LegendRect()));
+    EXPECT_TRUE(PictureRect().contains(StatsRect()));
+    EXPECT_TRUE(ui.prompts().empty());
 }
 
 // A frame dropped by the user stays where it was dropped for that plot type (and only for
