@@ -4,6 +4,7 @@
 // type, inside the picture.
 #include "plot/PlotFixture.h"
 
+#include "common/MainState.h"
 #include "platform/basic/Convert.h"
 #include "plot/PlotWindow.h"
 
@@ -74,42 +75,62 @@ public:
     std::unique_ptr<plot::PlotWindowModel> model;
 };
 
-// A basin of 8, 10 or 16 zones: every plot of all zones names each zone in its legend; the rows
-// lie inside the frame on the screen and inside the painted legend, which stays inside the
-// picture; the frame is over no curve.
-TEST_F(BoxesTest, EveryZoneHasItsLegendRowForUpToSixteenZones)
+// Every plot type on basins of 8, 10 and 16 zones, every input given by zone: each drawn
+// series has its legend row named as the plot names it (for all-zone plots, every zone);
+// the rows lie inside the frame on the screen and inside the painted legend, which stays
+// inside the picture; neither frame lies over a curve.
+TEST_F(BoxesTest, EverySeriesHasItsLegendRowForUpToSixteenZones)
 {
+    struct Case {
+        int type;
+        int step;       // climate-change step
+        bool allZones;  // one series per zone; else the plot's own series
+    };
+    const Case cases[] = {{1, 0, false},  {2, 0, true},   {3, 0, true},   {4, 0, true},   {5, 0, true},
+                          {6, 0, true},   {7, 0, true},   {8, 0, true},   {9, 0, true},   {10, 0, true},
+                          {11, 0, true},  {12, 0, true},  {13, 0, true},  {14, 0, false}, {15, 0, false},
+                          {16, 0, false}, {18, 6, false}, {19, 6, true},  {20, 6, false}, {21, 6, false},
+                          {22, 6, false}, {23, 6, false}};
     for (int zones : {8, 10, 16}) {
         SCOPED_TRACE(zones);
-        MakeRun(zones, DateSerial(2003, 4, 1), 120);
+        MakeRun(zones);
         ClimateColumns();
+        for (int c = simcol::TempDist; c <= simcol::TcritDist; ++c)
+            main.SimGrid.setValue(1, c, QStringLiteral("1"));  // every input by zone
         Open();
-        for (int type : {2, 4, 7, 12, 13, 19}) {
-            SCOPED_TRACE(type);
-            g::ClimateStep = type == 19 ? 6 : 0;
-            model->ChoosePlot(type);
-            ASSERT_TRUE(ui.prompts().empty());
+        for (const Case& k : cases) {
+            SCOPED_TRACE(k.type);
+            g::ClimateStep = int16_t(k.step);
+            model->ChoosePlot(k.type);
+            ASSERT_TRUE(ui.prompts().empty()) << qPrintable(ui.prompts().back().title + ": " + ui.prompts().back().prompt);
             const plot::LegendFrame& legend = model->surface.legend;
-            ASSERT_EQ(plot::LegendRowCount(legend), zones);
+            const int rows = k.allZones ? zones : int(g::PlotLabels.size()) - 5;
+            ASSERT_EQ(plot::LegendRowCount(legend), rows);
             const QRectF frame(QPointF(), plot::LegendSize(legend));
             std::set<int32_t> colours;
-            for (int z = 1; z <= zones; ++z) {
-                const plot::LegendRow& row = legend.rows[size_t(z - 1)];
-                EXPECT_TRUE(row.visible) << z;
-                EXPECT_TRUE(row.caption.startsWith(QStringLiteral("Zone ") + QChar(64 + z))) << qPrintable(row.caption);
-                EXPECT_TRUE(frame.contains(plot::LegendRowRect(legend, z - 1))) << z;
-                colours.insert(g::LineAttributes[size_t(z - 1)][1]);
+            for (int i = 0; i < rows; ++i) {
+                const plot::LegendRow& row = legend.rows[size_t(i)];
+                EXPECT_TRUE(row.visible) << i;
+                const QString name = k.allZones ? QStringLiteral("Zone ") + QChar(65 + i)
+                                                : g::PlotLabels[size_t(5 + i)].section(QStringLiteral(" ("), 0, 0);
+                EXPECT_TRUE(row.caption.startsWith(name)) << qPrintable(row.caption);
+                EXPECT_TRUE(frame.contains(plot::LegendRowRect(legend, i))) << i;
+                if (row.lineVisible)
+                    colours.insert(row.lineColor);
             }
             // The frame's own number: tall enough for a column of its rows.
-            const int perColumn = (zones + plot::LegendColumns(legend) - 1) / plot::LegendColumns(legend);
             if (plot::LegendColumns(legend) == 1) {
-                EXPECT_GE(legend.height, plot::LegendRowRect(legend, perColumn - 1).bottom());
+                EXPECT_GE(legend.height, plot::LegendRowRect(legend, rows - 1).bottom());
             }
             EXPECT_TRUE(PictureRect().contains(LegendRect()));
             colours.erase(0);  // black is also the grid's
+            colours.erase(model->surface.picture.BackColor);
             EXPECT_EQ(PixelsIn(LegendRect(), colours), 0);
+            if (model->surface.stats.visible) {
+                EXPECT_EQ(PixelsIn(StatsRect(), colours), 0);
+            }
 
-            // The painted legend (Save As, Print, Copy) names every zone inside its box.
+            // The painted legend (Save As, Print, Copy) names every series inside its box.
             Canvas& c = model->surface.picture;
             c.StartRecording();
             plot::Draw_Legend_Box(model->surface);
@@ -122,10 +143,10 @@ TEST_F(BoxesTest, EveryZoneHasItsLegendRowForUpToSixteenZones)
                 if (op.kind == CanvasOp::Text) {
                     const QRectF text(c.ToPxX(op.x1), c.ToPxY(op.y1), 1, std::abs(c.ScaleYToPixels(c.TextHeight(op.text))));
                     EXPECT_TRUE(box.adjusted(-1, -1, 1, 1).contains(text)) << qPrintable(op.text);
-                    named.insert(op.text.left(6));
+                    named.insert(op.text);
                 }
             }
-            EXPECT_EQ(int(named.size()), zones);
+            EXPECT_EQ(int(named.size()), rows);
             EXPECT_TRUE(PictureRect().adjusted(-1, -1, 1, 1).contains(box));
             c.ClearOps();
         }
