@@ -1,5 +1,6 @@
 // Title block, scale, axes, ticks and grid of a plot.
 #include "plot/Plot.h"
+#include "plot/PlotInternal.h"
 
 #include "platform/basic/Colors.h"
 #include "platform/basic/Convert.h"
@@ -118,7 +119,53 @@ QString PeriodText(int type, double xMin, double xMax)
            Format(Variant(Date(last)), QStringLiteral("mm/dd/yyyy"));
 }
 
+// Set while the plot engine draws a plot afresh: its first axes may take room for the boxes.
+bool freshLimits = false;
+
+// Raises yMax so that the curves, which stay at or below it, leave clear the band at the top
+// of the plotted area where the legend and the statistics frames stand by default. The band
+// is the one the plot window gives those frames, for the legend the series will make (one
+// row per named series, its captions with room for a value) and the statistics of the runoff
+// plots. The new top lies on a multiple of the y axis' step.
+void MakeRoomForBoxes(PlotSurface& surface, float yMin, float& yMax)
+{
+    Canvas& c = surface.Picture();
+    const double heightPx = c.HeightPx();
+    if (!(yMax > yMin) || !std::isfinite(yMax) || !std::isfinite(yMin) || heightPx <= 0)
+        return;
+    const QString name = c.FontName();
+    const double size = c.FontSize();
+    const bool bold = c.FontBold();
+    c.SetFontName(QStringLiteral("Arial"));
+    c.SetFontSize(7.5);
+    c.SetFontBold(true);
+    auto px = [&](const QString& t) { return std::abs(c.ScaleXToPixels(c.TextWidth(t))); };
+    LegendFrame legend = surface.Legend();
+    const int rows = std::clamp(static_cast<int>(g::PlotLabels.size()) - 5, 1, 16);
+    double widest = 0;
+    for (int i = 0; i < static_cast<int>(legend.rows.size()); ++i) {
+        legend.rows[static_cast<size_t>(i)].visible = i < rows;
+        if (i < rows && static_cast<size_t>(5 + i) < g::PlotLabels.size())
+            widest = std::max(widest, px(g::PlotLabels[static_cast<size_t>(5 + i)] + QStringLiteral(" (00000.00 cm)  ")));
+    }
+    legend.width = px(legend.sampleRoom) + widest;
+    c.SetFontName(name);
+    c.SetFontSize(size);
+    c.SetFontBold(bold);
+    const StatsFrame& stats = surface.Stats();
+    const BoxPlaces places = DefaultBoxPlaces(PlotAreaPx(c.WidthPx(), heightPx), LegendSize(legend),
+                                              g::PlotTypeWork == 1, QSizeF(stats.width, stats.height));
+    // The curves get at least 30 % of the area's height, however large the frames.
+    const double k = std::min(0.7, 1.2 * places.band / heightPx);
+    double top = (double(yMax) - k * double(yMin)) / (1 - k);
+    const double step = AxisStep(top - double(yMin), 0);
+    top = std::ceil(top / step - 1e-9) * step;
+    yMax = static_cast<float>(top);
+}
+
 }  // namespace
+
+void detail::SetFreshLimits(bool on) { freshLimits = on; }
 
 void Draw_Plot_Axes(const MainState& main, PlotSurface& surface, float& xMin, float& xMax,
                     float& yMin, float& yMax, int mode)
@@ -167,6 +214,11 @@ void Draw_Plot_Axes(const MainState& main, PlotSurface& surface, float& xMin, fl
         const auto [low, high] = LevelRange(yMin);
         yMin = static_cast<float>(low);
         yMax = static_cast<float>(high);
+    }
+    // Room for the legend and statistics frames above the curves of a plot drawn afresh.
+    if (freshLimits && mode < 2 && !userLimits && surface.KeepsBoxesClear()) {
+        freshLimits = false;
+        MakeRoomForBoxes(surface, yMin, yMax);
     }
     // 2. Scratch dates.
     g::WorkYear = static_cast<int16_t>(Year(g::StepStartDate));

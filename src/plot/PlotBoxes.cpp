@@ -3,6 +3,7 @@
 
 #include "platform/basic/Format.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace dv::plot {
@@ -20,6 +21,77 @@ std::array<QString, 8> DesignedStatsCaptions(int unitSystem)
             QStringLiteral("Coefficient of Determination (R\u00B2)"),
             QStringLiteral("6"),
             QStringLiteral("6")};
+}
+
+int LegendRowCount(const LegendFrame& f)
+{
+    for (int i = static_cast<int>(f.rows.size()) - 1; i >= 0; --i)
+        if (f.rows[static_cast<size_t>(i)].visible)
+            return i + 1;
+    return 0;
+}
+
+int LegendColumns(const LegendFrame& f) { return LegendRowCount(f) > LegendColumnRows ? 2 : 1; }
+
+namespace {
+int RowsPerColumn(const LegendFrame& f)
+{
+    const int n = LegendRowCount(f), columns = LegendColumns(f);
+    return std::max(1, (n + columns - 1) / columns);
+}
+// The designed row tops of one column, twips: 245 apart for the first ten rows, then 240.
+double RowTop(int k) { return (k < 10 ? 195.0 + 245.0 * k : 2640.0 + 240.0 * (k - 10)) / 15; }
+constexpr double RowHeight = 14, SampleRoom = 80;
+}  // namespace
+
+// A column holds the line samples (80 pixels) and then the captions: the frame width the
+// series drawing gives, room for the samples ("MMMMMMMM") and the widest caption, with a
+// margin for the frame's own font.
+double LegendColumnWidth(const LegendFrame& f) { return std::max(SampleRoom + 16, f.width + 16); }
+
+QSizeF LegendSize(const LegendFrame& f)
+{
+    const int rows = RowsPerColumn(f);
+    const double height = std::max(f.entryHeight * (1 + (rows - 1) / 2.0), RowTop(rows - 1) + RowHeight + 3);
+    return {std::ceil(LegendColumns(f) * LegendColumnWidth(f)), std::ceil(height)};
+}
+
+QRectF LegendRowRect(const LegendFrame& f, int row)
+{
+    const int rows = RowsPerColumn(f);
+    const int column = row / rows, k = row % rows;
+    const double w = LegendColumnWidth(f);
+    return {column * w, RowTop(k), w, RowHeight};
+}
+
+QRectF PlotAreaPx(double widthPx, double heightPx)
+{
+    return {widthPx / 12, heightPx * 0.125 / 1.2, widthPx / 1.2, heightPx / 1.2};
+}
+
+BoxPlaces DefaultBoxPlaces(const QRectF& area, QSizeF legend, bool statsShown, QSizeF stats)
+{
+    BoxPlaces p;
+    p.legend = {area.left() + BoxMargin, area.top() + BoxMargin};
+    double bottom = p.legend.y() + legend.height();
+    if (statsShown) {
+        const double left = area.right() - BoxMargin - stats.width();
+        if (left >= p.legend.x() + legend.width() + BoxMargin)
+            p.stats = {left, area.top() + BoxMargin};
+        else
+            p.stats = {left, bottom + BoxMargin};
+        bottom = std::max(bottom, p.stats.y() + stats.height());
+    }
+    p.band = bottom + BoxMargin - area.top();
+    return p;
+}
+
+QPointF ClampedInto(QPointF topLeft, QSizeF frame, QSizeF picture)
+{
+    // A frame larger than the picture keeps its top-left corner in view.
+    const double x = std::max(0.0, std::min(topLeft.x(), picture.width() - frame.width()));
+    const double y = std::max(0.0, std::min(topLeft.y(), picture.height() - frame.height()));
+    return {x, y};
 }
 
 HeadlessPlotSurface::HeadlessPlotSurface(int widthPx, int heightPx, int zones, int unitSystem)
@@ -95,7 +167,11 @@ void Draw_Legend_Box(PlotSurface& surface)
 {
     Canvas& c = surface.Picture();
     const LegendFrame& f = surface.Legend();
-    const FrameBox b = InUserUnits(c, f.left, f.top, f.width, f.height);
+    // The painted legend covers what the frame covers on the screen, in as many columns.
+    const QSizeF size = LegendSize(f);
+    const FrameBox b = InUserUnits(c, f.left, f.top, size.width(), size.height());
+    const int columns = LegendColumns(f);
+    const double columnW = b.w / columns;
     const double tw = c.TextWidth(QStringLiteral("X")), th = c.TextHeight(QStringLiteral("X"));
     c.FillStyle = 1;
     c.DrawStyle = 0;
@@ -106,20 +182,22 @@ void Draw_Legend_Box(PlotSurface& surface)
     c.FilledBox(b.l - tw / 3, y1, b.l + b.w + tw / 3, y2, c.BackColor);
     c.Box(b.l - tw / 3, y1, b.l + b.w + tw / 3, y2, InactiveBorder);
     const double pitch = 1.25 * c.TextHeight(QStringLiteral("X"));
-    double y = c.Down(y1, pitch);
-    for (size_t i = 0; i + 5 < g::PlotLabels.size() && i < 16; ++i) {
+    const size_t count = std::min<size_t>(g::PlotLabels.size() > 5 ? g::PlotLabels.size() - 5 : 0, 16);
+    const size_t perColumn = std::max<size_t>(1, (count + size_t(columns) - 1) / size_t(columns));
+    for (size_t i = 0; i < count; ++i) {
         const QString& name = g::PlotLabels[i + 5];
+        const double l = b.l + double(i / perColumn) * columnW;
+        const double y = c.Down(y1, pitch * double(i % perColumn + 1));
         c.DrawStyle = g::LineAttributes[i][0];
         c.DrawWidth = g::LineAttributes[i][2];
         if (!name.contains(QStringLiteral("Total")))
-            c.Line(b.l + tw, y, b.l + b.w / 3, y, g::LineAttributes[i][1]);
+            c.Line(l + tw, y, l + columnW / 3, y, g::LineAttributes[i][1]);
         c.DrawWidth = 1;
         c.DrawStyle = 0;
         c.ForeColor = f.rows[i].textColor;
-        c.CurrentX = b.l + b.w / 3 + tw;
+        c.CurrentX = l + columnW / 3 + tw;
         c.CurrentY = c.Up(y, pitch / 2);
         c.Print(name);
-        y = c.Down(y, pitch);
     }
     c.ForeColor = 0;
     Finish(c);
@@ -129,7 +207,7 @@ void Draw_Stats_Box(PlotSurface& surface)
 {
     Canvas& c = surface.Picture();
     const StatsFrame& f = surface.Stats();
-    const FrameBox b = InUserUnits(c, f.left, f.top, f.width, 0);
+    const FrameBox b = InUserUnits(c, f.left, f.top, f.width, f.height);
     const double tw = c.TextWidth(QStringLiteral("X")), th = c.TextHeight(QStringLiteral("X"));
     c.FillStyle = 1;
     c.DrawStyle = 0;

@@ -179,6 +179,9 @@ void DrawRunoff(const MainState& main, PlotSurface& s, const Query& q, int rowCo
     float x1 = maxX ? *maxX + 1 : g::PlotLimits[1];
     float y0 = 0, y1 = yMax;
     Draw_Plot_Axes(main, s, x0, x1, y0, y1, 0);
+    // The top the axes took (room for the frames) is the plot's, unless it was typed.
+    if (!g::UserLimitsSet && s.KeepsBoxesClear())
+        g::PlotLimits[3] = y1;
     Try([&] {
         g::PlotRs.MoveFirst();
         for (int p = 1; p <= rowCount && !g::PlotRs.Eof(); ++p, g::PlotRs.MoveNext()) {
@@ -377,6 +380,10 @@ void DrawComponents(const MainState& main, PlotSurface& s, int rowCount, std::op
 
 void Draw_Plot(const MainState& main, PlotSurface& s)
 {
+    struct Fresh {
+        Fresh() { SetFreshLimits(true); }
+        ~Fresh() { SetFreshLimits(false); }
+    } fresh;
     // 1, 2, 3.
     g::ClosePlotConnection();
     g::PlotTypeWork = g::PlotType;

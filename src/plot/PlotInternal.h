@@ -64,6 +64,11 @@ inline void Axes(const MainState& main, PlotSurface& s, int mode)
 
 void SetAxisTitles(int type);
 
+// While on, the first axes drawn with limits that were not typed make room above the curves
+// for the legend and statistics frames (on a picture that keeps them clear). The plot engine
+// turns it on for the drawing of a plot and off after it.
+void SetFreshLimits(bool on);
+
 // The climate-change plots (types 18 to 23): their queries and their drawing.
 Query ClimateQuery(int type);
 // The winter end of the areal water equivalent of a zone: the last day its winter totals

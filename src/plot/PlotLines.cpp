@@ -195,9 +195,11 @@ void Draw_Plot_Lines(PlotSurface& surface, const g::SingleMatrix& X, const g::Si
             }
             if (early) {
                 legend.visible = true;
+                // The frame of the before/after plot holds every zone's entry: the height of
+                // s entries, as for the other plots (a few lines of text for s - 1 of them
+                // would leave the last zones outside the frame).
                 if (type == 19)
-                    legend.height = s - 1 > 0 ? legend.entryHeight + py((s - 0.5) * lineH)
-                                              : legend.entryHeight;
+                    legend.height = legend.entryHeight * (1 + std::max(0, s - 1) / 2.0);
                 return;
             }
             // 5. Attributes.

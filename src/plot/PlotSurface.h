@@ -9,6 +9,7 @@
 
 #include "platform/canvas/Canvas.h"
 
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -38,11 +39,21 @@ struct LegendFrame {
     std::array<LegendRow, 17> rows;
 };
 
+// How the legend frame shows its rows (pixels): one column, rows 16 pixels apart; more than
+// LegendColumnRows rows stand in two columns, so that a legend of many zones stays low enough
+// to leave room for the curves under it. Every visible row lies inside the frame.
+constexpr int LegendColumnRows = 8;
+int LegendRowCount(const LegendFrame& f);  // up to the last visible row
+int LegendColumns(const LegendFrame& f);
+double LegendColumnWidth(const LegendFrame& f);
+QSizeF LegendSize(const LegendFrame& f);
+QRectF LegendRowRect(const LegendFrame& f, int row);  // inside the frame
+
 // The statistics frame Frame3: captions Label2(0..7) (6 and 7 the exponent "6"), values
 // Label3(0..5).
 struct StatsFrame {
     bool visible = false;
-    double left = 0, top = 0, width = 230;  // pixels; the window places it
+    double left = 0, top = 0, width = 230, height = 104;  // pixels; the window places it
     std::array<QString, 8> captions;
     std::array<int32_t, 8> captionColors{};
     std::array<QString, 6> values;
@@ -54,6 +65,23 @@ struct StatsFrame {
 
 // The designed captions of the statistics rows for metric (0) or English (1) units.
 std::array<QString, 8> DesignedStatsCaptions(int unitSystem);
+
+// The plotted area of a picture in pixels: whatever the limits, the axes' scale leaves a
+// tenth of the x span on each side, an eighth of the y span above and 3/40 below.
+QRectF PlotAreaPx(double widthPx, double heightPx);
+
+// Where the legend and the statistics frames stand by default (pixels): in a band along the
+// top of the plotted area, the legend at its left end beside the y axis, the statistics at
+// its right end, or under the legend when the two do not fit side by side. `band` is the
+// height of the area's top that they take, margins included.
+constexpr double BoxMargin = 6;
+struct BoxPlaces {
+    QPointF legend, stats;
+    double band = 0;
+};
+BoxPlaces DefaultBoxPlaces(const QRectF& area, QSizeF legend, bool statsShown, QSizeF stats);
+// A frame's top-left corner moved so that the whole frame lies inside the picture.
+QPointF ClampedInto(QPointF topLeft, QSizeF frame, QSizeF picture);
 
 class PlotSurface {
 public:
@@ -68,6 +96,10 @@ public:
     virtual QString MaxYText() const = 0;
     virtual void SetMaxYText(const QString& text) = 0;
     virtual void SetCaption(const QString& caption) = 0;
+    // True when the picture keeps the top of its plotted area clear of the curves for the
+    // legend and statistics frames (the plot window): a plot drawn afresh, with no typed
+    // limits, gets a y range whose top leaves that room.
+    virtual bool KeepsBoxesClear() const { return false; }
 };
 
 class HeadlessPlotSurface : public PlotSurface {
@@ -84,6 +116,7 @@ public:
     QString MaxYText() const override { return maxY; }
     void SetMaxYText(const QString& text) override { maxY = text; }
     void SetCaption(const QString& c) override { caption = c; }
+    bool KeepsBoxesClear() const override { return keepBoxesClear; }
 
     Canvas picture;
     LegendFrame legend;
@@ -93,6 +126,7 @@ public:
     bool zoneListEnabled = false;
     QString maxX, maxY;
     QString caption = QStringLiteral("Graphics");
+    bool keepBoxesClear = false;
 };
 
 }  // namespace dv::plot

@@ -12,6 +12,8 @@
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
+#include <algorithm>
 #include <cmath>
 
 namespace dv::plot {
@@ -24,6 +26,103 @@ bool Drawn(int type) { return type >= 1 && type <= PlotTypeCount && type != Sepa
 PlotWindowModel::PlotWindowModel(const MainState& main, int widthPx, int heightPx)
     : surface(widthPx, heightPx, g::NumZones, g::UnitSystem), main_(main)
 {
+    surface.keepBoxesClear = true;
+}
+
+namespace {
+
+// The pixels of the picture in the given colours, counted over any rectangle at once.
+class CurvePixels {
+public:
+    CurvePixels(const QImage& image, const std::vector<QRgb>& colours)
+        : w_(image.width()), h_(image.height()), sum_(size_t(w_ + 1) * size_t(h_ + 1), 0)
+    {
+        for (int y = 0; y < h_; ++y) {
+            const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            int row = 0;
+            for (int x = 0; x < w_; ++x) {
+                const QRgb p = line[x] | 0xff000000u;
+                row += std::find(colours.begin(), colours.end(), p) != colours.end() ? 1 : 0;
+                At(x + 1, y + 1) = At(x + 1, y) + row;
+            }
+        }
+    }
+    // Curve pixels under the rectangle or touching its edge.
+    int In(const QRectF& r) const
+    {
+        const int x0 = std::clamp(int(std::floor(r.left())) - 1, 0, w_), x1 = std::clamp(int(std::ceil(r.right())) + 1, 0, w_);
+        const int y0 = std::clamp(int(std::floor(r.top())) - 1, 0, h_), y1 = std::clamp(int(std::ceil(r.bottom())) + 1, 0, h_);
+        return Get(x1, y1) - Get(x0, y1) - Get(x1, y0) + Get(x0, y0);
+    }
+
+private:
+    int& At(int x, int y) { return sum_[size_t(y) * size_t(w_ + 1) + size_t(x)]; }
+    int Get(int x, int y) const { return sum_[size_t(y) * size_t(w_ + 1) + size_t(x)]; }
+    int w_, h_;
+    std::vector<int> sum_;
+};
+
+}  // namespace
+
+void PlotWindowModel::PlaceBoxes()
+{
+    const Canvas& c = surface.picture;
+    const QSizeF picture(c.WidthPx(), c.HeightPx());
+    const QRectF area = PlotAreaPx(picture.width(), picture.height());
+    const QSizeF legendSize = LegendSize(surface.legend), statsSize(surface.stats.width, surface.stats.height);
+    const BoxPlaces places = DefaultBoxPlaces(area, legendSize, surface.stats.visible, statsSize);
+    // The curves are drawn in the colours of the legend's samples (black is the axes' and the
+    // grid's too, and is left out).
+    std::vector<QRgb> colours;
+    for (const LegendRow& row : surface.legend.rows)
+        if (row.visible && row.lineColor != 0 && row.lineColor != c.BackColor)
+            colours.push_back(CanvasColor(row.lineColor).rgb() | 0xff000000u);
+    const CurvePixels curves(c.Image(), colours);
+    // A frame the user has not moved stands at its default place; when curves lie under it
+    // there (typed limits or a zoom, which leave no room above the curves), at the first
+    // place in the plotted area where none does, clear of the other frame.
+    auto place = [&](const std::map<int, QPointF>& moved, bool shown, QPointF at, QSizeF size, const QRectF& other,
+                     double& left, double& top) {
+        const auto it = moved.find(g::PlotType);
+        QPointF p = it != moved.end() ? it->second : at;
+        if (shown && it == moved.end() && !colours.empty() && curves.In(QRectF(p, size)) > 0) {
+            bool found = false;
+            const QRectF inside = area.adjusted(BoxMargin, BoxMargin, -BoxMargin - size.width(), -BoxMargin - size.height());
+            for (double y = inside.top(); y <= inside.bottom() && !found; y += 8)
+                for (double x = inside.left(); x <= inside.right() && !found; x += 8) {
+                    const QRectF r(QPointF(x, y), size);
+                    if (curves.In(r) == 0 && !r.intersects(other)) {
+                        p = r.topLeft();
+                        found = true;
+                    }
+                }
+        }
+        p = ClampedInto(p, size, picture);
+        left = p.x();
+        top = p.y();
+    };
+    place(legendMoved_, surface.legend.visible, places.legend, legendSize, QRectF(), surface.legend.left, surface.legend.top);
+    const QRectF legendAt(QPointF(surface.legend.left, surface.legend.top), legendSize);
+    place(statsMoved_, surface.stats.visible, places.stats, statsSize, surface.legend.visible ? legendAt : QRectF(), surface.stats.left,
+          surface.stats.top);
+}
+
+void PlotWindowModel::MoveLegend(double x, double y)
+{
+    const QSizeF picture(surface.picture.WidthPx(), surface.picture.HeightPx());
+    const QPointF p = ClampedInto({x, y}, LegendSize(surface.legend), picture);
+    legendMoved_[g::PlotType] = p;
+    surface.legend.left = p.x();
+    surface.legend.top = p.y();
+}
+
+void PlotWindowModel::MoveStats(double x, double y)
+{
+    const QSizeF picture(surface.picture.WidthPx(), surface.picture.HeightPx());
+    const QPointF p = ClampedInto({x, y}, QSizeF(surface.stats.width, surface.stats.height), picture);
+    statsMoved_[g::PlotType] = p;
+    surface.stats.left = p.x();
+    surface.stats.top = p.y();
 }
 
 bool PlotWindowModel::ResultsCurrent() const
@@ -138,6 +237,7 @@ void PlotWindowModel::ChoosePlot(int item)
     Draw_Plot(main_, surface);
     Show_Axis_Limits();
     plotShown = true;
+    PlaceBoxes();
 }
 
 void PlotWindowModel::ChooseZone(int item)
@@ -146,6 +246,7 @@ void PlotWindowModel::ChooseZone(int item)
     Draw_Plot(main_, surface);
     Show_Axis_Limits();
     plotShown = true;
+    PlaceBoxes();
 }
 
 void PlotWindowModel::Show_Axis_Limits()
@@ -185,6 +286,7 @@ void PlotWindowModel::Redraw()
         Draw_Plot_Axes(main_, surface, g::PlotLimits[0], g::PlotLimits[1], g::PlotLimits[2], g::PlotLimits[3], 0);
         Draw_Plot_Lines(surface, g::PlotX, g::PlotY, 0);
     }
+    PlaceBoxes();
 }
 
 void PlotWindowModel::SaveAs()
@@ -285,6 +387,7 @@ void PlotWindowModel::ZoomOut()
     g::LastPlotPoint = g::PlotX.cols - 1;
     Draw_Plot(main_, surface);
     Show_Axis_Limits();
+    PlaceBoxes();
 }
 
 void PlotWindowModel::GridLines()
@@ -411,6 +514,7 @@ void PlotWindowModel::MouseUp(double x, double y)
     g::PlotLimits[3] = float(y2);
     Draw_Plot_Axes(main_, surface, g::PlotLimits[0], g::PlotLimits[1], g::PlotLimits[2], g::PlotLimits[3], 0);
     Draw_Plot_Lines(surface, g::PlotX, g::PlotY, 0);
+    PlaceBoxes();
 }
 
 QString PlotWindowModel::StatusX(double px) const

@@ -11,7 +11,9 @@
 #include "plot/Plot.h"
 
 #include <QString>
+#include <QPointF>
 #include <array>
+#include <map>
 #include <vector>
 
 namespace dv::plot {
@@ -81,6 +83,16 @@ public:
     void MouseMove(double x, double y);
     void MouseUp(double x, double y);
 
+    // ---- The legend and statistics frames ----
+    // Places both frames after a draw: where the user dropped them for this plot type, kept
+    // inside the picture; else at their places in the band at the top of the plotted area,
+    // which a plot drawn afresh leaves clear of its curves.
+    void PlaceBoxes();
+    // The user dropped a frame with its top-left corner at a picture point (pixels): it stays
+    // there, inside the picture, for every later plot of this type while the window is open.
+    void MoveLegend(double x, double y);
+    void MoveStats(double x, double y);
+
     // ---- Status bar panels 2 and 3 for the pointer at a picture position (pixels) ----
     QString StatusX(double px) const;
     QString StatusY(double py) const;
@@ -91,6 +103,7 @@ public:
 private:
     double SnapX(double x) const;
     const MainState& main_;
+    std::map<int, QPointF> legendMoved_, statsMoved_;  // by plot type
 };
 
 }  // namespace dv::plot

@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QKeyEvent>
 #include <QToolButton>
 
 namespace dv::test {
@@ -86,6 +87,89 @@ TEST_F(PlotWindowGuiTest, OpensEmptyDrawsAChoiceAndQuickHelpRestoresTheBoxes)
     form.cmdPlot_Click();
     EXPECT_FALSE(form.Loaded());
     EXPECT_EQ(g::PlotType, 2);  // the plot state outlives the window
+    EXPECT_TRUE(ui.prompts().empty());
+}
+
+// Enter in the Max X or Max Y box of the shown window applies what was typed, as Redraw
+// does; the window stays open (Done is not the window's default button).
+TEST_F(PlotWindowGuiTest, EnterInALimitsBoxAppliesTheLimitsAndKeepsTheWindowOpen)
+{
+    struct Case {
+        const char* box;
+        Qt::Key key;
+        const char* typed;
+        size_t limit;  // the PlotLimits element it sets
+        double value;
+    };
+    const Case cases[] = {
+        {"bartext1", Qt::Key_Return, "8/31/2003", 1, DateSerial(2003, 8, 31).serial},
+        {"bartext1", Qt::Key_Enter, "9/15/2003", 1, DateSerial(2003, 9, 15).serial},
+        {"bartext2", Qt::Key_Return, "28", 3, 28},
+        {"bartext2", Qt::Key_Enter, "31.5", 3, 31.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " " + c.typed);
+        frmNVKPlot form(main);
+        form.Load();
+        form.Show(false);
+        form.PlotItem_Click(1);  // the runoff plot
+        ASSERT_TRUE(form.Model().maxBoxesVisible);
+        QLineEdit* box = form.Window()->findChild<QLineEdit*>(QString::fromLatin1(c.box));
+        ASSERT_TRUE(box);
+        box->setFocus();
+        box->selectAll();
+        auto key = [&](int k, const QString& text) {
+            QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
+            QApplication::sendEvent(box, &press);
+            QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier, text);
+            QApplication::sendEvent(box, &release);
+        };
+        for (QChar ch : QString::fromLatin1(c.typed))
+            key(ch.unicode(), QString(ch));
+        EXPECT_TRUE(form.Model().redrawVisible);  // typing offers Redraw
+        key(c.key, QStringLiteral("\r"));
+        EXPECT_TRUE(form.Loaded());
+        EXPECT_TRUE(form.Window()->isVisible());
+        EXPECT_TRUE(g::UserLimitsSet);
+        EXPECT_FLOAT_EQ(g::PlotLimits[c.limit], float(c.value));
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.typed));
+        form.Unload();
+    }
+    EXPECT_TRUE(ui.prompts().empty());
+}
+
+// The legend dragged over the picture's edge lands inside it, and stays where it landed for
+// that plot type when another plot comes and goes.
+TEST_F(PlotWindowGuiTest, DraggedLegendStaysInsideThePictureForItsPlot)
+{
+    frmNVKPlot form(main);
+    form.Load();
+    form.Show(false);
+    form.PlotItem_Click(1);
+    form.Sync();
+    QWidget* legend = form.Window()->findChild<QWidget*>(QStringLiteral("Frame2"));
+    QWidget* plotframe = form.Window()->findChild<QWidget*>(QStringLiteral("Plotframe"));
+    ASSERT_TRUE(legend && plotframe);
+    ASSERT_TRUE(legend->isVisibleTo(form.Window()));
+    auto mouse = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, at, legend->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(legend, &e);
+    };
+    const QPoint start = legend->pos();
+    mouse(QEvent::MouseButtonPress, QPointF(10, 10), Qt::LeftButton);
+    mouse(QEvent::MouseMove, QPointF(3000, 3000), Qt::LeftButton);  // far over the lower right
+    mouse(QEvent::MouseButtonRelease, QPointF(3000, 3000), Qt::NoButton);
+    const QRect picture = plotframe->rect();
+    const QRect dropped = legend->geometry();
+    EXPECT_NE(dropped.topLeft(), start);
+    EXPECT_TRUE(picture.contains(dropped)) << dropped.x() << "," << dropped.y();
+    EXPECT_EQ(dropped.right(), picture.right());
+    EXPECT_EQ(dropped.bottom(), picture.bottom());
+    form.PlotItem_Click(2);
+    EXPECT_NE(legend->geometry().topLeft(), dropped.topLeft());
+    form.PlotItem_Click(1);
+    EXPECT_EQ(legend->geometry().topLeft(), dropped.topLeft());
+    form.Unload();
     EXPECT_TRUE(ui.prompts().empty());
 }
 

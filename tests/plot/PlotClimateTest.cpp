@@ -160,8 +160,8 @@ TEST_F(ClimatePlotTest, SnowCoverBeforeAndAfterHasTwoSlotsPerZone)
                                                                  "ORDER BY Date LIMIT 1"))));
     EXPECT_EQ(surface->legend.rows[2].caption, QStringLiteral("Zone C (before/after---)"));
     EXPECT_FALSE(surface->legend.rows[3].visible);
-    EXPECT_DOUBLE_EQ(surface->legend.height, surface->legend.entryHeight + 2.5 * surface->picture.ScaleYToPixels(
-                                                                                  -surface->picture.TextHeight("X")));
+    // A frame of three entries, as for any plot of three series: room for every zone's row.
+    EXPECT_DOUBLE_EQ(surface->legend.height, 2 * surface->legend.entryHeight);
     Draw(19, 2);
     EXPECT_EQ(g::PlotX.rows, 3);
     EXPECT_DOUBLE_EQ(surface->legend.height, surface->legend.entryHeight);

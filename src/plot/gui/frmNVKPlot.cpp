@@ -12,9 +12,11 @@
 #include "platform/system/Screen.h"
 
 #include <QApplication>
+#include <cmath>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -105,18 +107,19 @@ protected:
                 const plot::LegendRow& row = s.legend.rows[size_t(i)];
                 if (!row.visible)
                     continue;
-                const int top = (i < 10 ? 195 + 245 * i : 2640 + 240 * (i - 10)) / 15;
-                const int mid = top + 6;
+                const QRect r = plot::LegendRowRect(s.legend, i).toRect();
+                const int mid = r.top() + 6;
                 if (row.lineVisible) {
                     QPen pen(CanvasColor(row.lineColor), row.borderWidth);
                     static const Qt::PenStyle styles[] = {Qt::SolidLine, Qt::SolidLine, Qt::DashLine, Qt::DotLine,
                                                           Qt::DashDotLine, Qt::DashDotDotLine};
                     pen.setStyle(styles[std::clamp(row.borderStyle, 0, 5)]);
                     p.setPen(pen);
-                    p.drawLine(8, mid, 72, mid);
+                    p.drawLine(r.left() + 8, mid, r.left() + 72, mid);
                 }
                 p.setPen(CanvasColor(row.textColor));
-                p.drawText(QRect(80, top, width() - 82, 14), Qt::AlignLeft | Qt::AlignVCenter, row.caption);
+                p.drawText(QRect(r.left() + 80, r.top(), r.width() - 82, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                           row.caption);
             }
         } else {
             const plot::StatsFrame& f = s.stats;
@@ -161,13 +164,8 @@ protected:
     {
         plot::HeadlessPlotSurface& s = form_.Model().surface;
         if (moved_) {
-            if (kind_ == Legend) {
-                s.legend.left = x();
-                s.legend.top = y();
-            } else {
-                s.stats.left = x();
-                s.stats.top = y();
-            }
+            const QPoint at = pos();
+            Form::Dispatch([&] { form_.Frame_Dropped(kind_ == Legend, at); });
             return;
         }
         // A click on the frame itself: its QuickHelp text; on a legend name, the popup.
@@ -175,10 +173,10 @@ protected:
             Form::Dispatch([&] { form_.ShowHelpText(13); });
             return;
         }
-        const int yy = e->position().toPoint().y();
+        const QPointF at = e->position();
         for (int i = 16; i >= 0; --i) {
-            const int top = (i < 10 ? 195 + 245 * i : 2640 + 240 * (i - 10)) / 15;
-            if (yy >= top && s.legend.rows[size_t(i)].visible) {
+            const QRectF r = plot::LegendRowRect(s.legend, i);
+            if (at.x() >= r.left() && at.x() < r.right() && at.y() >= r.top() && s.legend.rows[size_t(i)].visible) {
                 Form::Dispatch([&] { form_.Label4_Click(i); });
                 return;
             }
@@ -271,6 +269,7 @@ void frmNVKPlot::BuildControls(QDialog* w)
         e->setFixedWidth(80);
         maxActions_[size_t(k)] = Graphtools->addWidget(e);
         On(e, &QLineEdit::textEdited, [this] { bartext_Edited(); });
+        e->installEventFilter(this);  // Enter applies the limits
         Graphtools->addSeparator();
     };
     box(bartext1, 0, "bartext1", " Max X ", "Maximum X for this plot.  Change if rescaling is desired.");
@@ -297,6 +296,8 @@ void frmNVKPlot::BuildControls(QDialog* w)
     bar->addWidget(Graphtools, 1);
     cmdPlot = new QPushButton(QStringLiteral("&Done"), w);
     cmdPlot->setObjectName(QStringLiteral("cmdPlot"));
+    // Enter belongs to the box being typed in: Done is pressed only by itself.
+    cmdPlot->setAutoDefault(false);
     bar->addWidget(cmdPlot);
     On(cmdPlot, &QPushButton::clicked, [this] { cmdPlot_Click(); });
     layout->addLayout(bar);
@@ -372,6 +373,15 @@ void frmNVKPlot::Form_Unload(bool&) { helpText_ = {}; }
 
 bool frmNVKPlot::eventFilter(QObject* watched, QEvent* event)
 {
+    // Enter in the Max X or Max Y box applies the typed limits, as Redraw does; the window
+    // stays open.
+    if (event->type() == QEvent::KeyPress && (watched == bartext1 || watched == bartext2)) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            Dispatch([this] { bartext_Enter(); });
+            return true;
+        }
+    }
     // Clicks that only show a QuickHelp text: the status panels (22 to 24), the toolbar
     // outside its buttons (9) and the pane itself (16).
     if (event->type() == QEvent::MouseButtonRelease) {
@@ -430,10 +440,11 @@ void frmNVKPlot::Sync()
     Plotframe->setCursor(m.zoomPointer ? Qt::CrossCursor : Qt::ArrowCursor);
     const plot::LegendFrame& lf = m.surface.legend;
     Frame2->setVisible(lf.visible);
-    Frame2->setGeometry(int(lf.left), int(lf.top), std::max(40, int(lf.width) + 80), std::max(16, int(lf.height)));
+    const QSizeF legendSize = plot::LegendSize(lf);
+    Frame2->setGeometry(int(lf.left), int(lf.top), int(std::ceil(legendSize.width())), int(std::ceil(legendSize.height())));
     const plot::StatsFrame& sf = m.surface.stats;
     Frame3->setVisible(sf.visible);
-    Frame3->setGeometry(int(sf.left), int(sf.top), int(sf.width), 104);
+    Frame3->setGeometry(int(sf.left), int(sf.top), int(sf.width), int(sf.height));
     Frame2->update();
     Frame3->update();
     Plotframe->update();
@@ -472,6 +483,21 @@ void frmNVKPlot::bartext_Edited()
     model_->surface.maxX = bartext1->text();
     model_->surface.maxY = bartext2->text();
     model_->MaxTextEdited();
+    Sync();
+}
+
+void frmNVKPlot::bartext_Enter()
+{
+    bartext_Edited();
+    Graphtools_ButtonClick(plot::button::Redraw);
+}
+
+void frmNVKPlot::Frame_Dropped(bool legend, QPoint at)
+{
+    if (legend)
+        model_->MoveLegend(at.x(), at.y());
+    else
+        model_->MoveStats(at.x(), at.y());
     Sync();
 }
 

@@ -50,6 +50,9 @@ public:
     void ZoneItem_Click(int item);  // zone list item 1..NumZones + 1
     void cmdPlot_Click();
     void bartext_Edited();
+    void bartext_Enter();  // Enter in the Max X or Max Y box: the typed limits applied
+    // A frame dragged over the picture and dropped with its top-left corner at `at`.
+    void Frame_Dropped(bool legend, QPoint at);
     void Label4_Click(int index);   // a legend line name: the line-attributes popup
     void mnuEdItm_Click();
     void ShowHelpText(int index);
