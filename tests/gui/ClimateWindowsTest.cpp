@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QKeyEvent>
 #include <QToolButton>
 #include <QDir>
 #include <QMenu>
@@ -235,6 +236,84 @@ TEST_F(ClimateWindowsTest, WinterEndBoxIsCheckedWheneverItLosesTheFocus)
     rs.Close();
     db.Close();
     ui.clear();
+    form.Command1[0]->click();
+}
+
+// Qt's own warnings while a window is driven: each one is a fault of the window.
+class QtWarnings {
+public:
+    QtWarnings() { previous_ = qInstallMessageHandler(&QtWarnings::Collect); }
+    ~QtWarnings() { qInstallMessageHandler(previous_); }
+    static QStringList& Seen()
+    {
+        static QStringList seen;
+        return seen;
+    }
+
+private:
+    static void Collect(QtMsgType type, const QMessageLogContext&, const QString& text)
+    {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            Seen() << text;
+    }
+    QtMessageHandler previous_ = nullptr;
+};
+
+TEST_F(ClimateWindowsTest, ScenarioCellsTypedInTheirEditorAreStoredWithoutQtWarnings)
+{
+    ui.type("Warm");
+    frmCC form;
+    form.Show(false);
+    ASSERT_TRUE(form.Loaded());
+    Spread* grid = form.vaSpread1;
+    QtWarnings warnings;
+    QtWarnings::Seen().clear();
+    // The cell's editor opened, the text typed and the edit ended by a key or by a click on
+    // another cell.
+    struct Case {
+        int row, col;
+        const char* typed;
+        Qt::Key key;  // Qt::Key_unknown: a click on the cell below
+        const char* stored;
+    };
+    const Case cases[] = {
+        {1, 1, "Precipitation", Qt::Key_Return, "Precipitation"},
+        {1, 5, "1.5", Qt::Key_Return, "1.500"},
+        {1, 2, "10/05/2003", Qt::Key_Tab, "10/05/2003"},
+        {2, 1, "Average Temperature", Qt::Key_Enter, "Average Temperature"},
+        {2, 5, "2", Qt::Key_unknown, "2.000"},
+    };
+    for (const Case& c : cases) {
+        const QModelIndex at = grid->model()->index(c.row - 1, c.col - 1);
+        grid->setCurrentIndex(at);
+        grid->edit(at);
+        QWidget* editor = grid->indexWidget(at) ? grid->indexWidget(at) : QApplication::focusWidget();
+        for (QWidget* w : grid->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!w->isHidden())
+                editor = w;
+        ASSERT_NE(editor, nullptr) << c.typed;
+        if (auto* box = qobject_cast<QComboBox*>(editor))
+            box->setCurrentIndex(box->findText(c.typed));
+        else if (auto* line = qobject_cast<QLineEdit*>(editor))
+            line->setText(c.typed);
+        else
+            FAIL() << "no editor for " << c.typed;
+        if (c.key == Qt::Key_unknown) {
+            Mouse(grid, c.row + 1, c.col, {QEvent::MouseButtonPress, QEvent::MouseButtonRelease});
+        } else {
+            QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
+            QApplication::sendEvent(editor, &press);
+        }
+        QCoreApplication::processEvents();  // the editor hands its text over after the key
+        EXPECT_EQ(form.GridCells().text(c.row, c.col), c.stored) << c.typed;
+        EXPECT_TRUE(QtWarnings::Seen().isEmpty()) << c.typed << ": " << QtWarnings::Seen().join("\n").toStdString();
+        QtWarnings::Seen().clear();
+    }
+    db::Database db = db::Database::Open(g::WorkDB);
+    const std::vector<climate::ScenarioRow> rows = climate::LoadScenarioRows(db, "Warm");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][4].toSingle(), 1.5f);
+    db.Close();
     form.Command1[0]->click();
 }
 
