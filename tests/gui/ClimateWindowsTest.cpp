@@ -404,12 +404,31 @@ TEST_F(ClimateWindowsTest, RunWindowTakesTheSimulationThroughSixSteps)
     ui.type("");
     ui.type("");
     ui.type("");
+    // The statistics grid as shown: its label column and the note under the rows.
+    const auto statShown = [&](int row, int col) {
+        return form.SpdStat->model()->index(row - 1, col - 1).data().toString();
+    };
     for (int i = 0; i < 6; ++i) {
         ASSERT_TRUE(form.Check1[i]->isEnabled()) << "step " << i + 1;
         form.Check1[i]->click();
         EXPECT_TRUE(form.Check1[i]->isChecked()) << "step " << i + 1;
         EXPECT_FALSE(form.Check1[i]->isEnabled()) << "step " << i + 1;
+        if (i == 2) {
+            // Steps 1 to 3 compare with the measured runoff.
+            EXPECT_EQ(statShown(1, 1), "Measured Runoff Volume (10^6 m\u00B3)");
+            EXPECT_EQ(statShown(2, 1), "Average Measured Runoff (m\u00B3/s): ");
+            EXPECT_EQ(statShown(9, 1), "");
+        }
     }
+    // Step 6's first rows hold step 3's present-climate runoff, and the grid says so.
+    EXPECT_EQ(statShown(1, 1), "Measured* Runoff Volume (10^6 m\u00B3)");
+    EXPECT_EQ(statShown(2, 1), "Average Measured* Runoff (m\u00B3/s): ");
+    EXPECT_EQ(statShown(4, 1), "Computed Runoff Volume (10^6 m\u00B3)");
+    EXPECT_EQ(statShown(9, 1), "* Step 6: Simulated Runoff, Present Climate");
+    EXPECT_FALSE(form.SpdStat->isRowHidden(8));
+    EXPECT_EQ(form.SpdStat->columnSpan(8, 0), 5) << "the note is not cut at the label column";
+    EXPECT_NEAR(statShown(1, 5).toDouble(), form.Stats().vaSpread1.text(2, 2).toDouble(), 0.0015)
+        << "the present-climate summer volume";
     EXPECT_TRUE(form.Command1[0]->isEnabled());
     EXPECT_FALSE(form.Command1[1]->isEnabled());
     EXPECT_EQ(form.Stats().SpdStat.text(0, 5), "Step 6");

@@ -262,7 +262,17 @@ void frmCtrlClim::Refresh()
     constexpr int32_t LightCyan = 0xFFFF55;
     for (const auto& [row, col] : r.StatHighlights)
         statView_.setBackColor(CellBlock::Cell(row, col), LightCyan);
+    // Step 6 compares the changed with the present climate: in its column the rows of the
+    // measured runoff hold the present-climate runoff of step 3, as a note under the rows says.
+    const bool step6 = !stats_.SpdStat.colHidden(5);
+    if (step6) {
+        for (int row : {1, 2})
+            statView_.setText(row, 1, statView_.text(row, 1).replace(QStringLiteral("Measured"),
+                                                                     QStringLiteral("Measured*")));
+        statView_.setText(9, 1, QStringLiteral("* Step 6: Simulated Runoff, Present Climate"));
+    }
     SpdStat->Refresh();
+    SpdStat->setSpan(8, 0, 1, step6 ? 5 : 1);
     Display(summaryView_, stats_.vaSpread1, 4);
     // The year's volume: winter and summer added, once both are known.
     for (int row = 1; row <= 3; ++row) {
