@@ -95,7 +95,7 @@ QString ScenarioLegendFooter(const QString& basinFile)
                "Starting Date - the starting date of the edit action/n"
                "Ending Date - the ending date of the edit action/n"
                "Edit action - the climate change modifying action to employ/n"
-               "Edit Factor - the quantative value employed by the edit action/n"
+               "Edit Factor - the quantitative value employed by the edit action/n"
                "  Signed constant ADDed to each day in the time period (T+4, T-2)/n"
                "  % constant to multiply each daily P value by (P*1.2)/n"
                "  # of days to SHIFT forward or backward in time/n"

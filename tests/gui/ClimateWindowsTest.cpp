@@ -145,7 +145,7 @@ TEST_F(ClimateWindowsTest, ScenarioWindowCreatesAScenarioAndWritesItsGrid)
     ASSERT_NE(form.lblHelp->parentWidget(), nullptr);
     auto* helpFrame = qobject_cast<QGroupBox*>(form.lblHelp->parentWidget());
     ASSERT_NE(helpFrame, nullptr);
-    EXPECT_EQ(helpFrame->title(), "Help WIndow:");
+    EXPECT_EQ(helpFrame->title(), "Help Window:");
     EXPECT_TRUE(helpFrame->isVisible());
     EXPECT_FALSE(form.DBCombo1->isEnabled());
     EXPECT_TRUE(form.GridCells().locked(1, 1));
@@ -160,7 +160,7 @@ TEST_F(ClimateWindowsTest, ScenarioWindowCreatesAScenarioAndWritesItsGrid)
     form.Window()->close();
     EXPECT_TRUE(form.Loaded());
     EXPECT_EQ(form.lblHelp->Text(),
-              "The Windows native control for closing the form is disabled while QuickHelp' is on.");
+              "The Windows native control for closing the form is disabled while 'QuickHelp' is on.");
     toolbar->click();
     EXPECT_FALSE(helpFrame->isVisible());
     EXPECT_TRUE(form.DBCombo1->isEnabled());

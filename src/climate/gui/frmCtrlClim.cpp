@@ -36,7 +36,7 @@ namespace dv {
 
 namespace {
 
-const char* const StepCaptions[6] = {"Step1:   Winter, Present Climate", "Step 2:  Winter, Changed Climate",
+const char* const StepCaptions[6] = {"Step 1:  Winter, Present Climate", "Step 2:  Winter, Changed Climate",
                                      "Step 3:  Summer, Present Climate", "Step 4:  Summer, Changed Climate ",
                                      "Step 5:  Derive CDCclimWA",        "Step 6:  Summer, Changed Climate"};
 
@@ -120,7 +120,7 @@ void frmCtrlClim::BuildControls(QDialog* w)
         Check1[i] = new QCheckBox(QString::fromLatin1(StepCaptions[i]), frame1);
         Check1[i]->setEnabled(false);
         if (i == 2)
-            Check1[i]->setToolTip(QStringLiteral("This step computes MDC's for summer, needed to derive CDCliims"));
+            Check1[i]->setToolTip(QStringLiteral("This step computes MDC's for summer, needed to derive CDCclims"));
         connect(Check1[i], &QCheckBox::clicked, this, [this, i] { Dispatch([this, i] { Check1_Click(i); }); });
         marked(Check1[i], i);
     }
@@ -381,7 +381,7 @@ void frmCtrlClim::Form_Unload(bool& cancel)
 {
     if (quickHelp_) {
         lblHelp->SetText(
-            QStringLiteral("The Windows native control for closing the form is disabled while QuickHelp' is on."));
+            QStringLiteral("The Windows native control for closing the form is disabled while 'QuickHelp' is on."));
         cancel = true;
         return;
     }
