@@ -474,9 +474,10 @@ void inputSummary(LineBuilder& out, Report& r, const ReportContext& c)
 
 void copyWinterReport(LineBuilder& out)
 {
-    // The climate-change run writes the winter report in the Western code page.
+    // The climate-change run writes the winter report in UTF-8; earlier versions wrote it in
+    // the Western code page.
     SequentialInput in = SequentialInput::open(g::AppPath + QStringLiteral("/NVK_DfGN.out"),
-                                               SequentialInput::Encoding::Windows1252);
+                                               SequentialInput::Encoding::Utf8OrWindows1252);
     do {
         out.line(in.lineInput());
     } while (!in.eof());

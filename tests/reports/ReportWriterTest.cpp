@@ -366,19 +366,23 @@ TEST(ReportWriter, RunDescriptionOfForecastsAndNoSnowMode)
     EXPECT_TRUE(s.contains(QStringLiteral("Mode    : Normal")));
 }
 
-// The climate-change run writes its winter report in the Western code page; report 8 copies
-// it with its middle dots and degree signs as they were written.
-TEST(ReportWriter, WinterReportKeepsItsWesternCharacters)
+// The climate-change run writes its winter report in UTF-8, earlier versions wrote it in the
+// Western code page; report 8 copies either with its middle dots and degree signs as they
+// were written.
+TEST(ReportWriter, WinterReportKeepsItsCharactersInEitherEncoding)
 {
     ReportBasin basin(small(1, DateSerial(2004, 4, 1), 30));
     const QString winter = QString::fromUtf8("Units:            \u00b0C, cm\r\n     Sum M\u00b7S     = 12.5\r\n"
                                              "\r\n\f\r\n");
-    QFile f(g::AppPath + QStringLiteral("/NVK_DfGN.out"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(EncodeWindows1252(winter));
-    f.close();
-    EXPECT_EQ(basin.write({8}), winter);
-    EXPECT_TRUE(basin.ui.prompts().empty());
+    for (const QByteArray& bytes : {winter.toUtf8(), EncodeWindows1252(winter)}) {
+        SCOPED_TRACE(bytes.toHex(' ').toStdString());
+        QFile f(g::AppPath + QStringLiteral("/NVK_DfGN.out"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        EXPECT_EQ(basin.write({8}), winter);
+        EXPECT_TRUE(basin.ui.prompts().empty());
+    }
 }
 
 // The run number is the current simulation's text, which may hold more than a 16-bit number:
