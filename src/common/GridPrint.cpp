@@ -1,6 +1,7 @@
 #include "common/GridPrint.h"
 
 #include "common/Globals.h"
+#include "common/Utilities.h"
 #include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Text.h"
@@ -37,7 +38,7 @@ QString headerTop(const QString& title, Date today)
 {
     return QStringLiteral("/fb0/c") + kJobName + QStringLiteral(" (") + QStringLiteral("Dravik")
         + QStringLiteral(")/r") + EscapeMarkup(ShortDate(today)) + QStringLiteral("/n/c")
-        + QStringLiteral("Version 1.10") + QStringLiteral("/n/c") + EscapeMarkup(title)
+        + QStringLiteral("Version ") + EscapeMarkup(Version_String(QString())) + QStringLiteral("/n/c") + EscapeMarkup(title)
         + QStringLiteral("/n/n");
 }
 

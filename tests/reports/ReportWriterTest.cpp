@@ -2,6 +2,7 @@
 // periods, the ending snow table, units, and its stops and messages.
 #include "ReportBasin.h"
 
+#include "common/Utilities.h"
 #include "platform/basic/Text.h"
 #include "reports/ReportFormat.h"
 
@@ -382,6 +383,19 @@ TEST(ReportWriter, WinterReportKeepsItsCharactersInEitherEncoding)
         f.close();
         EXPECT_EQ(basin.write({8}), winter);
         EXPECT_TRUE(basin.ui.prompts().empty());
+    }
+}
+
+// The report headers (and the input summary) name the program's one version text, the one
+// the about box and the page footers show.
+TEST(ReportWriter, HeadersNameTheProgramsVersion)
+{
+    ReportBasin basin(small(1, DateSerial(2004, 4, 1), 30));
+    const QString version = QStringLiteral("Version ") + Version_String(QString());
+    for (int n : {0, 1, 2}) {
+        const QStringList lines = basin.write({n}).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        ASSERT_FALSE(lines.isEmpty()) << n;
+        EXPECT_TRUE(lines[0].endsWith(version)) << n << ": " << lines[0].toStdString();
     }
 }
 
