@@ -190,8 +190,14 @@ int main(int argc, char** argv)
                 }
                 std::printf("Step %d:      %s", step,
                             ok ? "complete" : statisticsFailed ? "failed (the run statistics failed)" : "stopped");
-                if (ok && (step <= 3 || step == 6))
+                // Step 6 compares the changed climate with step 3's present-climate runoff,
+                // which takes the place of the measured runoff.
+                if (ok && step <= 3)
                     std::printf("  measured volume %.4f, computed volume %.4f, average measured %.4f, "
+                                "average computed %.4f",
+                                g::StatVolMeas, g::StatVolComp, g::StatAvgMeas, g::StatAvgComp);
+                if (ok && step == 6)
+                    std::printf("  present-climate volume %.4f, computed volume %.4f, present-climate average %.4f, "
                                 "average computed %.4f",
                                 g::StatVolMeas, g::StatVolComp, g::StatAvgMeas, g::StatAvgComp);
                 // The run window shows the volume difference and R2 of the winter and the

@@ -217,7 +217,7 @@ void ScenarioForm::Choose(int index)
 
 void ScenarioForm::New()
 {
-    const QString name = InputBox(QStringLiteral("Enter a name for the new climate change sceanario:"),
+    const QString name = InputBox(QStringLiteral("Enter a name for the new climate change scenario:"),
                                   QStringLiteral("Create New Climate Change Scenario"), QString());
     if (Trim(name).isEmpty())
         return;
@@ -243,7 +243,7 @@ void ScenarioForm::New()
     }
     Date start, end;
     if (!ReadPeriod(start, end) || end.serial - start.serial < 2) {
-        MsgBox(QStringLiteral("Similation period too small to perform a meaningful climate change simulation"),
+        MsgBox(QStringLiteral("Simulation period too small to perform a meaningful climate change simulation"),
                mb::Critical, QStringLiteral("Period too short for climate change"));
         return;
     }

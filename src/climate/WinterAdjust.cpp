@@ -340,7 +340,7 @@ bool Winter_CC_Adjust(const MainState& main, Date winterEnd, const QString& cont
             if (!file.open(QIODevice::WriteOnly))
                 throw VbError(err::PermissionDenied, QStringLiteral("The winter report ") + file.fileName() +
                                                          QStringLiteral(" cannot be written: ") + file.errorString());
-            file.write(EncodeWindows1252(WinterReportText(report, units, g::ScenarioName, continuedName)));
+            file.write(WinterReportText(report, units, g::ScenarioName, continuedName).toUtf8());
             if (!file.commit())
                 throw VbError(err::DeviceIO, QStringLiteral("The winter report ") + file.fileName() +
                                                  QStringLiteral(" cannot be written: ") + file.errorString());

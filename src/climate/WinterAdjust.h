@@ -55,7 +55,7 @@ QString WinterReportText(const std::vector<WinterZoneReport>& zones, const QStri
                          const QString& scenarioName, const QString& continuedName);
 
 // Runs the adjustment over the step period (StepStartDate..StepEndDate, the summer) and
-// writes g::AppPath + "/NVK_DfGN.out" in the Western code page. Asks the winter change of
+// writes g::AppPath + "/NVK_DfGN.out" in UTF-8, as the report file. Asks the winter change of
 // each zone (Cancel or an empty reply keeps the computed change; a reply that is no number
 // is asked again). False when it could not finish: a critical message has said why, and
 // nothing of SimResults was changed. continuedName: the run window's scenario list text.

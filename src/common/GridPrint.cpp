@@ -1,6 +1,7 @@
 #include "common/GridPrint.h"
 
 #include "common/Globals.h"
+#include "common/Utilities.h"
 #include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Text.h"
@@ -37,7 +38,7 @@ QString headerTop(const QString& title, Date today)
 {
     return QStringLiteral("/fb0/c") + kJobName + QStringLiteral(" (") + QStringLiteral("Dravik")
         + QStringLiteral(")/r") + EscapeMarkup(ShortDate(today)) + QStringLiteral("/n/c")
-        + QStringLiteral("Version 1.10") + QStringLiteral("/n/c") + EscapeMarkup(title)
+        + QStringLiteral("Version ") + EscapeMarkup(Version_String(QString())) + QStringLiteral("/n/c") + EscapeMarkup(title)
         + QStringLiteral("/n/n");
 }
 
@@ -95,7 +96,7 @@ QString ScenarioLegendFooter(const QString& basinFile)
                "Starting Date - the starting date of the edit action/n"
                "Ending Date - the ending date of the edit action/n"
                "Edit action - the climate change modifying action to employ/n"
-               "Edit Factor - the quantative value employed by the edit action/n"
+               "Edit Factor - the quantitative value employed by the edit action/n"
                "  Signed constant ADDed to each day in the time period (T+4, T-2)/n"
                "  % constant to multiply each daily P value by (P*1.2)/n"
                "  # of days to SHIFT forward or backward in time/n"

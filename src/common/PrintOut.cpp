@@ -91,7 +91,7 @@ void printReport(const QString& fileName, int16_t mode, int32_t pageHeight)
 {
     // A report file or an output file that cannot be opened ends the print at once, with one
     // message (thrown to the caller).
-    SequentialInput in = SequentialInput::open(g::ReportFilePath, SequentialInput::Encoding::Utf8);
+    SequentialInput in = SequentialInput::open(g::ReportFilePath, SequentialInput::Encoding::Utf8OrWindows1252);
     std::unique_ptr<TextFileWriter> out;
     if (!fileName.isEmpty())
         out = std::make_unique<TextFileWriter>(fileName);

@@ -3,21 +3,31 @@
 #include "common/Registry.h"
 #include "platform/ui/Ui.h"
 
+#include <QDate>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSysInfo>
+#include <QtGlobal>
 
 namespace dv {
 
-QString Version_String(const QString& prefix)
+QString Version_String(const QString& prefix) { return prefix + QStringLiteral(DRAVIK_VERSION); }
+
+Date Build_Date()
 {
-    return Version_String(prefix, VersionMajor, VersionMinor, VersionRevision);
+    // The compiler's date, "Dec 14 2026" (a day below 10 after two blanks).
+    const QDate d = QDate::fromString(QString::fromLatin1(__DATE__).simplified(), QStringLiteral("MMM d yyyy"));
+    return DateSerial(d.year(), d.month(), d.day());
 }
 
-QString Version_String(const QString& prefix, int major, int minor, int revision)
+QString Platform_Text()
 {
-    return prefix + QString::number(major) + '.'
-        + QStringLiteral("%1").arg(minor, 2, 10, QChar('0')) + '.'
-        + QStringLiteral("%1").arg(revision, 2, 10, QChar('0'));
+    const QString kernel = QSysInfo::kernelType();
+    const QString system = kernel == QLatin1String("linux")    ? QStringLiteral("Linux")
+                           : kernel == QLatin1String("winnt")  ? QStringLiteral("Windows")
+                           : kernel == QLatin1String("darwin") ? QStringLiteral("macOS")
+                                                               : QSysInfo::prettyProductName();
+    return QStringLiteral("%1-bit, %2, Qt %3").arg(QSysInfo::WordSize).arg(system, QString::fromLatin1(qVersion()));
 }
 
 QString Escape_Ampersands(const QString& text)

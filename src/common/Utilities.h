@@ -1,20 +1,24 @@
-// Small shared procedures: caption escaping, the file test, the version text, the NUL cut
-// of dialog texts, and the system-information launcher.
+// Small shared procedures: caption escaping, the file test, the version text, the build's
+// date and platform, the NUL cut of dialog texts, and the system-information launcher.
 #pragma once
+
+#include "platform/basic/DateTime.h"
 
 #include <QString>
 
 namespace dv {
 
-// The program's version: major.minor and revision, shown as "1.00.10".
-constexpr int VersionMajor = 1;
-constexpr int VersionMinor = 0;
-constexpr int VersionRevision = 10;
-
-// prefix & major "#0" & "." & minor "#00" & "." & revision "00": "1.00.10" for version
-// 1.0 revision 10. Every caller passes "".
+// prefix & the program's version ("1.10"), the project version of the build: the one
+// version text of the about box, the splash window, the report headers and footers and the
+// plot exports. Every caller passes "".
 QString Version_String(const QString& prefix);
-QString Version_String(const QString& prefix, int major, int minor, int revision);
+
+// The day this build was compiled.
+Date Build_Date();
+
+// The platform the program runs on: word size, system and Qt version, as
+// "64-bit, Linux, Qt 6.4.2".
+QString Platform_Text();
 
 // Every "&" doubled, so a caption shows the character instead of taking it as an access
 // key marker: "A&B" becomes "A&&B".

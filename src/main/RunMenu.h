@@ -26,9 +26,9 @@ inline const char* const SimColumnHeadings[17] = {"Simulation Title ",
                                                   "Runoff Coefficient Distribution",
                                                   "Critical Temp Distribution",
                                                   "X/Y Recession Coefficient Distribution",
-                                                  "Intital Runoff",
+                                                  "Initial Runoff",
                                                   "Precipitation Threshold",
-                                                  "X Recesion Coefficient",
+                                                  "X Recession Coefficient",
                                                   "Y Recession Coefficient",
                                                   "Comments"};
 

@@ -44,7 +44,7 @@ inline const QString TemplateCopyFailedTitle =
 // Shown in the QuickHelp pane when the window is closed while QuickHelp mode is on (the
 // quote after QuickHelp is part of the text).
 inline const QString CloseRefusedText = QStringLiteral(
-    "The Windows native control for closing the form is disabled while QuickHelp' is on.");
+    "The Windows native control for closing the form is disabled while 'QuickHelp' is on.");
 
 // An error while closing: "<description>, Error Code #<n>" titled "Unexpected error!".
 // Errors 5 and 482 (a window or printer that is already gone) are not worth a message.

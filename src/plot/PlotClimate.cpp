@@ -194,7 +194,7 @@ void DrawWaterEquivalent(const MainState& main, PlotSurface& s, int rowCount)
     g::PlotLabels.resize(std::max<size_t>(g::PlotLabels.size(), 11));
     g::PlotLabels[5] = QStringLiteral("Total");
     g::PlotLabels[6] = QStringLiteral("Rain");
-    g::PlotLabels[7] = QStringLiteral("New snow, M*(1-S}");
+    g::PlotLabels[7] = QStringLiteral("New snow, M*(1-S)");
     g::PlotLabels[8] = QStringLiteral("Zonal melt, M*S");
     g::PlotLabels[9] = QStringLiteral("Snow Cover");
     g::PlotLabels[10] = g::ClimateStep == 6 ? QStringLiteral("AZMexclWA (") : QStringLiteral("AZMexcl (");

@@ -17,7 +17,7 @@ QString PlotListText(int type)
     static const char* const texts[] = {
         "Runoff (Measured vs Computed)",
         "Snow-covered Area (S)",
-        "Max/Min Temperature (Tmax/TMin)",
+        "Max/Min Temperature (Tmax/Tmin)",
         "Zonal Degree Days",
         "Precipitation (P)",
         "Critical Temperature (Tcrit)",
@@ -35,7 +35,7 @@ QString PlotListText(int type)
         "Simulated Runoff - Present vs. Changed Climate",
         "Snow Covered Area (Before/After Climate Change)",
         "MDCexcl vs. MDCexclWA [cutoff]",
-        "Accumulated Zonal Melt (Changed cllimate)",
+        "Accumulated Zonal Melt (Changed climate)",
         "MDCexclWA vs MDCexclWA_CLIM",
         "Comparison of Areal Water Equivalent",
     };

@@ -51,7 +51,7 @@ void Save_Plot_Text(const MainState& main, const g::SingleMatrix& x, const g::Si
     auto label = [](size_t i) { return i < g::PlotLabels.size() ? g::PlotLabels[i] : QString(); };
     out.line(QStringLiteral("Program    : Tarnwell for Windows (Dravik)"));
     out.line(QStringLiteral("Version    : ") + Version_String(QString()));
-    out.line(QStringLiteral("VersionDate: 3/30/2005"));
+    out.line(QStringLiteral("VersionDate: ") + ShortDate(Build_Date()));
     out.line(QStringLiteral("Data Source: ") + label(1));
     out.line(QStringLiteral("Run Date   : ") + ShortDate(Today()));
     out.line();

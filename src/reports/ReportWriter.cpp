@@ -1,6 +1,7 @@
 #include "reports/ReportWriter.h"
 
 #include "common/Globals.h"
+#include "common/Utilities.h"
 #include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Format.h"
@@ -148,7 +149,7 @@ void pageHeader(LineBuilder& out, const Report& r, const ReportContext& c, QChar
     const int W = k >= 5 ? 20 * k + 5 : 73;
     const int n = r.number;
     out.text(QStringLiteral("Tarnwell"));
-    rightAligned(out, W, QStringLiteral("Version 1.10"));
+    rightAligned(out, W, QStringLiteral("Version ") + Version_String(QString()));
     out.endLine();
 
     out.text(QStringLiteral("Basin: ")).tab(13).text(m.Text[0]);
@@ -391,7 +392,7 @@ void inputSummary(LineBuilder& out, Report& r, const ReportContext& c)
 {
     const MainState& m = mainOf(c);
     const QString dateText = Format(Variant(Today()), QStringLiteral("mm-dd-yyyy"));
-    out.text(dateText).tab(29).text(QStringLiteral("Tarnwell")).tab(69).text(QStringLiteral("Version 1.10")).endLine();
+    out.text(dateText).tab(29).text(QStringLiteral("Tarnwell")).tab(69).text(QStringLiteral("Version ") + Version_String(QString())).endLine();
     out.tab(30).text(QStringLiteral("Input Summary Report"));
     QString run = runNumberText(c);
     if (g::ClimateStep != 0) {
@@ -474,9 +475,10 @@ void inputSummary(LineBuilder& out, Report& r, const ReportContext& c)
 
 void copyWinterReport(LineBuilder& out)
 {
-    // The climate-change run writes the winter report in the Western code page.
+    // The climate-change run writes the winter report in UTF-8; earlier versions wrote it in
+    // the Western code page.
     SequentialInput in = SequentialInput::open(g::AppPath + QStringLiteral("/NVK_DfGN.out"),
-                                               SequentialInput::Encoding::Windows1252);
+                                               SequentialInput::Encoding::Utf8OrWindows1252);
     do {
         out.line(in.lineInput());
     } while (!in.eof());

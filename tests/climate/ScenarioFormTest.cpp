@@ -104,7 +104,7 @@ TEST_F(ScenarioFormTest, OpeningWithoutScenarioAsksForOneAndCancelLeavesNoRow)
     EXPECT_TRUE(Rows().isEmpty());
     EXPECT_TRUE(db.TableExists("None")) << "the placeholder table stays";
     ASSERT_EQ(ui.prompts().size(), 1u);
-    EXPECT_EQ(ui.prompts()[0].prompt, "Enter a name for the new climate change sceanario:");
+    EXPECT_EQ(ui.prompts()[0].prompt, "Enter a name for the new climate change scenario:");
     EXPECT_EQ(ui.prompts()[0].title, "Create New Climate Change Scenario");
 }
 
@@ -177,7 +177,7 @@ TEST_F(ScenarioFormTest, NewRefusals)
     ui.type("Short");
     ui.answer(mb::OK);
     form->New();
-    EXPECT_EQ(ui.prompts()[1].prompt, "Similation period too small to perform a meaningful climate change simulation");
+    EXPECT_EQ(ui.prompts()[1].prompt, "Simulation period too small to perform a meaningful climate change simulation");
     EXPECT_EQ(ui.prompts()[1].title, "Period too short for climate change");
     EXPECT_FALSE(db.TableExists("Short"));
 }

@@ -97,11 +97,11 @@ TEST_F(WinterAdjustTest, ShiftsTheDeficitZoneStretchesTheSurplusZone)
     ExpectColumn(Column(2, "SCAclimWAMA"), {1, 1, 1, 0.3f}, "SCAclimWAMA 2");
     EXPECT_FLOAT_EQ(D(1, Day(2001, 5, 31), "SCAclim"), 0) << "the winter is not touched";
 
-    // The report: Western code page bytes, CR LF lines, one page.
+    // The report: UTF-8 bytes (as the report file), CR LF lines, one page.
     QFile f(dir.path() + "/NVK_DfGN.out");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
-    EXPECT_TRUE(bytes.contains("     Sum M\xB7S     =  3 \r\n"));
+    EXPECT_TRUE(bytes.contains("     Sum M\xC2\xB7S     =  3 \r\n"));
     const QString rule(35, '=');
     auto pad = [](QString s, int col) { return s.leftJustified(col - 1, ' '); };
     const QString footer = pad(pad(pad(pad("NVK, Version " + Version_String(""), 37) + "Page", 43) + " 1 ", 70) +
@@ -158,7 +158,7 @@ TEST_F(WinterAdjustTest, ShiftsTheDeficitZoneStretchesTheSurplusZone)
         "\f",
         "",
     };
-    EXPECT_EQ(DecodeWindows1252(bytes).split("\r\n"), expected);
+    EXPECT_EQ(QString::fromUtf8(bytes).split("\r\n"), expected);
 }
 
 TEST_F(WinterAdjustTest, TypedChangeReplacesTheComputedOneAndNonNumbersAreAskedAgain)
@@ -171,7 +171,7 @@ TEST_F(WinterAdjustTest, TypedChangeReplacesTheComputedOneAndNonNumbersAreAskedA
     EXPECT_EQ(ui.prompts()[1].prompt, "Please enter a number");
     QFile f(dir.path() + "/NVK_DfGN.out");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QString text = DecodeWindows1252(f.readAll());
+    const QString text = QString::fromUtf8(f.readAll());
     EXPECT_TRUE(text.contains("Winter Change (\x1EHW), Zone 1  = -5.\r\n"));
     EXPECT_TRUE(text.contains("   Winter change (deficit) of -5  is greater than\r\n"
                               "   accumulated zonal melt of  4.9 .  Snow coverage for\r\n"
@@ -341,7 +341,7 @@ TEST_F(WinterAdjustCaseTest, EachKindOfZoneThroughTheFirstPassAndItsReport)
         }
         QFile f(dir.path() + "/NVK_DfGN.out");
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        const QStringList lines = DecodeWindows1252(f.readAll()).split("\r\n");
+        const QStringList lines = QString::fromUtf8(f.readAll()).split("\r\n");
         const int at = lines.indexOf("Zone 1 ");
         ASSERT_GT(at, 0);
         EXPECT_EQ(lines.mid(at + 1, c.sentences.size() + 1), c.sentences + QStringList{""});

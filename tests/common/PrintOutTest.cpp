@@ -6,6 +6,7 @@ namespace dv::test {
 namespace {
 
 const QString kTrap = "Printout subroutine error trap";
+const qsizetype kAfterVersion = QString("NVK, Version 1.10").size();  // the footer's page number follows
 const QString M = QString(QChar(1));   // report separator line
 const QString FF = QString(QChar(12)); // form feed line
 
@@ -43,7 +44,7 @@ TEST_F(PrintTest, ReportPagesBreakBelowTheMeasuredFooterWithContinuedHeadings)
     // Line 77 ends at 12320 > 12240: page 1 holds lines 1-77 (line 77 drawn at 76 x 160).
     EXPECT_EQ(textAt(pages[0], 76 * 160), "r77");
     // Footer at the top of the bottom margin: columns 1, 37, 65, 78 (x = 0, 3240, 5760, 6930).
-    EXPECT_EQ(textAt(pages[0], 12960), "NVK, Version 1.00.10Page 1 3/30/20051:05:00 PM");
+    EXPECT_EQ(textAt(pages[0], 12960), "NVK, Version 1.10Page 1 3/30/20051:05:00 PM");
     std::vector<double> xs;
     for (const auto& it : pages[0])
         if (it.y == 12960)
@@ -60,11 +61,11 @@ TEST_F(PrintTest, ReportPagesBreakBelowTheMeasuredFooterWithContinuedHeadings)
     EXPECT_EQ(textAt(pages[1], 480), "h4");
     EXPECT_EQ(textAt(pages[1], 1760), "r78");
     EXPECT_EQ(textAt(pages[1], 12160), "r143");
-    EXPECT_EQ(textAt(pages[1], 12960).mid(20, 7), "Page 2 ");
+    EXPECT_EQ(textAt(pages[1], 12960).mid(kAfterVersion, 7), "Page 2 ");
     // Page 3: lines 144-200, the last at 1760 + 56 x 160; its footer, and no fourth page.
     EXPECT_EQ(textAt(pages[2], 1760), "r144");
     EXPECT_EQ(textAt(pages[2], 10720), "r200");
-    EXPECT_EQ(textAt(pages[2], 12960).mid(20, 7), "Page 3 ");
+    EXPECT_EQ(textAt(pages[2], 12960).mid(kAfterVersion, 7), "Page 3 ");
     EXPECT_EQ(g::ReportPage, 3);
 }
 
@@ -81,7 +82,7 @@ TEST_F(PrintTest, UnmeasuredReportBreaksAtTheBottomMargin)
     const auto& pages = rec().Documents().at(0).pages;
     ASSERT_EQ(pages.size(), 3u);
     EXPECT_EQ(textAt(pages[0], 80 * 160), "d81");
-    EXPECT_EQ(textAt(pages[0], 12960).mid(20, 7), "Page 1 ");
+    EXPECT_EQ(textAt(pages[0], 12960).mid(kAfterVersion, 7), "Page 1 ");
     // Page 2: 11 heading lines, then 70 lines 82-151.
     EXPECT_EQ(textAt(pages[1], 1760), "d82");
     EXPECT_EQ(textAt(pages[1], 80 * 160), "d151");
@@ -131,7 +132,7 @@ TEST_F(PrintTest, EmptyAndShortReports)
     EXPECT_EQ(textAt(page, 0), "one");
     EXPECT_EQ(textAt(page, 160), "");  // the form feed prints as an empty line
     EXPECT_EQ(textAt(page, 320), "three");
-    EXPECT_EQ(textAt(page, 12960).mid(20, 7), "Page 1 ");
+    EXPECT_EQ(textAt(page, 12960).mid(kAfterVersion, 7), "Page 1 ");
 }
 
 TEST_F(PrintTest, TwoReportsOnNewPagesOrSeparatedByARule)
@@ -145,9 +146,9 @@ TEST_F(PrintTest, TwoReportsOnNewPagesOrSeparatedByARule)
     print("frmPrint", 0);
     const auto& pages = rec().Documents().at(0).pages;
     ASSERT_EQ(pages.size(), 2u);
-    EXPECT_EQ(textAt(pages[0], 12960).mid(20, 7), "Page 1 ");
+    EXPECT_EQ(textAt(pages[0], 12960).mid(kAfterVersion, 7), "Page 1 ");
     EXPECT_EQ(textAt(pages[1], 0), "B1");  // the next report starts on a new page
-    EXPECT_EQ(textAt(pages[1], 12960).mid(20, 7), "Page 2 ");
+    EXPECT_EQ(textAt(pages[1], 12960).mid(kAfterVersion, 7), "Page 2 ");
     EXPECT_EQ(g::ReportHeaderLines[1], "B2");
 
     // Without page breaks: two empty lines, 82 "=", two empty lines, then the next report.
@@ -233,7 +234,7 @@ TEST_F(PrintTest, SeparatorCutShortAtTheEndIsReportedTwiceThenEnds)
     // The separator's footer ends page 1; no blank second page.
     ASSERT_EQ(rec().Documents().size(), 1u);
     EXPECT_EQ(rec().Documents()[0].pages.size(), 1u);
-    EXPECT_EQ(textAt(rec().Documents()[0].pages[0], 12960).mid(20, 7), "Page 1 ");
+    EXPECT_EQ(textAt(rec().Documents()[0].pages[0], 12960).mid(kAfterVersion, 7), "Page 1 ");
 }
 
 TEST_F(PrintTest, ViewerSelectionPrintsACopyWithSeparatorsShown)

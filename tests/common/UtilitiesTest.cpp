@@ -3,16 +3,30 @@
 #include "common/Utilities.h"
 
 #include <QDir>
+#include <QSysInfo>
+#include <QtGlobal>
 
 namespace dv::test {
 namespace {
 
+// The one version text is the build's project version, the one the report headers show.
 TEST(Utilities, VersionString)
 {
-    EXPECT_EQ(Version_String(""), "1.00.10");
-    EXPECT_EQ(Version_String("", 2, 5, 3), "2.05.03");
-    EXPECT_EQ(Version_String("v", 12, 10, 100), "v12.10.100");
-    EXPECT_EQ(Version_String("", 0, 0, 0), "0.00.00");
+    EXPECT_EQ(Version_String(""), "1.10");
+    EXPECT_EQ(Version_String("v"), "v1.10");
+}
+
+TEST(Utilities, BuildDateAndPlatform)
+{
+    const Date built = Build_Date();
+    EXPECT_GE(built.serial, DateSerial(2024, 1, 1).serial);
+    EXPECT_LE(built.serial, Today().serial);
+    const QString platform = Platform_Text();
+    EXPECT_TRUE(platform.startsWith(QString::number(QSysInfo::WordSize) + "-bit, ")) << platform.toStdString();
+    EXPECT_TRUE(platform.endsWith(", Qt " + QString::fromLatin1(qVersion()))) << platform.toStdString();
+#ifdef Q_OS_LINUX
+    EXPECT_EQ(platform, QString::number(QSysInfo::WordSize) + "-bit, Linux, Qt " + qVersion());
+#endif
 }
 
 TEST(Utilities, EscapeAmpersandsAndTrimNull)

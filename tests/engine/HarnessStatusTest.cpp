@@ -1,6 +1,7 @@
 // The headless run tool's exit status: a run whose statistics failed is a failed run, with
 // the statistics' message, never "complete"; a mistyped option runs nothing; --help is no
-// error; a basin file that cannot be run is named.
+// error; a basin file that cannot be run is named. The step lines of a climate-change run name
+// what each step compares with.
 #include "support/SyntheticBasin.h"
 
 #include "db/Schema.h"
@@ -84,6 +85,37 @@ TEST_F(HarnessStatusTest, AClimateStepWhoseStatisticsOverflowFails)
     EXPECT_TRUE(out.contains("Step 1:      failed (the run statistics failed)")) << out.toStdString();
     EXPECT_FALSE(out.contains("complete")) << out.toStdString();
     EXPECT_TRUE(err.contains(StatisticsOverflow)) << err.toStdString();
+}
+
+TEST_F(HarnessStatusTest, StepSixNamesThePresentClimateItComparesWith)
+{
+    // A scenario that adds nothing, its winter ending on the tenth day.
+    {
+        db::Database d = db::Database::Open(basin);
+        d.CreateTable("Same", schema::ScenarioTableFields());
+        d.Execute("INSERT INTO [Same] VALUES (1, ?, ?, 0, 0, 0)", {Variant(first), Variant(Date(first.serial + 29))});
+        d.Execute("INSERT INTO ClimateScenarioIndex VALUES ('Hot', 'Same', ?, ?, '')",
+                  {Variant(Date(first.serial + 9)), Variant(first)});
+        d.Close();
+    }
+    ASSERT_EQ(Run({"--climate", "Same", "--quiet"}), 0) << out.toStdString() << err.toStdString();
+    const QStringList lines = out.split('\n');
+    const auto stepLine = [&](int step) {
+        for (const QString& l : lines)
+            if (l.startsWith(QString("Step %1:").arg(step)))
+                return l;
+        return QString();
+    };
+    // Steps 1 to 3 compare with the measured runoff, step 6 with step 3's present climate.
+    for (int step : {1, 2, 3}) {
+        EXPECT_TRUE(stepLine(step).contains("  measured volume ")) << stepLine(step).toStdString();
+        EXPECT_TRUE(stepLine(step).contains(", average measured ")) << stepLine(step).toStdString();
+    }
+    const QString six = stepLine(6);
+    EXPECT_TRUE(six.contains("complete  present-climate volume ")) << six.toStdString();
+    EXPECT_TRUE(six.contains(", present-climate average ")) << six.toStdString();
+    EXPECT_TRUE(six.contains("computed volume ")) << six.toStdString();
+    EXPECT_FALSE(six.contains("measured")) << six.toStdString();
 }
 
 TEST_F(HarnessStatusTest, AMistypedOptionIsRefusedBeforeAnyRun)

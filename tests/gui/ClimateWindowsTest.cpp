@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QKeyEvent>
 #include <QToolButton>
 #include <QDir>
 #include <QMenu>
@@ -144,7 +145,7 @@ TEST_F(ClimateWindowsTest, ScenarioWindowCreatesAScenarioAndWritesItsGrid)
     ASSERT_NE(form.lblHelp->parentWidget(), nullptr);
     auto* helpFrame = qobject_cast<QGroupBox*>(form.lblHelp->parentWidget());
     ASSERT_NE(helpFrame, nullptr);
-    EXPECT_EQ(helpFrame->title(), "Help WIndow:");
+    EXPECT_EQ(helpFrame->title(), "Help Window:");
     EXPECT_TRUE(helpFrame->isVisible());
     EXPECT_FALSE(form.DBCombo1->isEnabled());
     EXPECT_TRUE(form.GridCells().locked(1, 1));
@@ -159,7 +160,7 @@ TEST_F(ClimateWindowsTest, ScenarioWindowCreatesAScenarioAndWritesItsGrid)
     form.Window()->close();
     EXPECT_TRUE(form.Loaded());
     EXPECT_EQ(form.lblHelp->Text(),
-              "The Windows native control for closing the form is disabled while QuickHelp' is on.");
+              "The Windows native control for closing the form is disabled while 'QuickHelp' is on.");
     toolbar->click();
     EXPECT_FALSE(helpFrame->isVisible());
     EXPECT_TRUE(form.DBCombo1->isEnabled());
@@ -235,6 +236,84 @@ TEST_F(ClimateWindowsTest, WinterEndBoxIsCheckedWheneverItLosesTheFocus)
     rs.Close();
     db.Close();
     ui.clear();
+    form.Command1[0]->click();
+}
+
+// Qt's own warnings while a window is driven: each one is a fault of the window.
+class QtWarnings {
+public:
+    QtWarnings() { previous_ = qInstallMessageHandler(&QtWarnings::Collect); }
+    ~QtWarnings() { qInstallMessageHandler(previous_); }
+    static QStringList& Seen()
+    {
+        static QStringList seen;
+        return seen;
+    }
+
+private:
+    static void Collect(QtMsgType type, const QMessageLogContext&, const QString& text)
+    {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            Seen() << text;
+    }
+    QtMessageHandler previous_ = nullptr;
+};
+
+TEST_F(ClimateWindowsTest, ScenarioCellsTypedInTheirEditorAreStoredWithoutQtWarnings)
+{
+    ui.type("Warm");
+    frmCC form;
+    form.Show(false);
+    ASSERT_TRUE(form.Loaded());
+    Spread* grid = form.vaSpread1;
+    QtWarnings warnings;
+    QtWarnings::Seen().clear();
+    // The cell's editor opened, the text typed and the edit ended by a key or by a click on
+    // another cell.
+    struct Case {
+        int row, col;
+        const char* typed;
+        Qt::Key key;  // Qt::Key_unknown: a click on the cell below
+        const char* stored;
+    };
+    const Case cases[] = {
+        {1, 1, "Precipitation", Qt::Key_Return, "Precipitation"},
+        {1, 5, "1.5", Qt::Key_Return, "1.500"},
+        {1, 2, "10/05/2003", Qt::Key_Tab, "10/05/2003"},
+        {2, 1, "Average Temperature", Qt::Key_Enter, "Average Temperature"},
+        {2, 5, "2", Qt::Key_unknown, "2.000"},
+    };
+    for (const Case& c : cases) {
+        const QModelIndex at = grid->model()->index(c.row - 1, c.col - 1);
+        grid->setCurrentIndex(at);
+        grid->edit(at);
+        QWidget* editor = grid->indexWidget(at) ? grid->indexWidget(at) : QApplication::focusWidget();
+        for (QWidget* w : grid->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!w->isHidden())
+                editor = w;
+        ASSERT_NE(editor, nullptr) << c.typed;
+        if (auto* box = qobject_cast<QComboBox*>(editor))
+            box->setCurrentIndex(box->findText(c.typed));
+        else if (auto* line = qobject_cast<QLineEdit*>(editor))
+            line->setText(c.typed);
+        else
+            FAIL() << "no editor for " << c.typed;
+        if (c.key == Qt::Key_unknown) {
+            Mouse(grid, c.row + 1, c.col, {QEvent::MouseButtonPress, QEvent::MouseButtonRelease});
+        } else {
+            QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
+            QApplication::sendEvent(editor, &press);
+        }
+        QCoreApplication::processEvents();  // the editor hands its text over after the key
+        EXPECT_EQ(form.GridCells().text(c.row, c.col), c.stored) << c.typed;
+        EXPECT_TRUE(QtWarnings::Seen().isEmpty()) << c.typed << ": " << QtWarnings::Seen().join("\n").toStdString();
+        QtWarnings::Seen().clear();
+    }
+    db::Database db = db::Database::Open(g::WorkDB);
+    const std::vector<climate::ScenarioRow> rows = climate::LoadScenarioRows(db, "Warm");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][4].toSingle(), 1.5f);
+    db.Close();
     form.Command1[0]->click();
 }
 
@@ -325,12 +404,31 @@ TEST_F(ClimateWindowsTest, RunWindowTakesTheSimulationThroughSixSteps)
     ui.type("");
     ui.type("");
     ui.type("");
+    // The statistics grid as shown: its label column and the note under the rows.
+    const auto statShown = [&](int row, int col) {
+        return form.SpdStat->model()->index(row - 1, col - 1).data().toString();
+    };
     for (int i = 0; i < 6; ++i) {
         ASSERT_TRUE(form.Check1[i]->isEnabled()) << "step " << i + 1;
         form.Check1[i]->click();
         EXPECT_TRUE(form.Check1[i]->isChecked()) << "step " << i + 1;
         EXPECT_FALSE(form.Check1[i]->isEnabled()) << "step " << i + 1;
+        if (i == 2) {
+            // Steps 1 to 3 compare with the measured runoff.
+            EXPECT_EQ(statShown(1, 1), "Measured Runoff Volume (10^6 m\u00B3)");
+            EXPECT_EQ(statShown(2, 1), "Average Measured Runoff (m\u00B3/s): ");
+            EXPECT_EQ(statShown(9, 1), "");
+        }
     }
+    // Step 6's first rows hold step 3's present-climate runoff, and the grid says so.
+    EXPECT_EQ(statShown(1, 1), "Measured* Runoff Volume (10^6 m\u00B3)");
+    EXPECT_EQ(statShown(2, 1), "Average Measured* Runoff (m\u00B3/s): ");
+    EXPECT_EQ(statShown(4, 1), "Computed Runoff Volume (10^6 m\u00B3)");
+    EXPECT_EQ(statShown(9, 1), "* Step 6: Simulated Runoff, Present Climate");
+    EXPECT_FALSE(form.SpdStat->isRowHidden(8));
+    EXPECT_EQ(form.SpdStat->columnSpan(8, 0), 5) << "the note is not cut at the label column";
+    EXPECT_NEAR(statShown(1, 5).toDouble(), form.Stats().vaSpread1.text(2, 2).toDouble(), 0.0015)
+        << "the present-climate summer volume";
     EXPECT_TRUE(form.Command1[0]->isEnabled());
     EXPECT_FALSE(form.Command1[1]->isEnabled());
     EXPECT_EQ(form.Stats().SpdStat.text(0, 5), "Step 6");

@@ -9,6 +9,7 @@
 #include "common/gui/frmColorDef.h"
 #include "common/gui/frmNVKHelp.h"
 #include "common/gui/frmSplash.h"
+#include "common/Utilities.h"
 #include "platform/basic/Colors.h"
 #include "platform/forms/Colors.h"
 #include "platform/forms/Desktop.h"
@@ -22,6 +23,7 @@
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QKeyEvent>
+#include <QtGlobal>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -388,7 +390,7 @@ TEST_F(WindowsTest, SplashAtStartUpAndFromTheMenu)
         EXPECT_EQ(splash.Caption(), "Welcome to NVK for Windows");
         EXPECT_EQ(splash.Command1[0]->text(), c.first);
         EXPECT_EQ(splash.Command1[2]->isVisibleTo(splash.Window()), c.exitShown);
-        EXPECT_EQ(splash.Label2->text(), "Version 1.00.10");
+        EXPECT_EQ(splash.Label2->text(), "Version 1.10");
         splash.Unload();
     }
 }
@@ -456,13 +458,17 @@ TEST_F(WindowsTest, SplashIsCentredOnTheScreen)
 
 // ---- About box ----
 
-TEST_F(WindowsTest, AboutShowsVersionAndDateCentredAndMarksTheMailLink)
+TEST_F(WindowsTest, AboutShowsThisBuildCentredAndMarksTheMailLink)
 {
     frmAbout about;
     about.Load();
     EXPECT_EQ(about.Caption(), "About the Tarnwell for Windows");
-    EXPECT_EQ(about.lblVersion->text(), "Version 1.00.10");
-    EXPECT_EQ(about.lblDate->text(), "Compiled on 3/30/2005");
+    // This build: the platform it runs on, the version the reports name, the day it was built.
+    EXPECT_EQ(about.lblTitle[1]->text(), Platform_Text());
+    EXPECT_TRUE(about.lblTitle[1]->text().contains(", Qt " + QString::fromLatin1(qVersion())));
+    EXPECT_FALSE(about.lblTitle[1]->text().contains("32-bit Window"));
+    EXPECT_EQ(about.lblVersion->text(), "Version 1.10");
+    EXPECT_EQ(about.lblDate->text(), "Compiled on " + ShortDate(Build_Date()));
     const QLabel* sub = about.lblTitle[1];
     const double centre = sub->x() + sub->width() / 2.0;
     EXPECT_NEAR(about.lblVersion->x() + about.lblVersion->width() / 2.0, centre, 1.0);

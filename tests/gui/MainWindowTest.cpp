@@ -136,7 +136,7 @@ TEST_F(MainWindowTest, FirstStartWithEmptySettings)
     EXPECT_EQ(form->vaSpread1->CellText(0, 2), QString::fromUtf8("Zone Area (Km\u00B2)"));
     EXPECT_EQ(form->DBGrid1->MaxRows(), 0);
     ASSERT_EQ(form->DBGrid1->MaxCols(), 17);
-    EXPECT_EQ(form->DBGrid1->CellText(0, 13), "Intital Runoff");
+    EXPECT_EQ(form->DBGrid1->CellText(0, 13), "Initial Runoff");
     for (int c = 1; c <= 17; ++c)
         EXPECT_EQ(form->DBGrid1->isColumnHidden(c - 1), c == 5 || c == 15 || c == 16) << c;
 
@@ -314,7 +314,7 @@ TEST_F(MainWindowTest, CloseIsRefusedInQuickHelpModeOtherwiseEverythingCloses)
     EXPECT_TRUE(form->Loaded());
     EXPECT_FALSE(form->Unload());  // closing from code is refused too
     EXPECT_EQ(form->lblHelp->Text(),
-              "The Windows native control for closing the form is disabled while QuickHelp' is on.");
+              "The Windows native control for closing the form is disabled while 'QuickHelp' is on.");
     EXPECT_TRUE(other.Loaded());
     EXPECT_FALSE(stored(reg::Startup, "SplashScreen:"));
 

@@ -5,6 +5,7 @@
 #include "../reports/ReportBasin.h"
 #include "common/CommonDialogs.h"
 #include "common/gui/ModalWindows.h"
+#include "platform/basic/Text.h"
 #include "platform/forms/RichTextBox.h"
 #include "platform/printer/QtPrinter.h"
 #include "platform/printer/RecordingPrinter.h"
@@ -232,6 +233,27 @@ TEST_F(OutputDialogTest, ViewWritesTheChosenReportsBesideTheWorkingCopy)
     dialog.Check1[2]->setChecked(false);
     dialog.Command1_Click(1);
     EXPECT_EQ(viewerTitle, QStringLiteral("Measured vs Computed Snowmelt Runoff"));
+}
+
+// A report file of this version (UTF-8) and one an earlier version left in the Western code
+// page show the same characters.
+TEST_F(OutputDialogTest, ViewerReadsAnEarlierVersionsWesternReportFile)
+{
+    open();
+    g::ReportFilePath = frmPrint::ReportPath();
+    const QString text = QString::fromUtf8("Units: \u00B0C\r\n     Sum M\u00B7S     =  3 \r\n");
+    for (const QByteArray& bytes : {text.toUtf8(), EncodeWindows1252(text)}) {
+        {
+            QFile f(g::ReportFilePath);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        frmFileDisp& v = dialog.Viewer();
+        v.Load();
+        EXPECT_EQ(v.RichTextBox1->Text(), QString::fromUtf8("Units: \u00B0C\n     Sum M\u00B7S     =  3 \n"))
+            << bytes.toHex(' ').toStdString();
+        v.Unload();
+    }
 }
 
 // The status bar names the report file and keeps the date and the time current while the

@@ -250,7 +250,7 @@ TEST_F(ClimatePlotTest, WaterEquivalentFanSummerCurveFillsAndExport)
     // Levels 60, 50, 45, 30, 30 in the legend.
     EXPECT_EQ(g::PlotLabels[5], QStringLiteral("Total (60. cm) "));
     EXPECT_EQ(g::PlotLabels[6], QStringLiteral("Rain (10. cm) "));
-    EXPECT_EQ(g::PlotLabels[7], QStringLiteral("New snow, M*(1-S} (5. cm) "));
+    EXPECT_EQ(g::PlotLabels[7], QStringLiteral("New snow, M*(1-S) (5. cm) "));
     EXPECT_EQ(g::PlotLabels[8], QStringLiteral("Zonal melt, M*S (15. cm) "));
     EXPECT_EQ(g::PlotLabels[9], QStringLiteral("Snow Cover (30. cm) "));
     EXPECT_TRUE(g::PlotLabels[10].startsWith(QStringLiteral("AZMexcl (")));

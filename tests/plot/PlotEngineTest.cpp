@@ -40,6 +40,18 @@ public:
     }
 };
 
+TEST(PlotMenuTest, CaptionsAreSpeltAsTheSeriesTheyName)
+{
+    const std::pair<int, const char*> cases[] = {
+        {3, "Max/Min Temperature (Tmax/Tmin)"},
+        {18, "Simulated Runoff - Present vs. Changed Climate"},
+        {21, "Accumulated Zonal Melt (Changed climate)"},
+        {23, "Comparison of Areal Water Equivalent"},
+    };
+    for (const auto& [type, caption] : cases)
+        EXPECT_EQ(plot::PlotListText(type), caption) << type;
+}
+
 TEST_F(EngineTest, CatalogueTypesReadTheirRowsAndNameTheirSeries)
 {
     MakeRun();

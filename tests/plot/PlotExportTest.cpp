@@ -48,7 +48,7 @@ TEST_F(ExportTest, PlotTextHasTheHeaderAndOneBlockPerSeriesInTheRange)
     const QStringList expected{
         "Program    : Tarnwell for Windows (Dravik)",
         "Version    : " + Version_String(QString()),
-        "VersionDate: 3/30/2005",
+        "VersionDate: " + ShortDate(Build_Date()),
         "Data Source: Sim1 (basin.mdb)",
         "Run Date   : " + ShortDate(Today()),
         "",

@@ -76,7 +76,7 @@ TEST_F(WindowTest, OpeningSetsUnitsZoneListAndTemperatureItem)
     EXPECT_EQ(model->surface.zoneItems.front(), QStringLiteral("Zone A"));
     EXPECT_EQ(model->surface.zoneItems[15], QStringLiteral("Zone P"));
     EXPECT_EQ(model->surface.zoneItems.back(), QStringLiteral("All Zones"));
-    EXPECT_EQ(model->surface.plotItems[2], QStringLiteral("Max/Min Temperature (Tmax/TMin)"));
+    EXPECT_EQ(model->surface.plotItems[2], QStringLiteral("Max/Min Temperature (Tmax/Tmin)"));
     EXPECT_TRUE(model->surface.stats.captions[0].endsWith(QStringLiteral("(10  f\u00B3)")));
     EXPECT_TRUE(model->surface.stats.captions[3].endsWith(QStringLiteral("(f\u00B3/s)")));
     main.SimGrid.setValue(1, simcol::TempType, QStringLiteral("0"));

@@ -105,7 +105,7 @@ TEST(ReportFormat, PageFooterCountsPagesAndPlacesItsColumns)
     ASSERT_EQ(lines.size(), 4);
     EXPECT_EQ(lines[0], QString());
     const QString& f = lines[1];
-    EXPECT_TRUE(f.startsWith(QStringLiteral("NVK, Version 1.00.10")));
+    EXPECT_TRUE(f.startsWith(QStringLiteral("NVK, Version 1.10")));
     EXPECT_EQ(f.mid(36, 4), QStringLiteral("Page"));
     EXPECT_EQ(f.mid(42, 4), QStringLiteral(" 12 "));  // columns 43 to 46
     EXPECT_EQ(f.mid(69), QStringLiteral("1/2/2024     3:04:05 PM"));

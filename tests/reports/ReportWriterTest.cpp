@@ -2,6 +2,7 @@
 // periods, the ending snow table, units, and its stops and messages.
 #include "ReportBasin.h"
 
+#include "common/Utilities.h"
 #include "platform/basic/Text.h"
 #include "reports/ReportFormat.h"
 
@@ -366,19 +367,36 @@ TEST(ReportWriter, RunDescriptionOfForecastsAndNoSnowMode)
     EXPECT_TRUE(s.contains(QStringLiteral("Mode    : Normal")));
 }
 
-// The climate-change run writes its winter report in the Western code page; report 8 copies
-// it with its middle dots and degree signs as they were written.
-TEST(ReportWriter, WinterReportKeepsItsWesternCharacters)
+// The climate-change run writes its winter report in UTF-8, earlier versions wrote it in the
+// Western code page; report 8 copies either with its middle dots and degree signs as they
+// were written.
+TEST(ReportWriter, WinterReportKeepsItsCharactersInEitherEncoding)
 {
     ReportBasin basin(small(1, DateSerial(2004, 4, 1), 30));
     const QString winter = QString::fromUtf8("Units:            \u00b0C, cm\r\n     Sum M\u00b7S     = 12.5\r\n"
                                              "\r\n\f\r\n");
-    QFile f(g::AppPath + QStringLiteral("/NVK_DfGN.out"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(EncodeWindows1252(winter));
-    f.close();
-    EXPECT_EQ(basin.write({8}), winter);
-    EXPECT_TRUE(basin.ui.prompts().empty());
+    for (const QByteArray& bytes : {winter.toUtf8(), EncodeWindows1252(winter)}) {
+        SCOPED_TRACE(bytes.toHex(' ').toStdString());
+        QFile f(g::AppPath + QStringLiteral("/NVK_DfGN.out"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        EXPECT_EQ(basin.write({8}), winter);
+        EXPECT_TRUE(basin.ui.prompts().empty());
+    }
+}
+
+// The report headers (and the input summary) name the program's one version text, the one
+// the about box and the page footers show.
+TEST(ReportWriter, HeadersNameTheProgramsVersion)
+{
+    ReportBasin basin(small(1, DateSerial(2004, 4, 1), 30));
+    const QString version = QStringLiteral("Version ") + Version_String(QString());
+    for (int n : {0, 1, 2}) {
+        const QStringList lines = basin.write({n}).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        ASSERT_FALSE(lines.isEmpty()) << n;
+        EXPECT_TRUE(lines[0].endsWith(version)) << n << ": " << lines[0].toStdString();
+    }
 }
 
 // The run number is the current simulation's text, which may hold more than a 16-bit number:

@@ -124,7 +124,7 @@ void frmCC::BuildControls(QDialog* w)
     cl->addWidget(txtComments);
     top->addWidget(comments);
 
-    helpFrame_ = new QGroupBox(QStringLiteral("Help WIndow:"), w);
+    helpFrame_ = new QGroupBox(QStringLiteral("Help Window:"), w);
     auto* hl = new QVBoxLayout(helpFrame_);
     lblHelp = new RichTextBox(helpFrame_);
     lblHelp->setReadOnly(true);
@@ -163,7 +163,7 @@ void frmCC::Form_Load()
     cells_ = GridModel();
     if (!cells_.LoadFromFile(g::AppPath + QLatin1Char('/') + ScenarioLayoutFile))
         MsgBox(QStringLiteral("A required system file, 'climate_1.ss2', could not be located!"), mb::Critical,
-               QStringLiteral("Error initializing the 'Climate Change Scenario Definition'window"));
+               QStringLiteral("Error initializing the 'Climate Change Scenario Definition' window"));
     vaSpread1->SetGridModel(&cells_);
 
     if (!form_->Load()) {
@@ -419,7 +419,7 @@ void frmCC::Form_Unload(bool& cancel)
 {
     if (quickHelp_ && !closeNow_) {
         lblHelp->SetText(
-            QStringLiteral("The Windows native control for closing the form is disabled while QuickHelp' is on."));
+            QStringLiteral("The Windows native control for closing the form is disabled while 'QuickHelp' is on."));
         cancel = true;
         return;
     }

@@ -36,7 +36,7 @@ namespace dv {
 
 namespace {
 
-const char* const StepCaptions[6] = {"Step1:   Winter, Present Climate", "Step 2:  Winter, Changed Climate",
+const char* const StepCaptions[6] = {"Step 1:  Winter, Present Climate", "Step 2:  Winter, Changed Climate",
                                      "Step 3:  Summer, Present Climate", "Step 4:  Summer, Changed Climate ",
                                      "Step 5:  Derive CDCclimWA",        "Step 6:  Summer, Changed Climate"};
 
@@ -120,7 +120,7 @@ void frmCtrlClim::BuildControls(QDialog* w)
         Check1[i] = new QCheckBox(QString::fromLatin1(StepCaptions[i]), frame1);
         Check1[i]->setEnabled(false);
         if (i == 2)
-            Check1[i]->setToolTip(QStringLiteral("This step computes MDC's for summer, needed to derive CDCliims"));
+            Check1[i]->setToolTip(QStringLiteral("This step computes MDC's for summer, needed to derive CDCclims"));
         connect(Check1[i], &QCheckBox::clicked, this, [this, i] { Dispatch([this, i] { Check1_Click(i); }); });
         marked(Check1[i], i);
     }
@@ -262,7 +262,17 @@ void frmCtrlClim::Refresh()
     constexpr int32_t LightCyan = 0xFFFF55;
     for (const auto& [row, col] : r.StatHighlights)
         statView_.setBackColor(CellBlock::Cell(row, col), LightCyan);
+    // Step 6 compares the changed with the present climate: in its column the rows of the
+    // measured runoff hold the present-climate runoff of step 3, as a note under the rows says.
+    const bool step6 = !stats_.SpdStat.colHidden(5);
+    if (step6) {
+        for (int row : {1, 2})
+            statView_.setText(row, 1, statView_.text(row, 1).replace(QStringLiteral("Measured"),
+                                                                     QStringLiteral("Measured*")));
+        statView_.setText(9, 1, QStringLiteral("* Step 6: Simulated Runoff, Present Climate"));
+    }
     SpdStat->Refresh();
+    SpdStat->setSpan(8, 0, 1, step6 ? 5 : 1);
     Display(summaryView_, stats_.vaSpread1, 4);
     // The year's volume: winter and summer added, once both are known.
     for (int row = 1; row <= 3; ++row) {
@@ -371,7 +381,7 @@ void frmCtrlClim::Form_Unload(bool& cancel)
 {
     if (quickHelp_) {
         lblHelp->SetText(
-            QStringLiteral("The Windows native control for closing the form is disabled while QuickHelp' is on."));
+            QStringLiteral("The Windows native control for closing the form is disabled while 'QuickHelp' is on."));
         cancel = true;
         return;
     }

@@ -46,7 +46,7 @@ void frmAbout::BuildControls(QDialog* w)
     title.setBold(true);
     lblTitle[0]->setFont(title);
     lblTitle[0]->setGeometry(96, 14, 380, 28);
-    lblTitle[1] = new QLabel(QStringLiteral("32-bit Window Based Application"), w);
+    lblTitle[1] = new QLabel(w);  // the platform, set at load
     lblTitle[1]->setGeometry(96, 44, 260, 20);
     lblTitle[1]->setAlignment(Qt::AlignCenter);
     for (int i = 0; i < 2; ++i)
@@ -100,12 +100,13 @@ void frmAbout::BuildControls(QDialog* w)
 
 void frmAbout::Form_Load()
 {
+    lblTitle[1]->setText(Platform_Text());
     lblVersion->setText(QStringLiteral("Version ") + Version_String(QString()));
     fitWidth(lblVersion);
     // Version and date stand centred under the subtitle, whatever their length.
     const int centre = lblTitle[1]->x() + static_cast<int>(std::lround(lblTitle[1]->width() / 2.0));
     lblVersion->move(centre - lblVersion->width() / 2, lblVersion->y());
-    lblDate->setText(QStringLiteral("Compiled on ") + CompileDate);
+    lblDate->setText(QStringLiteral("Compiled on ") + ShortDate(Build_Date()));
     fitWidth(lblDate);
     lblDate->move(centre - lblDate->width() / 2, lblDate->y());
     Window()->setWindowIcon(QApplication::windowIcon());

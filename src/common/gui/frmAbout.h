@@ -1,5 +1,6 @@
-// The about box frmAbout: the program's title, a description of the model, its version and
-// compile date centred under the subtitle, the disclaimer, and a contact address whose
+// The about box frmAbout: the program's title, the platform it runs on as the subtitle, a
+// description of the model, its version and compile date centred under the subtitle, the
+// disclaimer, and a contact address whose
 // label opens a new mail message. Modal; its position is kept in slot 11.
 #pragma once
 
@@ -21,7 +22,6 @@ public:
 
     static constexpr int ContextID = 11;
     static inline const QString DesignCaption = QStringLiteral("About the Tarnwell for Windows");
-    static inline const QString CompileDate = QStringLiteral("3/30/2005");
     static inline const QString ContactAddress = QStringLiteral("support@corvane.example");
 
     // How a mail link is opened (the address with "mailto:" in front); the default asks the

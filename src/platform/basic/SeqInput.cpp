@@ -22,8 +22,8 @@ SequentialInput::SequentialInput(const QString& text) : text_(text)
 }
 
 SequentialInput::SequentialInput(const QByteArray& bytes, Encoding encoding)
-    : SequentialInput(encoding == Encoding::Windows1252
-                          ? DecodeWindows1252(bytes)
+    : SequentialInput(encoding == Encoding::Windows1252         ? DecodeWindows1252(bytes)
+                      : encoding == Encoding::Utf8OrWindows1252 ? DecodeUtf8OrWindows1252(bytes)
                           : QString::fromUtf8(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes))
 {
 }

@@ -1,7 +1,8 @@
 // Sequential reading of a text file (VB's Input # and Line Input #), both kinds usable on
 // the same file one after the other. The whole file is decoded when it is opened: the
 // legacy DOS data file as Windows-1252, other files as UTF-8 (a byte-order mark is
-// dropped). A Ctrl-Z character ends the text, as on the DOS systems that wrote those
+// dropped), or, for files an earlier version may have written in the Western code page,
+// as UTF-8 when they are valid UTF-8 and as Windows-1252 otherwise. A Ctrl-Z character ends the text, as on the DOS systems that wrote those
 // files. Line ends may be CR LF, LF or CR.
 //
 // List input (inputItem), item by item:
@@ -28,7 +29,7 @@ namespace dv {
 
 class SequentialInput {
 public:
-    enum class Encoding { Utf8, Windows1252 };
+    enum class Encoding { Utf8, Windows1252, Utf8OrWindows1252 };
 
     SequentialInput() = default;
     explicit SequentialInput(const QString& text);

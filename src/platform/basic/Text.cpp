@@ -2,6 +2,8 @@
 
 #include "platform/basic/Variant.h"
 
+#include <QStringDecoder>
+
 namespace dv {
 
 namespace {
@@ -214,6 +216,13 @@ QByteArray EncodeWindows1252(const QString& text)
         out.append(static_cast<char>(code < 0 ? '?' : code));
     }
     return out;
+}
+
+QString DecodeUtf8OrWindows1252(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    return utf8.hasError() ? DecodeWindows1252(bytes) : text;
 }
 
 }  // namespace dv

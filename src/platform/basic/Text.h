@@ -56,4 +56,9 @@ int Asc(const QString& s);
 QString DecodeWindows1252(const QByteArray& bytes);
 QByteArray EncodeWindows1252(const QString& text);
 
+// A text file's bytes as the program writes them (UTF-8; a byte-order mark is dropped), or,
+// when they are no valid UTF-8, as Windows-1252: a file an earlier version wrote in the
+// Western code page reads as it was written.
+QString DecodeUtf8OrWindows1252(const QByteArray& bytes);
+
 }  // namespace dv

@@ -97,7 +97,11 @@ public:
     {
         beginResetModel();
         endResetModel();
+        shownRows_ = cells().MaxRows;
+        shownCols_ = cells().MaxCols;
     }
+    // The view knows the cells' extent as it was at the last reset.
+    bool sameExtent() const { return shownRows_ == cells().MaxRows && shownCols_ == cells().MaxCols; }
     void cellChanged(int row, int col)
     {
         if (row == 0 || col == 0) {
@@ -119,6 +123,7 @@ public:
 
 private:
     Spread& grid_;
+    int shownRows_ = 0, shownCols_ = 0;
 };
 
 namespace {
@@ -231,7 +236,15 @@ void Spread::SetGridModel(GridModel* model)
 
 void Spread::Refresh()
 {
-    model_->reset();
+    // While the cell editor hands its text over, the view still has to close that editor, and
+    // while the user moves the active cell, the view still has to open the editor of the new
+    // cell (Tab): a reset would take the editor or the new cell away first (and Qt then warns
+    // that the editor is not the view's). The cells are shown anew instead, as long as their
+    // extent has not changed.
+    if (userStep_ && model_->sameExtent())
+        model_->allChanged();
+    else
+        model_->reset();
     applyLayout();
 }
 
@@ -672,7 +685,10 @@ void Spread::currentChanged(const QModelIndex& current, const QModelIndex& previ
         const int newCol = current.column() + 1, newRow = current.row() + 1;
         commitOpenEditor();
         bool cancel = false;
+        const bool outer = userStep_;
+        userStep_ = true;
         emit LeaveCell(col, row, newCol, newRow, cancel);
+        userStep_ = outer;
         if (cancel) {
             codeMove_ = true;
             selectionModel()->setCurrentIndex(previous, QItemSelectionModel::ClearAndSelect);
@@ -681,6 +697,14 @@ void Spread::currentChanged(const QModelIndex& current, const QModelIndex& previ
         }
     }
     QTableView::currentChanged(current, previous);
+}
+
+void Spread::commitData(QWidget* editor)
+{
+    const bool outer = userStep_;
+    userStep_ = true;
+    QTableView::commitData(editor);
+    userStep_ = outer;
 }
 
 void Spread::commitOpenEditor()

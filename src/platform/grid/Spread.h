@@ -158,6 +158,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* e) override;
     // A right click leaves the selection as it is, for the menu that works on it.
     void mousePressEvent(QMouseEvent* e) override;
+    // The typed text of the cell editor is stored (and Change raised) inside this call.
+    void commitData(QWidget* editor) override;
 
 private:
     friend class SpreadModel;
@@ -177,6 +179,7 @@ private:
     bool codeMove_ = false;    // the program, not the user, moves the active cell
     bool codeResize_ = false;  // the program sets a column width
     bool focusInside_ = false;
+    bool userStep_ = false;  // storing the editor's text, or leaving a cell, for the user
 };
 
 }  // namespace dv

@@ -7,6 +7,7 @@
 #include "common/gui/frmNVKHelp.h"
 #include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
+#include "platform/basic/Text.h"
 #include "platform/forms/RichTextBox.h"
 #include "platform/ui/Ui.h"
 #include "reports/gui/frmPrint.h"
@@ -188,7 +189,7 @@ void frmFileDisp::showFile()
     RichTextBox1->clear();
     QFile f(g::ReportFilePath);
     if (f.open(QIODevice::ReadOnly))
-        showReport(QString::fromUtf8(f.readAll()));
+        showReport(DecodeUtf8OrWindows1252(f.readAll()));  // an earlier version's file too
     Form_Resize();
 }
 

@@ -196,7 +196,7 @@ void frmData::BuildControls(QDialog* w)
     btnHelp->setCheckable(true);
     btnHelp->setToolTip(QStringLiteral("View 'QuickHelp'"));
     const char* buttons[4] = {"&Done", "&Cancel", "&Print", "&Help"};
-    const char* tips[4] = {"Exit, save changes", "Exit, ignore changes", "Print data", "Ckick here for more info..."};
+    const char* tips[4] = {"Exit, save changes", "Exit, ignore changes", "Print data", "Click here for more info..."};
     for (int i = 0; i < 4; ++i) {
         auto* b = new QPushButton(QString::fromLatin1(buttons[i]), w);
         b->setObjectName(QStringLiteral("Command1(%1)").arg(i));

@@ -97,5 +97,22 @@ TEST(TextCodePage, Windows1252)
     EXPECT_EQ(EncodeWindows1252(QString(QChar(0x4E00))), QByteArray("?"));
 }
 
+// Files of this version (UTF-8) and of earlier ones (Western code page) read alike.
+TEST(TextCodePage, Utf8OrWindows1252)
+{
+    const struct {
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {"Sum M\xC2\xB7S = 3 \xC2\xB0" "C", QString::fromUtf8("Sum M\u00B7S = 3 \u00B0C")},
+        {"Sum M\xB7S = 3 \xB0" "C", QString::fromUtf8("Sum M\u00B7S = 3 \u00B0C")},
+        {"\xEF\xBB\xBFplain", "plain"},
+        {"Z\xFC" "rich \x80", QString::fromUtf8("Z\u00FCrich \u20AC")},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DecodeUtf8OrWindows1252(c.bytes), c.text) << c.bytes.toHex(' ').toStdString();
+}
+
 }  // namespace
 }  // namespace dv
