@@ -18,10 +18,10 @@ inline std::vector<std::string> ElidedTexts(const Spread& grid)
     const QHeaderView* header = grid.horizontalHeader();
     QFont bold = header->font();
     bold.setBold(true);  // the current cell's section
-    const QFontMetrics hm(bold);
+    const QFontMetricsF hm(bold);
     const int headerMargin = grid.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
     const int cellMargin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
-    const QFontMetrics fm = grid.fontMetrics();
+    const QFontMetricsF fm(grid.font());  // texts are laid out at fractional widths
     const QAbstractItemModel* model = grid.model();
     for (int c = 0; c < model->columnCount(); ++c) {
         if (grid.isColumnHidden(c))

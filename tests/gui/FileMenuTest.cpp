@@ -26,6 +26,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -573,6 +574,11 @@ TEST_F(FileMenuTest, EditMenuCutAndPasteOnTheSimulationGrid)
     form->DBGrid1->SetActiveCell(simcol::Name, 1);
     form->mnuEditItem[0]->trigger();
     EXPECT_EQ(form->State().SimGrid.text(1, simcol::Name), "Summer");
+    // A cut of a date keeps the date: a simulation always has its period.
+    form->DBGrid1->SetActiveCell(simcol::StartDate, 1);
+    form->mnuEditItem[0]->trigger();
+    EXPECT_EQ(form->State().SimGrid.text(1, simcol::StartDate), "04/01/1985");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "04/01/1985\r\n");
 }
 
 }  // namespace

@@ -509,11 +509,8 @@ void frmNVK::buildStatusBar()
         StatusPanel[p]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         if (widths[p] > 0)
             StatusPanel[p]->setMinimumWidth(twips::PixelsX(widths[p]));
-        // Panel 1 gives way to a status message (ShowStatusMessage); the others stay.
-        if (p == 0)
-            NVKStatus->addWidget(StatusPanel[p], 1);
-        else
-            NVKStatus->addPermanentWidget(StatusPanel[p], 0);
+        // The panels give way to a status message while it shows (ShowStatusMessage).
+        NVKStatus->addWidget(StatusPanel[p], p == 0 ? 1 : 0);
     }
     StatusPanel[1]->setText(QStringLiteral("Temperature"));
     auto clock = [this] {

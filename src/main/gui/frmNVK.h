@@ -89,8 +89,8 @@ public:
     QStringList RecentFiles() const;
     // The text of status-bar panel p (1 to 4).
     QString StatusPanelText(int p) const;
-    // A message in the status bar in place of panel 1 (why an entry was refused); empty:
-    // panel 1 again. The message shown, empty when none.
+    // A message in the status bar in place of its panels (why an entry was refused); empty:
+    // the panels again. The message shown, empty when none.
     void ShowStatusMessage(const QString& text);
     QString StatusMessage() const;
 

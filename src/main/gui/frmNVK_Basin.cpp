@@ -216,7 +216,7 @@ void frmNVK::ShowStatusMessage(const QString& text)
 {
     if (!Loaded())
         return;
-    // Panel 1 gives way to the message until the next accepted entry (or half a minute).
+    // The panels give way to the message until the next accepted entry (or half a minute).
     if (text.isEmpty())
         NVKStatus->clearMessage();
     else

@@ -375,41 +375,46 @@ int Spread::NeededColWidth(int col) const
 {
     QStyle* st = style();
     const QHeaderView* header = col == 0 ? verticalHeader() : horizontalHeader();
-    // A header section: its text between the style's margins, and its frame.
+    // Texts are laid out at fractional widths: a text is measured so, rounded up, with a
+    // pixel to spare.
+    auto width = [](const QFontMetricsF& fm, const QString& t) {
+        return t.isEmpty() ? 0 : static_cast<int>(std::ceil(fm.horizontalAdvance(t))) + 1;
+    };
+    // A header section: its text between the style's margins, and its frame. The section of
+    // the current cell is drawn in bold.
     const int headerMargins = 2 * st->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 2;
-    // The section of the current cell is drawn in bold.
     QFont bold = header->font();
     bold.setBold(true);
-    const QFontMetrics hm(bold);
+    const QFontMetricsF hm(bold);
     if (col == 0) {
         int widest = 0;
         for (int r = 1; r <= MaxRows(); ++r)
-            widest = std::max(widest,
-                              hm.horizontalAdvance(model_->headerData(r - 1, Qt::Vertical, Qt::DisplayRole).toString()));
+            widest = std::max(widest, width(hm, model_->headerData(r - 1, Qt::Vertical, Qt::DisplayRole).toString()));
         return widest + headerMargins;
     }
     if (col > MaxCols())
         return 0;
     // A cell: its text between the item's margins (the focus frame's and one pixel each side),
     // and the grid line.
-    const int cellMargins = 2 * (st->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + (showGrid() ? 1 : 0);
-    const QFontMetrics fm = fontMetrics();
+    const int cellMargins =
+        2 * (st->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + (showGrid() ? 1 : 0);
+    const QFontMetricsF fm(font());
     int widest = 0;
     for (int r = 1; r <= MaxRows(); ++r) {
         if (cells_->rowHidden(r))
             continue;
         const QString t = cells_->text(r, col);
         if (!t.isEmpty())
-            widest = std::max(widest, fm.horizontalAdvance(t) + cellMargins);
+            widest = std::max(widest, width(fm, t) + cellMargins);
     }
     if (!header->isHidden()) {
         const QString h = model_->headerData(col - 1, Qt::Horizontal, Qt::DisplayRole).toString();
         int text = 0;
         if (header->defaultAlignment() & Qt::TextWordWrap) {
             for (const QString& word : h.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-                text = std::max(text, hm.horizontalAdvance(word));
+                text = std::max(text, width(hm, word));
         } else {
-            text = hm.horizontalAdvance(h);
+            text = width(hm, h);
         }
         widest = std::max(widest, text + headerMargins);
     }
