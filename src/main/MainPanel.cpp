@@ -182,6 +182,8 @@ void MainPanel::Text_Change(int index)
             MsgBox(QStringLiteral("If needed, negative sign must be the leftmost character of ") + what,
                    mb::Critical, QStringLiteral("Invalid character"));
             text.remove(QLatin1Char('-'));
+            v_.ShowStatus(QStringLiteral("If needed, negative sign must be the leftmost character of ") + what +
+                          QStringLiteral(": every \"-\" is removed"));
             v_.Refresh();
             v_.SetFocus(TextBox(index));
         }
@@ -203,6 +205,7 @@ void MainPanel::Text_LostFocus(int index)
         if (text.isEmpty()) {
             MsgBox(QStringLiteral("A basin name is required!"), mb::Critical);
             text = schema::NoBasinName;
+            v_.ShowStatus(QStringLiteral("A basin name is required: the name is ") + text + QStringLiteral(" until one is typed"));
             v_.Refresh();
         }
         return;
@@ -238,6 +241,7 @@ void MainPanel::confirmZones(int zones)
         v_.Refresh();
         MsgBox(QStringLiteral("Select the numeric units that will be used in this basin before continuing"),
                mb::Critical, QStringLiteral("Numeric units are undefined"));
+        v_.ShowStatus(QStringLiteral("The number of zones waits for the units: select the numeric units first"));
         v_.SetFocus(PanelControl::Combo1);
         return;
     }
@@ -315,6 +319,7 @@ void MainPanel::Combo1_KeyPress(QChar key)
     v_.SetBackColor(PanelControl::Combo1, CheckBackColor);
     MsgBox(QStringLiteral("Please select a 'Units of Measurement' before continuing"), mb::Critical,
            QStringLiteral("No 'Units of Measurement' selected"));
+    v_.ShowStatus(QStringLiteral("Please select a 'Units of Measurement' before continuing"));
     v_.SetBackColor(PanelControl::Combo1, WhiteBackColor);
 }
 

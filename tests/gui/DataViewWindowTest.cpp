@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QToolButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -90,7 +91,9 @@ protected:
     }
     void key(int qtKey)
     {
-        QKeyEvent e(QEvent::KeyPress, qtKey, Qt::NoModifier);
+        // A key that types a character carries it, as the keyboard's does.
+        const QString text = qtKey >= 0x20 && qtKey < 0x7f ? QString(QChar(qtKey)) : QString();
+        QKeyEvent e(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
         QApplication::sendEvent(view().grid, &e);
     }
 
@@ -371,13 +374,35 @@ TEST_F(DataViewWindowTest, ReadOnlyViewRefusesEditsAndTheMassEdit)
     open();
     EXPECT_TRUE(view().Caption().endsWith(" (Read-only during climate change processing)"));
     Spread& grid = *view().grid;
+    const QString why = "This view is read-only during climate change processing";
     EXPECT_FALSE(type(1, 2, "7"));
+    EXPECT_EQ(view().StatusBar1->currentMessage(), why) << "said in the status bar";
+    view().StatusBar1->clearMessage();
     grid.SetActiveCell(2, 1);
+    key(Qt::Key_7);  // typed on the cell
+    EXPECT_EQ(view().StatusBar1->currentMessage(), why);
+    view().StatusBar1->clearMessage();
     key(Qt::Key_Delete);
+    EXPECT_EQ(view().StatusBar1->currentMessage(), why);
     view().mnuEditItmAct_Click(0);
     EXPECT_TRUE(ui.prompts().empty());
     EXPECT_DOUBLE_EQ(stored(1, 0), 100);
     EXPECT_FALSE(view().DataChanged);
+}
+
+// A refused entry of an editable view says why in the status bar; an accepted one clears it.
+TEST_F(DataViewWindowTest, RefusedEntriesSayWhy)
+{
+    open();
+    Spread& grid = *view().grid;
+    EXPECT_FALSE(type(1, 2, "abc"));
+    EXPECT_EQ(view().StatusBar1->currentMessage(), "Not a number: abc");
+    EXPECT_TRUE(type(1, 2, "12"));
+    EXPECT_EQ(view().StatusBar1->currentMessage(), "");
+    grid.SetActiveCell(1, 3);
+    key(Qt::Key_4);  // on a date
+    EXPECT_EQ(view().StatusBar1->currentMessage(), "The dates are the rows' keys: they cannot be changed");
+    EXPECT_EQ(grid.CellText(3, 1), "4/3/1990");
 }
 
 TEST_F(DataViewWindowTest, MassEditFromTheMenuAndItsRollback)

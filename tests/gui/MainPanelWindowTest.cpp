@@ -288,6 +288,9 @@ TEST_F(MainPanelWindowTest, SimulationNameCellRefusesEdits)
     EXPECT_FALSE(grid->model()->flags(name) & Qt::ItemIsEditable);
     EXPECT_FALSE(grid->model()->setData(name, "B"));
     grid->SetActiveCell(1, 1);
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, "B");
+    QApplication::sendEvent(grid, &typed);
+    EXPECT_EQ(form->StatusMessage(), "A simulation's name cannot be changed here");
     QGuiApplication::clipboard()->setText("B");
     form->mnuEditItem[2]->trigger();  // paste
     form->mnuEditItem[0]->trigger();  // cut

@@ -217,6 +217,8 @@ TEST_F(PanelTest, ChangeCutsLongTextsAndMisplacedSigns)
     EXPECT_EQ(promptText(0), "If needed, negative sign must be the leftmost character of latitude");
     EXPECT_EQ(ui.prompts()[0].title, "Invalid character");
     EXPECT_EQ(basin.main.Text[3], "45");
+    EXPECT_EQ(view.status.back(), "If needed, negative sign must be the leftmost character of latitude: every \"-\" "
+                                  "is removed");
     ui.answer(mb::OK);
     basin.main.Text[5] = "-4";  // leading: fine
     panel.Text_Change(5);
@@ -231,6 +233,18 @@ TEST_F(PanelTest, EmptyNameIsReplacedAfterAMessage)
     panel.Text_LostFocus(0);
     EXPECT_EQ(promptText(0), "A basin name is required!");
     EXPECT_EQ(basin.main.Text[0], "<basin name>");
+    EXPECT_EQ(view.status.back(), "A basin name is required: the name is <basin name> until one is typed");
+}
+
+// The units list takes no typing; Enter without units is refused, saying why.
+TEST_F(PanelTest, UnitsListRefusalsSayWhy)
+{
+    panel.Combo1_KeyPress('m');
+    EXPECT_EQ(view.status.back(), "The units are chosen from the list, with the mouse or the arrow keys");
+    ui.answer(mb::OK);
+    panel.Combo1_KeyPress('\r');
+    EXPECT_EQ(promptText(0), "Please select a 'Units of Measurement' before continuing");
+    EXPECT_EQ(view.status.back(), "Please select a 'Units of Measurement' before continuing");
 }
 
 // ---- Units and zone count ----
@@ -281,6 +295,7 @@ TEST_F(PanelTest, ZoneCountNeedsUnitsThenConfirmationWritesTheZoneAndAverageRows
     panel.Text_LostFocus(1);
     EXPECT_EQ(promptText(0), "Select the numeric units that will be used in this basin before continuing");
     EXPECT_EQ(ui.prompts()[0].title, "Numeric units are undefined");
+    EXPECT_EQ(view.status.back(), "The number of zones waits for the units: select the numeric units first");
     EXPECT_TRUE(basin.main.Text[1].isEmpty());
     EXPECT_EQ(view.focus.back(), PanelControl::Combo1);
 

@@ -350,8 +350,18 @@ void frmNVK::wireBasinPanel()
         });
     });
     for (Spread* grid : {vaSpread1, DBGrid1})
-        QObject::connect(grid, &Spread::EditRefused, this,
-                         [this](int, int, const QString& why) { ShowStatusMessage(why); });
+        QObject::connect(grid, &Spread::EditRefused, this, [this, grid](int col, int, const QString& why) {
+            if (Screen::MousePointer() == mp::ArrowQuestion)
+                return;  // QuickHelp locks every cell for a while
+            // A simulation's name names its parameter table: it is given when the simulation
+            // is added, not typed over.
+            if (grid == DBGrid1 && col == simcol::Name)
+                ShowStatusMessage(QStringLiteral("A simulation's name cannot be changed here"));
+            else if (grid == vaSpread1 && col == 1)
+                ShowStatusMessage(QStringLiteral("A zone's number cannot be changed"));
+            else
+                ShowStatusMessage(why);
+        });
     QObject::connect(vaSpread1, &Spread::LeaveCell, this, [this](int col, int row, int, int, bool&) {
         Dispatch([this, col, row] { Panel().Zone_LeaveCell(col, row); });
     });

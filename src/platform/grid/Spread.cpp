@@ -736,6 +736,17 @@ void Spread::keyPressEvent(QKeyEvent* e)
             return;
         }
     }
+    // Typing into a cell that takes none (locked, or static text) is refused, saying so.
+    const QString typed = e->text();
+    const QModelIndex current = currentIndex();
+    if (!typed.isEmpty() && typed[0].isPrint() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+        current.isValid() && state() != EditingState &&
+        cells_->readOnly(current.row() + 1, current.column() + 1)) {
+        QApplication::beep();
+        emit EditRefused(current.column() + 1, current.row() + 1, QStringLiteral("This cell cannot be changed"));
+        e->accept();
+        return;
+    }
     QTableView::keyPressEvent(e);
 }
 

@@ -98,6 +98,8 @@ QWidget* row(QWidget* parent, std::initializer_list<QWidget*> items, bool stretc
 
 frmNVK* mainWindow() { return frmNVK::Instance(); }
 
+const QString ReadOnlyText = QStringLiteral("This view is read-only during climate change processing");
+
 }  // namespace
 
 void frmData::buildMenu(QDialog* w)
@@ -219,7 +221,19 @@ void frmData::BuildControls(QDialog* w)
     for (QObject* o : std::initializer_list<QObject*>{Label1[0], Label1[1], Label1[2], Label1[3], lblHelp->viewport(),
                                                       Frame1, Text1, StatusBar1, StatusPanel1, w})
         o->installEventFilter(this);
-    connect(grid, &Spread::Change, this, [this](int c, int r) { Dispatch([&] { Spread_Change(c, r); }); });
+    connect(grid, &Spread::Change, this, [this](int c, int r) {
+        StatusBar1->clearMessage();
+        Dispatch([&] { Spread_Change(c, r); });
+    });
+    // A refused entry says why in the status bar (the grid has beeped).
+    connect(grid, &Spread::EditRefused, this, [this](int c, int, const QString& why) {
+        if (quickHelp())
+            return;
+        StatusBar1->showMessage(g::DataReadOnly ? ReadOnlyText
+                                : c == 1        ? QStringLiteral("The dates are the rows' keys: they cannot be changed")
+                                                : why,
+                                30000);
+    });
     connect(grid, &Spread::Click, this, [this](int c, int r) { Dispatch([&] { Spread_Click(c, r); }); });
     connect(grid, &Spread::KeyDown, this, [this](int& k, int s) { Dispatch([&] { Spread_KeyDown(k, s); }); });
     connect(grid, &Spread::LeaveCell, this, [this](int c, int r, int nc, int nr, bool& cancel) {
@@ -657,6 +671,7 @@ void frmData::Spread_KeyDown(int& keyCode, int)
     keyCode = 0;
     if (g::DataReadOnly) {
         QApplication::beep();
+        StatusBar1->showMessage(ReadOnlyText, 30000);
         return;
     }
     writeThrough([this] { Grid_Clipboard(*grid, 0, DataChanged, 1); });
@@ -711,6 +726,7 @@ void frmData::mnuEditItm_Click(int index)
     case 3:
         if (g::DataReadOnly) {
             QApplication::beep();
+            StatusBar1->showMessage(ReadOnlyText, 30000);
             return;
         }
         writeThrough([&] { Grid_Clipboard(*grid, static_cast<int16_t>(index), DataChanged, 0); });
