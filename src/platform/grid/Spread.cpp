@@ -148,7 +148,6 @@ public:
             // Typing past the cell's length is refused, as the user is told.
             const int n = *s.maxLength;
             QObject::connect(line, &QLineEdit::inputRejected, &grid_, [this, r, c, n] {
-                QApplication::beep();
                 emit const_cast<Spread&>(grid_).EditRefused(c, r, QStringLiteral("This cell holds at most %1 characters").arg(n));
             });
         }
@@ -736,17 +735,13 @@ void Spread::keyPressEvent(QKeyEvent* e)
             return;
         }
     }
-    // Typing into a cell that takes none (locked, or static text) is refused, saying so.
+    // Typing on a cell that takes none (locked, or static text) is refused: the window is told
+    // why; the key goes on to the table's own search.
     const QString typed = e->text();
     const QModelIndex current = currentIndex();
     if (!typed.isEmpty() && typed[0].isPrint() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
-        current.isValid() && state() != EditingState &&
-        cells_->readOnly(current.row() + 1, current.column() + 1)) {
-        QApplication::beep();
+        current.isValid() && state() != EditingState && cells_->readOnly(current.row() + 1, current.column() + 1))
         emit EditRefused(current.column() + 1, current.row() + 1, QStringLiteral("This cell cannot be changed"));
-        e->accept();
-        return;
-    }
     QTableView::keyPressEvent(e);
 }
 

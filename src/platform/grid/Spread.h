@@ -146,8 +146,8 @@ signals:
     void RightClick(int col, int row, const QPoint& globalPos);
     // The user changed the cell's text (typing, or the grid's cut and paste).
     void Change(int col, int row);
-    // The cell refused what the user typed or pasted (the grid has beeped); why says why in
-    // the user's words.
+    // The cell refused what the user typed or pasted (a typed or pasted text it does not take
+    // has been beeped at); why says why in the user's words.
     void EditRefused(int col, int row, const QString& why);
     // The user moves the active cell; setting cancel keeps it where it was.
     void LeaveCell(int col, int row, int newCol, int newRow, bool& cancel);
