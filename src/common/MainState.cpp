@@ -39,9 +39,11 @@ MainState::MainState()
     SimGrid.setDecimals(CellBlock::Columns(simcol::InitialRunoff, simcol::PrecipThreshold), 2);
     SimGrid.setDecimals(CellBlock::Column(simcol::X), 4);
     SimGrid.setDecimals(CellBlock::Column(simcol::Y), 3);
-    // The period's dates: typing must be a date from 01/01/1900 to 12/31/2300.
+    // The period's dates: typing must be a date from 01/01/1900 to 12/31/2300, and a
+    // simulation always has both (an emptied date is refused, the cell keeps its date).
     const CellBlock dates = CellBlock::Columns(simcol::StartDate, simcol::EndDate);
     SimGrid.setCellType(dates, CellType::Date);
+    SimGrid.setRequired(dates, true);
     SimGrid.setDateMin(dates, QDate(1900, 1, 1));
     SimGrid.setDateMax(dates, QDate(2300, 12, 31));
 }

@@ -45,6 +45,30 @@ Limit limitOf(int index)
 
 bool numericBox(int index) { return index == 1 || index == 2 || index == 3 || index == 5; }
 
+// The name of a box in the user's words.
+QString boxName(int index)
+{
+    switch (index) {
+    case 0: return QStringLiteral("The basin name");
+    case 1: return QStringLiteral("The number of zones");
+    case 2: return QStringLiteral("The reference elevation");
+    case 3: return QStringLiteral("The latitude");
+    case 4: return QStringLiteral("The description");
+    default: return QStringLiteral("The longitude");
+    }
+}
+
+}  // namespace
+
+QString BoxRefusalText(int index)
+{
+    return index == 3 || index == 5
+               ? boxName(index) + QStringLiteral(" takes digits, one decimal point and a leading negative sign")
+               : boxName(index) + QStringLiteral(" takes digits only (a whole number, not negative)");
+}
+
+namespace {
+
 QString elevationUnit(bool english) { return english ? QStringLiteral("(ft)") : QStringLiteral("(m) "); }
 QString areaUnit(bool english) { return english ? QStringLiteral("mi") : QStringLiteral("km"); }
 
@@ -114,20 +138,32 @@ bool MainPanel::Text_KeyPress(int index, QChar key)
     if (key == QLatin1Char('-')) {
         if (!signed_) {
             v_.Beep();
+            v_.ShowStatus(boxName(index) + QStringLiteral(" cannot be negative: \"-\" is not taken"));
             return false;
         }
-        return !text.contains(QLatin1Char('-'));
-    }
-    if (key == QLatin1Char('.')) {
-        if (!signed_)
-            return false;
-        if (text.contains(QLatin1Char('.'))) {
-            v_.Beep();
+        if (text.contains(QLatin1Char('-'))) {
+            v_.ShowStatus(boxName(index) + QStringLiteral(" takes one negative sign, as its first character"));
             return false;
         }
         return true;
     }
-    return key >= QLatin1Char('0') && key <= QLatin1Char('9');
+    if (key == QLatin1Char('.')) {
+        if (!signed_) {
+            v_.ShowStatus(boxName(index) + QStringLiteral(" is a whole number: \".\" is not taken"));
+            return false;
+        }
+        if (text.contains(QLatin1Char('.'))) {
+            v_.Beep();
+            v_.ShowStatus(boxName(index) + QStringLiteral(" takes one decimal point"));
+            return false;
+        }
+        return true;
+    }
+    if (key >= QLatin1Char('0') && key <= QLatin1Char('9'))
+        return true;
+    v_.ShowStatus(QStringLiteral("\"") + key + QStringLiteral("\" is not taken: ") + BoxRefusalText(index).at(0).toLower() +
+                  BoxRefusalText(index).mid(1));
+    return false;
 }
 
 void MainPanel::Text_Change(int index)
@@ -137,6 +173,7 @@ void MainPanel::Text_Change(int index)
     if (max > 0 && text.size() > max) {
         text.truncate(max);
         v_.Beep();
+        v_.ShowStatus(boxName(index) + QStringLiteral(" holds at most %1 characters: the rest is cut off").arg(max));
         v_.Refresh();
     }
     if (index == 3 || index == 5) {
@@ -145,6 +182,8 @@ void MainPanel::Text_Change(int index)
             MsgBox(QStringLiteral("If needed, negative sign must be the leftmost character of ") + what,
                    mb::Critical, QStringLiteral("Invalid character"));
             text.remove(QLatin1Char('-'));
+            v_.ShowStatus(QStringLiteral("If needed, negative sign must be the leftmost character of ") + what +
+                          QStringLiteral(": every \"-\" is removed"));
             v_.Refresh();
             v_.SetFocus(TextBox(index));
         }
@@ -166,6 +205,7 @@ void MainPanel::Text_LostFocus(int index)
         if (text.isEmpty()) {
             MsgBox(QStringLiteral("A basin name is required!"), mb::Critical);
             text = schema::NoBasinName;
+            v_.ShowStatus(QStringLiteral("A basin name is required: the name is ") + text + QStringLiteral(" until one is typed"));
             v_.Refresh();
         }
         return;
@@ -177,6 +217,8 @@ void MainPanel::Text_LostFocus(int index)
     const float value = static_cast<float>(Val(text));
     const Limit limit = limitOf(index);
     if (value < limit.min || value > limit.max) {
+        v_.ShowStatus(QString::fromUtf8(limit.message) + QStringLiteral(": ") + Trim(text) +
+                      QStringLiteral(" is not taken"));
         v_.SetBackColor(TextBox(index), CheckBackColor);
         MsgBox(QString::fromUtf8(limit.message), mb::Critical, QString::fromUtf8(limit.title));
         v_.SetBackColor(TextBox(index), WhiteBackColor);
@@ -199,6 +241,7 @@ void MainPanel::confirmZones(int zones)
         v_.Refresh();
         MsgBox(QStringLiteral("Select the numeric units that will be used in this basin before continuing"),
                mb::Critical, QStringLiteral("Numeric units are undefined"));
+        v_.ShowStatus(QStringLiteral("The number of zones waits for the units: select the numeric units first"));
         v_.SetFocus(PanelControl::Combo1);
         return;
     }
@@ -265,8 +308,10 @@ void MainPanel::Combo1_Click()
 
 void MainPanel::Combo1_KeyPress(QChar key)
 {
-    if (key != QLatin1Char('\r'))
+    if (key != QLatin1Char('\r')) {
+        v_.ShowStatus(QStringLiteral("The units are chosen from the list, with the mouse or the arrow keys"));
         return;
+    }
     if (!s_.UnitsText.isEmpty()) {
         v_.SetFocus(PanelControl::Text2);
         return;
@@ -274,6 +319,7 @@ void MainPanel::Combo1_KeyPress(QChar key)
     v_.SetBackColor(PanelControl::Combo1, CheckBackColor);
     MsgBox(QStringLiteral("Please select a 'Units of Measurement' before continuing"), mb::Critical,
            QStringLiteral("No 'Units of Measurement' selected"));
+    v_.ShowStatus(QStringLiteral("Please select a 'Units of Measurement' before continuing"));
     v_.SetBackColor(PanelControl::Combo1, WhiteBackColor);
 }
 

@@ -53,6 +53,8 @@ public:
     virtual void SetFocus(PanelControl) {}
     virtual void SetBackColor(PanelControl, int32_t) {}
     virtual void Beep() {}
+    // Why an entry was refused, in the window's status bar (a beep is not always heard).
+    virtual void ShowStatus(const QString& text) { (void)text; }
     virtual bool Enabled(PanelItem) const { return true; }
     virtual void SetEnabled(PanelItem, bool) {}
     virtual QString Caption(PanelCaption) const { return {}; }
@@ -67,6 +69,9 @@ public:
     // The model changed: show it again.
     virtual void Refresh() {}
 };
+
+// What a numeric box of the basin panel takes (index 1, 2, 3 or 5), for the status bar.
+QString BoxRefusalText(int index);
 
 // The simulation grid's column 13 header for a unit system.
 QString InitialRunoffHeader(int unitSystem);

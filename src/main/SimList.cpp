@@ -144,9 +144,9 @@ void MainPanel::Sim_Change(int col, int row)
                          rowOf(grid, s_.lblSimName) == row;
     try {
         if (col == simcol::StartDate || col == simcol::EndDate) {
+            // The cell refuses to be emptied: it holds a date, or a text no date that the
+            // save's check reports.
             const bool start = col == simcol::StartDate;
-            if (grid.text(row, col).trimmed().isEmpty())
-                grid.setText(row, col, start ? QStringLiteral("01/01/1980") : QStringLiteral("12/31/1980"));
             const auto d = cellDate(grid, row, col);
             if (current && d)
                 (start ? g::SimPeriodStart : g::SimPeriodEnd) = *d;
@@ -185,6 +185,9 @@ bool MainPanel::Sim_LeaveCell(int col, int row)
         // change before this check, must not stay the period of the next run.
         if (row == rowOf(grid, s_.lblSimName))
             (startCol ? g::SimPeriodStart : g::SimPeriodEnd) = startCol ? g::StepStartDate : g::StepEndDate;
+        v_.ShowStatus(QStringLiteral("Date range error: a simulation ends after it starts and runs at most 366 days; "
+                                     "the cell is back to ") +
+                      grid.text(row, col));
         InCellCheck = false;
         flash(CellBlock::Cell(row, col), WhiteBackColor);
         v_.SetFocus(PanelControl::SimGrid);
@@ -196,6 +199,8 @@ bool MainPanel::Sim_LeaveCell(int col, int row)
         InCellCheck = true;
         MsgBox(QStringLiteral("Max/min temperatures cannot currently be entered for each zone"), mb::OKOnly,
                QStringLiteral("Max/min temperature problem"));
+        v_.ShowStatus(QStringLiteral("Max/min temperatures cannot currently be entered for each zone: "
+                                     "the temperature distribution is back to Basinwide"));
         InCellCheck = false;
         grid.setValue(row, simcol::TempDist, QStringLiteral("0"));
         flash(CellBlock::Cell(row, simcol::TempDist), WhiteBackColor);

@@ -1,5 +1,6 @@
 // The data-view window over the main window's working copy, offscreen: its one transaction,
 // the restore of the main window on a rollback, zones, the grid's bound editing.
+#include "ElidedCells.h"
 #include "MainWindowFixture.h"
 #include "common/FileDialog.h"
 #include "common/Globals.h"
@@ -30,6 +31,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QToolButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -89,7 +91,9 @@ protected:
     }
     void key(int qtKey)
     {
-        QKeyEvent e(QEvent::KeyPress, qtKey, Qt::NoModifier);
+        // A key that types a character carries it, as the keyboard's does.
+        const QString text = qtKey >= 0x20 && qtKey < 0x7f ? QString(QChar(qtKey)) : QString();
+        QKeyEvent e(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
         QApplication::sendEvent(view().grid, &e);
     }
 
@@ -314,19 +318,91 @@ TEST_F(DataViewWindowTest, DeleteKeyAndLeavingAnEmptiedCellWriteZeros)
     EXPECT_DOUBLE_EQ(stored(1, 6), 0);
 }
 
+// Keys that only move the cursor change no cell: a blank cell the cursor passes over stays
+// blank (it was not emptied by the user), and Done has no changes to ask about.
+TEST_F(DataViewWindowTest, CursorKeysOverBlankCellsChangeNothing)
+{
+    db::Database::Open(g::WorkDB).Execute("UPDATE PhysicalData SET Tmax = NULL, Precip = NULL WHERE Zone = 1 AND Date = ?",
+                                          {Variant(Date(Apr1 + 1))});
+    g::ResultsValid = true;
+    g::SavePending = false;
+    open();
+    Spread& grid = *view().grid;
+    ASSERT_EQ(grid.CellText(2, 3), "");
+    ASSERT_EQ(grid.CellText(2, 7), "");
+    struct Case {
+        int col;  // the blank cell of row 2 the cursor starts on
+        int key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Case cases[] = {
+        {3, Qt::Key_End, Qt::NoModifier},      {7, Qt::Key_Home, Qt::NoModifier},
+        {3, Qt::Key_End, Qt::ControlModifier}, {7, Qt::Key_Home, Qt::ControlModifier},
+        {3, Qt::Key_Down, Qt::NoModifier},     {7, Qt::Key_Up, Qt::NoModifier},
+        {3, Qt::Key_Right, Qt::NoModifier},    {7, Qt::Key_Left, Qt::NoModifier},
+        {3, Qt::Key_PageDown, Qt::NoModifier}, {7, Qt::Key_PageUp, Qt::NoModifier},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key | c.modifiers).toString().toStdString());
+        grid.SetActiveCell(c.col, 2);
+        QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers);
+        QApplication::sendEvent(&grid, &press);
+        EXPECT_NE(grid.currentIndex(), grid.model()->index(1, c.col - 1)) << "the cursor moved";
+        EXPECT_EQ(grid.CellText(2, 3), "");
+        EXPECT_EQ(grid.CellText(2, 7), "");
+        EXPECT_FALSE(view().DataChanged);
+    }
+    // Leaving the window's grid changes nothing either.
+    grid.SetActiveCell(3, 2);
+    emit grid.LostFocus();
+    EXPECT_EQ(grid.CellText(2, 3), "");
+
+    view().Command1_Click(0);  // Done
+    EXPECT_TRUE(ui.prompts().empty()) << "nothing to record";
+    EXPECT_FALSE(view().Loaded());
+    EXPECT_TRUE(g::ResultsValid);
+    EXPECT_FALSE(g::SavePending);
+    db::Database d = db::Database::Open(g::WorkDB);
+    EXPECT_TRUE(d.OpenRecordset("SELECT Tmax FROM PhysicalData WHERE Zone = 1 AND Date = ?", {Variant(Date(Apr1 + 1))})
+                    .Value(0)
+                    .isNull());
+}
+
 TEST_F(DataViewWindowTest, ReadOnlyViewRefusesEditsAndTheMassEdit)
 {
     g::ClimateStep = 2;
     open();
     EXPECT_TRUE(view().Caption().endsWith(" (Read-only during climate change processing)"));
     Spread& grid = *view().grid;
+    const QString why = "This view is read-only during climate change processing";
     EXPECT_FALSE(type(1, 2, "7"));
+    EXPECT_EQ(view().StatusBar1->currentMessage(), why) << "said in the status bar";
+    view().StatusBar1->clearMessage();
     grid.SetActiveCell(2, 1);
+    key(Qt::Key_7);  // typed on the cell
+    EXPECT_EQ(view().StatusBar1->currentMessage(), why);
+    view().StatusBar1->clearMessage();
     key(Qt::Key_Delete);
+    EXPECT_EQ(view().StatusBar1->currentMessage(), why);
     view().mnuEditItmAct_Click(0);
     EXPECT_TRUE(ui.prompts().empty());
     EXPECT_DOUBLE_EQ(stored(1, 0), 100);
     EXPECT_FALSE(view().DataChanged);
+}
+
+// A refused entry of an editable view says why in the status bar; an accepted one clears it.
+TEST_F(DataViewWindowTest, RefusedEntriesSayWhy)
+{
+    open();
+    Spread& grid = *view().grid;
+    EXPECT_FALSE(type(1, 2, "abc"));
+    EXPECT_EQ(view().StatusBar1->currentMessage(), "Not a number: abc");
+    EXPECT_TRUE(type(1, 2, "12"));
+    EXPECT_EQ(view().StatusBar1->currentMessage(), "");
+    grid.SetActiveCell(1, 3);
+    key(Qt::Key_4);  // on a date
+    EXPECT_EQ(view().StatusBar1->currentMessage(), "The dates are the rows' keys: they cannot be changed");
+    EXPECT_EQ(grid.CellText(3, 1), "4/3/1990");
 }
 
 TEST_F(DataViewWindowTest, MassEditFromTheMenuAndItsRollback)
@@ -429,6 +505,32 @@ TEST_F(DataViewWindowTest, ColumnsFitWiderTextsButKeepDraggedWidths)
             EXPECT_TRUE(fits(c)) << "column " << c << ": " << grid.CellText(1, c).toStdString();
         EXPECT_EQ(grid.columnWidth(3), dragged) << "the dragged Tmin width";
     }
+}
+
+// Every column is as wide as its header and its widest value in the view's format: values of
+// 10 and more are shown whole, not cut to "19.2...", in every zone.
+TEST_F(DataViewWindowTest, NoValueOrHeaderIsShownCut)
+{
+    GridColWidths = {};
+    GridColWidthsDragged = {};
+    {
+        db::Database d = db::Database::Open(g::WorkDB);
+        d.Execute("UPDATE PhysicalData SET Tmax = 19.234, Tmin = -12.5, Tavg = 54321.5, SCA = 10, "
+                  "Precip = 88.25, NetRadiation = -345.678 WHERE Zone = 1 AND Date = ?",
+                  {Variant(Date(Apr1 + 2))});
+        d.Execute("UPDATE PhysicalData SET Runoff = 9876.5, NetRadiation = 1000000 WHERE Zone = 2");
+    }
+    open();
+    Spread& grid = *view().grid;
+    ASSERT_EQ(grid.CellText(3, 3), "19.234");
+    ASSERT_EQ(grid.CellText(3, 5), "54321.500");
+    EXPECT_EQ(test::ElidedTexts(grid), std::vector<std::string>{});
+    view().Text1->setText("2");
+    ASSERT_EQ(grid.CellText(1, 2), "9876.500");
+    EXPECT_EQ(test::ElidedTexts(grid), std::vector<std::string>{}) << "zone 2";
+    // The row numbers too.
+    EXPECT_GE(grid.verticalHeader()->width(),
+              grid.verticalHeader()->fontMetrics().horizontalAdvance(QString::number(grid.MaxRows())));
 }
 
 class DataMenuTest : public DataViewWindowTest {

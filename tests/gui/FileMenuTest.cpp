@@ -27,6 +27,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -578,6 +579,11 @@ TEST_F(FileMenuTest, EditMenuCutAndPasteOnTheSimulationGrid)
     form->DBGrid1->SetActiveCell(simcol::Name, 1);
     form->mnuEditItem[0]->trigger();
     EXPECT_EQ(form->State().SimGrid.text(1, simcol::Name), "Summer");
+    // A cut of a date keeps the date: a simulation always has its period.
+    form->DBGrid1->SetActiveCell(simcol::StartDate, 1);
+    form->mnuEditItem[0]->trigger();
+    EXPECT_EQ(form->State().SimGrid.text(1, simcol::StartDate), "04/01/1985");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "04/01/1985\r\n");
 }
 
 }  // namespace
@@ -1016,6 +1022,57 @@ TEST_F(FileMenuTest, PrintToAPdfFileNeverOverTheWorkingCopy)
                                           "was written to it; please choose another file.");
     EXPECT_EQ(ui.prompts()[1].title, "Print to a PDF file");
     EXPECT_EQ(bytes(work), workBytes);
+}
+
+}  // namespace
+}  // namespace dv
+
+namespace dv {
+namespace {
+
+// After Save and Save As the simulation that was current is still current, and its Run
+// commands are offered: the panel never names a simulation the Run menu does not run.
+TEST_F(FileMenuTest, TheCurrentSimulationStaysSelectedAcrossSaveAndSaveAs)
+{
+    open(b);
+    struct Case {
+        const char* name;
+        std::function<void()> save;
+        QString file;  // the basin's file afterwards
+    };
+    const Case cases[] = {
+        {"save", [&] { form->mnuFileItem_Click(4); }, b},
+        {"save as",
+         [&] {
+             ui.chooseFile(dir.filePath("C.mdb"));
+             form->mnuFileItem_Click(5);
+         },
+         dir.filePath("C.mdb")},
+        {"save after save as", [&] { form->mnuFileItem_Click(4); }, dir.filePath("C.mdb")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        emit form->DBGrid1->Click(1, 2);  // Winter, the second row
+        ASSERT_EQ(form->lblSimVisible->text(), "Winter");
+        edit(QString("Beta ") + c.name);
+        c.save();
+        // Only the file dialog of Save As asks anything.
+        const bool saveAs = std::string(c.name) == "save as";
+        ASSERT_EQ(ui.prompts().size(), saveAs ? 1u : 0u);
+        if (saveAs) {
+            EXPECT_EQ(ui.prompts()[0].title, "Save a Dravik data base as ...");
+        }
+        EXPECT_EQ(g::BasinDB, c.file);
+        EXPECT_FALSE(g::SavePending);
+        EXPECT_EQ(form->lblSimVisible->text(), "Winter");
+        EXPECT_EQ(form->State().lblSimName, "Winter");
+        EXPECT_EQ(g::SimPeriodStart, Date(FromQDate(QDate(1985, 4, 1))));
+        for (QAction* run : {form->mnuRunSim, form->mnuRunFor, form->mnuRunClim})
+            EXPECT_TRUE(run->isEnabled()) << run->text().toStdString();
+        EXPECT_TRUE(form->mnuRun->menuAction()->isEnabled());
+        ui.clear();
+    }
+    EXPECT_EQ(storedName(dir.filePath("C.mdb")), "Beta save after save as");
 }
 
 }  // namespace

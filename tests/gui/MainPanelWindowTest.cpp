@@ -1,5 +1,6 @@
 // The main window's basin panel, simulation list and QuickHelp mode, driven through the
 // window's own controls (offscreen).
+#include "ElidedCells.h"
 #include "MainWindowFixture.h"
 #include "common/FileDialog.h"
 #include "common/Globals.h"
@@ -287,6 +288,9 @@ TEST_F(MainPanelWindowTest, SimulationNameCellRefusesEdits)
     EXPECT_FALSE(grid->model()->flags(name) & Qt::ItemIsEditable);
     EXPECT_FALSE(grid->model()->setData(name, "B"));
     grid->SetActiveCell(1, 1);
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, "B");
+    QApplication::sendEvent(grid, &typed);
+    EXPECT_EQ(form->StatusMessage(), "A simulation's name cannot be changed here");
     QGuiApplication::clipboard()->setText("B");
     form->mnuEditItem[2]->trigger();  // paste
     form->mnuEditItem[0]->trigger();  // cut
@@ -319,20 +323,34 @@ TEST_F(MainPanelWindowTest, NumberCellsRefuseWhatIsNoNumberInRangeAndShowTheirFo
         int col;
         const char* typed;
         const char* shown;  // nullptr: refused, the cell keeps "7"
+        QString why;        // a refusal's text in the status bar
     };
+    Spread* z = form->vaSpread1;
+    Spread* s = form->DBGrid1;
     const Case cases[] = {
-        {form->vaSpread1, 2, "12.5", "12.50"},          {form->vaSpread1, 2, "12.3456", "12.35"},
-        {form->vaSpread1, 2, "abc", nullptr},           {form->vaSpread1, 2, "-1", nullptr},
-        {form->vaSpread1, 2, "9999999.99", "9999999.99"}, {form->vaSpread1, 2, "10000000", nullptr},
-        {form->vaSpread1, 3, "1500", "1500.00"},        {form->vaSpread1, 3, "99999.99", "99999.99"},
-        {form->vaSpread1, 3, "100000", nullptr},        {form->vaSpread1, 3, "12x", nullptr},
-        {form->vaSpread1, 4, "NE slope", "NE slope"},   {form->DBGrid1, 13, "20", "20.00"},
-        {form->DBGrid1, 13, "50", "50.00"},             {form->DBGrid1, 13, "8.125", "8.13"},
-        {form->DBGrid1, 13, "lots", nullptr},           {form->DBGrid1, 14, "99.99", "99.99"},
-        {form->DBGrid1, 14, "0.5", "0.50"},             {form->DBGrid1, 14, "100", nullptr},
-        {form->DBGrid1, 15, "1.05", "1.0500"},          {form->DBGrid1, 15, "2", nullptr},
-        {form->DBGrid1, 16, "0.02", "0.020"},           {form->DBGrid1, 16, "1", nullptr},
-        {form->DBGrid1, 17, "any comment", "any comment"},
+        {z, 2, "12.5", "12.50", {}},
+        {z, 2, "12.3456", "12.35", {}},
+        {z, 2, "abc", nullptr, "Not a number: abc (values run from 0.00 to 9999999.99)"},
+        {z, 2, "-1", nullptr, "Out of range: -1 (values run from 0.00 to 9999999.99)"},
+        {z, 2, "9999999.99", "9999999.99", {}},
+        {z, 2, "10000000", nullptr, "Out of range: 10000000 (values run from 0.00 to 9999999.99)"},
+        {z, 3, "1500", "1500.00", {}},
+        {z, 3, "99999.99", "99999.99", {}},
+        {z, 3, "100000", nullptr, "Out of range: 100000 (values run from 0.00 to 99999.99)"},
+        {z, 3, "12x", nullptr, "Not a number: 12x (values run from 0.00 to 99999.99)"},
+        {z, 4, "NE slope", "NE slope", {}},
+        {s, 13, "20", "20.00", {}},
+        {s, 13, "50", "50.00", {}},
+        {s, 13, "8.125", "8.13", {}},
+        {s, 13, "lots", nullptr, "Not a number: lots (values run from 0.00 to 999999.99)"},
+        {s, 14, "99.99", "99.99", {}},
+        {s, 14, "0.5", "0.50", {}},
+        {s, 14, "100", nullptr, "Out of range: 100 (values run from 0.00 to 99.99)"},
+        {s, 15, "1.05", "1.0500", {}},
+        {s, 15, "2", nullptr, "Out of range: 2 (values run from 0.0000 to 1.9900)"},
+        {s, 16, "0.02", "0.020", {}},
+        {s, 16, "1", nullptr, "Out of range: 1 (values run from 0.000 to 0.999)"},
+        {s, 17, "any comment", "any comment", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.typed) + " in column " + std::to_string(c.col));
@@ -348,8 +366,109 @@ TEST_F(MainPanelWindowTest, NumberCellsRefuseWhatIsNoNumberInRangeAndShowTheirFo
         const QString shown = c.shown ? QString(c.shown) : QString("7");
         EXPECT_EQ(model->data(cell).toString(), shown) << "what the grid shows";
         EXPECT_EQ(cells.rawText(1, c.col), shown) << "what the cell keeps";
+        EXPECT_EQ(form->StatusMessage(), c.why) << "why, in the status bar";
+        form->ShowStatusMessage(QString());
     }
     ui.clear();
+}
+
+}  // namespace
+}  // namespace dv
+
+namespace dv {
+namespace {
+
+// The basin area is the sum of the zone areas as the grid shows them, after every change of
+// an area cell: at once, not only when the cell is left or the basin saved.
+TEST_F(MainPanelWindowTest, BasinAreaFollowsEveryZoneAreaEdit)
+{
+    GridModel& zones = form->State().ZoneGrid;
+    const char* areas[3] = {"7.34", "30.00", "36.06"};
+    for (int r = 1; r <= 3; ++r) {
+        zones.setRowHidden(r, false);
+        zones.setText(r, 1, QString::number(r));
+        zones.setText(r, 2, areas[r - 1]);
+        zones.setText(r, 3, "1500.00");
+    }
+    form->Panel().ShowBasinArea();
+    form->ShowState();
+    ASSERT_EQ(form->lblBasinArea->text(), "73.40");
+
+    struct Case {
+        int row, col;
+        const char* typed;
+        const char* area;  // the label afterwards
+    };
+    const Case cases[] = {
+        {1, 2, "12.3456", "78.41"},  // the shown 12.35 counts, not the typed digits
+        {2, 2, "0", "48.41"},
+        {3, 3, "2000", "48.41"},     // another column: the area stays
+        {3, 2, "abc", "48.41"},      // refused: the area stays
+        {3, 2, "100", "112.35"},
+    };
+    QAbstractItemModel* model = form->vaSpread1->model();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " in row " + std::to_string(c.row));
+        const QModelIndex cell = model->index(c.row - 1, c.col - 1);
+        form->vaSpread1->setCurrentIndex(cell);
+        model->setData(cell, QString(c.typed), Qt::EditRole);  // typed; the cell is not left
+        EXPECT_EQ(form->lblBasinArea->text(), c.area);
+        EXPECT_EQ(form->State().lblBasinArea, c.area);
+    }
+    EXPECT_TRUE(g::SavePending);
+    EXPECT_TRUE(form->mnuRun->menuAction()->isEnabled());
+}
+
+}  // namespace
+}  // namespace dv
+
+namespace dv {
+namespace {
+
+// The zone grid and the simulation list show every value whole in its column's format, and
+// every word of their headers, however wide the numbers; a column is never narrower than
+// designed.
+TEST_F(MainPanelWindowTest, NoValueOrHeaderIsShownCut)
+{
+    const int designedArea = form->vaSpread1->columnWidth(1);
+    EXPECT_EQ(test::ElidedTexts(*form->vaSpread1), std::vector<std::string>{}) << "as designed";
+    EXPECT_EQ(test::ElidedTexts(*form->DBGrid1), std::vector<std::string>{}) << "as designed";
+
+    GridModel& zones = form->State().ZoneGrid;
+    for (int r = 1; r <= 3; ++r) {
+        zones.setRowHidden(r, false);
+        zones.setText(r, 1, QString::number(r));
+    }
+    zones.setText(1, 2, "9999999.99");
+    zones.setText(2, 2, "7.34");
+    zones.setText(1, 3, "99999.99");
+    zones.setText(2, 4, "33.3333333333");
+    zones.setText(3, 5, "12345.678");
+    GridModel& sims = form->State().SimGrid;
+    sims.MaxRows = 2;
+    const char* names[2] = {"Spring runoff with a long name 2024", "B"};
+    for (int r = 1; r <= 2; ++r) {
+        sims.setText(r, simcol::Name, names[r - 1]);
+        sims.setText(r, simcol::RunNumber, "12345");
+        sims.setText(r, simcol::StartDate, "10/01/2023");
+        sims.setText(r, simcol::EndDate, "09/30/2024");
+        sims.setValue(r, simcol::TempType, "1");
+        for (int c = simcol::TempDist; c <= simcol::RecessionDist; ++c)
+            sims.setValue(r, c, "1");
+    }
+    sims.setText(1, simcol::InitialRunoff, "999999.99");
+    sims.setText(2, simcol::PrecipThreshold, "99.99");
+    form->ShowState();
+    ASSERT_EQ(form->vaSpread1->model()->data(form->vaSpread1->model()->index(0, 1)).toString(), "9999999.99");
+    EXPECT_EQ(test::ElidedTexts(*form->vaSpread1), std::vector<std::string>{});
+    EXPECT_EQ(test::ElidedTexts(*form->DBGrid1), std::vector<std::string>{});
+    EXPECT_GE(form->vaSpread1->columnWidth(1), designedArea);
+
+    // A value typed wider than the column widens it at once.
+    QAbstractItemModel* model = form->vaSpread1->model();
+    form->vaSpread1->setCurrentIndex(model->index(1, 2));
+    ASSERT_TRUE(model->setData(model->index(1, 2), QString("88888.88"), Qt::EditRole));
+    EXPECT_EQ(test::ElidedTexts(*form->vaSpread1), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -725,9 +725,10 @@ std::pair<Date, Date> RunPeriod()
 }
 
 // Dates typed into the Starting and Ending Date cells of the current simulation: a cell takes
-// only a date from 01/01/1900 to 12/31/2300, a pair that is no period of 2 to 366 days is
-// refused when the cell is left, and the period, a click on the row and the run that follows
-// always use the dates the cells show.
+// only a date from 01/01/1900 to 12/31/2300 and cannot be emptied, a pair that is no period of
+// 2 to 366 days is refused when the cell is left, and the period, a click on the row and the
+// run that follows always use the dates the cells show. Every refusal says why in the status
+// bar.
 TEST_F(RunMenuWindowTest, DateCellsTakeOnlyValidDatesAndTheRunUsesThem)
 {
     const Date first = DateSerial(2001, 4, 1), last = DateSerial(2001, 7, 29);
@@ -738,19 +739,23 @@ TEST_F(RunMenuWindowTest, DateCellsTakeOnlyValidDatesAndTheRunUsesThem)
         const char* shown;  // the cell's text after it is left
         bool rangeError;    // "Date range error!  " when the cell is left
         Date start, end;    // the period, and the run's first and last day
+        QString status;     // the status bar's message afterwards
     };
+    const QString range = " (dates run from 01/01/1900 to 12/31/2300)";
+    const QString back = "Date range error: a simulation ends after it starts and runs at most 366 days; the cell is "
+                         "back to ";
     const Case cases[] = {
-        {3, "4/15/2001", "04/15/2001", false, DateSerial(2001, 4, 15), last},
-        {4, "07/01/2001", "07/01/2001", false, first, DateSerial(2001, 7, 1)},
-        {3, "02/30/2001", "4/1/2001", false, first, last},   // no such day: refused
-        {3, "12/31/1899", "4/1/2001", false, first, last},   // before the range
-        {4, "01/01/2301", "7/29/2001", false, first, last},  // after the range
-        {3, "4/1/01", "4/1/2001", false, first, last},       // a two-digit year
-        {3, "abc", "4/1/2001", false, first, last},
-        {3, "", "04/01/2001", true, first, last},            // emptied: 01/01/1980, then refused
-        {4, "", "07/29/2001", true, first, last},            // emptied: 12/31/1980, then refused
-        {4, "03/01/2001", "07/29/2001", true, first, last},  // ends before it starts
-        {4, "4/15/2002", "07/29/2001", true, first, last},   // over 366 days
+        {3, "4/15/2001", "04/15/2001", false, DateSerial(2001, 4, 15), last, {}},
+        {4, "07/01/2001", "07/01/2001", false, first, DateSerial(2001, 7, 1), {}},
+        {3, "02/30/2001", "4/1/2001", false, first, last, "Not a date: 02/30/2001" + range},  // no such day
+        {3, "12/31/1899", "4/1/2001", false, first, last, "Not a date: 12/31/1899" + range},  // before the range
+        {4, "01/01/2301", "7/29/2001", false, first, last, "Not a date: 01/01/2301" + range},  // after the range
+        {3, "4/1/01", "4/1/2001", false, first, last, "Not a date: 4/1/01" + range},  // a two-digit year
+        {3, "abc", "4/1/2001", false, first, last, "Not a date: abc" + range},
+        {3, "", "4/1/2001", false, first, last, "A date is required: the cell keeps 4/1/2001"},  // emptied
+        {4, "  ", "7/29/2001", false, first, last, "A date is required: the cell keeps 7/29/2001"},
+        {4, "03/01/2001", "07/29/2001", true, first, last, back + "07/29/2001"},  // ends before it starts
+        {4, "4/15/2002", "07/29/2001", true, first, last, back + "07/29/2001"},   // over 366 days
     };
     Spread* grid = form->DBGrid1;
     QAbstractItemModel* model = grid->model();
@@ -777,6 +782,8 @@ TEST_F(RunMenuWindowTest, DateCellsTakeOnlyValidDatesAndTheRunUsesThem)
         } else {
             EXPECT_TRUE(ui.prompts().empty());
         }
+        EXPECT_EQ(form->StatusMessage(), k.status);
+        form->ShowStatusMessage(QString());
         EXPECT_EQ(g::SimPeriodStart, k.start);
         EXPECT_EQ(g::SimPeriodEnd, k.end);
 

@@ -29,10 +29,12 @@ struct RecordingView : MainView {
     int populates = 0;
     int edits = 0;
     bool rowCaptionsForGrid = false;
+    std::vector<QString> status;
 
     void SetFocus(PanelControl c) override { focus.push_back(c); }
     void SetBackColor(PanelControl c, int32_t colour) override { colours.emplace_back(c, colour); }
     void Beep() override { ++beeps; }
+    void ShowStatus(const QString& t) override { status.push_back(t); }
     bool Enabled(PanelItem i) const override { return !enabled.count(i) || enabled.at(i); }
     void SetEnabled(PanelItem i, bool on) override { enabled[i] = on; }
     QString Caption(PanelCaption c) const override { return captions.at(c); }
@@ -131,6 +133,7 @@ TEST_F(PanelTest, BoxLimitsMessagesAndTitles)
         EXPECT_EQ(ui.prompts()[0].prompt, c.message);
         EXPECT_EQ(ui.prompts()[0].title, c.title);
         EXPECT_EQ(ui.prompts()[0].buttons, mb::Critical);
+        EXPECT_EQ(view.status.back(), c.message + ": " + c.text + " is not taken");
         EXPECT_TRUE(basin.main.Text[c.box].isEmpty());
         // Flagged while the message is up, white again after; the box keeps the focus.
         ASSERT_EQ(view.colours.size(), 2u);
@@ -140,6 +143,8 @@ TEST_F(PanelTest, BoxLimitsMessagesAndTitles)
     }
 }
 
+// A key a box refuses is refused with the reason in the status bar (a beep alone goes
+// unnoticed without sound).
 TEST_F(PanelTest, KeysAcceptedByEachBox)
 {
     struct Case {
@@ -148,19 +153,34 @@ TEST_F(PanelTest, KeysAcceptedByEachBox)
         QChar key;
         bool accepted;
         int beeps;
+        QString status;  // empty: none
     };
+    const QString zonesDigits = "\"a\" is not taken: the number of zones takes digits only (a whole number, not negative)";
     const Case cases[] = {
-        {1, "", '7', true, 0},  {1, "", '-', false, 1}, {1, "", '.', false, 0}, {2, "1", '-', false, 1},
-        {2, "1", '.', false, 0}, {3, "", '-', true, 0},  {3, "-4", '-', false, 0}, {3, "4.5", '.', false, 1},
-        {5, "4", '.', true, 0}, {5, "4", 'x', false, 0}, {3, "4", '\b', true, 0}, {0, "", 'x', true, 0},
-        {4, "", '-', true, 0},
+        {1, "", '7', true, 0, {}},
+        {1, "", '-', false, 1, "The number of zones cannot be negative: \"-\" is not taken"},
+        {1, "", '.', false, 0, "The number of zones is a whole number: \".\" is not taken"},
+        {1, "", 'a', false, 0, zonesDigits},
+        {2, "1", '-', false, 1, "The reference elevation cannot be negative: \"-\" is not taken"},
+        {2, "1", '.', false, 0, "The reference elevation is a whole number: \".\" is not taken"},
+        {3, "", '-', true, 0, {}},
+        {3, "-4", '-', false, 0, "The latitude takes one negative sign, as its first character"},
+        {3, "4.5", '.', false, 1, "The latitude takes one decimal point"},
+        {5, "4", '.', true, 0, {}},
+        {5, "4", 'x', false, 0,
+         "\"x\" is not taken: the longitude takes digits, one decimal point and a leading negative sign"},
+        {3, "4", '\b', true, 0, {}},
+        {0, "", 'x', true, 0, {}},
+        {4, "", '-', true, 0, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE((QString::number(c.box) + " '" + c.before + "' " + c.key).toStdString());
         view.beeps = 0;
+        view.status.clear();
         basin.main.Text[c.box] = c.before;
         EXPECT_EQ(panel.Text_KeyPress(c.box, c.key), c.accepted);
         EXPECT_EQ(view.beeps, c.beeps);
+        EXPECT_EQ(view.status, c.status.isEmpty() ? std::vector<QString>{} : std::vector<QString>{c.status});
     }
 }
 
@@ -185,6 +205,11 @@ TEST_F(PanelTest, ChangeCutsLongTextsAndMisplacedSigns)
     panel.Text_Change(0);
     EXPECT_EQ(basin.main.Text[0].size(), 50);
     EXPECT_EQ(view.beeps, 1);
+    EXPECT_EQ(view.status.back(), "The basin name holds at most 50 characters: the rest is cut off");
+    basin.main.Text[4] = QString(256, 'd');
+    panel.Text_Change(4);
+    EXPECT_EQ(basin.main.Text[4].size(), 255);
+    EXPECT_EQ(view.status.back(), "The description holds at most 255 characters: the rest is cut off");
 
     ui.answer(mb::OK);
     basin.main.Text[3] = "4-5-";
@@ -192,6 +217,8 @@ TEST_F(PanelTest, ChangeCutsLongTextsAndMisplacedSigns)
     EXPECT_EQ(promptText(0), "If needed, negative sign must be the leftmost character of latitude");
     EXPECT_EQ(ui.prompts()[0].title, "Invalid character");
     EXPECT_EQ(basin.main.Text[3], "45");
+    EXPECT_EQ(view.status.back(), "If needed, negative sign must be the leftmost character of latitude: every \"-\" "
+                                  "is removed");
     ui.answer(mb::OK);
     basin.main.Text[5] = "-4";  // leading: fine
     panel.Text_Change(5);
@@ -206,6 +233,18 @@ TEST_F(PanelTest, EmptyNameIsReplacedAfterAMessage)
     panel.Text_LostFocus(0);
     EXPECT_EQ(promptText(0), "A basin name is required!");
     EXPECT_EQ(basin.main.Text[0], "<basin name>");
+    EXPECT_EQ(view.status.back(), "A basin name is required: the name is <basin name> until one is typed");
+}
+
+// The units list takes no typing; Enter without units is refused, saying why.
+TEST_F(PanelTest, UnitsListRefusalsSayWhy)
+{
+    panel.Combo1_KeyPress('m');
+    EXPECT_EQ(view.status.back(), "The units are chosen from the list, with the mouse or the arrow keys");
+    ui.answer(mb::OK);
+    panel.Combo1_KeyPress('\r');
+    EXPECT_EQ(promptText(0), "Please select a 'Units of Measurement' before continuing");
+    EXPECT_EQ(view.status.back(), "Please select a 'Units of Measurement' before continuing");
 }
 
 // ---- Units and zone count ----
@@ -256,6 +295,7 @@ TEST_F(PanelTest, ZoneCountNeedsUnitsThenConfirmationWritesTheZoneAndAverageRows
     panel.Text_LostFocus(1);
     EXPECT_EQ(promptText(0), "Select the numeric units that will be used in this basin before continuing");
     EXPECT_EQ(ui.prompts()[0].title, "Numeric units are undefined");
+    EXPECT_EQ(view.status.back(), "The number of zones waits for the units: select the numeric units first");
     EXPECT_TRUE(basin.main.Text[1].isEmpty());
     EXPECT_EQ(view.focus.back(), PanelControl::Combo1);
 
@@ -358,13 +398,11 @@ TEST_F(PanelTest, DateEditsOfAnotherRowLeaveTheRunPeriod)
     panel.Sim_Click(1, 1);
     const Date start = g::SimPeriodStart;
     GridModel& g = basin.main.SimGrid;
-    g.setText(2, simcol::StartDate, "");
+    g.setText(2, simcol::StartDate, "01/01/1980");
     panel.Sim_Change(simcol::StartDate, 2);
-    EXPECT_EQ(g.text(2, simcol::StartDate), "01/01/1980");
     EXPECT_EQ(g::SimPeriodStart, start);
-    g.setText(1, simcol::EndDate, "");
+    g.setText(1, simcol::EndDate, "12/31/1980");
     panel.Sim_Change(simcol::EndDate, 1);
-    EXPECT_EQ(g.text(1, simcol::EndDate), "12/31/1980");
     EXPECT_EQ(g::SimPeriodEnd, Date(FromQDate(QDate(1980, 12, 31))));
     EXPECT_TRUE(g::SavePending && g::ChangedSinceRun);
 
@@ -401,6 +439,8 @@ TEST_F(PanelTest, DatePairsAreCheckedInEveryRow)
             if (c.refused) {
                 EXPECT_EQ(promptText(0), "Date range error!  ");
                 EXPECT_EQ(basin.main.SimGrid.text(row, simcol::StartDate), "10/01/1980");
+                EXPECT_EQ(view.status.back(), "Date range error: a simulation ends after it starts and runs at most "
+                                              "366 days; the cell is back to 10/01/1980");
             } else {
                 EXPECT_TRUE(ui.prompts().empty());
             }
@@ -424,6 +464,8 @@ TEST_F(PanelTest, MaxMinTemperaturesCannotBeByZone)
     EXPECT_EQ(ui.prompts()[0].title, "Max/min temperature problem");
     EXPECT_EQ(ui.prompts()[0].buttons, mb::OKOnly);
     EXPECT_EQ(g.text(1, simcol::TempDist), "Basinwide");
+    EXPECT_EQ(view.status.back(), "Max/min temperatures cannot currently be entered for each zone: the temperature "
+                                  "distribution is back to Basinwide");
 }
 
 TEST_F(PanelTest, DeleteAsksThenDropsTheTableAndClearsTheCurrentSimulation)

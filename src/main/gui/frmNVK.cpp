@@ -509,7 +509,8 @@ void frmNVK::buildStatusBar()
         StatusPanel[p]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         if (widths[p] > 0)
             StatusPanel[p]->setMinimumWidth(twips::PixelsX(widths[p]));
-        NVKStatus->addPermanentWidget(StatusPanel[p], p == 0 ? 1 : 0);
+        // The panels give way to a status message while it shows (ShowStatusMessage).
+        NVKStatus->addWidget(StatusPanel[p], p == 0 ? 1 : 0);
     }
     StatusPanel[1]->setText(QStringLiteral("Temperature"));
     auto clock = [this] {
@@ -529,10 +530,7 @@ void frmNVK::designState()
 {
     state_ = DesignedMainState();
     ShowState();
-    for (int c = 1; c <= 11; ++c)
-        vaSpread1->setColumnWidth(c - 1, twips::PixelsX(c == 1 ? 600 : 1250));
-    for (int c = 1; c <= 17; ++c)
-        DBGrid1->setColumnWidth(c - 1, twips::PixelsX(c == 1 ? 2000 : c == 17 ? 4000 : 1300));
+    fitGridColumns();
     Command1[1]->setEnabled(false);
     Command1[2]->setEnabled(false);
 }
@@ -568,6 +566,7 @@ void frmNVK::ShowState()
 
     showGrid(state_.ZoneGrid, *vaSpread1);
     showGrid(state_.SimGrid, *DBGrid1);
+    fitGridColumns();
     // A vertical scroll bar only from five simulations on.
     DBGrid1->setVerticalScrollBarPolicy(state_.SimGrid.MaxRows > 4 ? Qt::ScrollBarAlwaysOn
                                                                    : Qt::ScrollBarAlwaysOff);

@@ -89,6 +89,10 @@ public:
     QStringList RecentFiles() const;
     // The text of status-bar panel p (1 to 4).
     QString StatusPanelText(int p) const;
+    // A message in the status bar in place of its panels (why an entry was refused); empty:
+    // the panels again. The message shown, empty when none.
+    void ShowStatusMessage(const QString& text);
+    QString StatusMessage() const;
 
     // Stretches the frames and grids with the window's width and sizes the QuickHelp pane.
     void Form_Resize();
@@ -227,6 +231,9 @@ private:
     class PanelView;
     void wireBasinPanel();
     void zoneGridDelete();
+    // Every column of both grids as wide as designed (or as the user dragged it), and wider
+    // where its header's words or a text it shows need more.
+    void fitGridColumns();
     void simGridBlockAction(int action);
     void lockCellsForQuickHelp(bool on);
     void connectMenus();

@@ -7,6 +7,7 @@
 #include "db/BasinDb.h"
 #include "main/MainPanel.h"
 #include "main/gui/Openers.h"
+#include "main/gui/Twips.h"
 #include "platform/forms/Colors.h"
 #include "platform/forms/Events.h"
 #include "platform/forms/RichTextBox.h"
@@ -129,6 +130,7 @@ public:
         w->repaint();
     }
     void Beep() override { QApplication::beep(); }
+    void ShowStatus(const QString& text) override { f_.ShowStatusMessage(text); }
     bool Enabled(PanelItem i) const override
     {
         if (!f_.Loaded())
@@ -210,6 +212,19 @@ void frmNVK::ShowHelpText(int text, const QString& note)
     Show_QuickHelp(*lblHelp, t + note, PaneHeight, PaneWidth);
 }
 
+void frmNVK::ShowStatusMessage(const QString& text)
+{
+    if (!Loaded())
+        return;
+    // The panels give way to the message until the next accepted entry (or half a minute).
+    if (text.isEmpty())
+        NVKStatus->clearMessage();
+    else
+        NVKStatus->showMessage(text, 30000);
+}
+
+QString frmNVK::StatusMessage() const { return Loaded() ? NVKStatus->currentMessage() : QString(); }
+
 void frmNVK::wireBasinPanel()
 {
     MainPanel& panel = Panel();
@@ -223,6 +238,7 @@ void frmNVK::wireBasinPanel()
             if (Text[i]->text() == state_.Text[i])
                 return;
             state_.Text[i] = Text[i]->text();
+            ShowStatusMessage(QString());
             Panel().Text_Change(i);
         });
         OnGotFocus(box, [box] { QTimer::singleShot(0, box, [box] { box->selectAll(); }); });
@@ -245,8 +261,13 @@ void frmNVK::wireBasinPanel()
     // Pasted text passes no key handler: the numeric boxes refuse what could not be typed.
     const QRegularExpression whole(QStringLiteral("[0-9]*"));
     const QRegularExpression signedDecimal(QStringLiteral("[0-9-]*\\.?[0-9-]*"));
-    for (int i : {1, 2, 3, 5})
+    for (int i : {1, 2, 3, 5}) {
         Text[i]->setValidator(new QRegularExpressionValidator(i == 3 || i == 5 ? signedDecimal : whole, Text[i]));
+        QObject::connect(Text[i], &QLineEdit::inputRejected, this, [this, i] {
+            QApplication::beep();
+            ShowStatusMessage(BoxRefusalText(i));
+        });
+    }
 
     // ---- Units ----
     QObject::connect(Combo1, &QComboBox::activated, this, [this](int index) {
@@ -314,11 +335,33 @@ void frmNVK::wireBasinPanel()
     // ---- Zone grid (it shows state_.ZoneGrid itself: a user's edit is already there) ----
     QObject::connect(vaSpread1, &Spread::Click, this,
                      [this](int col, int) { Dispatch([this, col] { ShowHelpText(col + 9); }); });
-    QObject::connect(vaSpread1, &Spread::Change, this, [](int, int) {
+    QObject::connect(vaSpread1, &Spread::Change, this, [this](int col, int) {
         g::ChangedSinceRun = true;
         g::SavePending = true;
         g::ResultsValid = false;
+        ShowStatusMessage(QString());
+        Dispatch([this, col] {
+            // The basin area is the sum of the areas the grid shows, after every change.
+            if (col == 2 && !Panel().InBlockAction) {
+                Panel().ShowBasinArea();
+                lblBasinArea->setText(state_.lblBasinArea);
+            }
+            fitGridColumns();  // a wider value widens its column
+        });
     });
+    for (Spread* grid : {vaSpread1, DBGrid1})
+        QObject::connect(grid, &Spread::EditRefused, this, [this, grid](int col, int, const QString& why) {
+            if (Screen::MousePointer() == mp::ArrowQuestion)
+                return;  // QuickHelp locks every cell for a while
+            // A simulation's name names its parameter table: it is given when the simulation
+            // is added, not typed over.
+            if (grid == DBGrid1 && col == simcol::Name)
+                ShowStatusMessage(QStringLiteral("A simulation's name cannot be changed here"));
+            else if (grid == vaSpread1 && col == 1)
+                ShowStatusMessage(QStringLiteral("A zone's number cannot be changed"));
+            else
+                ShowStatusMessage(why);
+        });
     QObject::connect(vaSpread1, &Spread::LeaveCell, this, [this](int col, int row, int, int, bool&) {
         Dispatch([this, col, row] { Panel().Zone_LeaveCell(col, row); });
     });
@@ -338,8 +381,10 @@ void frmNVK::wireBasinPanel()
     // ---- Simulation grid ----
     QObject::connect(DBGrid1, &Spread::Click, this,
                      [this](int col, int row) { Dispatch([this, col, row] { Panel().Sim_Click(col, row); }); });
-    QObject::connect(DBGrid1, &Spread::Change, this,
-                     [this](int col, int row) { Dispatch([this, col, row] { Panel().Sim_Change(col, row); }); });
+    QObject::connect(DBGrid1, &Spread::Change, this, [this](int col, int row) {
+        ShowStatusMessage(QString());
+        Dispatch([this, col, row] { Panel().Sim_Change(col, row); });
+    });
     QObject::connect(DBGrid1, &Spread::LeaveCell, this, [this](int col, int row, int, int, bool& cancel) {
         Dispatch([&] { cancel = Panel().Sim_LeaveCell(col, row); });
     });
@@ -353,6 +398,25 @@ void frmNVK::wireBasinPanel()
     });
     (void)panel;
     wireFileMenu();
+}
+
+void frmNVK::fitGridColumns()
+{
+    if (!Loaded())
+        return;
+    // The designed widths in twips: zone grid and simulation grid.
+    auto designed = [](bool zones, int col) {
+        return zones ? (col == 1 ? 600 : 1250) : (col == 1 ? 2000 : col == 17 ? 4000 : 1300);
+    };
+    for (Spread* grid : {vaSpread1, DBGrid1}) {
+        const bool zones = grid == vaSpread1;
+        for (int c = 1; c <= grid->MaxCols(); ++c) {
+            if (grid->Cells().colHidden(c))
+                continue;
+            const int dragged = grid->Cells().colWidthTwips(c);
+            grid->FitColWidth(c, twips::PixelsX(dragged > 0 ? dragged : designed(zones, c)));
+        }
+    }
 }
 
 // Delete in the zone grid: the block (or the cell) goes to the clipboard and becomes 0.

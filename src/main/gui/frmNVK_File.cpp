@@ -378,11 +378,11 @@ void frmNVK::fileSave(bool saveAs)
     g::NewDatabase = false;
     g::BasinDB = target;
     Update_Display();
+    // The simulation that was current stays current, its run commands usable: the panel
+    // never names a simulation that the Run menu does not offer.
     reselect(before.simulation);
     g::SavePending = false;
     g::ChangedSinceRun = false;
-    for (QAction* a : {mnuRunSim, mnuRunFor, mnuRunClim})
-        a->setEnabled(false);
 }
 
 void frmNVK::fileExit()

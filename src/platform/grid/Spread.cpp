@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <cmath>
@@ -83,9 +84,10 @@ public:
         const QString typed = v.toString();
         if (typed == cells().text(r, c))
             return true;  // left unchanged: keep the stored precision
-        QString stored;
-        if (!cells().acceptEdit(r, c, typed, &stored)) {
+        QString stored, why;
+        if (!cells().acceptEdit(r, c, typed, &stored, &why)) {
             QApplication::beep();
+            emit grid_.EditRefused(c, r, why);
             return false;
         }
         grid_.cells_->setText(r, c, stored);
@@ -146,8 +148,14 @@ public:
             return box;
         }
         QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
-        if (auto* line = qobject_cast<QLineEdit*>(w); line && s.maxLength)
+        if (auto* line = qobject_cast<QLineEdit*>(w); line && s.maxLength) {
             line->setMaxLength(*s.maxLength);
+            // Typing past the cell's length is refused, as the user is told.
+            const int n = *s.maxLength;
+            QObject::connect(line, &QLineEdit::inputRejected, &grid_, [this, r, c, n] {
+                emit const_cast<Spread&>(grid_).EditRefused(c, r, QStringLiteral("This cell holds at most %1 characters").arg(n));
+            });
+        }
         return w;
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
@@ -375,6 +383,69 @@ double Spread::MaxTextColWidth(int col) const
     return widest / charWidth();
 }
 
+int Spread::NeededColWidth(int col) const
+{
+    QStyle* st = style();
+    const QHeaderView* header = col == 0 ? verticalHeader() : horizontalHeader();
+    // Texts are laid out at fractional widths: a text is measured so, rounded up, with a
+    // pixel to spare.
+    auto width = [](const QFontMetricsF& fm, const QString& t) {
+        return t.isEmpty() ? 0 : static_cast<int>(std::ceil(fm.horizontalAdvance(t))) + 1;
+    };
+    // A header section: its text between the style's margins, and its frame. The section of
+    // the current cell is drawn in bold.
+    const int headerMargins = 2 * st->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 2;
+    QFont bold = header->font();
+    bold.setBold(true);
+    const QFontMetricsF hm(bold);
+    if (col == 0) {
+        int widest = 0;
+        for (int r = 1; r <= MaxRows(); ++r)
+            widest = std::max(widest, width(hm, model_->headerData(r - 1, Qt::Vertical, Qt::DisplayRole).toString()));
+        return widest + headerMargins;
+    }
+    if (col > MaxCols())
+        return 0;
+    // A cell: its text between the item's margins (the focus frame's and one pixel each side),
+    // and the grid line.
+    const int cellMargins =
+        2 * (st->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + (showGrid() ? 1 : 0);
+    const QFontMetricsF fm(font());
+    int widest = 0;
+    for (int r = 1; r <= MaxRows(); ++r) {
+        if (cells_->rowHidden(r))
+            continue;
+        const QString t = cells_->text(r, col);
+        if (!t.isEmpty())
+            widest = std::max(widest, width(fm, t) + cellMargins);
+    }
+    if (!header->isHidden()) {
+        const QString h = model_->headerData(col - 1, Qt::Horizontal, Qt::DisplayRole).toString();
+        int text = 0;
+        if (header->defaultAlignment() & Qt::TextWordWrap) {
+            for (const QString& word : h.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                text = std::max(text, width(hm, word));
+        } else {
+            text = width(hm, h);
+        }
+        widest = std::max(widest, text + headerMargins);
+    }
+    return widest;
+}
+
+void Spread::FitColWidth(int col, int least)
+{
+    const int px = std::max(least, NeededColWidth(col));
+    codeResize_ = true;
+    if (col == 0) {
+        if (verticalHeader()->width() != px)
+            verticalHeader()->setFixedWidth(px);
+    } else if (col >= 1 && col <= MaxCols() && columnWidth(col - 1) != px) {
+        setColumnWidth(col - 1, px);
+    }
+    codeResize_ = false;
+}
+
 void Spread::SetRowHidden(int row, bool hidden)
 {
     cells_->setRowHidden(row, hidden);
@@ -515,7 +586,7 @@ void Spread::copyBlock(bool cut)
         return;
     for (int r = r1; r <= r2; ++r)
         for (int c = c1; c <= c2; ++c) {
-            if (cells_->locked(r, c) || cells_->rawText(r, c).isEmpty())
+            if (cells_->locked(r, c) || cells_->required(r, c) || cells_->rawText(r, c).isEmpty())
                 continue;
             cells_->setText(r, c, QString());
             cellChanged(r, c);
@@ -548,8 +619,12 @@ void Spread::paste()
                 if (!items.contains(typed) && isIndex && index >= 0 && index < items.size())
                     typed = items[index];
             }
-            QString stored;
-            if (!cells_->acceptEdit(r, c, typed, &stored) || stored == cells_->rawText(r, c))
+            QString stored, why;
+            if (!cells_->acceptEdit(r, c, typed, &stored, &why)) {
+                emit EditRefused(c, r, why);
+                continue;
+            }
+            if (stored == cells_->rawText(r, c))
                 continue;
             cells_->setText(r, c, stored);
             cellChanged(r, c);
@@ -673,6 +748,13 @@ void Spread::keyPressEvent(QKeyEvent* e)
             return;
         }
     }
+    // Typing on a cell that takes none (locked, or static text) is refused: the window is told
+    // why; the key goes on to the table's own search.
+    const QString typed = e->text();
+    const QModelIndex current = currentIndex();
+    if (!typed.isEmpty() && typed[0].isPrint() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+        current.isValid() && state() != EditingState && cells_->readOnly(current.row() + 1, current.column() + 1))
+        emit EditRefused(current.column() + 1, current.row() + 1, QStringLiteral("This cell cannot be changed"));
     QTableView::keyPressEvent(e);
 }
 

@@ -12,7 +12,7 @@
 //   18  load selection number MultiSelIndex into Col, Row, Col2, Row2 (-1 for whole
 //       columns or rows)
 //   22  copy the block (BlockMode) or the cell Col, Row to the clipboard
-//   23  cut: copy, then clear those cells (locked cells keep their text)
+//   23  cut: copy, then clear those cells (locked and required cells keep their text)
 //   24  paste the clipboard with its top left cell at Col, Row (clipped to the grid;
 //       locked cells and cells that refuse the text keep theirs)
 //
@@ -97,6 +97,12 @@ public:
     void SetColWidth(int col, double chars);
     // The characters the column's longest text needs (headers excluded).
     double MaxTextColWidth(int col) const;
+    // The pixels column col needs so that no text of a shown row is cut and its header shows
+    // whole: every word of it when the headers wrap their words, else its whole text. Column
+    // 0 is the header column (its row numbers).
+    int NeededColWidth(int col) const;
+    // Sets column col to what it needs, and to least pixels at the least.
+    void FitColWidth(int col, int least);
     void SetRowHidden(int row, bool hidden);
     void SetColHidden(int col, bool hidden);
     void SetColHeadersShow(bool show);
@@ -140,6 +146,9 @@ signals:
     void RightClick(int col, int row, const QPoint& globalPos);
     // The user changed the cell's text (typing, or the grid's cut and paste).
     void Change(int col, int row);
+    // The cell refused what the user typed or pasted (a typed or pasted text it does not take
+    // has been beeped at); why says why in the user's words.
+    void EditRefused(int col, int row, const QString& why);
     // The user moves the active cell; setting cancel keeps it where it was.
     void LeaveCell(int col, int row, int newCol, int newRow, bool& cancel);
     // A key pressed in the grid; setting keyCode to 0 swallows it. shift: 1 Shift, 2 Ctrl,

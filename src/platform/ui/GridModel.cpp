@@ -121,12 +121,38 @@ void GridModel::setValue(int row, int col, const QString& v)
     setText(row, col, v);
 }
 
-bool GridModel::acceptEdit(int row, int col, const QString& typed, QString* stored) const
+bool GridModel::acceptEdit(int row, int col, const QString& typed, QString* stored, QString* why) const
 {
-    if (row < 1 || col < 1 || row > MaxRows || col > MaxCols || readOnly(row, col))
+    auto refuse = [why](const QString& reason) {
+        if (why)
+            *why = reason;
         return false;
+    };
+    if (row < 1 || col < 1 || row > MaxRows || col > MaxCols)
+        return refuse(QStringLiteral("There is no cell here"));
+    if (readOnly(row, col))
+        return refuse(QStringLiteral("This cell cannot be changed"));
     QString keep = typed;
     const QString t = typed.trimmed();
+    const double* lo = find(&CellStyle::min, row, col);
+    const double* hi = find(&CellStyle::max, row, col);
+    // "(values run from 0 to 99.99)", as far as the range goes.
+    auto numberRange = [&]() -> QString {
+        auto text = [&](double v) { return numberText(row, col, v); };
+        if (lo && hi)
+            return QStringLiteral(" (values run from %1 to %2)").arg(text(*lo), text(*hi));
+        if (lo)
+            return QStringLiteral(" (values start at %1)").arg(text(*lo));
+        if (hi)
+            return QStringLiteral(" (values go up to %1)").arg(text(*hi));
+        return {};
+    };
+    if (t.isEmpty() && required(row, col)) {
+        const QString now = text(row, col);
+        return refuse((cellType(row, col) == CellType::Date ? QStringLiteral("A date is required")
+                                                             : QStringLiteral("A value is required")) +
+                      (now.isEmpty() ? QString() : QStringLiteral(": the cell keeps ") + now));
+    }
     switch (cellType(row, col)) {
     case CellType::Number:
     case CellType::Integer: {
@@ -136,13 +162,11 @@ bool GridModel::acceptEdit(int row, int col, const QString& typed, QString* stor
         }
         const auto v = toNumber(t);
         if (!v)
-            return false;
+            return refuse(QStringLiteral("Not a number: ") + t + numberRange());
         if (cellType(row, col) == CellType::Integer && *v != std::floor(*v))
-            return false;
-        const double* lo = find(&CellStyle::min, row, col);
-        const double* hi = find(&CellStyle::max, row, col);
+            return refuse(QStringLiteral("Not a whole number: ") + t + numberRange());
         if ((lo && *v < *lo) || (hi && *v > *hi))
-            return false;
+            return refuse(QStringLiteral("Out of range: ") + t + numberRange());
         keep = QString::number(*v, 'g', 15);
         break;
     }
@@ -151,35 +175,39 @@ bool GridModel::acceptEdit(int row, int col, const QString& typed, QString* stor
             keep.clear();
             break;
         }
+        const QDate* dlo = find(&CellStyle::dateMin, row, col);
+        const QDate* dhi = find(&CellStyle::dateMax, row, col);
+        const QString range = dlo && dhi ? QStringLiteral(" (dates run from %1 to %2)").arg(dateText(*dlo), dateText(*dhi))
+                              : dlo      ? QStringLiteral(" (dates start at %1)").arg(dateText(*dlo))
+                              : dhi      ? QStringLiteral(" (dates go up to %1)").arg(dateText(*dhi))
+                                         : QStringLiteral(" (dates are written mm/dd/yyyy)");
         const QDate d = toDate(t);
-        if (!d.isValid())
-            return false;
-        const QDate* lo = find(&CellStyle::dateMin, row, col);
-        const QDate* hi = find(&CellStyle::dateMax, row, col);
-        if ((lo && d < *lo) || (hi && d > *hi))
-            return false;
+        if (!d.isValid() || (dlo && d < *dlo) || (dhi && d > *dhi))
+            return refuse(QStringLiteral("Not a date: ") + t + range);
         keep = dateText(d);
         break;
     }
     case CellType::List:
         if (!t.isEmpty() && !listItems(row, col).contains(typed))
-            return false;
+            return refuse(QStringLiteral("Not one of the choices: ") + t + QStringLiteral(" (choose ") +
+                          listItems(row, col).join(QStringLiteral(", ")) + QLatin1Char(')'));
         break;
     default: {
         // A text cell with a range takes a number in it; it keeps the number with the cell's
         // decimals when it has them (the number shown is the number kept), else as typed.
-        const double* lo = find(&CellStyle::min, row, col);
-        const double* hi = find(&CellStyle::max, row, col);
         if ((lo || hi) && !t.isEmpty()) {
             const auto v = toNumber(t);
-            if (!v || (lo && *v < *lo) || (hi && *v > *hi))
-                return false;
+            if (!v)
+                return refuse(QStringLiteral("Not a number: ") + t + numberRange());
+            if ((lo && *v < *lo) || (hi && *v > *hi))
+                return refuse(QStringLiteral("Out of range: ") + t + numberRange());
             if (find(&CellStyle::decimals, row, col)) {
                 keep = numberText(row, col, *v);
                 // Rounding up to the decimals must not leave the range (99.999 is no 100.00).
                 const auto kept = toNumber(keep);
                 if (!kept || (lo && *kept < *lo) || (hi && *kept > *hi))
-                    return false;
+                    return refuse(QStringLiteral("Out of range: ") + t + QStringLiteral(" shows as ") + keep +
+                                  numberRange());
             }
         }
         if (const int* n = find(&CellStyle::maxLength, row, col); n && keep.size() > *n)
@@ -190,6 +218,12 @@ bool GridModel::acceptEdit(int row, int col, const QString& typed, QString* stor
     if (stored)
         *stored = keep;
     return true;
+}
+
+bool GridModel::required(int row, int col) const
+{
+    const bool* r = find(&CellStyle::required, row, col);
+    return r && *r;
 }
 
 QString GridModel::numberText(int row, int col, double v) const
@@ -318,6 +352,7 @@ CellStyle GridModel::styleAt(int row, int col) const
     take(&CellStyle::maxLength);
     take(&CellStyle::dateMin);
     take(&CellStyle::dateMax);
+    take(&CellStyle::required);
     return s;
 }
 
@@ -506,6 +541,8 @@ void writeStyle(QTextStream& out, int row, int col, const CellStyle& s)
         line("datemin", s.dateMin->toString(Qt::ISODate));
     if (s.dateMax)
         line("datemax", s.dateMax->toString(Qt::ISODate));
+    if (s.required)
+        line("required", *s.required ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 template <std::size_t N>
@@ -552,6 +589,8 @@ bool readStyle(CellStyle& s, const QString& key, const QString& v)
     } else if (key == QLatin1String("datemax")) {
         s.dateMax = QDate::fromString(v, Qt::ISODate);
         ok = s.dateMax->isValid();
+    } else if (key == QLatin1String("required")) {
+        s.required = v == QLatin1String("1");
     }
     return ok;
 }

@@ -24,7 +24,7 @@
 //   style<TAB>row<TAB>col<TAB>key<TAB>value   row/col -1 as in a Block; keys: type
 //       (edit number integer list static date), decimals, min, max, items (tab-separated,
 //       escaped), lock (0 1), fore, back (colour Longs), align (left right center),
-//       maxlength, datemin, datemax (yyyy-MM-dd)
+//       maxlength, datemin, datemax (yyyy-MM-dd), required (0 1)
 //   cell<TAB>row<TAB>col<TAB>text
 // Unknown records are skipped, so a newer file still loads its known parts.
 #pragma once
@@ -71,6 +71,7 @@ struct CellStyle {
     std::optional<int> maxLength;
     std::optional<QDate> dateMin;
     std::optional<QDate> dateMax;
+    std::optional<bool> required;  // typing may not empty the cell
     bool operator==(const CellStyle&) const = default;
 };
 
@@ -99,9 +100,10 @@ public:
     void setValue(int row, int col, const QString& v);
 
     // What a user's typing into a cell becomes: false when the cell refuses it (locked,
-    // static, not a number, outside the range, not an item, not a date in the range);
-    // otherwise *stored is the text to keep (numbers and dates normalised).
-    bool acceptEdit(int row, int col, const QString& typed, QString* stored) const;
+    // static, not a number, outside the range, not an item, not a date in the range, empty
+    // in a required cell); otherwise *stored is the text to keep (numbers and dates
+    // normalised). *why gets the reason of a refusal, in words for the user.
+    bool acceptEdit(int row, int col, const QString& typed, QString* stored, QString* why = nullptr) const;
 
     // A number as the cell keeps it: with the cell's decimals when it has them (a text cell
     // with a range and decimals keeps typing so), else in full.
@@ -126,6 +128,8 @@ public:
     void setMaxLength(const CellBlock& b, int n) { set(&CellStyle::maxLength, b, n); }
     void setDateMin(const CellBlock& b, const QDate& d) { set(&CellStyle::dateMin, b, d); }
     void setDateMax(const CellBlock& b, const QDate& d) { set(&CellStyle::dateMax, b, d); }
+    void setRequired(const CellBlock& b, bool on) { set(&CellStyle::required, b, on); }
+    bool required(int row, int col) const;
 
     // The format in force for a cell (headers have none).
     CellStyle styleAt(int row, int col) const;

@@ -45,26 +45,25 @@ void Setup_Data_Grid(Spread& grid)
     if (mode >= 0 && mode <= 3) {
         auto& widths = GridColWidths[static_cast<size_t>(mode)];
         const auto& dragged = GridColWidthsDragged[static_cast<size_t>(mode)];
-        for (int c = 0; c <= std::min<int>(g::DataColumns, 57); ++c) {
+        // The formats first: the widths are measured on the texts as the cells show them.
+        grid.FormatsChanged();
+        for (int c = 0; c <= std::min<int>(g::DataColumns, std::min(57, grid.MaxCols())); ++c) {
             float& stored = widths[static_cast<size_t>(c)];
-            // A width the program chose grows with the texts (a mass edit, another zone or view
-            // can bring wider ones, which would show cut); one the user dragged stays. Measuring
-            // is dear: only a text about as long as the width (in characters) can need more.
-            auto mayNeedMore = [&] {
-                int longest = c == 0 ? static_cast<int>(QString::number(grid.MaxRows()).size()) + 1 : 0;
-                for (int r = 1; c > 0 && r <= grid.MaxRows(); ++r)
-                    longest = std::max(longest, static_cast<int>(grid.Cells().text(r, c).size()));
-                return longest + 1 > stored;
-            };
-            if (stored == 0 || (!dragged[static_cast<size_t>(c)] && mayNeedMore())) {
-                // The widest text, or the caption's length when that is more.
-                const double text = c == 0 ? QString::number(grid.MaxRows()).size() + 1
-                                           : grid.MaxTextColWidth(c);
-                const double caption = c == 0 ? 0 : grid.Cells().text(0, c).size();
-                stored = std::max(stored, static_cast<float>(std::max(std::ceil(text), caption)));
+            if (dragged[static_cast<size_t>(c)]) {
+                // A width the user dragged stays as dragged.
+                if (static_cast<float>(grid.ColWidth(c)) != stored)
+                    grid.SetColWidth(c, stored);
+                continue;
             }
-            if (static_cast<float>(grid.ColWidth(c)) != stored)
+            // A width the program chose fits the header and every text shown, and only grows
+            // (a mass edit, another zone or view can bring wider texts, which would show cut).
+            int least = 0;
+            if (stored > 0) {
                 grid.SetColWidth(c, stored);
+                least = c == 0 ? grid.verticalHeader()->width() : grid.columnWidth(c - 1);
+            }
+            grid.FitColWidth(c, least);
+            stored = static_cast<float>(grid.ColWidth(c));
         }
     }
     grid.FormatsChanged();
@@ -98,6 +97,8 @@ QWidget* row(QWidget* parent, std::initializer_list<QWidget*> items, bool stretc
 }
 
 frmNVK* mainWindow() { return frmNVK::Instance(); }
+
+const QString ReadOnlyText = QStringLiteral("This view is read-only during climate change processing");
 
 }  // namespace
 
@@ -220,7 +221,19 @@ void frmData::BuildControls(QDialog* w)
     for (QObject* o : std::initializer_list<QObject*>{Label1[0], Label1[1], Label1[2], Label1[3], lblHelp->viewport(),
                                                       Frame1, Text1, StatusBar1, StatusPanel1, w})
         o->installEventFilter(this);
-    connect(grid, &Spread::Change, this, [this](int c, int r) { Dispatch([&] { Spread_Change(c, r); }); });
+    connect(grid, &Spread::Change, this, [this](int c, int r) {
+        StatusBar1->clearMessage();
+        Dispatch([&] { Spread_Change(c, r); });
+    });
+    // A refused entry says why in the status bar (the grid has beeped).
+    connect(grid, &Spread::EditRefused, this, [this](int c, int, const QString& why) {
+        if (quickHelp())
+            return;
+        StatusBar1->showMessage(g::DataReadOnly ? ReadOnlyText
+                                : c == 1        ? QStringLiteral("The dates are the rows' keys: they cannot be changed")
+                                                : why,
+                                30000);
+    });
     connect(grid, &Spread::Click, this, [this](int c, int r) { Dispatch([&] { Spread_Click(c, r); }); });
     connect(grid, &Spread::KeyDown, this, [this](int& k, int s) { Dispatch([&] { Spread_KeyDown(k, s); }); });
     connect(grid, &Spread::LeaveCell, this, [this](int c, int r, int nc, int nr, bool& cancel) {
@@ -403,6 +416,7 @@ void frmData::useRequest() const
 void frmData::requery(int zone)
 {
     useRequest();
+    emptied_.clear();
     rows_.Load(*db_, zone, grid->Cells());
     grid->Refresh();
     Setup_Data_Grid(*grid);
@@ -570,6 +584,7 @@ void frmData::Text1_Change()
     if (z >= 1 && z <= g::NumZones) {
         Frame1->setTitle(QStringLiteral("Zone ") + QString::number(z) + QStringLiteral(" of ") + QString::number(g::NumZones));
         upDownValue_ = z;
+        emptied_.clear();
         rows_.Load(*db_, z, grid->Cells());
         grid->Refresh();
         if (grid->MaxRows() > 0) {
@@ -623,6 +638,10 @@ void frmData::writeThrough(const std::function<void()>& change)
 void frmData::Spread_Change(int col, int row)
 {
     DataChanged = true;
+    if (grid->CellText(row, col).isEmpty())
+        emptied_.insert({row, col});
+    else
+        emptied_.erase({row, col});
     if (!writing_)
         writeCell(row, col);
 }
@@ -636,8 +655,9 @@ void frmData::zeroFillIfEmpty(int col, int row)
 {
     useRequest();
     if (g::DataReadOnly || col < 2 || row < 1 || row > grid->MaxRows() || col > grid->MaxCols() ||
-        grid->Lock(row, col) || !grid->CellText(row, col).isEmpty())
+        grid->Lock(row, col) || !grid->CellText(row, col).isEmpty() || !emptied_.count({row, col}))
         return;
+    emptied_.erase({row, col});
     grid->SetCellText(row, col, QStringLiteral("0"));
     DataChanged = true;
     writeCell(row, col);
@@ -651,6 +671,7 @@ void frmData::Spread_KeyDown(int& keyCode, int)
     keyCode = 0;
     if (g::DataReadOnly) {
         QApplication::beep();
+        StatusBar1->showMessage(ReadOnlyText, 30000);
         return;
     }
     writeThrough([this] { Grid_Clipboard(*grid, 0, DataChanged, 1); });
@@ -705,6 +726,7 @@ void frmData::mnuEditItm_Click(int index)
     case 3:
         if (g::DataReadOnly) {
             QApplication::beep();
+            StatusBar1->showMessage(ReadOnlyText, 30000);
             return;
         }
         writeThrough([&] { Grid_Clipboard(*grid, static_cast<int16_t>(index), DataChanged, 0); });

@@ -20,6 +20,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
+#include <utility>
 
 class QAction;
 class QGroupBox;
@@ -159,6 +161,9 @@ private:
     } savedRun_;
     bool inTransaction_ = false;
     bool writing_ = false;   // writeThrough is writing: the Change handler leaves it
+    // Cells (row, column) of the zone shown that the user emptied: left empty, they become 0.
+    // A cell that was blank when loaded stays blank when the cursor only passes over it.
+    std::set<std::pair<int, int>> emptied_;
     bool settled_ = false;   // Done or Cancel ran: the close box has nothing to roll back
     bool mainEditWasEnabled_ = true;  // the main window's Edit menu before the view opened
 };

@@ -83,6 +83,63 @@ TEST(GridModelTest, TypingIntoFormattedCells)
     EXPECT_FALSE(g.acceptEdit(3, 1, "x", nullptr)) << "outside the grid";
 }
 
+// A refused entry comes with its reason in the user's words; a required cell refuses to be
+// emptied and keeps its text.
+TEST(GridModelTest, RefusalsSayWhy)
+{
+    const CellBlock c = CellBlock::Cell(1, 1);
+    struct Case {
+        std::function<void(GridModel&)> format;
+        QString typed;
+        QString why;
+    };
+    auto date = [c](GridModel& g) {
+        g.setCellType(c, CellType::Date);
+        g.setDateMin(c, QDate(1900, 1, 1));
+        g.setDateMax(c, QDate(2300, 12, 31));
+        g.setRequired(c, true);
+        g.setText(1, 1, "10/01/1980");
+    };
+    auto ranged = [c](GridModel& g) {
+        g.setRange(c, 0, 99.99);
+        g.setDecimals(c, 2);
+    };
+    const QString dates = " (dates run from 01/01/1900 to 12/31/2300)";
+    const Case cases[] = {
+        {date, "02/30/2004", "Not a date: 02/30/2004" + dates},
+        {date, "abc", "Not a date: abc" + dates},
+        {date, "12/31/2301", "Not a date: 12/31/2301" + dates},
+        {date, "", "A date is required: the cell keeps 10/01/1980"},
+        {date, "   ", "A date is required: the cell keeps 10/01/1980"},
+        {[c](GridModel& g) { g.setCellType(c, CellType::Date); }, "13/01/2000",
+         "Not a date: 13/01/2000 (dates are written mm/dd/yyyy)"},
+        {ranged, "100", "Out of range: 100 (values run from 0.00 to 99.99)"},
+        {ranged, "99.999", "Out of range: 99.999 (values run from 0.00 to 99.99)"},
+        {ranged, "x1", "Not a number: x1 (values run from 0.00 to 99.99)"},
+        {[c](GridModel& g) { g.setCellType(c, CellType::Integer); }, "1.5", "Not a whole number: 1.5"},
+        {[c](GridModel& g) { g.setItems(c, {"Average", "Max/Min"}); }, "Mean",
+         "Not one of the choices: Mean (choose Average, Max/Min)"},
+        {[c](GridModel& g) { g.setLock(c, true); }, "x", "This cell cannot be changed"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.typed.toStdString());
+        GridModel g = sized(2, 2);
+        k.format(g);
+        QString stored = "unchanged", why;
+        EXPECT_FALSE(g.acceptEdit(1, 1, k.typed, &stored, &why));
+        EXPECT_EQ(why, k.why);
+        EXPECT_EQ(stored, "unchanged");
+    }
+    // A required cell still takes a new date; an optional one may be emptied.
+    GridModel g = sized(2, 2);
+    date(g);
+    QString stored;
+    EXPECT_TRUE(g.acceptEdit(1, 1, "4/1/1990", &stored));
+    EXPECT_EQ(stored, "04/01/1990");
+    g.setRequired(c, false);
+    EXPECT_TRUE(g.acceptEdit(1, 1, "", &stored));
+}
+
 TEST(GridModelTest, NumberCellsShowTheirDecimalsAndKeepTheStoredValue)
 {
     GridModel g = sized(3, 3);
@@ -230,6 +287,7 @@ TEST_F(SheetFileTest, AWholeSheetSurvivesSaveAndLoad)
     g.setBackColor(CellBlock::Column(6), 0xFFFF55);
     g.setAlign(CellBlock::Column(6), CellAlign::Center);
     g.setMaxLength(CellBlock::Column(1), 60);
+    g.setRequired(CellBlock::Column(2), true);
     g.setColWidthTwips(1, 2000);
     g.setColWidthTwips(0, 400);
     g.setRowHidden(500, true);
