@@ -135,8 +135,12 @@ void Show_Runoff_Stats(PlotSurface& surface)
             cap[2] = QStringLiteral("CompClim ") + cap[2].mid(9);
         cap[3].replace(QStringLiteral("Computed"), QStringLiteral("CompCalc"));
     }
+    // Step 6 compares the changed climate with the present-climate simulation, which the
+    // first two rows then hold on either runoff plot: they never say "Measured" there.
     if (g::ClimateStep == 6)
         for (int i = 0; i <= 3; ++i) {
+            if (i <= 1)
+                cap[i].replace(QStringLiteral("Measured"), QStringLiteral("PresentC"));
             cap[i].replace(QStringLiteral("Simulated"), QStringLiteral("PresentC"));
             cap[i].replace(QStringLiteral("Computed"), QStringLiteral("ChangedC"));
         }

@@ -421,10 +421,10 @@ TEST_F(ClimateWindowsTest, RunWindowTakesTheSimulationThroughSixSteps)
         }
     }
     // Step 6's first rows hold step 3's present-climate runoff, and the grid says so.
-    EXPECT_EQ(statShown(1, 1), "Measured* Runoff Volume (10^6 m\u00B3)");
-    EXPECT_EQ(statShown(2, 1), "Average Measured* Runoff (m\u00B3/s): ");
+    EXPECT_EQ(statShown(1, 1), "Measured/Present* Runoff Volume (10^6 m\u00B3)");
+    EXPECT_EQ(statShown(2, 1), "Average Measured/Present* Runoff (m\u00B3/s): ");
     EXPECT_EQ(statShown(4, 1), "Computed Runoff Volume (10^6 m\u00B3)");
-    EXPECT_EQ(statShown(9, 1), "* Step 6: Simulated Runoff, Present Climate");
+    EXPECT_EQ(statShown(9, 1), "* Step 6: Present = Simulated Runoff, Present Climate (not measured)");
     EXPECT_FALSE(form.SpdStat->isRowHidden(8));
     EXPECT_EQ(form.SpdStat->columnSpan(8, 0), 5) << "the note is not cut at the label column";
     EXPECT_NEAR(statShown(1, 5).toDouble(), form.Stats().vaSpread1.text(2, 2).toDouble(), 0.0015)

@@ -429,6 +429,12 @@ TEST_F(EngineTest, StatisticsFrameFormatsAndCaptions)
     plot::Show_Runoff_Stats(*surface);
     EXPECT_EQ(surface->stats.captions[0], QStringLiteral("PresentC Runoff Volume (10  m\u00B3)"));
     EXPECT_EQ(surface->stats.captions[3], QStringLiteral("Avg ChangedC Q   (m\u00B3/s)"));
+    // In step 6 the first two rows hold the present-climate simulation, also on the ordinary
+    // runoff plot: they never say "Measured" then.
+    surface->stats.captions = plot::DesignedStatsCaptions(0);
+    plot::Show_Runoff_Stats(*surface);
+    EXPECT_EQ(surface->stats.captions[0], QStringLiteral("PresentC Runoff Volume (10  m\u00B3)"));
+    EXPECT_EQ(surface->stats.captions[1], QStringLiteral("Average PresentC Runoff  (m\u00B3/s)"));
     surface->stats.captions = plot::DesignedStatsCaptions(0);
     g::ClimateStep = 2;
     plot::Show_Runoff_Stats(*surface);

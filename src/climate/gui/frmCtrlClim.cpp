@@ -263,13 +263,13 @@ void frmCtrlClim::Refresh()
     for (const auto& [row, col] : r.StatHighlights)
         statView_.setBackColor(CellBlock::Cell(row, col), LightCyan);
     // Step 6 compares the changed with the present climate: in its column the rows of the
-    // measured runoff hold the present-climate runoff of step 3, as a note under the rows says.
+    // measured runoff hold the present-climate runoff of step 3: they say so, and a note explains.
     const bool step6 = !stats_.SpdStat.colHidden(5);
     if (step6) {
         for (int row : {1, 2})
             statView_.setText(row, 1, statView_.text(row, 1).replace(QStringLiteral("Measured"),
-                                                                     QStringLiteral("Measured*")));
-        statView_.setText(9, 1, QStringLiteral("* Step 6: Simulated Runoff, Present Climate"));
+                                                                     QStringLiteral("Measured/Present*")));
+        statView_.setText(9, 1, QStringLiteral("* Step 6: Present = Simulated Runoff, Present Climate (not measured)"));
     }
     SpdStat->Refresh();
     SpdStat->setSpan(8, 0, 1, step6 ? 5 : 1);
