@@ -16,6 +16,7 @@
 
 #include <QDialog>
 #include <QObject>
+#include <QPoint>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -48,7 +49,10 @@ public:
     bool EscapeCloses() const { return escapeCloses_; }
     void SetEscapeCloses(bool on) { escapeCloses_ = on; }
 
-    // Outer geometry in twips (the form is loaded when needed).
+    // Outer geometry in twips (the form is loaded when needed): the place of the window
+    // manager's frame and the size with the frame. Until the window manager has framed a
+    // shown window, its frame is taken to be as wide as the last frame seen on any window,
+    // and a place set meanwhile is the frame's place once the frame is there.
     double Top();
     double Left();
     double Height();
@@ -58,6 +62,16 @@ public:
     void SetHeight(double twips);
     void SetWidth(double twips);
     void Move(double left, double top, double width, double height);
+    // The size inside the frame, twips.
+    double InsideHeight();
+    double InsideWidth();
+    void SetInsideSize(double widthTwips, double heightTwips);
+    // The frame's widths in twips: this window's once framed, else the last seen on any window
+    // (none before the first).
+    struct FrameWidths {
+        double left = 0, top = 0, right = 0, bottom = 0;
+    };
+    FrameWidths Frame();
 
     // Runs a handler with the run-time error trap.
     static void Dispatch(const std::function<void()>& handler);
@@ -91,12 +105,21 @@ protected:
 private:
     friend class FormWindow;
     bool unload(bool closing);
+    // Puts the frame's top-left corner at p (pixels), framed or not yet.
+    void placeFrame(QPoint p);
+    // The frame's top-left corner in pixels (where it will be, while not framed yet).
+    QPoint framePlace();
+    // The window moved or was framed: a place asked for before the frame was known is set now.
+    void frameSettled();
 
     QString name_;
     int helpContextID_;
     QDialog* window_ = nullptr;
     bool unloading_ = false;
     bool escapeCloses_ = false;
+    // The frame's place asked for while the window manager had not yet framed the window.
+    bool framePending_ = false;
+    QPoint pendingFrame_;
 };
 
 }  // namespace dv
