@@ -114,13 +114,30 @@ void Form::Load()
     window_ = new FormWindow(*this);
     window_->setObjectName(name_);
     loadedForms().push_back(this);
-    BuildControls(window_);
-    Form_Load();
+    struct Loading {
+        Form& f;
+        explicit Loading(Form& form) : f(form) { f.loading_ = true; f.showAfterLoad_ = false; }
+        ~Loading() { f.loading_ = false; }
+    };
+    {
+        Loading loading(*this);
+        BuildControls(window_);
+        Form_Load();
+    }
+    if (showAfterLoad_ && window_) {
+        showAfterLoad_ = false;
+        window_->show();
+    }
+    showAfterLoad_ = false;
 }
 
 void Form::Show(bool modal)
 {
     QDialog* w = Window();
+    if (!modal && loading_) {
+        showAfterLoad_ = true;
+        return;
+    }
     if (modal) {
         if (ProgramEnding())
             return;  // the program is being ended: nobody would answer the window

@@ -8,7 +8,9 @@
 // once control is back in the event loop, so a handler may unload its own form and load it
 // again. Closing the window's close box is an Unload; so is Escape where the form allows it
 // (SetEscapeCloses, for windows with a Cancel button). Show(modal) loads
-// when needed and, modal, returns when the window is hidden or unloaded.
+// when needed and, modal, returns when the window is hidden or unloaded. A window that shows
+// itself (not modal) in its own Form_Load comes up when the load ends, at the place and size
+// the load gave it: so the window manager frames it there, with no jump.
 //
 // Handlers connected with On() run through Dispatch: an error escaping a handler is shown
 // as "Run-time error 'n':" with its description, and the program goes on.
@@ -117,6 +119,8 @@ private:
     QDialog* window_ = nullptr;
     bool unloading_ = false;
     bool escapeCloses_ = false;
+    bool loading_ = false;         // in BuildControls or Form_Load
+    bool showAfterLoad_ = false;   // Show() was asked for during the load
     // The frame's place asked for while the window manager had not yet framed the window.
     bool framePending_ = false;
     QPoint pendingFrame_;

@@ -1,7 +1,6 @@
 // Windows under a real window manager (X with openbox, started by tests/run-under-wm.sh): a
-// window's place and size go round whether they are set before the window is shown or just
-// after, before the window manager has put its frame round it, as the main window does at
-// every load; a dialog opened from a modal window comes up in front with the focus. On any
+// window's place and size go round, also for a window that shows itself in its load before
+// it takes its place (as the main window does at every load); a dialog opened from a modal window comes up in front with the focus. On any
 // other platform (the offscreen one of the ordinary run) these tests skip themselves.
 #include "platform/forms/Form.h"
 #include "platform/forms/QtUi.h"
@@ -43,38 +42,45 @@ protected:
     }
 };
 
-// Saved as the program saves it: the frame's place and the inside size, twips.
-std::array<double, 4> saved(Form& f) { return {f.Top(), f.Left(), f.InsideHeight(), f.InsideWidth()}; }
+// A window that takes its place and size in its load, as every window restores its stored
+// ones; the main window shows itself in its load before that.
+class PlacedForm : public Form {
+public:
+    explicit PlacedForm(bool showsItself) : Form("frmPlace", 0), showsItself_(showsItself) {}
+    std::array<double, 4> place{};  // top, left, inside height, inside width (twips)
+
+protected:
+    void Form_Load() override
+    {
+        if (showsItself_)
+            Show();
+        SetInsideSize(place[3], place[2]);
+        SetTop(place[0]);
+        SetLeft(place[1]);
+    }
+
+private:
+    bool showsItself_;
+};
 
 TEST_F(WindowManager, APlaceAndSizeGoRoundOverFiveRebuilds)
 {
-    struct Case {
-        const char* name;
-        bool showFirst;  // shown before its place is set (the main window shows itself in its load)
-    };
-    for (const Case& c : {Case{"set before showing", false}, Case{"set just after showing", true}}) {
-        SCOPED_TRACE(c.name);
-        Form f("frmPlace", 0);
-        std::array<double, 4> place{3000, 4500, 6000, 9000};  // top, left, height, width
+    for (bool showsItself : {false, true}) {
+        SCOPED_TRACE(showsItself ? "shows itself in its load" : "shown after its load");
+        PlacedForm f(showsItself);
+        f.place = {3000, 4500, 6000, 9000};
         for (int i = 0; i < 5; ++i) {
             SCOPED_TRACE(i);
-            f.Load();
-            if (c.showFirst)
-                f.Show();
-            f.SetInsideSize(place[3], place[2]);
-            f.SetTop(place[0]);
-            f.SetLeft(place[1]);
-            // Read back at once (the frame may not be there yet) and once framed and placed.
-            EXPECT_EQ(saved(f), place);
-            if (!c.showFirst)
-                f.Show();
+            f.Show();
             QDialog* w = f.Window();
             ASSERT_TRUE(settle([&] {
                 return framed(w) && w->frameGeometry().topLeft() == QPoint(300, 200);
             })) << "frame at " << w->frameGeometry().x() << "," << w->frameGeometry().y();
             EXPECT_EQ(w->size(), QSize(600, 400));
-            EXPECT_EQ(saved(f), place);
-            place = saved(f);
+            // Saved as the program saves it: the frame's place and the inside size.
+            const std::array<double, 4> saved{f.Top(), f.Left(), f.InsideHeight(), f.InsideWidth()};
+            EXPECT_EQ(saved, f.place);
+            f.place = saved;
             f.Unload();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
