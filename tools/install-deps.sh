@@ -7,4 +7,5 @@ apt-get install -y -qq --no-install-recommends \
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config \
   qt6-base-dev libgl-dev libsqlite3-dev \
   libgtest-dev libgmock-dev libbenchmark-dev \
-  fonts-liberation2 fonts-dejavu-core >/dev/null
+  fonts-liberation2 fonts-dejavu-core \
+  xvfb openbox >/dev/null

@@ -4,6 +4,7 @@
 #include "platform/basic/Variant.h"
 #include "platform/system/Screen.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace dv {
@@ -19,6 +20,31 @@ int slotOf(const PositionedWindow& window)
 
 // Whole twips, halves to even.
 int32_t wholeTwips(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
+
+// The window with its frame inside the screen's free area: no larger than it, and moved in
+// where it pokes out (a title bar above the top edge first of all).
+void keepOnScreen(PositionedWindow& window)
+{
+    const PositionedWindow::FrameWidths f = window.Frame();
+    const double areaL = Screen::AvailableLeft();
+    const double areaT = Screen::AvailableTop();
+    const double areaW = Screen::AvailableWidth();
+    const double areaH = Screen::AvailableHeight();
+    const double maxW = areaW - f.left - f.right;
+    const double maxH = areaH - f.top - f.bottom;
+    if (maxW > 0 && window.Width() > maxW)
+        window.SetWidth(maxW);
+    if (maxH > 0 && window.Height() > maxH)
+        window.SetHeight(maxH);
+    const double outerW = window.Width() + f.left + f.right;
+    const double outerH = window.Height() + f.top + f.bottom;
+    const double left = std::max(areaL, std::min(window.Left(), areaL + areaW - outerW));
+    const double top = std::max(areaT, std::min(window.Top(), areaT + areaH - outerH));
+    if (left != window.Left())
+        window.SetLeft(left);
+    if (top != window.Top())
+        window.SetTop(top);
+}
 
 }  // namespace
 
@@ -46,11 +72,12 @@ void Restore_Form_Position(PositionedWindow& window, int16_t& savedPointer)
             left = screenW / 2;
         if (left < 30)
             left = 30;
-        window.SetTop(top);
-        window.SetLeft(left);
         window.SetHeight(pos[2]);
         window.SetWidth(pos[3]);
+        window.SetTop(top);
+        window.SetLeft(left);
     }
+    keepOnScreen(window);
     savedPointer = static_cast<int16_t>(Screen::MousePointer());
     Screen::SetMousePointer(mp::Default);
 }

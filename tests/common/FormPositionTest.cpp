@@ -3,6 +3,8 @@
 #include "common/FormPosition.h"
 #include "platform/basic/Variant.h"
 
+#include <array>
+
 namespace dv::test {
 namespace {
 
@@ -19,7 +21,9 @@ public:
     void SetLeft(double t) override { left = t; }
     void SetHeight(double t) override { height = t; }
     void SetWidth(double t) override { width = t; }
+    FrameWidths Frame() const override { return frame; }
     double top = 1000, left = 2000, height = 4000.4, width = 6000.6;
+    FrameWidths frame;
 
 private:
     int slot_;
@@ -39,6 +43,7 @@ protected:
 
 TEST_F(FormPositionTest, RestoreKeepsTheWindowOnTheScreen)
 {
+    // A small window (300 x 400 twips), so that only the rules for the stored place act.
     struct Case {
         const char* name;
         int32_t top, left;
@@ -55,16 +60,83 @@ TEST_F(FormPositionTest, RestoreKeepsTheWindowOnTheScreen)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        g::FormPositions[8] = {c.top, c.left, 3000, 5000};
+        g::FormPositions[8] = {c.top, c.left, 300, 400};
         FakeWindow w(8);
         int16_t saved = -1;
         Restore_Form_Position(w, saved);
         EXPECT_EQ(w.top, c.wantTop);
         EXPECT_EQ(w.left, c.wantLeft);
-        EXPECT_EQ(w.height, 3000);
-        EXPECT_EQ(w.width, 5000);
+        EXPECT_EQ(w.height, 300);
+        EXPECT_EQ(w.width, 400);
         // The slot itself keeps what was stored.
         EXPECT_EQ(g::FormPositions[8][0], c.top);
+    }
+}
+
+// A window restored lies with its frame inside the screen's free area: its title bar below
+// a panel at the top, its frame inside the right and bottom edges, and no larger than the
+// area; stored or not.
+TEST_F(FormPositionTest, RestoreBringsTheWholeFramedWindowIntoTheFreeArea)
+{
+    // 1366 x 768 pixels, a 30-pixel panel along the top; a 20-pixel title bar, 1-pixel sides
+    // and a 5-pixel bottom edge.
+    Screen::SetSize(1366 * 15.0, 768 * 15.0);
+    Screen::SetAvailableArea(0, 30 * 15.0, 1366 * 15.0, 738 * 15.0);
+    const PositionedWindow::FrameWidths frame{15, 300, 15, 75};
+    struct Case {
+        const char* name;
+        std::array<int32_t, 4> stored;  // top, left, height, width
+        double wantTop, wantLeft, wantHeight, wantWidth;
+    };
+    const Case cases[] = {
+        {"inside stays", {1500, 3000, 6000, 9000}, 1500, 3000, 6000, 9000},
+        {"title bar under the panel comes below it", {300, 3000, 6000, 9000}, 450, 3000, 6000, 9000},
+        {"saved above the screen", {-270, 4845, 9075, 10425}, 450, 4845, 9075, 10425},
+        {"far right comes back to mid-screen", {1500, 5000 * 15, 6000, 9000}, 1500, 20490 / 2.0, 6000, 9000},
+        {"bottom edge below the screen moves up", {9000, 3000, 6000, 9000}, 11520 - 6000 - 375, 3000, 6000, 9000},
+        {"taller than the area shrinks to it", {1500, 3000, 12000, 9000}, 450, 3000, 11070 - 375, 9000},
+        {"wider than the screen shrinks to it", {1500, 3000, 6000, 25000}, 1500, 0, 6000, 20490 - 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g::FormPositions[7] = c.stored;
+        FakeWindow w(7);
+        w.frame = frame;
+        int16_t saved = 0;
+        Restore_Form_Position(w, saved);
+        EXPECT_EQ(w.top, c.wantTop);
+        EXPECT_EQ(w.left, c.wantLeft);
+        EXPECT_EQ(w.height, c.wantHeight);
+        EXPECT_EQ(w.width, c.wantWidth);
+    }
+
+    // A window with no stored place that would not fit is brought in as well.
+    g::FormPositions[13] = {0, 0, 0, 0};
+    FakeWindow big(13);
+    big.frame = frame;
+    big.top = 300;
+    big.height = 11400;
+    int16_t saved = 0;
+    Restore_Form_Position(big, saved);
+    EXPECT_EQ(big.top, 450);
+    EXPECT_EQ(big.height, 11070 - 375);
+    EXPECT_EQ(g::FormPositions[13][0], 0);  // still nothing stored
+}
+
+// What a window saves is what it opens at: ten closings and openings change nothing.
+TEST_F(FormPositionTest, SaveAndRestoreRoundTrip)
+{
+    Screen::SetSize(1366 * 15.0, 768 * 15.0);
+    g::FormPositions[0] = {510, 4875, 0, 0};  // as read from the settings
+    FakeWindow w(0);
+    w.frame = {15, 300, 15, 75};
+    w.height = 8700;
+    w.width = 10425;
+    for (int i = 0; i < 10; ++i) {
+        int16_t saved = 0;
+        Restore_Form_Position(w, saved);
+        Save_Form_Position(w, saved);
+        EXPECT_EQ(g::FormPositions[0], (std::array<int32_t, 4>{510, 4875, 8700, 10425})) << i;
     }
 }
 

@@ -99,7 +99,7 @@ TEST_F(MainPanelWindowTest, QuickHelpOnAndOff)
     EXPECT_FALSE(helpButton()->isChecked());
     EXPECT_EQ(helpButton()->toolTip(), "View 'QuickHelp'");
     EXPECT_FALSE(form->lblHelp->isVisibleTo(form->Window()));
-    EXPECT_NEAR(form->Height(), form->NormalHeight, 20);
+    EXPECT_EQ(form->InsideHeight(), form->NormalHeight);
     for (QLineEdit* box : form->Text)
         EXPECT_TRUE(box->isEnabled());
 

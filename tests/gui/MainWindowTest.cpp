@@ -154,7 +154,7 @@ TEST_F(MainWindowTest, FirstStartWithEmptySettings)
     EXPECT_EQ(form->GridInset, 10092 - 9735);
     EXPECT_EQ(form->PaneHeight, 975);
     EXPECT_EQ(form->PaneWidth, 9975);
-    EXPECT_EQ(form->NormalHeight, static_cast<int32_t>(form->Height()));
+    EXPECT_EQ(form->NormalHeight, static_cast<int32_t>(form->InsideHeight()));
 }
 
 // Every value of the settings store, and the recent files, come back at the next start.

@@ -19,12 +19,18 @@ void RichTextPane::SetSelColor(int32_t colour) { box_.SetSelColor(colour); }
 int FormGeometry::HelpContextID() const { return form_.HelpContextID(); }
 double FormGeometry::Top() const { return form_.Top(); }
 double FormGeometry::Left() const { return form_.Left(); }
-double FormGeometry::Height() const { return form_.Height(); }
-double FormGeometry::Width() const { return form_.Width(); }
+double FormGeometry::Height() const { return form_.InsideHeight(); }
+double FormGeometry::Width() const { return form_.InsideWidth(); }
 void FormGeometry::SetTop(double twips) { form_.SetTop(twips); }
 void FormGeometry::SetLeft(double twips) { form_.SetLeft(twips); }
-void FormGeometry::SetHeight(double twips) { form_.SetHeight(twips); }
-void FormGeometry::SetWidth(double twips) { form_.SetWidth(twips); }
+void FormGeometry::SetHeight(double twips) { form_.SetInsideSize(form_.InsideWidth(), twips); }
+void FormGeometry::SetWidth(double twips) { form_.SetInsideSize(twips, form_.InsideHeight()); }
+
+PositionedWindow::FrameWidths FormGeometry::Frame() const
+{
+    const Form::FrameWidths f = form_.Frame();
+    return {f.left, f.top, f.right, f.bottom};
+}
 
 void Show_QuickHelp(RichTextBox& pane, const QString& text, int32_t height, int32_t width)
 {

@@ -30,7 +30,7 @@ private:
     RichTextBox& box_;
 };
 
-// A form as a positioned window.
+// A form as a positioned window: the place of its frame and the size inside it.
 class FormGeometry : public PositionedWindow {
 public:
     explicit FormGeometry(Form& form) : form_(form) {}
@@ -43,6 +43,7 @@ public:
     void SetLeft(double twips) override;
     void SetHeight(double twips) override;
     void SetWidth(double twips) override;
+    FrameWidths Frame() const override;
 
 private:
     Form& form_;

@@ -696,7 +696,7 @@ void frmNVK::Form_Load()
     Restore_Form_Position(*this, savedPointer_);
     PaneHeight = lblHelp->HeightTwips();
     PaneWidth = lblHelp->WidthTwips();
-    NormalHeight = static_cast<int32_t>(std::lround(Height()));
+    NormalHeight = static_cast<int32_t>(std::lround(InsideHeight()));
     NewDatabase = true;
     mnuDataOptVar[0]->setEnabled(false);
     mnuDataOptVar[1]->setEnabled(false);

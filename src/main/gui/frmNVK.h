@@ -148,7 +148,7 @@ public:
 
     // ---- Form-level values ----
     int32_t GridInset = 0;     // twips: simulations frame width minus simulation grid width
-    int32_t NormalHeight = 0;  // twips: the window's height at the end of the last load
+    int32_t NormalHeight = 0;  // twips: the height inside the frame at the end of the last load
     int32_t PaneHeight = 0;    // twips: the QuickHelp pane's size, for Show_QuickHelp
     int32_t PaneWidth = 0;
     std::array<QString, 49> QuickHelpText;  // texts 0 to 48; 49 on in g::MainHelpOverflow

@@ -35,7 +35,7 @@ void frmNVK::btnHelp_ButtonClick()
     } else {
         Screen::SetMousePointer(mp::Default);
         button->setChecked(false);
-        SetHeight(NormalHeight);
+        SetInsideSize(InsideWidth(), NormalHeight);
         button->setToolTip(QStringLiteral("View 'QuickHelp'"));
     }
     // A zone count not confirmed yet (empty box) leaves the basin's count as it is.

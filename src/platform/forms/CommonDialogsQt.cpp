@@ -357,8 +357,8 @@ ColorDialogResult QtUi::ColorDialog(const ColorDialogRequest& request)
         r.customColors = request.customColors;
         return r;
     }
-    auto dlg = BuildColorDialog(request, parent_);
-    const bool ok = dlg->exec() == QDialog::Accepted;
+    auto dlg = BuildColorDialog(request, DialogOwner(parent_));
+    const bool ok = ExecInFront(*dlg) == QDialog::Accepted;
     return ReadColorDialog(*dlg, ok);
 }
 
@@ -366,8 +366,8 @@ FontDialogResult QtUi::FontDialog(const FontDialogRequest& request)
 {
     if (ProgramEnding())
         return {};
-    FontChooser dlg(request, parent_);
-    if (dlg.exec() != QDialog::Accepted)
+    FontChooser dlg(request, DialogOwner(parent_));
+    if (ExecInFront(dlg) != QDialog::Accepted)
         return {};
     return dlg.Result();
 }
@@ -376,8 +376,8 @@ PageSetupResult QtUi::PageSetupDialog(const PageSetupRequest& request)
 {
     if (ProgramEnding())
         return {};
-    PageSetupChooser dlg(request, parent_);
-    if (dlg.exec() != QDialog::Accepted)
+    PageSetupChooser dlg(request, DialogOwner(parent_));
+    if (ExecInFront(dlg) != QDialog::Accepted)
         return {};
     return dlg.Result();
 }
@@ -386,8 +386,8 @@ PrintDialogResult QtUi::PrintDialog(const PrintDialogRequest& request)
 {
     if (ProgramEnding())
         return {};
-    PrintChooser dlg(request, parent_);
-    if (dlg.exec() != QDialog::Accepted)
+    PrintChooser dlg(request, DialogOwner(parent_));
+    if (ExecInFront(dlg) != QDialog::Accepted)
         return {};
     return dlg.Result();
 }

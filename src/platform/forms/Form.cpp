@@ -7,6 +7,7 @@
 #include "platform/ui/Ui.h"
 
 #include <QCloseEvent>
+#include <QMargins>
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -26,6 +27,16 @@ public:
     }
 
 protected:
+    void moveEvent(QMoveEvent* e) override
+    {
+        QDialog::moveEvent(e);
+        form_.frameSettled();
+    }
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QDialog::resizeEvent(e);
+        form_.frameSettled();
+    }
     void closeEvent(QCloseEvent* e) override
     {
         e->ignore();
@@ -48,6 +59,33 @@ std::vector<Form*>& loadedForms()
 }
 
 int px(double twips, double tpp) { return static_cast<int>(std::lround(twips / tpp)); }
+
+// The frame the window manager put round the last window it framed: a window not framed yet
+// will most likely get the same.
+QMargins& lastFrame()
+{
+    static QMargins m;
+    return m;
+}
+
+// Whether the window manager has framed the window (a shown window without any frame, as
+// with no window manager, counts as not framed: its frame is then taken as nil anyway).
+bool framed(const QWidget* w)
+{
+    return w->testAttribute(Qt::WA_WState_Created) && w->frameGeometry() != w->geometry();
+}
+
+QMargins frameOf(const QWidget* w)
+{
+    if (!framed(w))
+        return lastFrame();
+    const QRect f = w->frameGeometry();
+    const QRect g = w->geometry();
+    const QMargins m(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(),
+                     f.bottom() - g.bottom());
+    lastFrame() = m;
+    return m;
+}
 }  // namespace
 
 Form::Form(const QString& name, int helpContextID) : name_(name), helpContextID_(helpContextID) {}
@@ -72,16 +110,34 @@ void Form::Load()
         return;
     // A face the window asks for and the system lacks reads in a plain sans-serif stand-in.
     InstallFontSubstitutes();
+    framePending_ = false;
     window_ = new FormWindow(*this);
     window_->setObjectName(name_);
     loadedForms().push_back(this);
-    BuildControls(window_);
-    Form_Load();
+    struct Loading {
+        Form& f;
+        explicit Loading(Form& form) : f(form) { f.loading_ = true; f.showAfterLoad_ = false; }
+        ~Loading() { f.loading_ = false; }
+    };
+    {
+        Loading loading(*this);
+        BuildControls(window_);
+        Form_Load();
+    }
+    if (showAfterLoad_ && window_) {
+        showAfterLoad_ = false;
+        window_->show();
+    }
+    showAfterLoad_ = false;
 }
 
 void Form::Show(bool modal)
 {
     QDialog* w = Window();
+    if (!modal && loading_) {
+        showAfterLoad_ = true;
+        return;
+    }
     if (modal) {
         if (ProgramEnding())
             return;  // the program is being ended: nobody would answer the window
@@ -133,35 +189,104 @@ QString Form::Caption() const { return window_ ? window_->windowTitle() : QStrin
 
 void Form::SetCaption(const QString& caption) { Window()->setWindowTitle(caption); }
 
-double Form::Top() { return Window()->frameGeometry().y() * Screen::TwipsPerPixelY(); }
-double Form::Left() { return Window()->frameGeometry().x() * Screen::TwipsPerPixelX(); }
-double Form::Height() { return Window()->frameGeometry().height() * Screen::TwipsPerPixelY(); }
-double Form::Width() { return Window()->frameGeometry().width() * Screen::TwipsPerPixelX(); }
+QPoint Form::framePlace()
+{
+    QDialog* w = Window();
+    if (framePending_ && !framed(w))
+        return pendingFrame_;
+    if (!framed(w) && w->testAttribute(Qt::WA_WState_Created)) {
+        const QMargins m = lastFrame();
+        return w->geometry().topLeft() - QPoint(m.left(), m.top());
+    }
+    return w->frameGeometry().topLeft();
+}
+
+double Form::Top() { return framePlace().y() * Screen::TwipsPerPixelY(); }
+double Form::Left() { return framePlace().x() * Screen::TwipsPerPixelX(); }
+
+double Form::Height()
+{
+    QDialog* w = Window();
+    const QMargins m = frameOf(w);
+    return (w->height() + m.top() + m.bottom()) * Screen::TwipsPerPixelY();
+}
+
+double Form::Width()
+{
+    QDialog* w = Window();
+    const QMargins m = frameOf(w);
+    return (w->width() + m.left() + m.right()) * Screen::TwipsPerPixelX();
+}
 
 void Form::SetTop(double twips)
 {
-    QDialog* w = Window();
-    w->move(w->frameGeometry().x(), px(twips, Screen::TwipsPerPixelY()));
+    placeFrame(QPoint(framePlace().x(), px(twips, Screen::TwipsPerPixelY())));
 }
 
 void Form::SetLeft(double twips)
 {
-    QDialog* w = Window();
-    w->move(px(twips, Screen::TwipsPerPixelX()), w->frameGeometry().y());
+    placeFrame(QPoint(px(twips, Screen::TwipsPerPixelX()), framePlace().y()));
 }
 
 void Form::SetHeight(double twips)
 {
     QDialog* w = Window();
-    const int frame = w->frameGeometry().height() - w->height();
-    w->resize(w->width(), std::max(1, px(twips, Screen::TwipsPerPixelY()) - frame));
+    const QMargins m = frameOf(w);
+    w->resize(w->width(), std::max(1, px(twips, Screen::TwipsPerPixelY()) - m.top() - m.bottom()));
 }
 
 void Form::SetWidth(double twips)
 {
     QDialog* w = Window();
-    const int frame = w->frameGeometry().width() - w->width();
-    w->resize(std::max(1, px(twips, Screen::TwipsPerPixelX()) - frame), w->height());
+    const QMargins m = frameOf(w);
+    w->resize(std::max(1, px(twips, Screen::TwipsPerPixelX()) - m.left() - m.right()), w->height());
+}
+
+double Form::InsideHeight() { return Window()->height() * Screen::TwipsPerPixelY(); }
+double Form::InsideWidth() { return Window()->width() * Screen::TwipsPerPixelX(); }
+
+void Form::SetInsideSize(double widthTwips, double heightTwips)
+{
+    Window()->resize(std::max(1, px(widthTwips, Screen::TwipsPerPixelX())),
+                     std::max(1, px(heightTwips, Screen::TwipsPerPixelY())));
+}
+
+Form::FrameWidths Form::Frame()
+{
+    const QMargins m = frameOf(Window());
+    const double x = Screen::TwipsPerPixelX();
+    const double y = Screen::TwipsPerPixelY();
+    return {m.left() * x, m.top() * y, m.right() * x, m.bottom() * y};
+}
+
+void Form::placeFrame(QPoint p)
+{
+    QDialog* w = Window();
+    framePending_ = false;
+    // A window not made yet, or one already framed, takes the place as the frame's (Qt asks
+    // the window manager to put the frame there). A window shown but not framed yet would
+    // take it as the inside's place and open a title bar higher: put it where the frame
+    // will most likely leave it, and set the place again once the frame is there.
+    if (!w->testAttribute(Qt::WA_WState_Created) || framed(w)) {
+        w->move(p);
+        return;
+    }
+    const QMargins m = lastFrame();
+    w->move(p + QPoint(m.left(), m.top()));
+    framePending_ = true;
+    pendingFrame_ = p;
+}
+
+void Form::frameSettled()
+{
+    if (!window_ || !framed(window_))
+        return;
+    (void)frameOf(window_);  // remembered for the next window not framed yet
+    if (!framePending_)
+        return;
+    framePending_ = false;
+    if (window_->frameGeometry().topLeft() != pendingFrame_)
+        window_->move(pendingFrame_);
 }
 
 void Form::Move(double left, double top, double width, double height)

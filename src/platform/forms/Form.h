@@ -8,7 +8,9 @@
 // once control is back in the event loop, so a handler may unload its own form and load it
 // again. Closing the window's close box is an Unload; so is Escape where the form allows it
 // (SetEscapeCloses, for windows with a Cancel button). Show(modal) loads
-// when needed and, modal, returns when the window is hidden or unloaded.
+// when needed and, modal, returns when the window is hidden or unloaded. A window that shows
+// itself (not modal) in its own Form_Load comes up when the load ends, at the place and size
+// the load gave it: so the window manager frames it there, with no jump.
 //
 // Handlers connected with On() run through Dispatch: an error escaping a handler is shown
 // as "Run-time error 'n':" with its description, and the program goes on.
@@ -16,6 +18,7 @@
 
 #include <QDialog>
 #include <QObject>
+#include <QPoint>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -48,7 +51,10 @@ public:
     bool EscapeCloses() const { return escapeCloses_; }
     void SetEscapeCloses(bool on) { escapeCloses_ = on; }
 
-    // Outer geometry in twips (the form is loaded when needed).
+    // Outer geometry in twips (the form is loaded when needed): the place of the window
+    // manager's frame and the size with the frame. Until the window manager has framed a
+    // shown window, its frame is taken to be as wide as the last frame seen on any window,
+    // and a place set meanwhile is the frame's place once the frame is there.
     double Top();
     double Left();
     double Height();
@@ -58,6 +64,16 @@ public:
     void SetHeight(double twips);
     void SetWidth(double twips);
     void Move(double left, double top, double width, double height);
+    // The size inside the frame, twips.
+    double InsideHeight();
+    double InsideWidth();
+    void SetInsideSize(double widthTwips, double heightTwips);
+    // The frame's widths in twips: this window's once framed, else the last seen on any window
+    // (none before the first).
+    struct FrameWidths {
+        double left = 0, top = 0, right = 0, bottom = 0;
+    };
+    FrameWidths Frame();
 
     // Runs a handler with the run-time error trap.
     static void Dispatch(const std::function<void()>& handler);
@@ -91,12 +107,23 @@ protected:
 private:
     friend class FormWindow;
     bool unload(bool closing);
+    // Puts the frame's top-left corner at p (pixels), framed or not yet.
+    void placeFrame(QPoint p);
+    // The frame's top-left corner in pixels (where it will be, while not framed yet).
+    QPoint framePlace();
+    // The window moved or was framed: a place asked for before the frame was known is set now.
+    void frameSettled();
 
     QString name_;
     int helpContextID_;
     QDialog* window_ = nullptr;
     bool unloading_ = false;
     bool escapeCloses_ = false;
+    bool loading_ = false;         // in BuildControls or Form_Load
+    bool showAfterLoad_ = false;   // Show() was asked for during the load
+    // The frame's place asked for while the window manager had not yet framed the window.
+    bool framePending_ = false;
+    QPoint pendingFrame_;
 };
 
 }  // namespace dv

@@ -1,9 +1,13 @@
 #include "platform/forms/QtUi.h"
 
+#include "platform/forms/Form.h"
+
+#include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 namespace dv {
 namespace {
@@ -25,6 +29,29 @@ std::vector<QMessageBox::StandardButton> buttonsOf(int buttons)
 }
 
 }  // namespace
+
+QWidget* DialogOwner(QWidget* fallback)
+{
+    if (QWidget* w = QApplication::activeModalWidget())
+        return w;
+    if (QWidget* w = QApplication::activeWindow())
+        return w;
+    // No window has the focus yet (the window manager has not given it): the form shown last.
+    const std::vector<Form*> forms = Form::LoadedForms();
+    for (auto i = forms.rbegin(); i != forms.rend(); ++i)
+        if ((*i)->Visible())
+            return (*i)->Window();
+    return fallback;
+}
+
+int ExecInFront(QDialog& dialog)
+{
+    QTimer::singleShot(0, &dialog, [&dialog] {
+        dialog.raise();
+        dialog.activateWindow();
+    });
+    return dialog.exec();
+}
 
 std::unique_ptr<QMessageBox> BuildMessageBox(const QString& prompt, int buttons,
                                              const QString& title, QWidget* parent)
@@ -72,8 +99,8 @@ int QtUi::MsgBox(const QString& prompt, int buttons, const QString& title)
 {
     if (ProgramEnding())
         return UnansweredMsgBox(buttons);
-    auto box = BuildMessageBox(prompt, buttons, title, parent_);
-    return MessageBoxAnswer(box->exec());
+    auto box = BuildMessageBox(prompt, buttons, title, DialogOwner(parent_));
+    return MessageBoxAnswer(ExecInFront(*box));
 }
 
 std::unique_ptr<QInputDialog> BuildInputBox(const QString& prompt, const QString& title,
@@ -91,8 +118,8 @@ QString QtUi::InputBox(const QString& prompt, const QString& title, const QStrin
 {
     if (ProgramEnding())
         return QString();
-    auto box = BuildInputBox(prompt, title, defaultText, parent_);
-    return box->exec() == QDialog::Accepted ? box->textValue() : QString();
+    auto box = BuildInputBox(prompt, title, defaultText, DialogOwner(parent_));
+    return ExecInFront(*box) == QDialog::Accepted ? box->textValue() : QString();
 }
 
 QStringList QtNameFilters(const std::vector<FileFilter>& filters)
@@ -159,8 +186,8 @@ FileDialogResult QtUi::FileDialog(const FileDialogRequest& request)
 {
     if (ProgramEnding())
         return {};
-    auto dlg = BuildFileDialog(request, parent_);
-    if (dlg->exec() != QDialog::Accepted)
+    auto dlg = BuildFileDialog(request, DialogOwner(parent_));
+    if (ExecInFront(*dlg) != QDialog::Accepted)
         return {};
     return ReadFileDialog(*dlg, request);
 }

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <memory>
 
+class QDialog;
 class QFileDialog;
 class QInputDialog;
 class QMessageBox;
@@ -31,6 +32,13 @@ public:
 private:
     QWidget* parent_;
 };
+
+// The window a dialog opened now belongs to: the modal window on top, else the active window,
+// else the form shown last, else fallback. A dialog is made its child, so the window manager
+// keeps it in front of that window.
+QWidget* DialogOwner(QWidget* fallback = nullptr);
+// Runs a dialog modally, raised and given the keyboard focus once it shows.
+int ExecInFront(QDialog& dialog);
 
 // A message box with the buttons, icon and default button of `buttons` (mb:: values added
 // together); an empty title is "Dravik".

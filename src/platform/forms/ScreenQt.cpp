@@ -56,6 +56,8 @@ void SyncScreenFromQt()
     const double tppY = 1440.0 / s->logicalDotsPerInchY();
     Screen::SetTwipsPerPixel(tppX, tppY);
     Screen::SetSize(s->geometry().width() * tppX, s->geometry().height() * tppY);
+    const QRect a = s->availableGeometry();
+    Screen::SetAvailableArea(a.x() * tppX, a.y() * tppY, a.width() * tppX, a.height() * tppY);
 }
 
 }  // namespace dv

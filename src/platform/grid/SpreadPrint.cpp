@@ -9,6 +9,7 @@
 #include <QProgressDialog>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace dv {
 namespace {
@@ -252,13 +253,19 @@ bool SpreadPrintable::SelectedBlock(GridBlock& block)
 void SpreadPrintable::SmartPrint(Printer& printer)
 {
     const GridPrintSettings& s = grid_.PrintSetup;
-    QProgressDialog progress(s.abortMessage, QStringLiteral("Cancel"), 0, 0, &grid_);
-    progress.setWindowTitle(s.jobName);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(500);
+    // The progress box opens only once printing has begun: the printer may first ask for
+    // the file to print into, and that question must not sit behind the box.
+    std::unique_ptr<QProgressDialog> progress;
     PrintGridCells(grid_.Cells(), s, printer, [&](int) {
+        if (!progress) {
+            progress = std::make_unique<QProgressDialog>(s.abortMessage, QStringLiteral("Cancel"),
+                                                         0, 0, &grid_);
+            progress->setWindowTitle(s.jobName);
+            progress->setWindowModality(Qt::WindowModal);
+            progress->setMinimumDuration(500);
+        }
         QApplication::processEvents();
-        return !progress.wasCanceled();
+        return !progress->wasCanceled();
     });
 }
 

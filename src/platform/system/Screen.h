@@ -44,6 +44,19 @@ public:
         state().width = widthTwips;
         state().height = heightTwips;
     }
+    // The part of the screen that windows may take (without panels and docks), twips; the
+    // whole screen until one is set.
+    static double AvailableLeft() { return state().availW > 0 ? state().availL : 0; }
+    static double AvailableTop() { return state().availW > 0 ? state().availT : 0; }
+    static double AvailableWidth() { return state().availW > 0 ? state().availW : Width(); }
+    static double AvailableHeight() { return state().availW > 0 ? state().availH : Height(); }
+    static void SetAvailableArea(double left, double top, double width, double height)
+    {
+        state().availL = left;
+        state().availT = top;
+        state().availW = width;
+        state().availH = height;
+    }
     // 1440 twips an inch: 15 twips a pixel at 96 dots an inch.
     static double TwipsPerPixelX() { return state().tppX; }
     static double TwipsPerPixelY() { return state().tppY; }
@@ -64,6 +77,7 @@ private:
         double height = 768 * 15.0;
         double tppX = 15.0;
         double tppY = 15.0;
+        double availL = 0, availT = 0, availW = 0, availH = 0;  // width 0: the whole screen
     };
     static State& state()
     {

@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace dv {
@@ -225,6 +226,112 @@ TEST(RichText, SelectionAndColoursOnThePlainText)
     EXPECT_EQ(box.HeightTwips(), 1500);
     EXPECT_EQ(ToQColor(RGB(1, 2, 3)), QColor(1, 2, 3));
     EXPECT_EQ(FromQColor(QColor(1, 2, 3)), 1 + 2 * 256 + 3 * 65536);
+}
+
+}  // namespace
+}  // namespace dv
+
+namespace dv {
+namespace {
+
+// Every dialog the program opens belongs to the window that opened it (here a modal window
+// over another one, not the first window), is shown in front of it and has the keyboard
+// focus: the file dialog in its name box, so that typing goes there at once.
+TEST(QtUiDialogs, ADialogBelongsToTheWindowThatOpensItAndHasTheFocus)
+{
+    Screen::Reset();
+    TestForm main;
+    main.Show();
+    Form modal("frmModal", 0);
+    QtUi qt(main.Window());  // the program's service knows only its first window
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        const char* focusClass;
+    };
+    const Case cases[] = {
+        {"message box", [&] { qt.MsgBox("Your print job may produce 3 or more pages.  Continue?", mb::YesNo, "Warning!"); },
+         "QPushButton"},
+        {"input box", [&] { qt.InputBox("Name?", "", "sim1"); }, "QLineEdit"},
+        {"file dialog",
+         [&] {
+             FileDialogRequest r;
+             r.save = true;
+             r.title = "Print to a PDF file";
+             r.filters = {{"PDF Files (*.pdf)", "*.pdf"}};
+             qt.FileDialog(r);
+         },
+         "QLineEdit"},
+        {"print dialog",
+         [&] {
+             PrintDialogRequest r;
+             r.printers = {"laser", "PDF file"};
+             r.printer = "laser";
+             qt.PrintDialog(r);
+         },
+         nullptr},
+        {"page set-up",
+         [&] {
+             PageSetupRequest r;
+             r.printers = {"laser"};
+             r.printer = "laser";
+             qt.PageSetupDialog(r);
+         },
+         nullptr},
+    };
+    struct Seen {
+        bool shown = false, ownedByModal = false, active = false, focusInside = false;
+        QString focusClass, focusName;
+    };
+    std::vector<Seen> seen;
+    // Looks at the dialog once it is up and active (a bounded number of event-loop turns),
+    // then closes it.
+    std::function<void(int)> look = [&](int turns) {
+        QWidget* d = QApplication::activeModalWidget();
+        if (d && d != modal.Window() && (QApplication::activeWindow() != d) && turns > 0) {
+            QTimer::singleShot(0, [&, turns] { look(turns - 1); });
+            return;
+        }
+        Seen s;
+        if (d && d != modal.Window()) {
+            s.shown = true;
+            s.ownedByModal = d->parentWidget() == modal.Window();
+            s.active = QApplication::activeWindow() == d;
+            if (QWidget* f = QApplication::focusWidget()) {
+                s.focusInside = d->isAncestorOf(f);
+                s.focusClass = f->metaObject()->className();
+                s.focusName = f->objectName();
+                if (f->inherits("QPushButton"))
+                    s.focusClass = "QPushButton";
+                if (f->inherits("QLineEdit"))
+                    s.focusClass = "QLineEdit";
+            }
+            static_cast<QDialog*>(d)->done(0);
+        }
+        seen.push_back(s);
+    };
+    QTimer::singleShot(0, [&] {
+        for (const Case& c : cases) {
+            QTimer::singleShot(0, [&] { look(100); });
+            c.open();
+        }
+        modal.Hide();
+    });
+    modal.Show(true);
+    ASSERT_EQ(seen.size(), std::size(cases));
+    for (size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        ASSERT_TRUE(seen[i].shown);
+        EXPECT_TRUE(seen[i].ownedByModal);
+        EXPECT_TRUE(seen[i].active);
+        EXPECT_TRUE(seen[i].focusInside);
+        if (cases[i].focusClass) {
+            EXPECT_EQ(seen[i].focusClass, cases[i].focusClass);
+        }
+    }
+    EXPECT_EQ(seen[2].focusName, "fileNameEdit");
+    modal.Unload();
+    main.Unload();
 }
 
 }  // namespace

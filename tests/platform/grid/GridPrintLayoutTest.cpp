@@ -5,6 +5,7 @@
 #include "platform/printer/RecordingPrinter.h"
 
 #include <QFile>
+#include <QProgressDialog>
 #include <QTemporaryDir>
 #include <set>
 #include <gtest/gtest.h>
@@ -219,6 +220,46 @@ TEST(GridPrint, SpreadKeepsItsSettingsAndSelectedBlock)
     grid.PrintSetup.footer = "/cPage /p";
     printable.SmartPrint(p);
     EXPECT_EQ(p.Documents().size(), 1u);
+}
+
+// A print that first asks for its output file (print to a PDF file) asks before the "Printing -
+// Click Cancel to quit" box exists, so the box never stands in front of the question; the box
+// is there once the pages go out.
+TEST(GridPrint, TheProgressBoxComesOnlyAfterTheOutputFileIsChosen)
+{
+    class AskingPrinter : public RecordingPrinter {
+    public:
+        explicit AskingPrinter(QWidget& grid) : grid_(grid) {}
+        int boxesWhenAsked = -1;
+        int boxesAtSecondPage = -1;
+
+    protected:
+        void beginDoc() override
+        {
+            boxesWhenAsked = static_cast<int>(grid_.findChildren<QProgressDialog*>().size());
+            RecordingPrinter::beginDoc();
+        }
+        void newPage() override
+        {
+            if (boxesAtSecondPage < 0)
+                boxesAtSecondPage = static_cast<int>(grid_.findChildren<QProgressDialog*>().size());
+            RecordingPrinter::newPage();
+        }
+
+    private:
+        QWidget& grid_;
+    };
+    Spread grid;
+    grid.SetMaxRows(300);
+    grid.SetMaxCols(2);
+    grid.PrintSetup.abortMessage = "Printing - Click Cancel to quit";
+    SpreadPrintable printable(grid);
+    AskingPrinter p(grid);
+    printable.SmartPrint(p);
+    EXPECT_EQ(p.boxesWhenAsked, 0);
+    EXPECT_EQ(p.boxesAtSecondPage, 1);
+    ASSERT_EQ(p.Documents().size(), 1u);
+    EXPECT_GT(p.Documents().at(0).pages.size(), 1u);
 }
 
 }  // namespace
