@@ -3,6 +3,7 @@
 #include "../bench/BenchRunSetup.h"
 #include "climate/gui/frmCC.h"
 #include "climate/gui/frmCtrlClim.h"
+#include "gui/ElidedCells.h"
 #include "common/Globals.h"
 #include "main/gui/frmNVK.h"
 #include "platform/forms/RichTextBox.h"
@@ -427,6 +428,8 @@ TEST_F(ClimateWindowsTest, RunWindowTakesTheSimulationThroughSixSteps)
     EXPECT_EQ(statShown(9, 1), "* Step 6: Present = Simulated Runoff, Present Climate (not measured)");
     EXPECT_FALSE(form.SpdStat->isRowHidden(8));
     EXPECT_EQ(form.SpdStat->columnSpan(8, 0), 5) << "the note is not cut at the label column";
+    // Every label and value shows whole.
+    EXPECT_EQ(test::ElidedTexts(*form.SpdStat), std::vector<std::string>{});
     EXPECT_NEAR(statShown(1, 5).toDouble(), form.Stats().vaSpread1.text(2, 2).toDouble(), 0.0015)
         << "the present-climate summer volume";
     EXPECT_TRUE(form.Command1[0]->isEnabled());

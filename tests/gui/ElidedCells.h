@@ -30,8 +30,8 @@ inline std::vector<std::string> ElidedTexts(const Spread& grid)
         // The text's rectangle: the column less the grid line and the item's margins.
         const int room = width - (grid.showGrid() ? 1 : 0) - 2 * cellMargin;
         for (int r = 0; r < model->rowCount(); ++r) {
-            if (grid.isRowHidden(r))
-                continue;
+            if (grid.isRowHidden(r) || grid.columnSpan(r, c) > 1)
+                continue;  // a cell spread over several columns is not one column's
             const QString t = model->data(model->index(r, c)).toString();
             if (fm.horizontalAdvance(t) > room)
                 cut.push_back("row " + std::to_string(r + 1) + " column " + std::to_string(c + 1) + ": " +

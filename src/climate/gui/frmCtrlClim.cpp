@@ -273,6 +273,7 @@ void frmCtrlClim::Refresh()
     }
     SpdStat->Refresh();
     SpdStat->setSpan(8, 0, 1, step6 ? 5 : 1);
+    SpdStat->FitColWidth(1, SpdStat->columnWidth(0));
     Display(summaryView_, stats_.vaSpread1, 4);
     // The year's volume: winter and summer added, once both are known.
     for (int row = 1; row <= 3; ++row) {

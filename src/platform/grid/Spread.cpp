@@ -413,7 +413,8 @@ int Spread::NeededColWidth(int col) const
     const QFontMetricsF fm(font());
     int widest = 0;
     for (int r = 1; r <= MaxRows(); ++r) {
-        if (cells_->rowHidden(r))
+        // A cell spread over several columns is laid out across all of them.
+        if (cells_->rowHidden(r) || columnSpan(r - 1, col - 1) > 1)
             continue;
         const QString t = cells_->text(r, col);
         if (!t.isEmpty())
