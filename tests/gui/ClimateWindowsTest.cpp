@@ -254,7 +254,9 @@ public:
 private:
     static void Collect(QtMsgType type, const QMessageLogContext&, const QString& text)
     {
-        if (type != QtDebugMsg && type != QtInfoMsg)
+        // The offscreen platform's own limits ("This plugin does not support raise()") are
+        // not the window's.
+        if (type != QtDebugMsg && type != QtInfoMsg && !text.startsWith(QLatin1String("This plugin does not support")))
             Seen() << text;
     }
     QtMessageHandler previous_ = nullptr;
@@ -385,6 +387,8 @@ TEST_F(ClimateWindowsTest, DeleteLineCutsTheWholeRowToTheClipboard)
 
 TEST_F(ClimateWindowsTest, RunWindowTakesTheSimulationThroughSixSteps)
 {
+    QtWarnings warnings;  // the run window is driven without a Qt warning
+    QtWarnings::Seen().clear();
     {
         db::Database db = db::Database::Open(g::WorkDB);
         db.CreateTable("Dry", schema::ScenarioTableFields());
@@ -430,6 +434,7 @@ TEST_F(ClimateWindowsTest, RunWindowTakesTheSimulationThroughSixSteps)
     EXPECT_EQ(form.SpdStat->columnSpan(8, 0), 5) << "the note is not cut at the label column";
     // Every label and value shows whole.
     EXPECT_EQ(test::ElidedTexts(*form.SpdStat), std::vector<std::string>{});
+    EXPECT_EQ(QtWarnings::Seen().join(QLatin1Char('\n')).toStdString(), "");
     EXPECT_NEAR(statShown(1, 5).toDouble(), form.Stats().vaSpread1.text(2, 2).toDouble(), 0.0015)
         << "the present-climate summer volume";
     EXPECT_TRUE(form.Command1[0]->isEnabled());

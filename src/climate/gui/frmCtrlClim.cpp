@@ -272,7 +272,11 @@ void frmCtrlClim::Refresh()
         statView_.setText(9, 1, QStringLiteral("* Step 6: Present = Simulated Runoff, Present Climate (not measured)"));
     }
     SpdStat->Refresh();
-    SpdStat->setSpan(8, 0, 1, step6 ? 5 : 1);
+    // The note spans the row once step 6 is shown (a single cell takes no span of its own).
+    if (step6)
+        SpdStat->setSpan(8, 0, 1, 5);
+    else if (SpdStat->columnSpan(8, 0) > 1)
+        SpdStat->setSpan(8, 0, 1, 1);
     SpdStat->FitColWidth(1, SpdStat->columnWidth(0));
     Display(summaryView_, stats_.vaSpread1, 4);
     // The year's volume: winter and summer added, once both are known.
