@@ -210,7 +210,9 @@ public:
         const int flags = static_cast<int>(defaultAlignment());
         int tallest = -1;
         for (int i = 0; i < count(); ++i) {
-            if (isSectionHidden(i))
+            // A hidden section has no size (while it is hidden or shown, the flag may
+            // lag behind).
+            if (sectionSize(i) <= 0)
                 continue;
             const QString text = model()->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
             if (text.isEmpty())
