@@ -1,6 +1,7 @@
-// What a grid shows cut: a cell whose text needs more than its column's width, or a header
+// What a grid shows cut: a cell whose text needs more than its column's width, a header
 // word wider than its section (headers that wrap their words show each word whole, others
-// their whole text). Measured with the grid's own fonts and style, as it paints.
+// their whole text), or a header whose lines, wrapped at its section's width, need more
+// than the header's height. Measured with the grid's own fonts and style, as it paints.
 #pragma once
 
 #include "platform/grid/Spread.h"
@@ -19,6 +20,7 @@ inline std::vector<std::string> ElidedTexts(const Spread& grid)
     QFont bold = header->font();
     bold.setBold(true);  // the current cell's section
     const QFontMetricsF hm(bold);
+    const QFontMetrics lines(bold);
     const int headerMargin = grid.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
     const int cellMargin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
     const QFontMetricsF fm(grid.font());  // texts are laid out at fractional widths
@@ -47,6 +49,14 @@ inline std::vector<std::string> ElidedTexts(const Spread& grid)
         for (const QString& w : words)
             if (hm.horizontalAdvance(w) > width - 2 * headerMargin)
                 cut.push_back("header of column " + std::to_string(c + 1) + ": " + w.toStdString());
+        // The label lies between the margins on every side, centred on the section's height.
+        const int tall = lines.boundingRect(QRect(0, 0, width - 2 * headerMargin, 10000),
+                                            static_cast<int>(header->defaultAlignment()), h)
+                             .height() +
+                         2 * headerMargin;
+        if (tall > header->height())
+            cut.push_back("header of column " + std::to_string(c + 1) + ": " + h.toStdString() + " (" +
+                          std::to_string(tall) + " high > " + std::to_string(header->height()) + ")");
     }
     return cut;
 }

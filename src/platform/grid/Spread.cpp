@@ -179,10 +179,69 @@ private:
     const Spread& grid_;
 };
 
+// The column header: as high as it was designed (its least height and Qt's one line), or as
+// its tallest label needs, wrapped at its section's width. The labels lie between the style's
+// margins on every side; the section of the current cell is drawn in bold. The labels are
+// measured when they or their sections change, not when Qt asks for the size (that may come
+// from a timer after the grid's cells are gone).
+class SpreadHeader : public QHeaderView {
+public:
+    explicit SpreadHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
+    {
+        // As the table view's own header.
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+    QSize sizeHint() const override
+    {
+        QSize size = QHeaderView::sizeHint();
+        size.setHeight(std::max(size.height(), labels_));
+        return size;
+    }
+    void measure()
+    {
+        labels_ = 0;
+        if (!model())
+            return;
+        const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+        QFont bold = font();
+        bold.setBold(true);
+        const QFontMetrics fm(bold);
+        const int flags = static_cast<int>(defaultAlignment());
+        int tallest = -1;
+        for (int i = 0; i < count(); ++i) {
+            // A hidden section has no size (while it is hidden or shown, the flag may
+            // lag behind).
+            if (sectionSize(i) <= 0)
+                continue;
+            const QString text = model()->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
+            if (text.isEmpty())
+                continue;
+            const QRect room(0, 0, std::max(1, sectionSize(i) - 2 * margin), 100000);
+            tallest = std::max(tallest, fm.boundingRect(room, flags, text).height());
+        }
+        if (tallest >= 0)
+            labels_ = tallest + 2 * margin;
+    }
+
+protected:
+    void changeEvent(QEvent* e) override
+    {
+        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+            measure();
+        QHeaderView::changeEvent(e);
+    }
+
+private:
+    int labels_ = 0;  // the height the labels need
+};
+
 }  // namespace
 
 Spread::Spread(QWidget* parent) : QTableView(parent), model_(new SpreadModel(*this, this))
 {
+    auto* header = new SpreadHeader(this);
+    setHorizontalHeader(header);
     setModel(model_);
     setItemDelegate(new SpreadDelegate(*this, this));
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -197,6 +256,10 @@ Spread::Spread(QWidget* parent) : QTableView(parent), model_(new SpreadModel(*th
             [this](int c) { emit Click(c + 1, 0); });
     connect(verticalHeader(), &QHeaderView::sectionClicked, this,
             [this](int r) { emit Click(0, r + 1); });
+    // The header's height follows its labels: their texts and their sections' widths.
+    connect(header, &QHeaderView::sectionResized, this, [this] { fitHeaderHeight(); });
+    connect(header, &QHeaderView::sectionCountChanged, this, [this] { fitHeaderHeight(); });
+    connect(model_, &QAbstractItemModel::headerDataChanged, this, [this] { fitHeaderHeight(); });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c, int, int size) {
         if (codeResize_ || size <= 0)
             return;
@@ -276,6 +339,13 @@ void Spread::applyLayout()
     if (cells_->RowHeadersShow)
         verticalHeader()->setVisible(*cells_->RowHeadersShow);
     codeResize_ = false;
+    fitHeaderHeight();  // the labels may be others now
+}
+
+void Spread::fitHeaderHeight()
+{
+    static_cast<SpreadHeader*>(horizontalHeader())->measure();
+    updateGeometries();
 }
 
 bool Spread::LoadFromFile(const QString& path)

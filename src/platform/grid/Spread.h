@@ -178,6 +178,9 @@ private:
     void blockBounds(int& r1, int& c1, int& r2, int& c2) const;
     void cellChanged(int row, int col);
     void applyLayout();
+    // The column header as high as its labels need at their sections' widths (the designed
+    // height at the least).
+    void fitHeaderHeight();
     void commitOpenEditor();
     void userEdited(int row, int col);
     double charWidth() const;

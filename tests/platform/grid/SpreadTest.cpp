@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -249,6 +250,49 @@ TEST_F(SpreadTest, ColumnWidthsInTwipsAndCharactersAndTheUsersDrag)
     grid.horizontalHeader()->resizeSection(0, 77);  // as a drag does
     EXPECT_EQ(events.take(), QStringList{"width 1,1"});
     EXPECT_NEAR(grid.Cells().colWidthTwips(1), 77 * Screen::TwipsPerPixelX(), 1);
+}
+
+// The column header is as high as its labels need, wrapped at their columns' widths, and as
+// high as designed at the least: a column dragged narrower, or a longer label, makes it taller;
+// the grid keeps its own size.
+TEST_F(SpreadTest, HeaderIsAsHighAsItsWrappedLabelsNeed)
+{
+    QHeaderView* header = grid.horizontalHeader();
+    header->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    const int designed = grid.fontMetrics().lineSpacing() * 2 + 6;
+    header->setMinimumHeight(designed);
+    grid.resize(400, 200);
+    grid.show();
+    QFont bold = header->font();
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    const int margin = grid.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const auto needed = [&](int col) {
+        const QRect room(0, 0, grid.columnWidth(col - 1) - 2 * margin, 10000);
+        return fm.boundingRect(room, static_cast<int>(header->defaultAlignment()), grid.CellText(0, col)).height() +
+               2 * margin;
+    };
+    grid.SetCellText(0, 2, "Runoff Coefficient Distribution");
+    grid.SetColWidthTwips(2, static_cast<int>(400 * Screen::TwipsPerPixelX()));
+    EXPECT_EQ(header->height(), designed) << "one line: as designed";
+
+    const int wide = fm.horizontalAdvance("Distribution") + 2 * margin + 4;
+    header->resizeSection(1, wide);  // as a drag does: three lines
+    ASSERT_GT(needed(2), designed);
+    EXPECT_GE(header->height(), needed(2));
+    EXPECT_EQ(grid.height(), 200);
+
+    header->resizeSection(1, 400);
+    EXPECT_EQ(header->height(), designed) << "back to the designed height";
+
+    grid.SetColWidthTwips(3, static_cast<int>(wide * Screen::TwipsPerPixelX()));
+    grid.SetCellText(0, 3, "X/Y Recession Coefficient Distribution");  // a label set by code
+    ASSERT_GT(needed(3), designed);
+    EXPECT_GE(header->height(), needed(3));
+    grid.SetColHidden(3, true);
+    EXPECT_EQ(header->height(), designed) << "a hidden column's label needs no room";
+    grid.SetColHidden(3, false);
+    EXPECT_GE(header->height(), needed(3)) << "shown again";
 }
 
 TEST_F(SpreadTest, LoadFromFileShowsTheLayout)
