@@ -1,19 +1,22 @@
 // Windows keep their place and size: the main window rebuilt by File > New, the Parameters
 // data view and the plot window, each closed and opened again ten times, store the same
-// place and size each time and open where they were; a place stored off the screen opens on
-// it.
+// place and size each time and open where they were; so does the simulation window opened
+// in turn to edit a simulation and to add one; a place stored off the screen opens on it.
 #include "MainWindowFixture.h"
 
 #include "common/Globals.h"
 #include "db/Schema.h"
+#include "main/MainPanel.h"
 #include "main/gui/frmNVK.h"
 #include "platform/basic/DateTime.h"
 #include "platform/db/Database.h"
 #include "platform/system/Screen.h"
 #include "plot/gui/frmNVKPlot.h"
+#include "setup/gui/SimOptions.h"
 #include "setup/gui/frmData.h"
 
 #include <QDialog>
+#include <QPushButton>
 #include <array>
 #include <functional>
 #include <gtest/gtest.h>
@@ -107,6 +110,54 @@ TEST_F(WindowPlaceTest, WindowsKeepTheirPlaceAndSizeOverTenOpenings)
     ASSERT_EQ(ui.prompts().size(), 1u);
     EXPECT_EQ(ui.prompts()[0].title, "Save Data?");
     EXPECT_EQ(ui.unanswered(), 0);
+}
+
+// The simulation window from the main window's buttons, in turn Edit Simulation on the
+// listed simulation and Add Simulation (Cancel each time): its controls differ (values shown
+// as text or in boxes), its place and size do not.
+TEST_F(WindowPlaceTest, SimulationWindowKeepsItsPlaceAndSizeForEditAndAdd)
+{
+    Screen::SetSize(1366 * 15.0, 768 * 15.0);
+    test::SelectSyntheticSimulation(*form, Date(Apr1), 10);
+    form->State().lblUnits = "Metric";
+    form->State().ZonesBoxEnabled = false;
+    form->ShowState();
+    form->Panel().Repaint_Sim_Grid();  // the simulation buttons, as File > Open leaves them
+    form->Panel().Sim_Click(simcol::Name, 1);
+    ASSERT_TRUE(form->Command1[2]->isEnabled());
+    g::FormPositions[2] = {1200, 1800, 0, 0};
+    std::vector<std::array<int, 4>> seen;
+    const auto previous = SetModalShower([&](Form& f) {
+        auto* w = dynamic_cast<SimOptions*>(&f);
+        ASSERT_NE(w, nullptr);
+        w->Show();
+        seen.push_back(onScreen(*w));
+        w->Command1[1]->click();  // Cancel
+    });
+    std::array<int32_t, 4> saved{};
+    for (int i = 0; i < 10; ++i) {
+        const bool add = i % 2 == 1;
+        SCOPED_TRACE(add ? "Add Simulation" : "Edit Simulation");
+        SCOPED_TRACE(i);
+        if (add)
+            ui.type("New" + QString::number(i));
+        form->Command1[add ? 0 : 2]->click();
+        ASSERT_EQ(seen.size(), size_t(i + 1));
+        EXPECT_EQ(seen.back(), seen.front());
+        if (i == 0) {
+            saved = g::FormPositions[2];
+            EXPECT_EQ(saved[0], 1200);
+            EXPECT_EQ(saved[1], 1800);
+            EXPECT_EQ(saved[2], seen.front()[2] * 15);  // the size it had
+            EXPECT_EQ(saved[3], seen.front()[3] * 15);
+        }
+        EXPECT_EQ(g::FormPositions[2], saved);
+    }
+    SetModalShower(previous);
+    EXPECT_EQ(ui.unanswered(), 0);
+    ASSERT_EQ(ui.prompts().size(), 5u);
+    for (const Prompt& p : ui.prompts())
+        EXPECT_EQ(p.title, "Name the New Simulation");
 }
 
 // A place stored above or beside the screen (a title bar out of reach) opens on the screen,

@@ -7,6 +7,7 @@
 #include "platform/ui/Ui.h"
 
 #include <QCloseEvent>
+#include <QLayout>
 #include <QMargins>
 #include <algorithm>
 #include <cmath>
@@ -126,6 +127,7 @@ void Form::Load()
     }
     if (showAfterLoad_ && window_) {
         showAfterLoad_ = false;
+        settleSize();
         window_->show();
     }
     showAfterLoad_ = false;
@@ -138,14 +140,30 @@ void Form::Show(bool modal)
         showAfterLoad_ = true;
         return;
     }
+    if (modal && ProgramEnding())
+        return;  // the program is being ended: nobody would answer the window
+    settleSize();
     if (modal) {
-        if (ProgramEnding())
-            return;  // the program is being ended: nobody would answer the window
         w->setWindowModality(Qt::ApplicationModal);
         w->exec();
     } else {
         w->show();
     }
+}
+
+void Form::settleSize()
+{
+    // Once made, a window that grows before the window manager has framed it would hand the
+    // window manager its place anew, as the inside's: it would come up a frame's width left
+    // of and a title bar above the place it was given. So it takes the size its controls need
+    // before it is made (what showing would do a moment later).
+    QDialog* w = window_;
+    if (!w || w->testAttribute(Qt::WA_WState_Created))
+        return;
+    if (QLayout* layout = w->layout())
+        layout->activate();
+    if (!w->testAttribute(Qt::WA_Resized))
+        w->adjustSize();
 }
 
 void Form::Hide()

@@ -113,6 +113,8 @@ private:
     QPoint framePlace();
     // The window moved or was framed: a place asked for before the frame was known is set now.
     void frameSettled();
+    // Before a window is first shown: the size its controls need.
+    void settleSize();
 
     QString name_;
     int helpContextID_;

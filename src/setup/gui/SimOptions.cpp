@@ -153,6 +153,11 @@ void SimOptions::BuildControls(QDialog* w)
         Label4[size_t(k)]->setObjectName(QStringLiteral("Label4(%1)").arg(k));
         Label4[size_t(9 + k)]->setObjectName(QStringLiteral("Label4(%1)").arg(9 + k));
         mtxt[size_t(6 + k)]->setParent(Frame1[10]);
+        // A hidden box keeps its room: the values read the same whether shown as text (the
+        // current simulation's table) or in boxes (a new one), and the window keeps its size.
+        QSizePolicy keepRoom = mtxt[size_t(6 + k)]->sizePolicy();
+        keepRoom.setRetainSizeWhenHidden(true);
+        mtxt[size_t(6 + k)]->setSizePolicy(keepRoom);
         params->addWidget(Label4[size_t(k)], k, 0);
         // The value label lies under its box and is seen when the box is hidden.
         params->addWidget(Label4[size_t(9 + k)], k, 1);

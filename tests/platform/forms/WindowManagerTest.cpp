@@ -1,7 +1,9 @@
 // Windows under a real window manager (X with openbox, started by tests/run-under-wm.sh): a
 // window's place and size go round, also for a window that shows itself in its load before
-// it takes its place (as the main window does at every load); a dialog opened from a modal window comes up in front with the focus. On any
-// other platform (the offscreen one of the ordinary run) these tests skip themselves.
+// it takes its place (as the main window does at every load), for a modal window, and for a
+// window whose controls need more room than the size it takes in its load; a dialog opened
+// from a modal window comes up in front with the focus. On any other platform (the offscreen
+// one of the ordinary run) these tests skip themselves.
 #include "platform/forms/Form.h"
 #include "platform/forms/QtUi.h"
 #include "platform/system/Screen.h"
@@ -11,6 +13,7 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QVBoxLayout>
 #include <QTimer>
 #include <array>
 #include <functional>
@@ -43,13 +46,27 @@ protected:
 };
 
 // A window that takes its place and size in its load, as every window restores its stored
-// ones; the main window shows itself in its load before that.
+// ones; the main window shows itself in its load before that. Its controls, laid out, may need
+// more height than that size (a window whose stored size is from before its controls grew, or
+// whose controls differ from one opening to the next).
 class PlacedForm : public Form {
 public:
-    explicit PlacedForm(bool showsItself) : Form("frmPlace", 0), showsItself_(showsItself) {}
+    PlacedForm(bool showsItself, int contentHeight)
+        : Form("frmPlace", 0), showsItself_(showsItself), contentHeight_(contentHeight)
+    {
+    }
     std::array<double, 4> place{};  // top, left, inside height, inside width (twips)
 
 protected:
+    void BuildControls(QDialog* w) override
+    {
+        if (contentHeight_ == 0)
+            return;
+        auto* layout = new QVBoxLayout(w);
+        auto* box = new QWidget(w);
+        box->setMinimumHeight(contentHeight_);
+        layout->addWidget(box);
+    }
     void Form_Load() override
     {
         if (showsItself_)
@@ -61,28 +78,69 @@ protected:
 
 private:
     bool showsItself_;
+    int contentHeight_;
 };
 
 TEST_F(WindowManager, APlaceAndSizeGoRoundOverFiveRebuilds)
 {
-    for (bool showsItself : {false, true}) {
-        SCOPED_TRACE(showsItself ? "shows itself in its load" : "shown after its load");
-        PlacedForm f(showsItself);
+    struct Case {
+        const char* name;
+        bool showsItself, modal;
+        int contentHeight;  // pixels the controls need inside (0: no controls)
+    };
+    const Case cases[] = {
+        {"shown after its load", false, false, 0},
+        {"shows itself in its load", true, false, 0},
+        {"modal", false, true, 0},
+        {"controls taller than the size it takes", false, false, 450},
+        {"modal, controls taller than the size it takes", false, true, 450},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlacedForm f(c.showsItself, c.contentHeight);
         f.place = {3000, 4500, 6000, 9000};
+        // The controls' height, with the layout's margins, once they need more than 400.
+        int insideHeight = 400;
         for (int i = 0; i < 5; ++i) {
             SCOPED_TRACE(i);
-            f.Show();
-            QDialog* w = f.Window();
-            ASSERT_TRUE(settle([&] {
-                return framed(w) && w->frameGeometry().topLeft() == QPoint(300, 200);
-            })) << "frame at " << w->frameGeometry().x() << "," << w->frameGeometry().y();
-            EXPECT_EQ(w->size(), QSize(600, 400));
-            // Saved as the program saves it: the frame's place and the inside size.
-            const std::array<double, 4> saved{f.Top(), f.Left(), f.InsideHeight(), f.InsideWidth()};
-            EXPECT_EQ(saved, f.place);
-            f.place = saved;
-            f.Unload();
+            bool seen = false;
+            QPoint framePlace;
+            QSize size;
+            std::array<double, 4> saved{};
+            // Where the window comes up, and what it saves, as the program saves it: the
+            // frame's place and the inside size.
+            const auto look = [&] {
+                QDialog* w = f.Window();
+                seen = settle([&] { return framed(w) && w->isVisible(); });
+                settle([&] { return w->frameGeometry().topLeft() == QPoint(300, 200); });
+                framePlace = w->frameGeometry().topLeft();
+                size = w->size();
+                saved = {f.Top(), f.Left(), f.InsideHeight(), f.InsideWidth()};
+            };
+            if (c.modal) {
+                QTimer::singleShot(0, [&] {
+                    look();
+                    f.Unload();
+                });
+                f.Show(true);
+            } else {
+                f.Show();
+                look();
+                f.Unload();
+            }
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ASSERT_TRUE(seen) << "never framed";
+            EXPECT_EQ(framePlace, QPoint(300, 200)) << "frame at " << framePlace.x() << "," << framePlace.y();
+            if (i == 0 && c.contentHeight > 0) {
+                insideHeight = size.height();
+                EXPECT_GT(insideHeight, c.contentHeight);
+            }
+            EXPECT_EQ(size, QSize(600, insideHeight));
+            EXPECT_EQ(saved[0], 3000);
+            EXPECT_EQ(saved[1], 4500);
+            EXPECT_EQ(saved[2], insideHeight * 15);
+            EXPECT_EQ(saved[3], 9000);
+            f.place = saved;
         }
     }
 }
