@@ -113,16 +113,16 @@ ProgramFile ProgramOwnFile(const QString& path)
 QString ProgramFileText(const QString& path, ProgramFile which, bool saving)
 {
     const bool work = which == ProgramFile::WorkingCopy;
-    const QString own = QFileInfo(work ? g::WorkDB : QDir(g::AppPath).filePath(QStringLiteral("null.mdb")))
-                            .absoluteFilePath();
-    QString text = path + (QFileInfo(path).absoluteFilePath() == own ? QStringLiteral(" is ")
-                                                                     : QStringLiteral(" is a link to "));
-    if (work)
-        text += QStringLiteral("Dravik's working copy, ") + own
-                + QStringLiteral(", which Dravik replaces at every File > Open and File > New");
-    else
-        text += QStringLiteral("Dravik's template for new basins, ") + own
-                + QStringLiteral(", from which every File > New starts");
+    const QString own = QDir::cleanPath(
+        QFileInfo(work ? g::WorkDB : QDir(g::AppPath).filePath(QStringLiteral("null.mdb"))).absoluteFilePath());
+    // The program's file under its own name is named once; a link is named with what it leads to.
+    const bool itself = QDir::cleanPath(QFileInfo(path).absoluteFilePath()) == own;
+    QString text = path + (itself ? QStringLiteral(" is ") : QStringLiteral(" is a link to "));
+    text += work ? QStringLiteral("Dravik's working copy") : QStringLiteral("Dravik's template for new basins");
+    if (!itself)
+        text += QStringLiteral(", ") + own;
+    text += work ? QStringLiteral(", which Dravik replaces at every File > Open and File > New")
+                 : QStringLiteral(", from which every File > New starts");
     if (saving)
         return text + QStringLiteral(".  Nothing was written to it; please choose another file.");
     return text + QStringLiteral(", not a basin file of your own.  Please choose another file.");

@@ -841,6 +841,8 @@ TEST_F(FileMenuTest, SaveAsNeverOverTheProgramsOwnFiles)
     ASSERT_TRUE(QFile::link(tmpl, tmplLink));
     ASSERT_EQ(::link(QFile::encodeName(work).constData(), QFile::encodeName(workHard).constData()), 0);
     ASSERT_EQ(::link(QFile::encodeName(tmpl).constData(), QFile::encodeName(tmplHard).constData()), 0);
+    // The working copy named through its folder's parent.
+    const QString dotted = program + "/../" + QFileInfo(program).fileName() + "/new.mdb";
     const QString workText = ", which Dravik replaces at every File > Open and File > New.  Nothing was written "
                              "to it; please choose another file.";
     const QString tmplText = ", from which every File > New starts.  Nothing was written to it; please choose "
@@ -849,8 +851,9 @@ TEST_F(FileMenuTest, SaveAsNeverOverTheProgramsOwnFiles)
         QString chosen, expected;
     };
     const Case cases[] = {
-        {work, work + " is Dravik's working copy, " + work + workText},
-        {tmpl, tmpl + " is Dravik's template for new basins, " + tmpl + tmplText},
+        {work, work + " is Dravik's working copy" + workText},
+        {tmpl, tmpl + " is Dravik's template for new basins" + tmplText},
+        {dotted, dotted + " is Dravik's working copy" + workText},
         {workLink, workLink + " is a link to Dravik's working copy, " + work + workText},
         {tmplLink, tmplLink + " is a link to Dravik's template for new basins, " + tmpl + tmplText},
         {workHard, workHard + " is a link to Dravik's working copy, " + work + workText},
@@ -907,7 +910,7 @@ TEST_F(FileMenuTest, SaveAsNeverOverTheProgramsOwnFiles)
     ui.answer(mb::Yes).chooseFile(tmplLink).answer(mb::OK);
     form->mnuFileItem_Click(1);
     ASSERT_EQ(ui.prompts().size(), 3u);
-    EXPECT_EQ(ui.prompts()[2].prompt, cases[3].expected);
+    EXPECT_EQ(ui.prompts()[2].prompt, tmplLink + " is a link to Dravik's template for new basins, " + tmpl + tmplText);
     EXPECT_EQ(bytes(tmpl), tmplBytes);
     EXPECT_EQ(g::BasinDB, tmpl);
     EXPECT_TRUE(g::SavePending);
