@@ -77,16 +77,16 @@ QString saveDialog(int16_t& mode, FileDialogRequest req)
     }
 }
 
-// The dialogs outside this file (print to a PDF file) follow the same rules.
-const bool ownFilesTold = [] {
+
+}  // namespace
+
+void InstallOwnFileRules()
+{
     sys::SetOwnFiles({DialogStartFolder, [](const QString& path) {
                           const ProgramFile own = ProgramOwnFile(path);
                           return own == ProgramFile::None ? QString() : ProgramFileText(path, own, true);
                       }});
-    return true;
-}();
-
-}  // namespace
+}
 
 QString LastFileDialogFolder(int mode) { return lastDir.at(mode); }
 

@@ -29,6 +29,10 @@ namespace dv {
 // 2 text, 3 .flx); open modes and Cancel leave it as it was.
 QString GetFileName(int16_t& mode);
 
+// Tells the dialogs outside this one (print to a PDF file) the same rules: where they start and
+// that the working copy and the template are not to be written. The main window's load calls it.
+void InstallOwnFileRules();
+
 // The last folder of a mode (with its trailing "/"), "" before the first call.
 QString LastFileDialogFolder(int mode);
 // Forgets the last folders (a new program run; tests).

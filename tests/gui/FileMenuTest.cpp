@@ -917,6 +917,35 @@ TEST_F(FileMenuTest, SaveAsNeverOverTheProgramsOwnFiles)
     EXPECT_EQ(form->Text[0]->text(), "Fresh");
 }
 
+// File > Save into the basin's own file after that file has become a link to the working copy
+// (renamed away and linked by another program): the copy would go onto itself. Refused, the
+// working copy the same file, the basin still unsaved.
+TEST_F(FileMenuTest, SaveIntoAFileThatBecameALinkToTheWorkingCopyIsRefused)
+{
+    const QString work = program + "/new.mdb";
+    open(a);
+    edit("Alpha edited");
+    ASSERT_TRUE(QFile::remove(a));
+    ASSERT_TRUE(QFile::link(work, a));
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(work).constData(), &before), 0);
+    ui.clear();
+    ui.answer(mb::OK);
+    form->mnuFileItem_Click(4);
+    ASSERT_EQ(ui.prompts().size(), 1u);
+    EXPECT_EQ(ui.prompts()[0].prompt, a + " is a link to Dravik's working copy, " + work +
+                                          ", which Dravik replaces at every File > Open and File > New.  "
+                                          "Nothing was written to it; please choose another file.");
+    EXPECT_EQ(ui.prompts()[0].title, "Basin not saved");
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(work).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_TRUE(QFileInfo(a).isSymLink());
+    EXPECT_EQ(g::BasinDB, a);
+    EXPECT_TRUE(g::SavePending);
+    EXPECT_EQ(form->Text[0]->text(), "Alpha edited");
+}
+
 // Open takes neither program file as the user's basin, by name or through a link: the basin
 // open stays as it is.
 TEST_F(FileMenuTest, OpenRefusesTheProgramsOwnFiles)

@@ -1,10 +1,12 @@
 #include "main/gui/frmNVK.h"
 
+#include "common/FileDialog.h"
 #include "common/Utilities.h"
 #include "common/gui/frmAbout.h"
 #include "common/gui/frmColorDef.h"
 #include "common/gui/frmNVKHelp.h"
 #include "common/gui/frmSplash.h"
+#include "common/FileDialog.h"
 #include "common/Globals.h"
 #include "common/InitGlobals.h"
 #include "common/QuickHelp.h"
@@ -692,6 +694,7 @@ void frmNVK::Form_Load()
     }
 
     Init_Globals();
+    InstallOwnFileRules();
     Load_QuickHelp(QStringLiteral("frmNVK"), QuickHelpText);
     Restore_Form_Position(*this, savedPointer_);
     PaneHeight = lblHelp->HeightTwips();

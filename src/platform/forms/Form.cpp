@@ -117,8 +117,13 @@ void Form::Load()
     loadedForms().push_back(this);
     struct Loading {
         Form& f;
-        explicit Loading(Form& form) : f(form) { f.loading_ = true; f.showAfterLoad_ = false; }
-        ~Loading() { f.loading_ = false; }
+        const bool outer;  // a load inside another load of this form ends only the inner one
+        explicit Loading(Form& form) : f(form), outer(form.loading_)
+        {
+            f.loading_ = true;
+            f.showAfterLoad_ = false;
+        }
+        ~Loading() { f.loading_ = outer; }
     };
     {
         Loading loading(*this);
@@ -168,6 +173,7 @@ void Form::settleSize()
 
 void Form::Hide()
 {
+    showAfterLoad_ = false;  // hidden again before its load ended: it stays hidden
     if (window_)
         window_->hide();
 }

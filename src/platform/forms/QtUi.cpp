@@ -36,7 +36,8 @@ QWidget* DialogOwner(QWidget* fallback)
         return w;
     if (QWidget* w = QApplication::activeWindow())
         return w;
-    // No window has the focus yet (the window manager has not given it): the form shown last.
+    // No window has the focus yet (the window manager has not given it): the visible form
+    // loaded last.
     const std::vector<Form*> forms = Form::LoadedForms();
     for (auto i = forms.rbegin(); i != forms.rend(); ++i)
         if ((*i)->Visible())
