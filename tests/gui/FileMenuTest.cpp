@@ -50,6 +50,14 @@ QByteArray bytes(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// A file's inode and modification time: the same file, untouched.
+std::pair<ino_t, long long> identity(const QString& path)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+    return {st.st_ino, st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
+}
+
 // A basin file with one zone and the named simulations.
 void makeBasin(const QString& path, const QString& name, const QStringList& sims = {"Spring"})
 {
@@ -122,6 +130,12 @@ protected:
     }
     // The user renames the basin in its box.
     void edit(const QString& name) { form->Text[0]->setText(name); }
+    // Another program has put a link to the working copy where the basin file at path was.
+    void replaceByLinkToWorkingCopy(const QString& path)
+    {
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(QFile::link(program + "/new.mdb", path));
+    }
 
     Flags flags() const
     {
@@ -859,11 +873,6 @@ TEST_F(FileMenuTest, SaveAsNeverOverTheProgramsOwnFiles)
         {workHard, workHard + " is a link to Dravik's working copy, " + work + workText},
         {tmplHard, tmplHard + " is a link to Dravik's template for new basins, " + tmpl + tmplText},
     };
-    const auto identity = [](const QString& path) {
-        struct stat st {};
-        EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
-        return std::pair{st.st_ino, st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
-    };
     open(a);
     edit("Alpha edited");
     const QByteArray tmplBytes = bytes(tmpl), aBytes = bytes(a);
@@ -925,10 +934,8 @@ TEST_F(FileMenuTest, SaveIntoAFileThatBecameALinkToTheWorkingCopyIsRefused)
     const QString work = program + "/new.mdb";
     open(a);
     edit("Alpha edited");
-    ASSERT_TRUE(QFile::remove(a));
-    ASSERT_TRUE(QFile::link(work, a));
-    struct stat before {};
-    ASSERT_EQ(::stat(QFile::encodeName(work).constData(), &before), 0);
+    replaceByLinkToWorkingCopy(a);
+    const auto before = identity(work);
     ui.clear();
     ui.answer(mb::OK);
     form->mnuFileItem_Click(4);
@@ -937,9 +944,7 @@ TEST_F(FileMenuTest, SaveIntoAFileThatBecameALinkToTheWorkingCopyIsRefused)
                                           ", which Dravik replaces at every File > Open and File > New.  "
                                           "Nothing was written to it; please choose another file.");
     EXPECT_EQ(ui.prompts()[0].title, "Basin not saved");
-    struct stat after {};
-    ASSERT_EQ(::stat(QFile::encodeName(work).constData(), &after), 0);
-    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(identity(work).first, before.first);
     EXPECT_TRUE(QFileInfo(a).isSymLink());
     EXPECT_EQ(g::BasinDB, a);
     EXPECT_TRUE(g::SavePending);
@@ -983,8 +988,7 @@ TEST_F(FileMenuTest, OpenRefusesTheProgramsOwnFiles)
     open(b);
     edit("Beta edited");
     ASSERT_EQ(form->RecentFiles(), (QStringList{b, a}));
-    ASSERT_TRUE(QFile::remove(a));
-    ASSERT_TRUE(QFile::link(work, a));
+    replaceByLinkToWorkingCopy(a);
     const Flags before = flags();
     ui.answer(mb::OK);
     form->mnuFileArray_Click(2);
