@@ -20,7 +20,10 @@ namespace {
 void fitWidth(QLabel* label) { label->resize(label->sizeHint().width(), label->height()); }
 }  // namespace
 
-frmAbout::frmAbout() : Form(QStringLiteral("frmAbout"), ContextID) {}
+frmAbout::frmAbout() : Form(QStringLiteral("frmAbout"), ContextID)
+{
+    SetEscapeCloses(true);  // Escape is its Close button
+}
 
 std::function<void(const QString&)>& frmAbout::MailOpener()
 {

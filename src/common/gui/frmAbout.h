@@ -1,7 +1,8 @@
 // The about box frmAbout: the program's title, the platform it runs on as the subtitle, a
 // description of the model, its version and compile date centred under the subtitle, the
 // disclaimer, and a contact address whose
-// label opens a new mail message. Modal; its position is kept in slot 11.
+// label opens a new mail message. Modal; its position is kept in slot 11. Escape closes it
+// as its Close button does.
 #pragma once
 
 #include "platform/forms/Form.h"

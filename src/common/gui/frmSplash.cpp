@@ -70,6 +70,10 @@ void frmSplash::BuildControls(QDialog* w)
         On(b, &QPushButton::clicked, [this, i] { Command1_Click(i); });
         Command1[static_cast<size_t>(i)] = b;
     }
+    // Return starts (or returns to the program): Start is the default button and has the
+    // focus when the window shows.
+    Command1[0]->setDefault(true);
+    Command1[0]->setFocus();
     // A click on the box, by the user or by the load, is its click handler.
     On(Check1, &QCheckBox::toggled, [this] { Check1_Click(); });
 

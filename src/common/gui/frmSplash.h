@@ -1,7 +1,8 @@
 // The welcome window frmSplash: the program's picture, version and disclaimer, with three
 // buttons: start (or return, when opened from the Help menu), the help topic for new users
 // (also F1), and leaving the program. Its check box turns the welcome off at later starts
-// (ShowSplash, kept in the settings). Modal, centred on the screen at every opening.
+// (ShowSplash, kept in the settings). Modal, centred on the screen at every opening. Start
+// is the default button and has the focus, so Return starts.
 //
 // The main window shows it with ShowSplashWindow(): at start-up (SplashExit then says
 // whether the user chose to leave) and from its Help menu with SplashFromMenu set.

@@ -140,10 +140,11 @@ FontChooser::FontChooser(const FontDialogRequest& request, QWidget* parent) : QD
     ColorButton = new QPushButton(QStringLiteral("&Color..."), this);
     SetColor(request.color);
     connect(ColorButton, &QPushButton::clicked, this, [this] {
-        const QColor c = QColorDialog::getColor(ToQColor(colour_), this, QStringLiteral("Color"),
-                                                QColorDialog::DontUseNativeDialog);
-        if (c.isValid())
-            SetColor(FromQColor(c));
+        OwnedDialog<QColorDialog> dlg(new QColorDialog(ToQColor(colour_), this));
+        dlg->setOption(QColorDialog::DontUseNativeDialog, true);
+        dlg->setWindowTitle(QStringLiteral("Color"));
+        if (dlg.Accepted())
+            SetColor(FromQColor(dlg->selectedColor()));
     });
 
     auto* form = new QFormLayout;
@@ -357,39 +358,46 @@ ColorDialogResult QtUi::ColorDialog(const ColorDialogRequest& request)
         r.customColors = request.customColors;
         return r;
     }
-    auto dlg = BuildColorDialog(request, DialogOwner(parent_));
-    const bool ok = ExecInFront(*dlg) == QDialog::Accepted;
-    return ReadColorDialog(*dlg, ok);
+    OwnedDialog<QColorDialog> dlg(BuildColorDialog(request, DialogOwner(parent_)));
+    const bool ok = dlg.Accepted();
+    if (!dlg.get()) {
+        // Gone with its owner: nothing chosen, the custom colours as they were left.
+        ColorDialogResult r;
+        for (int i = 0; i < 16; ++i)
+            r.customColors[static_cast<size_t>(i)] = FromQColor(QColorDialog::customColor(i));
+        return r;
+    }
+    return ReadColorDialog(*dlg.get(), ok);
 }
 
 FontDialogResult QtUi::FontDialog(const FontDialogRequest& request)
 {
     if (ProgramEnding())
         return {};
-    FontChooser dlg(request, DialogOwner(parent_));
-    if (ExecInFront(dlg) != QDialog::Accepted)
+    OwnedDialog<FontChooser> dlg(new FontChooser(request, DialogOwner(parent_)));
+    if (!dlg.Accepted())
         return {};
-    return dlg.Result();
+    return dlg->Result();
 }
 
 PageSetupResult QtUi::PageSetupDialog(const PageSetupRequest& request)
 {
     if (ProgramEnding())
         return {};
-    PageSetupChooser dlg(request, DialogOwner(parent_));
-    if (ExecInFront(dlg) != QDialog::Accepted)
+    OwnedDialog<PageSetupChooser> dlg(new PageSetupChooser(request, DialogOwner(parent_)));
+    if (!dlg.Accepted())
         return {};
-    return dlg.Result();
+    return dlg->Result();
 }
 
 PrintDialogResult QtUi::PrintDialog(const PrintDialogRequest& request)
 {
     if (ProgramEnding())
         return {};
-    PrintChooser dlg(request, DialogOwner(parent_));
-    if (ExecInFront(dlg) != QDialog::Accepted)
+    OwnedDialog<PrintChooser> dlg(new PrintChooser(request, DialogOwner(parent_)));
+    if (!dlg.Accepted())
         return {};
-    return dlg.Result();
+    return dlg->Result();
 }
 
 }  // namespace dv

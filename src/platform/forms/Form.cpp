@@ -9,9 +9,11 @@
 #include <QCloseEvent>
 #include <QLayout>
 #include <QMargins>
+#include <QPointer>
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <utility>
 
 namespace dv {
 
@@ -53,10 +55,23 @@ private:
 };
 
 namespace {
+int dispatchDepth = 0;
+
 std::vector<Form*>& loadedForms()
 {
     static std::vector<Form*> forms;
     return forms;
+}
+
+// Windows of unloaded forms that wait for the running handlers to end, with their forms.
+struct Retired {
+    Form* form;
+    QPointer<QDialog> window;
+};
+std::vector<Retired>& retiredWindows()
+{
+    static std::vector<Retired> windows;
+    return windows;
 }
 
 int px(double twips, double tpp) { return static_cast<int>(std::lround(twips / tpp)); }
@@ -96,6 +111,16 @@ Form::~Form()
     auto& forms = loadedForms();
     forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
     delete window_;
+    // Its unloaded windows talk to the form: they go with it.
+    auto& retired = retiredWindows();
+    for (auto i = retired.begin(); i != retired.end();) {
+        if (i->form == this) {
+            delete i->window.data();
+            i = retired.erase(i);
+        } else {
+            ++i;
+        }
+    }
 }
 
 QDialog* Form::Window()
@@ -204,8 +229,12 @@ bool Form::unload(bool closing)
     auto& forms = loadedForms();
     forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
     old->hide();
-    // A handler of this window may still be running: delete it from the event loop.
-    old->deleteLater();
+    // A handler of this window may still be running, also one waiting in a dialog's event
+    // loop: the window is deleted from the event loop once every handler has ended.
+    if (dispatchDepth > 0)
+        retiredWindows().push_back({this, old});
+    else
+        old->deleteLater();
     return true;
 }
 
@@ -327,17 +356,29 @@ QString Form::RunTimeErrorText(int number, const QString& description)
         + description;
 }
 
-namespace {
-int dispatchDepth = 0;
-}
-
 int Form::DispatchDepth() { return dispatchDepth; }
+
+bool Form::Unloading(const QWidget* window)
+{
+    for (const Form* f : loadedForms())
+        if (f->unloading_ && f->window_ == window)
+            return true;
+    return false;
+}
 
 void Form::Dispatch(const std::function<void()>& handler)
 {
     struct Depth {
         Depth() { ++dispatchDepth; }
-        ~Depth() { --dispatchDepth; }
+        ~Depth()
+        {
+            if (--dispatchDepth > 0)
+                return;
+            // The outermost handler ends: the windows unloaded meanwhile go once it returns.
+            for (Retired& r : std::exchange(retiredWindows(), {}))
+                if (r.window)
+                    r.window->deleteLater();
+        }
     } depth;
     try {
         handler();

@@ -5,8 +5,10 @@
 // A Form object lives for the whole program run; its window (a QDialog) exists while the
 // form is loaded. Load builds a fresh window (BuildControls) and runs Form_Load; Unload asks
 // Form_QueryUnload and Form_Unload (either may cancel), hides the window and deletes it
-// once control is back in the event loop, so a handler may unload its own form and load it
-// again. Closing the window's close box is an Unload; so is Escape where the form allows it
+// once no handler runs any more (the outermost handler has ended and control is back in the
+// event loop), so a handler may unload its own form and load it again, and a handler that
+// waits in a dialog while its window is unloaded still finds its controls when the dialog
+// ends. Closing the window's close box is an Unload; so is Escape where the form allows it
 // (SetEscapeCloses, for windows with a Cancel button). Show(modal) loads
 // when needed and, modal, returns when the window is hidden or unloaded. A window that shows
 // itself (not modal) in its own Form_Load comes up when the load ends, at the place and size
@@ -91,6 +93,9 @@ public:
 
     // Every loaded form, in the order loaded.
     static std::vector<Form*> LoadedForms();
+    // Whether window is the window of a form whose unload is running (Form_QueryUnload or
+    // Form_Unload).
+    static bool Unloading(const QWidget* window);
 
 protected:
     // Creates the controls on a fresh window at every load.

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
 
@@ -28,22 +29,70 @@ std::vector<QMessageBox::StandardButton> buttonsOf(int buttons)
     }
 }
 
+// A window a dialog may belong to: shown, and not a form's window on its way out.
+bool canOwn(const QWidget* w)
+{
+    return w && w->isVisible() && !Form::Unloading(w);
+}
+
+// Watches the window a dialog belongs to and ends the dialog when that window is hidden (as
+// closing and unloading do). A window the window manager minimizes is hidden spontaneously:
+// that leaves the dialog open.
+class OwnerWatch : public QObject {
+public:
+    OwnerWatch(QDialog* dialog, bool* abandoned)
+        : QObject(dialog), dialog_(dialog), abandoned_(abandoned)
+    {
+        if (QWidget* parent = dialog->parentWidget()) {
+            owner_ = parent->window();
+            owner_->installEventFilter(this);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == owner_ && event->type() == QEvent::Hide && !event->spontaneous())
+            end();
+        return false;
+    }
+
+private:
+    void end()
+    {
+        if (abandoned_)
+            *abandoned_ = true;
+        if (auto* progress = qobject_cast<QProgressDialog*>(dialog_))
+            progress->cancel();
+        else
+            dialog_->reject();
+    }
+
+    QDialog* dialog_;  // the parent: it outlives the watch
+    bool* abandoned_;
+    QWidget* owner_ = nullptr;
+};
+
 }  // namespace
 
 QWidget* DialogOwner(QWidget* fallback)
 {
-    if (QWidget* w = QApplication::activeModalWidget())
+    if (QWidget* w = QApplication::activeModalWidget(); canOwn(w))
         return w;
-    if (QWidget* w = QApplication::activeWindow())
+    if (QWidget* w = QApplication::activeWindow(); canOwn(w))
         return w;
     // No window has the focus yet (the window manager has not given it): the visible form
     // loaded last.
     const std::vector<Form*> forms = Form::LoadedForms();
     for (auto i = forms.rbegin(); i != forms.rend(); ++i)
-        if ((*i)->Visible())
+        if ((*i)->Visible() && canOwn((*i)->Window()))
             return (*i)->Window();
-    return fallback;
+    if (fallback && canOwn(fallback->window()))
+        return fallback->window();
+    return nullptr;
 }
+
+void EndWithOwner(QDialog* dialog, bool* abandoned) { new OwnerWatch(dialog, abandoned); }
 
 int ExecInFront(QDialog& dialog)
 {
@@ -100,8 +149,9 @@ int QtUi::MsgBox(const QString& prompt, int buttons, const QString& title)
 {
     if (ProgramEnding())
         return UnansweredMsgBox(buttons);
-    auto box = BuildMessageBox(prompt, buttons, title, DialogOwner(parent_));
-    return MessageBoxAnswer(ExecInFront(*box));
+    OwnedDialog<QMessageBox> box(BuildMessageBox(prompt, buttons, title, DialogOwner(parent_)));
+    const int answer = ExecInFront(*box.get());
+    return box.Abandoned() ? UnansweredMsgBox(buttons) : MessageBoxAnswer(answer);
 }
 
 std::unique_ptr<QInputDialog> BuildInputBox(const QString& prompt, const QString& title,
@@ -119,8 +169,8 @@ QString QtUi::InputBox(const QString& prompt, const QString& title, const QStrin
 {
     if (ProgramEnding())
         return QString();
-    auto box = BuildInputBox(prompt, title, defaultText, DialogOwner(parent_));
-    return ExecInFront(*box) == QDialog::Accepted ? box->textValue() : QString();
+    OwnedDialog<QInputDialog> box(BuildInputBox(prompt, title, defaultText, DialogOwner(parent_)));
+    return box.Accepted() ? box->textValue() : QString();
 }
 
 QStringList QtNameFilters(const std::vector<FileFilter>& filters)
@@ -187,10 +237,10 @@ FileDialogResult QtUi::FileDialog(const FileDialogRequest& request)
 {
     if (ProgramEnding())
         return {};
-    auto dlg = BuildFileDialog(request, DialogOwner(parent_));
-    if (ExecInFront(*dlg) != QDialog::Accepted)
+    OwnedDialog<QFileDialog> dlg(BuildFileDialog(request, DialogOwner(parent_)));
+    if (!dlg.Accepted())
         return {};
-    return ReadFileDialog(*dlg, request);
+    return ReadFileDialog(*dlg.get(), request);
 }
 
 }  // namespace dv

@@ -5,10 +5,11 @@
 
 #include "platform/ui/Ui.h"
 
+#include <QDialog>
+#include <QPointer>
 #include <QStringList>
 #include <memory>
 
-class QDialog;
 class QFileDialog;
 class QInputDialog;
 class QMessageBox;
@@ -34,11 +35,48 @@ private:
 };
 
 // The window a dialog opened now belongs to: the modal window on top, else the active window,
-// else the form shown last, else fallback. A dialog is made its child, so the window manager
-// keeps it in front of that window.
+// else the form shown last, else fallback's window. An owner is a visible window whose form
+// is not being unloaded; with none, nullptr. A dialog is made its child, so the window
+// manager keeps it in front of that window.
 QWidget* DialogOwner(QWidget* fallback = nullptr);
 // Runs a dialog modally, raised and given the keyboard focus once it shows.
 int ExecInFront(QDialog& dialog);
+
+// Ends a dialog as cancelled when the window it belongs to (its parent's window) is hidden,
+// closed or unloaded: rejected, or cancelled for a progress box. abandoned, when given, is set
+// then. The watch goes with the dialog.
+void EndWithOwner(QDialog* dialog, bool* abandoned = nullptr);
+
+// A dialog made for one question, owned by a window that may be closed, unloaded or deleted
+// while the dialog is open. The dialog then ends as cancelled (EndWithOwner), or Qt deletes
+// it with its owner; it is deleted here only if it is still there. Every dialog the program
+// opens on its windows is held so.
+template <class D>
+class OwnedDialog {
+public:
+    explicit OwnedDialog(D* dialog) : dialog_(dialog) { EndWithOwner(dialog, &abandoned_); }
+    explicit OwnedDialog(std::unique_ptr<D> dialog) : OwnedDialog(dialog.release()) {}
+    ~OwnedDialog() { delete dialog_.data(); }
+    OwnedDialog(const OwnedDialog&) = delete;
+    OwnedDialog& operator=(const OwnedDialog&) = delete;
+
+    D* get() const { return dialog_.data(); }
+    D* operator->() const { return dialog_.data(); }
+    // The dialog's owner went away while it was open: it was cancelled or is gone.
+    bool Abandoned() const { return abandoned_ || dialog_.isNull(); }
+    // Runs it in front (ExecInFront); true when the user accepted it and it is still there.
+    bool Accepted()
+    {
+        if (!dialog_)
+            return false;
+        const int result = ExecInFront(*dialog_);
+        return !Abandoned() && result == QDialog::Accepted;
+    }
+
+private:
+    QPointer<D> dialog_;
+    bool abandoned_ = false;
+};
 
 // A message box with the buttons, icon and default button of `buttons` (mb:: values added
 // together); an empty title is "Dravik".

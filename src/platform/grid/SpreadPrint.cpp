@@ -1,6 +1,7 @@
 #include "platform/grid/SpreadPrint.h"
 
 #include "platform/basic/LineBuilder.h"
+#include "platform/forms/QtUi.h"
 #include "platform/grid/GridMarkup.h"
 #include "platform/grid/Spread.h"
 #include "platform/printer/Printer.h"
@@ -252,20 +253,24 @@ bool SpreadPrintable::SelectedBlock(GridBlock& block)
 
 void SpreadPrintable::SmartPrint(Printer& printer)
 {
-    const GridPrintSettings& s = grid_.PrintSetup;
+    // The print lets events through, and the grid's window may be closed or deleted
+    // meanwhile: it prints its own copy of the cells and settings.
+    const GridPrintSettings s = grid_.PrintSetup;
+    const GridModel cells = grid_.Cells();
     // The progress box opens only once printing has begun: the printer may first ask for
-    // the file to print into, and that question must not sit behind the box.
-    std::unique_ptr<QProgressDialog> progress;
-    PrintGridCells(grid_.Cells(), s, printer, [&](int) {
+    // the file to print into, and that question must not sit behind the box. When the
+    // window it belongs to goes away, the print stops, as with Cancel.
+    std::unique_ptr<OwnedDialog<QProgressDialog>> progress;
+    PrintGridCells(cells, s, printer, [&](int) {
         if (!progress) {
-            progress = std::make_unique<QProgressDialog>(s.abortMessage, QStringLiteral("Cancel"),
-                                                         0, 0, &grid_);
-            progress->setWindowTitle(s.jobName);
-            progress->setWindowModality(Qt::WindowModal);
-            progress->setMinimumDuration(500);
+            progress = std::make_unique<OwnedDialog<QProgressDialog>>(new QProgressDialog(
+                s.abortMessage, QStringLiteral("Cancel"), 0, 0, DialogOwner(&grid_)));
+            (*progress)->setWindowTitle(s.jobName);
+            (*progress)->setWindowModality(Qt::WindowModal);
+            (*progress)->setMinimumDuration(500);
         }
         QApplication::processEvents();
-        return !progress->wasCanceled();
+        return !progress->Abandoned() && !(*progress)->wasCanceled();
     });
 }
 
