@@ -19,9 +19,11 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -248,6 +250,49 @@ TEST_F(DialogLifetimeTest, AFormBeingUnloadedOwnsNoDialog)
     EXPECT_EQ(asking.answer, mb::No);
     EXPECT_EQ(parent, other.Window());
     other.Unload();
+}
+
+// A handler that waits in a modal window while its own window is closed (as the window
+// manager's close does) finds its controls when the modal window ends; its window goes once
+// the handler has returned.
+TEST_F(DialogLifetimeTest, AHandlerWaitingInAModalWindowKeepsItsWindowUntilItEnds)
+{
+    struct Asking : Form {
+        Asking() : Form(QStringLiteral("frmAsking"), 0) {}
+        QPushButton* cmdAsk = nullptr;
+        QLabel* lblState = nullptr;
+        OwnerForm modal;
+        QString readAfter;
+        void cmdAsk_Click()
+        {
+            modal.Show(true);
+            readAfter = lblState->text();
+        }
+        void BuildControls(QDialog* w) override
+        {
+            cmdAsk = new QPushButton(QStringLiteral("Ask"), w);
+            lblState = new QLabel(QStringLiteral("ready"), w);
+            lblState->move(0, 40);
+            On(cmdAsk, &QPushButton::clicked, [this] { cmdAsk_Click(); });
+        }
+    };
+    Asking form;
+    form.Show(false);
+    QPointer<QDialog> window = form.Window();
+    bool reached = false;
+    QObject context;
+    QTimer::singleShot(0, &context, [&] {
+        reached = QApplication::activeModalWidget() == form.modal.Window();
+        window->close();
+        // The modal window ends after events have run with the window closed.
+        QTimer::singleShot(0, &context, [&] { form.modal.Unload(); });
+    });
+    form.cmdAsk->click();
+    EXPECT_TRUE(reached);
+    EXPECT_EQ(form.readAfter, QStringLiteral("ready"));
+    EXPECT_FALSE(form.Loaded());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
 }
 
 // ---- The user's path ----
