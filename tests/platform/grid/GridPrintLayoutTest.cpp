@@ -4,6 +4,7 @@
 #include "platform/grid/SpreadPrint.h"
 #include "platform/printer/RecordingPrinter.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QProgressDialog>
 #include <QTemporaryDir>
@@ -229,32 +230,38 @@ TEST(GridPrint, TheProgressBoxComesOnlyAfterTheOutputFileIsChosen)
 {
     class AskingPrinter : public RecordingPrinter {
     public:
-        explicit AskingPrinter(QWidget& grid) : grid_(grid) {}
         int boxesWhenAsked = -1;
         int boxesAtSecondPage = -1;
 
     protected:
         void beginDoc() override
         {
-            boxesWhenAsked = static_cast<int>(grid_.findChildren<QProgressDialog*>().size());
+            boxesWhenAsked = progressBoxes();
             RecordingPrinter::beginDoc();
         }
         void newPage() override
         {
             if (boxesAtSecondPage < 0)
-                boxesAtSecondPage = static_cast<int>(grid_.findChildren<QProgressDialog*>().size());
+                boxesAtSecondPage = progressBoxes();
             RecordingPrinter::newPage();
         }
 
     private:
-        QWidget& grid_;
+        // The progress boxes there are (a box belongs to the window in front, or to none).
+        static int progressBoxes()
+        {
+            int n = 0;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                n += qobject_cast<QProgressDialog*>(w) ? 1 : 0;
+            return n;
+        }
     };
     Spread grid;
     grid.SetMaxRows(300);
     grid.SetMaxCols(2);
     grid.PrintSetup.abortMessage = "Printing - Click Cancel to quit";
     SpreadPrintable printable(grid);
-    AskingPrinter p(grid);
+    AskingPrinter p;
     printable.SmartPrint(p);
     EXPECT_EQ(p.boxesWhenAsked, 0);
     EXPECT_EQ(p.boxesAtSecondPage, 1);
