@@ -1,7 +1,8 @@
 // The plot window's picture as the user sees it and as it leaves the window, offscreen: the
 // bitmap of Save As equals the picture on the screen, frames and all; a legend row's sample
-// is drawn with its curve's pen; at 600 x 400 the frames keep clear of the curves and the
-// axis texts, and each statistic stands clear of its caption.
+// is drawn with its curve's pen, and the curve looks as its sample does; at 600 x 400 the
+// frames keep clear of the curves and the axis texts, and each statistic stands clear of its
+// caption; the Help button's tooltip.
 #include "plot/PlotFixture.h"
 #include "plot/PlotWindow.h"
 #include "plot/gui/frmNVKPlot.h"
@@ -135,6 +136,28 @@ TEST_F(PlotPictureGuiTest, LegendSampleIsDrawnWithItsCurvesPen)
             EXPECT_EQ(columns, last - first + 1);  // unbroken
         else
             EXPECT_LT(columns, last - first - 8);  // dashes with gaps
+        // The curve itself, drawn a day at a time, looks the same: gaps in a dashed curve,
+        // none in a solid one.
+        const QImage& picture = form.Model().surface.picture.Image();
+        const QRgb want = CanvasColor(colour).rgb() | 0xff000000u;
+        int curveFirst = -1, curveLast = -1, curveColumns = 0;
+        for (int x = 0; x < picture.width(); ++x) {
+            bool any = false;
+            for (int y = 0; y < picture.height() && !any; ++y)
+                any = (picture.pixel(x, y) | 0xff000000u) == want;
+            if (any) {
+                ++curveColumns;
+                curveLast = x;
+                if (curveFirst < 0)
+                    curveFirst = x;
+            }
+        }
+        ASSERT_GT(curveColumns, 100);
+        const int curveGaps = curveLast - curveFirst + 1 - curveColumns;
+        if (solid)
+            EXPECT_EQ(curveGaps, 0);
+        else
+            EXPECT_GT(curveGaps, (curveLast - curveFirst) / 10);
     }
     form.Unload();
     EXPECT_TRUE(ui.prompts().empty());
@@ -216,6 +239,15 @@ TEST_F(PlotPictureGuiTest, FramesKeepClearAtSixHundredByFourHundred)
     EXPECT_EQ(stats.width(), int(f.width));
     form.Unload();
     EXPECT_TRUE(ui.prompts().empty());
+}
+
+// The Help button's tooltip names the window as its caption does.
+TEST_F(PlotPictureGuiTest, HelpTooltipNamesTheGraphicsWindow)
+{
+    frmNVKPlot form(main);
+    form.Load();
+    EXPECT_EQ(form.Buttons[plot::button::Help]->toolTip(), QStringLiteral("Help for Graphics Window"));
+    form.Unload();
 }
 
 }  // namespace
