@@ -86,15 +86,21 @@ void PlotWindowModel::PlaceBoxes()
                      double& left, double& top) {
         const auto it = moved.find(g::PlotType);
         QPointF p = it != moved.end() ? it->second : at;
+        // Where every place has curves under it, the one with the fewest.
         if (shown && it == moved.end() && !colours.empty() && curves.In(QRectF(p, size)) > 0) {
-            bool found = false;
-            const QRectF inside = area.adjusted(BoxMargin, BoxMargin, -BoxMargin - size.width(), -BoxMargin - size.height());
-            for (double y = inside.top(); y <= inside.bottom() && !found; y += 8)
-                for (double x = inside.left(); x <= inside.right() && !found; x += 8) {
+            int fewest = curves.In(QRectF(p, size));
+            QRectF below = area;  // under the title block
+            below.setTop(std::max(area.top(), TitleBlockBottomPx()));
+            const QRectF inside = below.adjusted(BoxMargin, BoxMargin, -BoxMargin - size.width(), -BoxMargin - size.height());
+            for (double y = inside.top(); y <= inside.bottom() && fewest > 0; y += 8)
+                for (double x = inside.left(); x <= inside.right() && fewest > 0; x += 8) {
                     const QRectF r(QPointF(x, y), size);
-                    if (curves.In(r) == 0 && !r.intersects(other)) {
+                    if (r.intersects(other))
+                        continue;
+                    const int under = curves.In(r);
+                    if (under < fewest) {
                         p = r.topLeft();
-                        found = true;
+                        fewest = under;
                     }
                 }
         }
