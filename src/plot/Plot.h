@@ -45,11 +45,18 @@ void Draw_Plot_Lines(PlotSurface& surface, const g::SingleMatrix& x, const g::Si
 // Stops before a series or point the arrays have no room for.
 std::vector<int> Load_Zone_Series(db::Recordset& recs, int xField, int yField, int& seriesIndex);
 
-// The statistics frame: values, colours and captions of the last run; shown.
+// The statistics frame: values, colours and captions of the last run, sized to hold them;
+// shown.
 void Show_Runoff_Stats(PlotSurface& surface);
-// Paint the legend and the statistics frames into the picture (for images of it).
+// The values, colours and captions alone (also for sizing the frame before it is shown).
+void FillRunoffStats(StatsFrame& f);
+// Paint the legend and the statistics frames into the picture where they lie, as the window
+// shows them (PaintLegend, PaintStats).
 void Draw_Legend_Box(PlotSurface& surface);
 void Draw_Stats_Box(PlotSurface& surface);
+// The picture as the window shows it: a copy with the visible frames painted over it where
+// they lie. Saving, printing and copying take this image; the picture itself is untouched.
+QImage PictureWithFrames(PlotSurface& surface);
 
 // Sums per zone from StepStartDate to WinterEnd into ZoneTotals (called after every run).
 void Compute_Zone_Totals();
@@ -71,6 +78,9 @@ std::optional<double> TypedDate(const QString& text);
 double SingleSlack(double from, double to);
 double AxisStep(double span, double slack = 0);
 int TickCount(double from, double to, double step);
+// The next wider step: the next of AxisStep's steps, beyond them 1, 2 and 5 times the powers
+// of ten (for axes whose labels need more room than a twelfth of the span gives).
+double WiderStep(double step);
 // The multiples k of the step with from <= k * step <= to (first and last k; last < first
 // when there are none), at most MaxTicks + 1 of them.
 std::pair<long long, long long> StepMultiples(double from, double to, double step);

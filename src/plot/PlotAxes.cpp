@@ -57,6 +57,18 @@ double AxisStep(double span, double slack)
     return 50000;
 }
 
+double WiderStep(double step)
+{
+    static const double steps[] = {0.01, 0.1, 0.5, 1, 5, 10, 20, 50, 100, 200, 500, 1000, 5000, 10000, 50000};
+    for (double s : steps)
+        if (s > step * (1 + 1e-9))
+            return s;
+    // Beyond the table: 1, 2 and 5 times the powers of ten.
+    const double decade = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+    const double m = step / decade;
+    return m < 1.5 ? 2 * decade : m < 3.5 ? 5 * decade : 10 * decade;
+}
+
 std::pair<double, double> LevelRange(double level)
 {
     // Half the value each way, and at least half a unit, so that the axis gets a few labels
@@ -152,9 +164,11 @@ void MakeRoomForBoxes(PlotSurface& surface, float yMin, float& yMax)
     c.SetFontName(name);
     c.SetFontSize(size);
     c.SetFontBold(bold);
-    const StatsFrame& stats = surface.Stats();
+    // The statistics frame as the runoff plot will fill it.
+    StatsFrame stats = surface.Stats();
+    FillRunoffStats(stats);
     const BoxPlaces places = DefaultBoxPlaces(PlotAreaPx(c.WidthPx(), heightPx), LegendSize(legend),
-                                              g::PlotTypeWork == 1, QSizeF(stats.width, stats.height));
+                                              g::PlotTypeWork == 1, StatsSize(stats));
     // The curves get at least 30 % of the area's height, however large the frames.
     const double k = std::min(0.7, 1.2 * places.band / heightPx);
     double top = (double(yMax) - k * double(yMin)) / (1 - k);
@@ -274,12 +288,14 @@ void Draw_Plot_Axes(const MainState& main, PlotSurface& surface, float& xMin, fl
     c.Print(title);
     if (fallback)
         return;
+    // The title's own line, descenders included, measured in its font.
+    const double titleBottom = c.Down(top, c.TextHeight(title));
 
-    // 9. Title line 2.
+    // 9. Title line 2, under the title's line with a gap of a tenth of its own line.
     c.SetFontSize(8.5);
     const QString source = g::PlotLabels.size() > 1 ? g::PlotLabels[1] : QString();
-    c.CurrentY = c.Down(top, c.TextHeight(title));
     c.SetFontBold(false);
+    c.CurrentY = c.Down(titleBottom, c.TextHeight(source) / 10);
     for (;;) {
         const double w = std::round(c.TextWidth(source));
         if (w <= 0 || w < std::round(std::abs(c.ScaleWidth())))
@@ -289,7 +305,8 @@ void Draw_Plot_Axes(const MainState& main, PlotSurface& surface, float& xMin, fl
             break;
     }
     c.CurrentX = centred(source);
-    const double line3Top = c.Down(c.CurrentY, 0.85 * c.TextHeight(source));
+    // Line 3 under the whole of line 2, descenders included.
+    const double line3Top = c.Down(c.CurrentY, c.TextHeight(source));
     c.Print(source);
     c.SetFontBold(true);
 
@@ -301,6 +318,8 @@ void Draw_Plot_Axes(const MainState& main, PlotSurface& surface, float& xMin, fl
     if (type > 1 && surface.ZoneListEnabled())
         g::PlotZoneName = surface.ZoneItemText(g::PlotZone);
     c.CurrentX = xMin - c.TextWidth(g::PlotZoneName) / 2;
+    // (Under the period: the period's Print moved the current point a line down.)
+    const double zoneBottom = c.Down(c.CurrentY, c.TextHeight(g::PlotZoneName));
     c.Print(g::PlotZoneName);
     QString basin = main.Text[0];
     if (g::ClimateStep > 0)
@@ -323,8 +342,10 @@ void Draw_Plot_Axes(const MainState& main, PlotSurface& surface, float& xMin, fl
     const QString today = ShortDate(Today());
     printRight(today);
     if (type == 1) {
+        // Under the date (and the step above it), whatever the smaller font measures.
+        const double next = c.CurrentY;
         c.SetFontSize(7.5);
-        c.CurrentY = c.Down(top, c.TextHeight(today));
+        c.CurrentY = next;
         printRight(g::RunTitle);
         if (g::RunKind < 2)
             printRight(QStringLiteral("(Updating every ") + QString::number(g::ForecastInterval) +
@@ -353,8 +374,24 @@ void Draw_Plot_Axes(const MainState& main, PlotSurface& surface, float& xMin, fl
         c.DrawStyle = 0;
     };
 
+    // Tick labels never run into each other: a label needs its own width (x) or height (y)
+    // and a blank between it and the next; an axis whose labels would crowd gets fewer.
+    const double gapX = c.TextWidth(QStringLiteral(" "));
+    const double pxPerX = std::abs(c.ScaleXToPixels(1)), pxPerY = std::abs(c.ScaleYToPixels(1));
     if (!NumericX(type)) {
         // 13. Date axis: month ticks on the first of each month, or day ticks every xStep.
+        // Month names stand under every month, or every 2nd, 3rd, ... when months are narrow.
+        const double monthPx = 28 * pxPerX;
+        const double namePx = std::abs(c.ScaleXToPixels(c.TextWidth(QStringLiteral("May")) + gapX));
+        int every = 1;
+        for (int k : {1, 2, 3, 4, 6, 12}) {
+            every = k;
+            if (k * monthPx >= namePx)
+                break;
+        }
+        while (every * monthPx < namePx)
+            every += 12;
+        int month = 0;
         SetFebruary(xMin);
         double tick = xMin;
         double next = monthTicks ? NextMonthStart(xMin) : xMin;
@@ -367,9 +404,11 @@ void Draw_Plot_Axes(const MainState& main, PlotSurface& surface, float& xMin, fl
             }
             if (monthTicks) {
                 const QString label = Format(Variant(Date(next - 1)), QStringLiteral("mmm"));
-                c.CurrentX = tick + (next - tick) / 2 - c.TextWidth(label) / 2;
-                c.CurrentY = tickEnd;
-                c.Print(label);
+                if (month++ % every == 0) {
+                    c.CurrentX = tick + (next - tick) / 2 - c.TextWidth(label) / 2;
+                    c.CurrentY = tickEnd;
+                    c.Print(label);
+                }
                 tick = next;
                 next = NextMonthStart(next);
             } else {
@@ -388,7 +427,9 @@ void Draw_Plot_Axes(const MainState& main, PlotSurface& surface, float& xMin, fl
     // 14. Y axis: ticks on the multiples of the step inside the plotted range, so that each
     // label in its format states the value at its tick, whatever the lower limit (a zoom's
     // edge at 0.21 is no tick of a step of 1). Counted, never accumulated.
-    const double yStep = AxisStep(dy, SingleSlack(yMin, yMax));
+    double yStep = AxisStep(dy, SingleSlack(yMin, yMax));
+    while (yStep * pxPerY < std::abs(c.ScaleYToPixels(lineOf0)) * 1.1 && std::isfinite(yStep))
+        yStep = WiderStep(yStep);
     const QString yFormat = yStep < 1 ? QStringLiteral("##.0#  ") : QStringLiteral("#####0  ");
     if (mode == 0 || mode == 2) {
         const auto [firstK, lastK] = StepMultiples(yMin, yMax, yStep);
@@ -404,14 +445,32 @@ void Draw_Plot_Axes(const MainState& main, PlotSurface& surface, float& xMin, fl
         }
     }
     // 15. Y-axis title.
+    // It stands above the axis, clear of the label at the axis' top (half a line above it),
+    // and under the zone name; in a picture too low for that, right of the axis' top, under
+    // the zone name (clear of the top label, left of the axis).
     c.CurrentX = xMin - c.TextWidth(g::AxisTitleY) / 2;
-    c.CurrentY = c.Up(yMax, 1.4 * lineOf0);
+    c.CurrentY = c.Up(yMax, 1.5 * lineOf0);
+    if (c.ToPxY(c.CurrentY) < c.ToPxY(zoneBottom)) {
+        c.CurrentY = zoneBottom;
+        if (c.ToPxY(c.Down(c.CurrentY, lineOf0)) > c.ToPxY(yMax) - std::abs(c.ScaleYToPixels(lineOf0)) / 2)
+            c.CurrentX = xMin + c.TextWidth(QStringLiteral(" "));
+    }
     c.Print(g::AxisTitleY);
 
     // 16. Numeric x axis: ticks on multiples of the step from 0, none left of 0 or XMin.
     if (NumericX(type)) {
-        const double step = AxisStep(double(xMax) - double(xMin), SingleSlack(xMin, xMax));
-        const QString xFormat = step < 1 ? QStringLiteral("##.0#") : QStringLiteral("#####0");
+        double step = AxisStep(double(xMax) - double(xMin), SingleSlack(xMin, xMax));
+        auto format = [](double st) { return st < 1 ? QStringLiteral("##.0#") : QStringLiteral("#####0"); };
+        // The widest label is that of the largest value.
+        auto labelPx = [&](double st) {
+            const double end = std::floor(double(xMax) / st + 1e-9) * st;
+            const double w = std::max(c.TextWidth(Format(Variant(end), format(st))),
+                                      c.TextWidth(Format(Variant(std::abs(double(xMin))), format(st))));
+            return std::abs(c.ScaleXToPixels(w + gapX));
+        };
+        while (step * pxPerX < labelPx(step) && std::isfinite(step))
+            step = WiderStep(step);
+        const QString xFormat = format(step);
         const double first = std::max(0.0, std::ceil(xMin / step - 1e-9));
         const int n = TickCount(first * step, xMax, step);
         for (int k = 0; k <= n && first * step <= xMax; ++k) {
@@ -426,7 +485,13 @@ void Draw_Plot_Axes(const MainState& main, PlotSurface& surface, float& xMin, fl
             if (verticalGrid)
                 gridLine(xv, yMin, xv, yMax);
         }
+        // Right of the axis' end, and of the label of its last tick.
         c.CurrentX = xMax + step / 10;
+        const auto [firstK, lastK] = StepMultiples(std::max(0.0, double(xMin)), xMax, step);
+        if (lastK >= firstK) {
+            const double end = double(lastK) * step;
+            c.CurrentX = std::max(c.CurrentX, end + c.TextWidth(Format(Variant(end), xFormat)) / 2 + gapX);
+        }
         c.CurrentY = c.Up(yMin, lineOf0 / 2);
         c.Print(g::AxisTitleX);
     }

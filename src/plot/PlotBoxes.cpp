@@ -69,15 +69,35 @@ QRectF PlotAreaPx(double widthPx, double heightPx)
     return {widthPx / 12, heightPx * 0.125 / 1.2, widthPx / 1.2, heightPx / 1.2};
 }
 
+double TitleBlockBottomPx()
+{
+    // The title (10.5 point bold), a tenth of a line, the data source and the basin (8.5
+    // point) in their full sizes: the most the lines take.
+    static const double bottom = [] {
+        Canvas m(1, 1);
+        m.SetFontName(QStringLiteral("Arial"));
+        m.SetFontSize(10.5);
+        m.SetFontBold(true);
+        const double title = m.TextHeight(QStringLiteral("X"));
+        m.SetFontSize(8.5);
+        m.SetFontBold(false);
+        const double line = m.TextHeight(QStringLiteral("X"));
+        return std::ceil(title + line / 10 + 2 * line);
+    }();
+    return bottom;
+}
+
 BoxPlaces DefaultBoxPlaces(const QRectF& area, QSizeF legend, bool statsShown, QSizeF stats)
 {
     BoxPlaces p;
-    p.legend = {area.left() + BoxMargin, area.top() + BoxMargin};
+    // Under the title block where it reaches into the plotted area (a low picture).
+    const double top = std::max(area.top(), TitleBlockBottomPx());
+    p.legend = {area.left() + BoxMargin, top + BoxMargin};
     double bottom = p.legend.y() + legend.height();
     if (statsShown) {
         const double left = area.right() - BoxMargin - stats.width();
         if (left >= p.legend.x() + legend.width() + BoxMargin)
-            p.stats = {left, area.top() + BoxMargin};
+            p.stats = {left, top + BoxMargin};
         else
             p.stats = {left, bottom + BoxMargin};
         bottom = std::max(bottom, p.stats.y() + stats.height());
@@ -110,6 +130,15 @@ HeadlessPlotSurface::HeadlessPlotSurface(int widthPx, int heightPx, int zones, i
 void Show_Runoff_Stats(PlotSurface& surface)
 {
     StatsFrame& f = surface.Stats();
+    FillRunoffStats(f);
+    const QSizeF size = StatsSize(f);
+    f.width = size.width();
+    f.height = size.height();
+    f.visible = true;
+}
+
+void FillRunoffStats(StatsFrame& f)
+{
     auto& cap = f.captions;
     if (g::PlotType == 18)
         for (int i = 0; i <= 1; ++i)
@@ -129,7 +158,6 @@ void Show_Runoff_Stats(PlotSurface& surface)
     // Statistics the last run could not compute show nothing.
     f.values[4] = g::StatVolDiff ? Format(Variant(*g::StatVolDiff), f4) : QString();
     f.values[5] = g::StatR2 ? Format(Variant(*g::StatR2), f4) : QString();
-    f.visible = true;
     if (g::ClimateStep == 2) {
         if (!cap[2].startsWith(QStringLiteral("CompClim ")))
             cap[2] = QStringLiteral("CompClim ") + cap[2].mid(9);
@@ -148,104 +176,157 @@ void Show_Runoff_Stats(PlotSurface& surface)
 
 namespace {
 constexpr int32_t InactiveBorder = static_cast<int32_t>(0x8000000B);
+// The statistics rows: 14 pixels apart from 5 pixels down, the pairs 5 pixels apart.
+constexpr double StatsMargin = 6, StatsTop = 5, StatsRowHeight = 14, StatsPairGap = 5;
+double StatsRowTop(int i) { return StatsTop + StatsRowHeight * i + StatsPairGap * (i >= 2) + StatsPairGap * (i >= 4); }
 
-struct FrameBox {
-    double l, t, w, h;  // user units
+// A frame's pixels (from its top-left corner `at`) in the canvas' scale, whatever it is.
+struct FramePx {
+    const Canvas& c;
+    QPointF at;
+    double X(double x) const { return c.FromPxX(at.x() + x); }
+    double Y(double y) const { return c.FromPxY(at.y() + y); }
+    double W(const QString& t) const { return std::abs(c.ScaleXToPixels(c.TextWidth(t))); }
+    double H() const { return std::abs(c.ScaleYToPixels(c.TextHeight(QStringLiteral("X")))); }
 };
 
-FrameBox InUserUnits(const Canvas& c, double left, double top, double width, double height)
-{
-    return {c.FromPxX(left), c.FromPxY(top), std::abs(width * c.ScaleWidth() / c.WidthPx()),
-            std::abs(height * c.ScaleHeight() / c.HeightPx())};
-}
+// The drawing state the frame painters change, put back afterwards.
+struct SavedState {
+    explicit SavedState(Canvas& canvas)
+        : c(canvas), font(c.FontName()), size(c.FontSize()), bold(c.FontBold()), fore(c.ForeColor),
+          x(c.CurrentX), y(c.CurrentY)
+    {
+    }
+    ~SavedState()
+    {
+        c.SetFontName(font);
+        c.SetFontSize(size);
+        c.SetFontBold(bold);
+        c.ForeColor = fore;
+        c.CurrentX = x;
+        c.CurrentY = y;
+        c.FillStyle = 1;
+        c.DrawStyle = 0;
+        c.DrawWidth = 1;
+    }
+    SavedState(const SavedState&) = delete;
+    SavedState& operator=(const SavedState&) = delete;
+    Canvas& c;
+    QString font;
+    double size;
+    bool bold;
+    int32_t fore;
+    double x, y;
+};
 
-void Finish(Canvas& c)
+void FrameBackground(Canvas& c, const FramePx& f, QSizeF size)
 {
     c.FillStyle = 1;
     c.DrawStyle = 0;
     c.DrawWidth = 1;
+    c.FilledBox(f.X(0), f.Y(0), f.X(size.width() - 1), f.Y(size.height() - 1), c.BackColor);
+    c.Box(f.X(0), f.Y(0), f.X(size.width() - 1), f.Y(size.height() - 1), InactiveBorder);
+}
+
+// Text with its top-left corner at frame pixel (x, y).
+void TextAt(Canvas& c, const FramePx& f, double x, double y, const QString& text)
+{
+    c.CurrentX = f.X(x);
+    c.CurrentY = f.Y(y);
+    c.Print(text);
+}
+
+void SetFrameFont(Canvas& c, const QString& name, double size, bool bold)
+{
+    c.SetFontName(name);
+    c.SetFontSize(size);
+    c.SetFontBold(bold);
 }
 }  // namespace
 
+QSizeF StatsSize(const StatsFrame& f)
+{
+    Canvas m(1, 1);
+    SetFrameFont(m, f.fontName, f.fontSize, true);
+    // Each value stands right of its caption with at least two "X" widths between them.
+    const double gap = 2 * m.TextWidth(QStringLiteral("X"));
+    double widest = 0;
+    for (size_t i = 0; i < f.values.size(); ++i)
+        widest = std::max(widest, m.TextWidth(f.captions[i]) + gap + m.TextWidth(f.values[i]));
+    const double width = std::max(230.0, std::ceil(2 * StatsMargin + widest));
+    return {width, std::ceil(StatsRowTop(5) + StatsRowHeight + StatsTop)};
+}
+
+void PaintLegend(Canvas& c, const LegendFrame& f, QPointF at)
+{
+    SavedState saved(c);
+    const FramePx px{c, at};
+    FrameBackground(c, px, LegendSize(f));
+    SetFrameFont(c, f.fontName, f.fontSize, true);
+    for (int i = 0; i < static_cast<int>(f.rows.size()); ++i) {
+        const LegendRow& row = f.rows[static_cast<size_t>(i)];
+        if (!row.visible)
+            continue;
+        const QRectF r = LegendRowRect(f, i);
+        // The sample is a line of the picture: the same pen as the series' own line (style
+        // and width; a wide line is solid, as the picture draws it).
+        if (row.lineVisible) {
+            c.DrawStyle = std::clamp(row.borderStyle - 1, 0, 4);
+            c.DrawWidth = std::max(1, row.borderWidth);
+            const double mid = r.top() + 6;
+            c.Line(px.X(r.left() + 8), px.Y(mid), px.X(r.left() + 72), px.Y(mid), row.lineColor);
+            c.DrawStyle = 0;
+            c.DrawWidth = 1;
+        }
+        c.ForeColor = row.textColor;
+        TextAt(c, px, r.left() + 80, r.top() + (r.height() - px.H()) / 2, row.caption);
+    }
+}
+
+void PaintStats(Canvas& c, const StatsFrame& f, QPointF at)
+{
+    SavedState saved(c);
+    const FramePx px{c, at};
+    FrameBackground(c, px, QSizeF(f.width, f.height));
+    for (size_t i = 0; i <= 5; ++i) {
+        const double y = StatsRowTop(int(i));
+        c.ForeColor = f.captionColors[i];
+        SetFrameFont(c, f.fontName, f.fontSize, true);
+        const double top = y + (StatsRowHeight - px.H()) / 2;
+        TextAt(c, px, StatsMargin, top, f.captions[i]);
+        const QString& value = f.values[i];
+        TextAt(c, px, f.width - StatsMargin - px.W(value), top, value);
+        if (i == 0 || i == 2) {
+            // The exponent of 10 in the blanks after "(10".
+            const double w = px.W(f.captions[i].left(26));
+            SetFrameFont(c, f.fontName, f.superscriptSize, false);
+            TextAt(c, px, StatsMargin + w, top, f.captions[i == 0 ? 6 : 7]);
+        }
+    }
+}
+
 void Draw_Legend_Box(PlotSurface& surface)
 {
-    Canvas& c = surface.Picture();
     const LegendFrame& f = surface.Legend();
-    // The painted legend covers what the frame covers on the screen, in as many columns.
-    const QSizeF size = LegendSize(f);
-    const FrameBox b = InUserUnits(c, f.left, f.top, size.width(), size.height());
-    const int columns = LegendColumns(f);
-    const double columnW = b.w / columns;
-    const double tw = c.TextWidth(QStringLiteral("X")), th = c.TextHeight(QStringLiteral("X"));
-    c.FillStyle = 1;
-    c.DrawStyle = 0;
-    c.SetFontName(f.fontName);
-    c.SetFontSize(f.fontSize);
-    const double y1 = c.Down(b.t, th / 3);
-    const double y2 = c.Down(y1, b.h);
-    c.FilledBox(b.l - tw / 3, y1, b.l + b.w + tw / 3, y2, c.BackColor);
-    c.Box(b.l - tw / 3, y1, b.l + b.w + tw / 3, y2, InactiveBorder);
-    const double pitch = 1.25 * c.TextHeight(QStringLiteral("X"));
-    const size_t count = std::min<size_t>(g::PlotLabels.size() > 5 ? g::PlotLabels.size() - 5 : 0, 16);
-    const size_t perColumn = std::max<size_t>(1, (count + size_t(columns) - 1) / size_t(columns));
-    for (size_t i = 0; i < count; ++i) {
-        const QString& name = g::PlotLabels[i + 5];
-        const double l = b.l + double(i / perColumn) * columnW;
-        const double y = c.Down(y1, pitch * double(i % perColumn + 1));
-        c.DrawStyle = g::LineAttributes[i][0];
-        c.DrawWidth = g::LineAttributes[i][2];
-        if (!name.contains(QStringLiteral("Total")))
-            c.Line(l + tw, y, l + columnW / 3, y, g::LineAttributes[i][1]);
-        c.DrawWidth = 1;
-        c.DrawStyle = 0;
-        c.ForeColor = f.rows[i].textColor;
-        c.CurrentX = l + columnW / 3 + tw;
-        c.CurrentY = c.Up(y, pitch / 2);
-        c.Print(name);
-    }
-    c.ForeColor = 0;
-    Finish(c);
+    PaintLegend(surface.Picture(), f, QPointF(f.left, f.top));
 }
 
 void Draw_Stats_Box(PlotSurface& surface)
 {
-    Canvas& c = surface.Picture();
     const StatsFrame& f = surface.Stats();
-    const FrameBox b = InUserUnits(c, f.left, f.top, f.width, f.height);
-    const double tw = c.TextWidth(QStringLiteral("X")), th = c.TextHeight(QStringLiteral("X"));
-    c.FillStyle = 1;
-    c.DrawStyle = 0;
-    c.SetFontName(f.fontName);
-    c.SetFontSize(f.fontSize);
-    c.FilledBox(b.l - tw / 3, c.Up(b.t, th / 3), b.l + b.w + tw / 3, c.Down(b.t, 7 * th + th / 3),
-                c.BackColor);
-    c.Box(b.l, b.t, b.l + b.w, c.Down(b.t, 7 * th), InactiveBorder);
-    double y = c.Down(b.t, th / 3);
-    for (int i = 0; i <= 5; ++i) {
-        const int32_t colour = f.captionColors[static_cast<size_t>(i)];
-        c.ForeColor = colour;
-        c.SetFontSize(f.fontSize);
-        c.CurrentX = b.l + tw;
-        c.CurrentY = y;
-        c.Print(f.captions[static_cast<size_t>(i)]);
-        if (i == 0 || i == 2) {
-            const double w = c.TextWidth(f.captions[static_cast<size_t>(i)].left(26));
-            c.SetFontSize(f.superscriptSize);
-            c.CurrentX = b.l + tw + w;
-            c.CurrentY = y;
-            c.Print(f.captions[i == 0 ? 6 : 7]);
-            c.SetFontSize(f.fontSize);
-        }
-        const QString& value = f.values[static_cast<size_t>(i)];
-        c.CurrentX = b.l + b.w - tw - c.TextWidth(value);
-        c.CurrentY = y;
-        c.Print(value);
-        y = c.Down(y, th);
-        if (i == 1 || i == 3)
-            y = c.Down(y, th / 3);
-    }
-    c.ForeColor = 0;
-    Finish(c);
+    PaintStats(surface.Picture(), f, QPointF(f.left, f.top));
+}
+
+QImage PictureWithFrames(PlotSurface& surface)
+{
+    const QImage& picture = surface.Picture().Image();
+    Canvas c(picture.width(), picture.height());
+    c.DrawImage(picture, 0, 0, picture.width(), picture.height());
+    if (surface.Legend().visible)
+        PaintLegend(c, surface.Legend(), QPointF(surface.Legend().left, surface.Legend().top));
+    if (surface.Stats().visible)
+        PaintStats(c, surface.Stats(), QPointF(surface.Stats().left, surface.Stats().top));
+    return c.Image();
 }
 
 }  // namespace dv::plot

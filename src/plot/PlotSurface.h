@@ -63,6 +63,17 @@ struct StatsFrame {
     double superscriptSize = 3.75;
 };
 
+// The statistics frame's size for its captions and values (pixels): the designed 230 x 104,
+// wider where a row needs it, so that every value stands clear of its caption.
+QSizeF StatsSize(const StatsFrame& f);
+
+// The frames' one drawing, used by the window's frames on the screen and by every image of
+// the picture: the frame with its top-left corner at pixel `at` of the canvas, in the
+// canvas' scale. The canvas' font, colour and current point are left as they were; its fill
+// style transparent, line style solid, line width 1.
+void PaintLegend(Canvas& c, const LegendFrame& f, QPointF at);
+void PaintStats(Canvas& c, const StatsFrame& f, QPointF at);
+
 // The designed captions of the statistics rows for metric (0) or English (1) units.
 std::array<QString, 8> DesignedStatsCaptions(int unitSystem);
 
@@ -79,6 +90,8 @@ struct BoxPlaces {
     QPointF legend, stats;
     double band = 0;
 };
+// The lowest the title block's three centred lines reach, pixels from the picture's top.
+double TitleBlockBottomPx();
 BoxPlaces DefaultBoxPlaces(const QRectF& area, QSizeF legend, bool statsShown, QSizeF stats);
 // A frame's top-left corner moved so that the whole frame lies inside the picture.
 QPointF ClampedInto(QPointF topLeft, QSizeF frame, QSizeF picture);

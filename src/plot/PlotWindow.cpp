@@ -15,6 +15,7 @@
 #include <QImage>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace dv::plot {
 
@@ -85,21 +86,28 @@ void PlotWindowModel::PlaceBoxes()
                      double& left, double& top) {
         const auto it = moved.find(g::PlotType);
         QPointF p = it != moved.end() ? it->second : at;
+        // Where every place has curves under it, the one with the fewest.
         if (shown && it == moved.end() && !colours.empty() && curves.In(QRectF(p, size)) > 0) {
-            bool found = false;
-            const QRectF inside = area.adjusted(BoxMargin, BoxMargin, -BoxMargin - size.width(), -BoxMargin - size.height());
-            for (double y = inside.top(); y <= inside.bottom() && !found; y += 8)
-                for (double x = inside.left(); x <= inside.right() && !found; x += 8) {
+            int fewest = curves.In(QRectF(p, size));
+            QRectF below = area;  // under the title block
+            below.setTop(std::max(area.top(), TitleBlockBottomPx()));
+            const QRectF inside = below.adjusted(BoxMargin, BoxMargin, -BoxMargin - size.width(), -BoxMargin - size.height());
+            for (double y = inside.top(); y <= inside.bottom() && fewest > 0; y += 8)
+                for (double x = inside.left(); x <= inside.right() && fewest > 0; x += 8) {
                     const QRectF r(QPointF(x, y), size);
-                    if (curves.In(r) == 0 && !r.intersects(other)) {
+                    if (r.intersects(other))
+                        continue;
+                    const int under = curves.In(r);
+                    if (under < fewest) {
                         p = r.topLeft();
-                        found = true;
+                        fewest = under;
                     }
                 }
         }
+        // On whole pixels, where the window's frame widgets stand too.
         p = ClampedInto(p, size, picture);
-        left = p.x();
-        top = p.y();
+        left = std::round(p.x());
+        top = std::round(p.y());
     };
     place(legendMoved_, surface.legend.visible, places.legend, legendSize, QRectF(), surface.legend.left, surface.legend.top);
     const QRectF legendAt(QPointF(surface.legend.left, surface.legend.top), legendSize);
@@ -300,16 +308,12 @@ void PlotWindowModel::SaveAs()
     } else if (mode == 3) {
         Export_Daily_Runoff(path);
     } else {
-        Draw_Legend_Box(surface);
         // Written as named: a .png or .jpg name in its own format, any other as a bitmap.
         const QString suffix = QFileInfo(path).suffix().toLower();
         const char* format = suffix == QLatin1String("png") ? "PNG"
                              : suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") ? "JPG"
                                                                                                   : "BMP";
-        const bool saved = surface.picture.Image().save(path, format);
-        // The same redraw as Print and Copy: filled plots come back filled.
-        Redraw();
-        if (!saved)
+        if (!PictureWithFrames(surface).save(path, format))
             throw VbError(75);
     }
 }
@@ -321,10 +325,8 @@ void PlotWindowModel::Print()
     Show_Print_Dialog(flags, cancelled);
     if (cancelled)
         return;
-    surface.legend.visible = false;
-    Draw_Legend_Box(surface);
-    if (surface.stats.visible)
-        Draw_Stats_Box(surface);
+    // The picture as the window shows it, frames and all.
+    const QImage image = PictureWithFrames(surface);
     if (Init_Printer() == -1)
         return;
     Printer& printer = printers()->Current();
@@ -345,32 +347,24 @@ void PlotWindowModel::Print()
                                "(File/Page Setup on the main window).") +
                 crlf + crlf + QStringLiteral("Click 'OK' to produce a compressed image."),
             mb::OKCancel, QStringLiteral("Dravik graphics print overflow"));
-        if (answer == mb::Cancel) {
-            Redraw();
+        if (answer == mb::Cancel)
             return;
-        }
         // Compressed by one factor both ways, so the plot keeps its proportions (text and
         // all), and centred in the printable area.
         const double f = std::min(printWidth / w, printHeight / h);
-        printer.DrawImage((printWidth - w * f) / 2, (printHeight - h * f) / 2, w * f, h * f,
-                          surface.picture.Image());
+        printer.DrawImage((printWidth - w * f) / 2, (printHeight - h * f) / 2, w * f, h * f, image);
     } else {
-        printer.DrawImage((printWidth - w) / 2, (printHeight - h) / 2, w, h, surface.picture.Image());
+        printer.DrawImage((printWidth - w) / 2, (printHeight - h) / 2, w, h, image);
     }
     printer.NewPage();
     printer.EndDoc();
-    Redraw();
 }
 
 void PlotWindowModel::Copy()
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
-    Draw_Legend_Box(surface);
-    if (surface.stats.visible)
-        Draw_Stats_Box(surface);
-    clipboard->setImage(surface.picture.Image());
-    Redraw();
+    clipboard->setImage(PictureWithFrames(surface));
 }
 
 void PlotWindowModel::ZoomIn()
@@ -406,18 +400,43 @@ void PlotWindowModel::ShowData()
 void PlotWindowModel::RedrawTyped()
 {
     // One reading for the boxes, the same as the axes': a number is the text's leading
-    // number, a date one of the short date forms (or its day number).
+    // number, a date one of the short date forms (or its day number). A maximum is taken
+    // when it lies above the axis' minimum and within what the limits (Singles) can hold.
+    const float top = std::numeric_limits<float>::max();
+    auto valid = [&](const std::optional<double>& v, double minimum) {
+        return !v || (*v > minimum && *v <= top && float(*v) > float(minimum));
+    };
+    const bool numericX = NumericX(g::PlotType);
     std::optional<double> x, y;
+    bool xBad = false, yBad = false;
     try {
-        x = NumericX(g::PlotType) ? TypedNumber(surface.maxX) : TypedDate(surface.maxX);
-        y = TypedNumber(surface.maxY);
-        // A maximum at or before the first x, or below the lowest y, leaves no plot: the
-        // axes would run backwards.
-        if ((x && *x <= g::PlotLimits[0]) || (y && *y < g::PlotLimits[2]))
-            throw VbError(5);
+        x = numericX ? TypedNumber(surface.maxX) : TypedDate(surface.maxX);
+        xBad = !valid(x, g::PlotLimits[0]);
     } catch (const VbError&) {
-        MsgBox(QStringLiteral("Rescale failed.  Maximum X or Y value(s) invalid."), mb::Critical,
+        xBad = true;
+    }
+    try {
+        y = TypedNumber(surface.maxY);
+        yBad = !valid(y, g::PlotLimits[2]);
+    } catch (const VbError&) {
+        yBad = true;
+    }
+    if (xBad || yBad) {
+        // The reason names the range each refused box takes; the boxes go back to the limits
+        // in force, so that no later redraw reads the refused text.
+        const QString crlf = QStringLiteral("\r\n");
+        QString why;
+        if (xBad)
+            why += crlf + (numericX ? QStringLiteral("Max X must be a number greater than ") + Str(Variant(g::PlotLimits[0])).trimmed() +
+                                          QStringLiteral(" and at most 3.402823E+38.")
+                                    : QStringLiteral("Max X must be a date after ") + ShortDate(Date(std::round(g::PlotLimits[0]))) +
+                                          QStringLiteral(" and at most 12/31/9999."));
+        if (yBad)
+            why += crlf + QStringLiteral("Max Y must be a number greater than ") + Str(Variant(g::PlotLimits[2])).trimmed() +
+                   QStringLiteral(" and at most 3.402823E+38.");
+        MsgBox(QStringLiteral("Rescale failed.  Maximum X or Y value(s) invalid.") + crlf + why, mb::Critical,
                QStringLiteral("Invalid scaling values"));
+        Show_Axis_Limits();
         return;
     }
     if (x)

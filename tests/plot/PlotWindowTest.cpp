@@ -165,7 +165,8 @@ TEST_F(WindowTest, AxisLimitBoxesShowWhatRedrawReadsBack)
     ui.answer(mb::OK);
     model->RedrawTyped();
     ASSERT_EQ(ui.prompts().size(), 1u);
-    EXPECT_EQ(ui.prompts()[0].prompt, QStringLiteral("Rescale failed.  Maximum X or Y value(s) invalid."));
+    EXPECT_TRUE(ui.prompts()[0].prompt.startsWith(QStringLiteral("Rescale failed.  Maximum X or Y value(s) invalid.\r\n")));
+    EXPECT_TRUE(ui.prompts()[0].prompt.contains(QStringLiteral("Max Y must be a number greater than")));
     EXPECT_EQ(ui.prompts()[0].title, QStringLiteral("Invalid scaling values"));
     EXPECT_FALSE(g::UserLimitsSet);
     // Numeric x: the box shows a number with its leading blank.
@@ -209,7 +210,9 @@ TEST_F(WindowTest, RedrawRefusesMaximumsThatLeaveNoPlotRange)
         model->RedrawTyped();
         if (c.refused) {
             ASSERT_EQ(ui.prompts().size(), seen + 1);
-            EXPECT_EQ(ui.prompts()[seen].prompt, QStringLiteral("Rescale failed.  Maximum X or Y value(s) invalid."));
+            // The reason names the box refused and its range.
+            EXPECT_TRUE(ui.prompts()[seen].prompt.startsWith(QStringLiteral("Rescale failed.  Maximum X or Y value(s) invalid.\r\n")));
+            EXPECT_TRUE(ui.prompts()[seen].prompt.contains(*c.maxX ? QStringLiteral("Max X must be") : QStringLiteral("Max Y must be")));
             EXPECT_EQ(ui.prompts()[seen].title, QStringLiteral("Invalid scaling values"));
             EXPECT_EQ(g::PlotLimits, before);
             EXPECT_FALSE(g::UserLimitsSet);

@@ -245,6 +245,7 @@ void Canvas::Cls()
     EndPaint();
     image_.fill(CanvasColor(BackColor));
     CurrentX = CurrentY = 0;
+    dashStyle_ = -1;
     Record({CanvasOp::Cls, 0, 0, 0, 0, 0, 0, 1, {}});
 }
 
@@ -254,6 +255,21 @@ void Canvas::Line(double x1, double y1, double x2, double y2, int32_t colour)
         QPainter& p = Painter();
         ApplyPen(p, colour);
         const QPointF a = Px(x1, y1), b = Px(x2, y2);
+        const bool patterned = std::max(1, DrawWidth) == 1 && DrawStyle >= 1 && DrawStyle <= 4;
+        if (patterned) {
+            // The pattern goes on from the last line when this one joins it.
+            if (a != dashEnd_ || DrawStyle != dashStyle_ || colour != dashColour_)
+                dashRun_ = 0;
+            QPen pen = p.pen();
+            pen.setDashOffset(dashRun_);
+            p.setPen(pen);
+            dashRun_ += std::hypot(b.x() - a.x(), b.y() - a.y());
+            dashEnd_ = b;
+            dashStyle_ = DrawStyle;
+            dashColour_ = colour;
+        } else {
+            dashStyle_ = -1;
+        }
         if (a == b)
             p.drawPoint(a);
         else

@@ -17,7 +17,9 @@
 // value d user units towards the bottom.
 //
 // Styles. DrawStyle 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot (patterns of 18/6,
-// 3/3, 9/6/3/6 and 9/3/3/3/3/3 pixels); a DrawWidth above 1 always draws solid. FillStyle
+// 3/3, 9/6/3/6 and 9/3/3/3/3/3 pixels); a DrawWidth above 1 always draws solid. A patterned
+// line that starts where the last one ended, in the same style and colour, carries its
+// pattern on, so a curve drawn segment by segment shows its dashes however short they are. FillStyle
 // 0 solid, 1 transparent, 2 horizontal, 3 vertical, 4 upward diagonal, 5 downward diagonal,
 // 6 cross, 7 diagonal cross, 8-pixel patterns aligned to the image's origin.
 //
@@ -180,6 +182,12 @@ private:
     mutable std::unique_ptr<QFont> font_;
     mutable std::unique_ptr<QFontMetricsF> metrics_;
     std::vector<CanvasOp> ops_;
+    // Where the last patterned line ended, its style and colour, and the length of the
+    // pattern run so far.
+    QPointF dashEnd_{-1e300, -1e300};
+    int dashStyle_ = -1;
+    int32_t dashColour_ = 0;
+    double dashRun_ = 0;
 };
 
 // The brush pattern of a hatch FillStyle as 8 rows of 8 bits (bit 7 leftmost); all zero

@@ -93,57 +93,15 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        QPainter p(this);
-        p.fillRect(rect(), Qt::white);
-        p.setPen(CanvasColor(static_cast<int32_t>(0x8000000B)));
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
+        // The frame's one drawing, the same as in the saved, printed and copied pictures.
         const plot::HeadlessPlotSurface& s = form_.Model().surface;
-        if (kind_ == Legend) {
-            QFont f(s.legend.fontName);
-            f.setPixelSize(9);
-            f.setBold(true);
-            p.setFont(f);
-            for (int i = 0; i < 17; ++i) {
-                const plot::LegendRow& row = s.legend.rows[size_t(i)];
-                if (!row.visible)
-                    continue;
-                const QRect r = plot::LegendRowRect(s.legend, i).toRect();
-                const int mid = r.top() + 6;
-                if (row.lineVisible) {
-                    QPen pen(CanvasColor(row.lineColor), row.borderWidth);
-                    static const Qt::PenStyle styles[] = {Qt::SolidLine, Qt::SolidLine, Qt::DashLine, Qt::DotLine,
-                                                          Qt::DashDotLine, Qt::DashDotDotLine};
-                    pen.setStyle(styles[std::clamp(row.borderStyle, 0, 5)]);
-                    p.setPen(pen);
-                    p.drawLine(r.left() + 8, mid, r.left() + 72, mid);
-                }
-                p.setPen(CanvasColor(row.textColor));
-                p.drawText(QRect(r.left() + 80, r.top(), r.width() - 82, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                           row.caption);
-            }
-        } else {
-            const plot::StatsFrame& f = s.stats;
-            QFont font(f.fontName);
-            font.setPixelSize(9);
-            font.setBold(true);
-            QFont small = font;
-            small.setPixelSize(6);
-            small.setBold(false);
-            int y = 5;
-            for (int i = 0; i <= 5; ++i) {
-                p.setFont(font);
-                p.setPen(CanvasColor(f.captionColors[size_t(i)]));
-                p.drawText(QRect(6, y, width() - 12, 14), Qt::AlignLeft | Qt::AlignVCenter, f.captions[size_t(i)]);
-                if (i == 0 || i == 2) {
-                    const int w = QFontMetrics(font).horizontalAdvance(f.captions[size_t(i)].left(26));
-                    p.setFont(small);
-                    p.drawText(QPoint(6 + w, y + 6), f.captions[i == 0 ? 6 : 7]);
-                    p.setFont(font);
-                }
-                p.drawText(QRect(6, y, width() - 12, 14), Qt::AlignRight | Qt::AlignVCenter, f.values[size_t(i)]);
-                y += 14 + (i == 1 || i == 3 ? 5 : 0);
-            }
-        }
+        Canvas c(width(), height());
+        if (kind_ == Legend)
+            plot::PaintLegend(c, s.legend, QPointF(0, 0));
+        else
+            plot::PaintStats(c, s.stats, QPointF(0, 0));
+        QPainter p(this);
+        p.drawImage(0, 0, c.Image());
     }
     void mousePressEvent(QMouseEvent* e) override
     {
@@ -288,7 +246,7 @@ void frmNVKPlot::BuildControls(QDialog* w)
     };
     button(18, "Redraw", "Redraw", "Redraw");
     Graphtools->addSeparator();
-    button(20, "Help", "Help for Graphics WIndow", "Help");
+    button(20, "Help", "Help for Graphics Window", "Help");
     button(21, "QuickHelp", "Show 'QuickHelp'", "?");
     Buttons[21]->setCheckable(true);
     // Done stands at the toolbar's right end, always in view.
