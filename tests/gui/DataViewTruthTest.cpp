@@ -277,6 +277,27 @@ TEST_F(DataViewTruthTest, EveryValueIsShownWholeAfterTypingPastingAndFilling)
     }
 }
 
+// Days the parameter table lacks, added by the populate on opening, take the wide values of
+// their nearest day; they are shown whole, as are the values typed over them.
+TEST_F(DataViewTruthTest, PopulatedDaysAreShownWhole)
+{
+    {
+        db::Database d = db::Database::Open(g::WorkDB);
+        d.Execute("DELETE FROM Synth WHERE Date > ?", {Variant(Date(First.serial + 5))});
+        d.Execute("UPDATE Synth SET Tcrit = -12345.5, An = 98765.5");
+    }
+    ui.answer(mb::Yes);  // "... is missing data.  Add the additional daily records?"
+    form->mnuDataOpt_Click(5);
+    ASSERT_TRUE(view().Loaded());
+    ASSERT_EQ(ui.prompts().size(), 1u);
+    EXPECT_EQ(ui.prompts()[0].title, "Incomplete parameter table");
+    ASSERT_EQ(grid().MaxRows(), Days);
+    EXPECT_EQ(grid().CellText(Days, 3), "-12345.500") << "a populated day";
+    EXPECT_EQ(cut(), std::vector<std::string>{});
+    typeInCell(Days, 4, "-987654.25");
+    EXPECT_EQ(cut(), std::vector<std::string>{});
+}
+
 // The zero fill of an emptied cell and a value typed in another zone are shown whole too;
 // a width the user dragged stays as dragged whatever is typed.
 TEST_F(DataViewTruthTest, ADraggedWidthStaysAndOtherColumnsGrow)
