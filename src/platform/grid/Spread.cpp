@@ -484,9 +484,11 @@ int Spread::NeededColWidth(int col) const
     }
     if (col > MaxCols())
         return 0;
+    const QFontMetricsF fm(font());
+    const int margins = cellMargins();
     int widest = 0;
     for (int r = 1; r <= MaxRows(); ++r)
-        widest = std::max(widest, cellNeed(r, col));
+        widest = std::max(widest, cellNeed(r, col, fm, margins));
     if (!header->isHidden()) {
         const QString h = model_->headerData(col - 1, Qt::Horizontal, Qt::DisplayRole).toString();
         int text = 0;
@@ -501,7 +503,13 @@ int Spread::NeededColWidth(int col) const
     return widest;
 }
 
-int Spread::cellNeed(int row, int col) const
+int Spread::cellMargins() const
+{
+    // The item's margins (the focus frame's and one pixel each side), and the grid line.
+    return 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + (showGrid() ? 1 : 0);
+}
+
+int Spread::cellNeed(int row, int col, const QFontMetricsF& fm, int margins) const
 {
     // A cell spread over several columns is laid out across all of them.
     if (row < 1 || row > MaxRows() || col < 1 || col > MaxCols() || cells_->rowHidden(row) ||
@@ -510,11 +518,8 @@ int Spread::cellNeed(int row, int col) const
     const QString t = cells_->text(row, col);
     if (t.isEmpty())
         return 0;
-    // Its text, measured at fractional widths, rounded up with a pixel to spare, between the
-    // item's margins (the focus frame's and one pixel each side), and the grid line.
-    const int cellMargins =
-        2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + (showGrid() ? 1 : 0);
-    return static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(t))) + 1 + cellMargins;
+    // Texts are laid out at fractional widths: measured so, rounded up, with a pixel to spare.
+    return static_cast<int>(std::ceil(fm.horizontalAdvance(t))) + 1 + margins;
 }
 
 void Spread::FitColWidth(int col, int least)
@@ -553,7 +558,7 @@ void Spread::growTo(int col, int px)
 void Spread::textChanged(int row, int col)
 {
     if (row >= 1 && fitting_.count(col))
-        growTo(col, cellNeed(row, col));
+        growTo(col, cellNeed(row, col, QFontMetricsF(font()), cellMargins()));
 }
 
 void Spread::growFittingColumns()

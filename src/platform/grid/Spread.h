@@ -26,6 +26,7 @@
 #include "platform/grid/GridPrint.h"
 #include "platform/ui/GridModel.h"
 
+#include <QFontMetricsF>
 #include <QTableView>
 #include <functional>
 #include <set>
@@ -190,8 +191,10 @@ private:
     // Every column that fits its texts grows to what it needs now.
     void growFittingColumns();
     void growTo(int col, int px);
-    // The pixels the text of one cell needs (0 for none, a hidden row or a spread cell).
-    int cellNeed(int row, int col) const;
+    // The pixels the text of one cell needs (0 for none, a hidden row or a spread cell), with
+    // the grid's font metrics and cellMargins.
+    int cellNeed(int row, int col, const QFontMetricsF& fm, int margins) const;
+    int cellMargins() const;
     void applyLayout();
     // The column header as high as its labels need at their sections' widths (the designed
     // height at the least).
