@@ -80,9 +80,11 @@ PendingEdits*& holder()
 // The data-view window's transaction, as its session offers it.
 class DataViewEdits : public PendingEdits {
 public:
-    bool HasPendingEdits() const override { return dataview::TransactionPending(); }
+    bool HasPendingEdits() const override { return dataview::ChangesPending(); }
     void RecordEdits() override { dataview::CommitPending(); }
     void DiscardEdits() override { dataview::RollBackPending(); }
+    void SettleUnchanged() override { dataview::CommitPending(); }
+    void ReturnToEdits() override { dataview::ShowPending(); }
 };
 
 // A database file shorter than the pages its header counts was cut off (an incomplete copy,
@@ -191,15 +193,19 @@ PendingEdits* PendingEditsHolder()
 bool SettlePendingEdits()
 {
     PendingEdits* h = PendingEditsHolder();
-    if (!h->HasPendingEdits())
+    if (!h->HasPendingEdits()) {
+        h->SettleUnchanged();
         return true;
+    }
     const int answer = MsgBox(PendingEditsText, mb::YesNoCancel + mb::Question, PendingEditsTitle);
-    if (answer == mb::Yes)
+    if (answer == mb::Yes) {
         h->RecordEdits();
-    else if (answer == mb::No)
+    } else if (answer == mb::No) {
         h->DiscardEdits();
-    else
+    } else {
+        h->ReturnToEdits();
         return false;
+    }
     return true;
 }
 

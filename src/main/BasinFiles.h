@@ -58,9 +58,15 @@ inline const QString MenuHelpNote = QStringLiteral("  Menu items are disabled wh
 class PendingEdits {
 public:
     virtual ~PendingEdits() = default;
+    // A value differs from the stored one.
     virtual bool HasPendingEdits() const = 0;
     virtual void RecordEdits() = 0;   // as its Done
     virtual void DiscardEdits() = 0;  // as its Cancel
+    // Nothing differs: the window settles what it holds without a question (as its Done
+    // without changes), before the working copy is replaced or copied.
+    virtual void SettleUnchanged() {}
+    // The question was cancelled: the window back in front, active, with the focus.
+    virtual void ReturnToEdits() {}
 };
 // Without a holder installed, the data-view window's transaction (setup/DataViewSession.h)
 // is the one asked about; a test installs a stand-in and removes it (nullptr).
@@ -71,8 +77,9 @@ inline const QString PendingEditsTitle = QStringLiteral("Data view changes");
 inline const QString PendingEditsText =
     QStringLiteral("The data view has changes that are not recorded yet.  Record them before going on?\r\n\r\n"
                    "Yes records them, No drops them, Cancel returns to the data view.");
-// Asks about a data view's unrecorded edits, when there are any: Yes records, No drops them.
-// False when the user chose Cancel: the command stops.
+// Asks about a data view's unrecorded edits, when a value differs: Yes records, No drops them;
+// without one, the view is settled without a question. False when the user chose Cancel: the
+// command stops and the data view comes back in front.
 bool SettlePendingEdits();
 
 // File > Exit's second copy of the recent-files list (program "Dravik", section "Recent

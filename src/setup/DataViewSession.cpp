@@ -13,6 +13,13 @@ Session& current()
 void SetSession(Session session) { current() = std::move(session); }
 void ClearSession() { current() = {}; }
 bool TransactionPending() { return static_cast<bool>(current().commit); }
+bool ChangesPending() { return current().changed && current().changed(); }
+
+void ShowPending()
+{
+    if (auto show = current().show)
+        show();
+}
 
 void CommitPending()
 {

@@ -4,12 +4,15 @@
 // New, Save, Save As, a recent file, Exit) must first settle that transaction, or the
 // window's closing would roll the edits back unasked:
 //
-//   if (dataview::TransactionPending()) {
+//   if (dataview::ChangesPending()) {
 //       ask whether to keep the data view's changes;
-//       Yes: dataview::CommitPending();   No: dataview::RollBackPending();   Cancel: stop
+//       Yes: dataview::CommitPending();   No: dataview::RollBackPending();
+//       Cancel: dataview::ShowPending() and stop
+//   } else if (dataview::TransactionPending()) {
+//       dataview::CommitPending();   (nothing differs: nothing to ask)
 //   }
 //
-// Both close the data view. No widget is needed to use this header.
+// Commit and roll-back close the data view. No widget is needed to use this header.
 #pragma once
 
 #include <functional>
@@ -19,6 +22,8 @@ namespace dv::dataview {
 struct Session {
     std::function<void()> commit;    // keeps the edits and closes the view
     std::function<void()> rollBack;  // discards them, as Cancel, and closes the view
+    std::function<bool()> changed;   // a value of the view differs from the stored one
+    std::function<void()> show;      // the view in front and active, the grid with the focus
 };
 
 // The data-view window installs its session when its transaction begins and clears it when
@@ -28,6 +33,11 @@ void ClearSession();
 
 // A data view is open and holds its transaction.
 bool TransactionPending();
+// A value of the open data view differs from the one stored when it opened (typing a value
+// back, Delete on a blank cell, a paste of the values shown change nothing).
+bool ChangesPending();
+// Brings the open data view back in front, active, its grid with the keyboard focus.
+void ShowPending();
 // Commits the view's transaction (when anything was changed, the results of the last run
 // count as out of date, as after Done) and closes the view. Nothing when none is pending.
 void CommitPending();

@@ -151,21 +151,21 @@ TEST_F(DataViewWindowTest, KeptEditsMarkTheBasinUnsaved)
 {
     struct Case {
         const char* name;
-        bool edit;
+        const char* edit;  // the Tmax typed, none for no edit
         bool byFileMenu;
         bool unsaved;
     };
     const Case cases[] = {
-        {"Done after an edit", true, false, true},
-        {"File menu's Yes after an edit", true, true, true},
-        {"Done without an edit", false, false, false},
+        {"Done after an edit", "7.5", false, true},
+        {"File menu's Yes after an edit", "8.5", true, true},
+        {"Done without an edit", nullptr, false, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         g::SavePending = g::ChangedSinceRun = false;
         open();
         if (k.edit) {
-            ASSERT_TRUE(type(2, 3, "8.5"));
+            ASSERT_TRUE(type(2, 3, k.edit));
         }
         if (k.byFileMenu) {
             ui.answer(mb::Yes);

@@ -542,7 +542,9 @@ TEST_F(FileMenuTest, TheDataViewSessionIsAskedAbout)
                           [&] {
                               ++rollBacks;
                               dataview::ClearSession();
-                          }});
+                          },
+                          [] { return true; },  // a value differs
+                          [] {}});
     ui.answer(mb::No);  // drop the view's edits; nothing else pending
     form->mnuFileItem_Click(0);
     EXPECT_EQ(ui.prompts().at(0).title, PendingEditsTitle);

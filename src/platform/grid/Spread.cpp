@@ -92,6 +92,7 @@ public:
         }
         grid_.cells_->setText(r, c, stored);
         emit dataChanged(index, index);
+        grid_.textChanged(r, c);
         grid_.userEdited(r, c);
         return true;
     }
@@ -263,6 +264,7 @@ Spread::Spread(QWidget* parent) : QTableView(parent), model_(new SpreadModel(*th
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c, int, int size) {
         if (codeResize_ || size <= 0)
             return;
+        fitting_.erase(c + 1);  // the user's width stays
         cells_->setColWidthTwips(c + 1, static_cast<int>(std::lround(size * Screen::TwipsPerPixelX())));
         emit ColWidthChange(c + 1, c + 1);
     });
@@ -339,7 +341,8 @@ void Spread::applyLayout()
     if (cells_->RowHeadersShow)
         verticalHeader()->setVisible(*cells_->RowHeadersShow);
     codeResize_ = false;
-    fitHeaderHeight();  // the labels may be others now
+    growFittingColumns();  // the texts may be others now
+    fitHeaderHeight();     // the labels too
 }
 
 void Spread::fitHeaderHeight()
@@ -377,6 +380,7 @@ void Spread::SetListItems(int col, const QStringList& items) { cells_->setListIt
 
 void Spread::cellChanged(int row, int col)
 {
+    textChanged(row, col);
     if (updatesEnabled())
         model_->cellChanged(row, col);
 }
@@ -389,7 +393,11 @@ void Spread::userEdited(int row, int col)
 
 // ---- Formats ----
 
-void Spread::FormatsChanged() { model_->allChanged(); }
+void Spread::FormatsChanged()
+{
+    model_->allChanged();
+    growFittingColumns();  // decimals, types and alignment change the texts shown
+}
 
 void Spread::SetCellType(const CellBlock& b, CellType t) { cells_->setCellType(b, t), FormatsChanged(); }
 void Spread::SetDecimals(const CellBlock& b, int d) { cells_->setDecimals(b, d), FormatsChanged(); }
@@ -476,20 +484,11 @@ int Spread::NeededColWidth(int col) const
     }
     if (col > MaxCols())
         return 0;
-    // A cell: its text between the item's margins (the focus frame's and one pixel each side),
-    // and the grid line.
-    const int cellMargins =
-        2 * (st->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + (showGrid() ? 1 : 0);
     const QFontMetricsF fm(font());
+    const int margins = cellMargins();
     int widest = 0;
-    for (int r = 1; r <= MaxRows(); ++r) {
-        // A cell spread over several columns is laid out across all of them.
-        if (cells_->rowHidden(r) || columnSpan(r - 1, col - 1) > 1)
-            continue;
-        const QString t = cells_->text(r, col);
-        if (!t.isEmpty())
-            widest = std::max(widest, width(fm, t) + cellMargins);
-    }
+    for (int r = 1; r <= MaxRows(); ++r)
+        widest = std::max(widest, cellNeed(r, col, fm, margins));
     if (!header->isHidden()) {
         const QString h = model_->headerData(col - 1, Qt::Horizontal, Qt::DisplayRole).toString();
         int text = 0;
@@ -504,6 +503,25 @@ int Spread::NeededColWidth(int col) const
     return widest;
 }
 
+int Spread::cellMargins() const
+{
+    // The item's margins (the focus frame's and one pixel each side), and the grid line.
+    return 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + (showGrid() ? 1 : 0);
+}
+
+int Spread::cellNeed(int row, int col, const QFontMetricsF& fm, int margins) const
+{
+    // A cell spread over several columns is laid out across all of them.
+    if (row < 1 || row > MaxRows() || col < 1 || col > MaxCols() || cells_->rowHidden(row) ||
+        columnSpan(row - 1, col - 1) > 1)
+        return 0;
+    const QString t = cells_->text(row, col);
+    if (t.isEmpty())
+        return 0;
+    // Texts are laid out at fractional widths: measured so, rounded up, with a pixel to spare.
+    return static_cast<int>(std::ceil(fm.horizontalAdvance(t))) + 1 + margins;
+}
+
 void Spread::FitColWidth(int col, int least)
 {
     const int px = std::max(least, NeededColWidth(col));
@@ -515,6 +533,38 @@ void Spread::FitColWidth(int col, int least)
         setColumnWidth(col - 1, px);
     }
     codeResize_ = false;
+}
+
+void Spread::SetFitsTexts(int col, bool on)
+{
+    if (!on) {
+        fitting_.erase(col);
+        return;
+    }
+    fitting_.insert(col);
+    growTo(col, NeededColWidth(col));
+}
+
+void Spread::growTo(int col, int px)
+{
+    if (col == 0) {
+        if (verticalHeader()->width() < px)
+            FitColWidth(0, px);
+    } else if (col <= MaxCols() && !isColumnHidden(col - 1) && columnWidth(col - 1) < px) {
+        FitColWidth(col, px);
+    }
+}
+
+void Spread::textChanged(int row, int col)
+{
+    if (row >= 1 && fitting_.count(col))
+        growTo(col, cellNeed(row, col, QFontMetricsF(font()), cellMargins()));
+}
+
+void Spread::growFittingColumns()
+{
+    for (int col : fitting_)
+        growTo(col, NeededColWidth(col));
 }
 
 void Spread::SetRowHidden(int row, bool hidden)

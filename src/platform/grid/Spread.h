@@ -26,8 +26,10 @@
 #include "platform/grid/GridPrint.h"
 #include "platform/ui/GridModel.h"
 
+#include <QFontMetricsF>
 #include <QTableView>
 #include <functional>
+#include <set>
 
 namespace dv {
 
@@ -103,6 +105,12 @@ public:
     int NeededColWidth(int col) const;
     // Sets column col to what it needs, and to least pixels at the least.
     void FitColWidth(int col, int least);
+    // Columns that keep fitting their texts: whenever a text of such a column changes (typed,
+    // pasted, cut, written by the program, shown anew by Refresh or by a change of formats),
+    // the column grows to what it needs; it never narrows by itself. Turning it on fits the
+    // column at once. A column the user drags keeps the dragged width and stops fitting.
+    void SetFitsTexts(int col, bool on);
+    bool FitsTexts(int col) const { return fitting_.count(col) > 0; }
     void SetRowHidden(int row, bool hidden);
     void SetColHidden(int col, bool hidden);
     void SetColHeadersShow(bool show);
@@ -177,6 +185,16 @@ private:
     // The block an Action works on, whole columns or rows resolved to the grid's size.
     void blockBounds(int& r1, int& c1, int& r2, int& c2) const;
     void cellChanged(int row, int col);
+    // Every change of a cell's text passes here: its column grows when it fits its texts and
+    // the new text needs more room. Column 0 is the row-header column.
+    void textChanged(int row, int col);
+    // Every column that fits its texts grows to what it needs now.
+    void growFittingColumns();
+    void growTo(int col, int px);
+    // The pixels the text of one cell needs (0 for none, a hidden row or a spread cell), with
+    // the grid's font metrics and cellMargins.
+    int cellNeed(int row, int col, const QFontMetricsF& fm, int margins) const;
+    int cellMargins() const;
     void applyLayout();
     // The column header as high as its labels need at their sections' widths (the designed
     // height at the least).
@@ -192,6 +210,7 @@ private:
     bool codeResize_ = false;  // the program sets a column width
     bool focusInside_ = false;
     bool userStep_ = false;  // storing the editor's text, or leaving a cell, for the user
+    std::set<int> fitting_;  // columns that fit their texts
 };
 
 }  // namespace dv

@@ -47,10 +47,12 @@ void Setup_Data_Grid(Spread& grid)
         const auto& dragged = GridColWidthsDragged[static_cast<size_t>(mode)];
         // The formats first: the widths are measured on the texts as the cells show them.
         grid.FormatsChanged();
-        for (int c = 0; c <= std::min<int>(g::DataColumns, std::min(57, grid.MaxCols())); ++c) {
+        const int managed = std::min<int>(g::DataColumns, std::min(57, grid.MaxCols()));
+        for (int c = 0; c <= managed; ++c) {
             float& stored = widths[static_cast<size_t>(c)];
             if (dragged[static_cast<size_t>(c)]) {
                 // A width the user dragged stays as dragged.
+                grid.SetFitsTexts(c, false);
                 if (static_cast<float>(grid.ColWidth(c)) != stored)
                     grid.SetColWidth(c, stored);
                 continue;
@@ -64,7 +66,13 @@ void Setup_Data_Grid(Spread& grid)
             }
             grid.FitColWidth(c, least);
             stored = static_cast<float>(grid.ColWidth(c));
+            // From now on the grid itself widens the column for every wider text: typed,
+            // pasted, cut, filled or loaded anew.
+            grid.SetFitsTexts(c, true);
         }
+        // The columns past the managed ones keep no width, but show their values whole too.
+        for (int c = managed + 1; c <= grid.MaxCols(); ++c)
+            grid.SetFitsTexts(c, true);
     }
     grid.FormatsChanged();
 }
@@ -265,6 +273,7 @@ bool frmData::eventFilter(QObject* watched, QEvent* e)
 void frmData::Form_Load()
 {
     DataChanged = false;
+    changed_.clear();
     settled_ = false;
     frmNVK* main = mainWindow();
     MainState* state = main ? &main->State() : nullptr;
@@ -286,7 +295,8 @@ void frmData::Form_Load()
     savedRun_ = {g::ResultsValid, g::ChangedSinceRun, g::LastRunSimulation,
                  main && main->mnuDataOpt[7] && main->mnuDataOpt[7]->isEnabled(), LastRunRecord::Take()};
     dataview::SetSession({[this] { Dispatch([this] { done(false); }); },
-                          [this] { Dispatch([this] { cancelSteps(); closeView(); }); }});
+                          [this] { Dispatch([this] { cancelSteps(); closeView(); }); },
+                          [this] { return DataChanged; }, [this] { Dispatch([this] { comeBack(); }); }});
 
     // What a rollback cannot put back in the main window.
     if (state) {
@@ -418,8 +428,43 @@ void frmData::requery(int zone)
     useRequest();
     emptied_.clear();
     rows_.Load(*db_, zone, grid->Cells());
+    takeShown();
     grid->Refresh();
     Setup_Data_Grid(*grid);
+}
+
+void frmData::takeShown() { shown_ = grid->Cells(); }
+
+std::optional<double> frmData::cellValue(const GridModel& cells, int row, int col)
+{
+    const QString t = cells.value(row, col).trimmed();
+    return t.isEmpty() ? std::nullopt : std::optional<double>(Val(t));
+}
+
+void frmData::noteChange(int row, int col, std::optional<double> before)
+{
+    const auto key = std::make_tuple(rows_.Zone(), row, col);
+    const auto known = changed_.find(key);
+    const std::optional<double> stored = known != changed_.end() ? known->second : before;
+    if (cellValue(grid->Cells(), row, col) == stored)
+        changed_.erase(key);
+    else
+        changed_[key] = stored;
+    shown_.setText(row, col, grid->Cells().rawText(row, col));
+    DataChanged = !changed_.empty();
+}
+
+void frmData::comeBack()
+{
+    if (!Loaded())
+        return;
+    QWidget* w = Window();
+    if (w->isMinimized())
+        w->showNormal();
+    w->show();
+    w->raise();
+    w->activateWindow();
+    grid->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 // ---- Buttons and closing ----
@@ -531,6 +576,7 @@ void frmData::restoreMainWindow()
         main->ShowState();
     }
     DataChanged = false;
+    changed_.clear();
     settled_ = true;
 }
 
@@ -586,6 +632,7 @@ void frmData::Text1_Change()
         upDownValue_ = z;
         emptied_.clear();
         rows_.Load(*db_, z, grid->Cells());
+        takeShown();
         grid->Refresh();
         if (grid->MaxRows() > 0) {
             grid->SetActiveCell(std::min(col, grid->MaxCols()), std::min(row, grid->MaxRows()));
@@ -613,8 +660,10 @@ void frmData::UpDown1_Change(int value)
 void frmData::writeCell(int row, int col)
 {
     useRequest();
-    if (db_)
-        rows_.WriteCell(*db_, grid->Cells(), row, col);
+    if (!db_)
+        return;
+    rows_.WriteCell(*db_, grid->Cells(), row, col);
+    noteChange(row, col, cellValue(shown_, row, col));
 }
 
 void frmData::writeThrough(const std::function<void()>& change)
@@ -637,7 +686,6 @@ void frmData::writeThrough(const std::function<void()>& change)
 
 void frmData::Spread_Change(int col, int row)
 {
-    DataChanged = true;
     if (grid->CellText(row, col).isEmpty())
         emptied_.insert({row, col});
     else
@@ -659,7 +707,6 @@ void frmData::zeroFillIfEmpty(int col, int row)
         return;
     emptied_.erase({row, col});
     grid->SetCellText(row, col, QStringLiteral("0"));
-    DataChanged = true;
     writeCell(row, col);
 }
 
@@ -674,7 +721,9 @@ void frmData::Spread_KeyDown(int& keyCode, int)
         StatusBar1->showMessage(ReadOnlyText, 30000);
         return;
     }
-    writeThrough([this] { Grid_Clipboard(*grid, 0, DataChanged, 1); });
+    // Whether a value changed is told by the cells written, not by the gesture.
+    bool gesture = false;
+    writeThrough([this, &gesture] { Grid_Clipboard(*grid, 0, gesture, 1); });
 }
 
 void frmData::Spread_LeaveCell(int col, int row, int, int, bool&)
@@ -723,17 +772,21 @@ void frmData::mnuEditItm_Click(int index)
     useRequest();
     switch (index) {
     case 0:
-    case 3:
+    case 3: {
         if (g::DataReadOnly) {
             QApplication::beep();
             StatusBar1->showMessage(ReadOnlyText, 30000);
             return;
         }
-        writeThrough([&] { Grid_Clipboard(*grid, static_cast<int16_t>(index), DataChanged, 0); });
+        bool gesture = false;  // the cells written tell whether a value changed
+        writeThrough([&] { Grid_Clipboard(*grid, static_cast<int16_t>(index), gesture, 0); });
         break;
-    case 1:
-        Grid_Clipboard(*grid, 1, DataChanged, 0);
+    }
+    case 1: {
+        bool gesture = false;
+        Grid_Clipboard(*grid, 1, gesture, 0);
         break;
+    }
     case 5:
         Command1_Click(2);
         break;
@@ -766,12 +819,18 @@ void frmData::mnuEditItmAct_Click(int index)
     case MassEditResult::NotADataColumn:
         QApplication::beep();
         break;
-    case MassEditResult::Done:
+    case MassEditResult::Done: {
         grid->hide();
+        const GridModel before = shown_;
         requery(rows_.Zone());
+        // The rows as they were shown before: what the edit changed counts.
+        for (int r = 1; r <= std::min(before.MaxRows, grid->MaxRows()); ++r)
+            for (int c = 2; c <= std::min(before.MaxCols, grid->MaxCols()); ++c)
+                if (before.rawText(r, c) != grid->Cells().rawText(r, c))
+                    noteChange(r, c, cellValue(before, r, c));
         grid->show();
-        DataChanged = true;
         break;
+    }
     default:
         break;
     }

@@ -19,8 +19,11 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <set>
+#include <tuple>
 #include <utility>
 
 class QAction;
@@ -76,7 +79,9 @@ public:
     QLabel* StatusPanel1 = nullptr;
 
     // ---- Window state ----
-    bool DataChanged = false;          // the data-changed mark
+    // The data-changed mark: a value of the view differs from the one stored when the view
+    // opened (a value typed, pasted or filled and then put back is no change).
+    bool DataChanged = false;
     static inline bool ScrollStyle = false;  // kept from one opening to the next
     std::array<QString, 67> QuickHelpText;
     int UpDownValue() const { return upDownValue_; }
@@ -127,6 +132,16 @@ private:
     // changed to the database.
     void writeThrough(const std::function<void()>& change);
     void writeCell(int row, int col);
+    // The value of a cell as it is written to its row: none for an empty cell.
+    static std::optional<double> cellValue(const GridModel& cells, int row, int col);
+    // Counts the change of a cell of the zone shown from before to its present value, and sets
+    // the data-changed mark from what differs now.
+    void noteChange(int row, int col, std::optional<double> before);
+    // After the grid was loaded: its values as the view shows them, before any change.
+    void takeShown();
+    // Back in front after a question about the view's changes was cancelled: the window
+    // active, the grid with the keyboard focus.
+    void comeBack();
     void zeroFillIfEmpty(int col, int row);
     bool quickHelp() const;
     int textBase() const;
@@ -164,6 +179,10 @@ private:
     // Cells (row, column) of the zone shown that the user emptied: left empty, they become 0.
     // A cell that was blank when loaded stays blank when the cursor only passes over it.
     std::set<std::pair<int, int>> emptied_;
+    // The cells (zone, row, column) whose value differs from the stored one, with the stored
+    // value; and the zone shown as it was last written, to tell what a change changed.
+    std::map<std::tuple<int, int, int>, std::optional<double>> changed_;
+    GridModel shown_;
     bool settled_ = false;   // Done or Cancel ran: the close box has nothing to roll back
     bool mainEditWasEnabled_ = true;  // the main window's Edit menu before the view opened
 };
