@@ -263,7 +263,7 @@ void commonRequest()
     g::DataReadOnly = false;
 }
 
-// The current simulation's row of the simulation grid, found by its name; 0 when none.
+// The row of the named simulation in the simulation grid; 0 when none.
 int simulationRow(const MainState& main, const QString& name)
 {
     for (int r = 1; r <= main.SimGrid.MaxRows; ++r)
