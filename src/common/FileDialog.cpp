@@ -46,7 +46,8 @@ QString proposal(QString name)
 
 QString saveDialog(int16_t& mode, FileDialogRequest req)
 {
-    // Extensions given to a name typed without one: mode 3 only, by the filter chosen.
+    // Extensions given to a name typed without one: a plot's by the filter chosen, a basin's
+    // ".mdb" whatever the filter (the Open dialog lists basins by it).
     static const QString plotExt[] = {".bmp", ".txt", ".flx"};
     const int dialogMode = mode;  // mode itself returns the filter chosen
     for (;;) {
@@ -55,9 +56,13 @@ QString saveDialog(int16_t& mode, FileDialogRequest req)
             return {};
         QString result = r.path;
         bool replace = true;
-        if (!r.hasExtension && dialogMode == 3 && r.filterIndex >= 1
-            && r.filterIndex <= static_cast<int>(req.filters.size())) {
-            result += plotExt[r.filterIndex - 1];
+        QString extension;
+        if (dialogMode == 3 && r.filterIndex >= 1 && r.filterIndex <= static_cast<int>(req.filters.size()))
+            extension = plotExt[r.filterIndex - 1];
+        else if (dialogMode == 1 || dialogMode == 8)
+            extension = QStringLiteral(".mdb");
+        if (!r.hasExtension && !extension.isEmpty()) {
+            result += extension;
             // The dialog checked the name as typed; the program asks about the name it
             // will really write.
             if (File_Exists(result)) {

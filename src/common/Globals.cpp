@@ -43,6 +43,7 @@ void ResetGlobals()
     DataEntryMode = DataColumns = DataCellColor = 0;
     DataReadOnly = false;
     DataCaption.clear();
+    DataSimulation.clear();
     DataViewScope = 0;
     ResetSharedServices();
     ResetMainWindow();

@@ -162,6 +162,7 @@ inline int32_t DataColumns = 0;
 inline int32_t DataCellColor = 0;
 inline bool DataReadOnly = false;
 inline QString DataCaption;
+inline QString DataSimulation;  // the simulation a view of scope 1 shows (its name as stored)
 inline int16_t DataViewScope = 0;
 }  // namespace dv::g
 

@@ -140,7 +140,8 @@ void Print_Data_Grid(const PrintWindow& window, PrintableGrid& grid, const QStri
             return;
     }
     const QString title = window.name == QLatin1String("frmData")
-        ? QStringLiteral("Simulation: ") + main.lblSimName
+        ? QStringLiteral("Simulation: ") + (g::DataViewScope == 1 && !g::DataSimulation.isEmpty() ? g::DataSimulation
+                                                                                                 : main.lblSimName)
         : QStringLiteral("Long Term Monthly Averages");
     Printer& p = currentPrinter();
     baseSettings(s);

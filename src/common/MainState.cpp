@@ -1,6 +1,26 @@
 #include "common/MainState.h"
 
+#include "platform/basic/DateTime.h"
+
 namespace dv {
+
+QString SimDatePairRefusal(const GridModel& grid, int row, int col, const QString& stored)
+{
+    if (col != simcol::StartDate && col != simcol::EndDate)
+        return {};
+    const bool startCol = col == simcol::StartDate;
+    const auto typed = ParseDate(stored.trimmed());
+    const auto other = ParseDate(grid.text(row, startCol ? simcol::EndDate : simcol::StartDate).trimmed());
+    if (!typed || !other)
+        return {};
+    const Date start = startCol ? *typed : *other, end = startCol ? *other : *typed;
+    const double days = end.serial - start.serial + 1;
+    if (end > start && days <= 366)
+        return {};
+    return QStringLiteral("Date range error: a simulation ends after it starts and runs at most 366 days; "
+                          "the cell keeps ") +
+           grid.text(row, col);
+}
 
 MainState::MainState()
 {
@@ -46,6 +66,9 @@ MainState::MainState()
     SimGrid.setRequired(dates, true);
     SimGrid.setDateMin(dates, QDate(1900, 1, 1));
     SimGrid.setDateMax(dates, QDate(2300, 12, 31));
+    // A date that would make the pair run backwards, or longer than 366 days, is refused as it
+    // is typed: the cell keeps its date, and the period is never one a run cannot use.
+    SimGrid.rowCheck = SimDatePairRefusal;
 }
 
 }  // namespace dv

@@ -18,6 +18,11 @@ constexpr int Name = 1, RunNumber = 2, StartDate = 3, EndDate = 4, Units = 5, Te
               Comments = 17;
 }
 
+// Why a date typed into a row's Starting or Ending Date is refused ("" when it is taken): the
+// pair must be a period that ends after it starts and runs at most 366 days. stored is the
+// date the cell would keep; a pair with a cell that holds no date is left to the save's check.
+QString SimDatePairRefusal(const GridModel& grid, int row, int col, const QString& stored);
+
 struct MainState {
     MainState();
 

@@ -28,8 +28,6 @@ std::optional<Date> cellDate(const GridModel& grid, int row, int col)
     return ParseDate(t);
 }
 
-QString dateText(Date d) { return Format(Variant(d), QStringLiteral("mm/dd/yyyy")); }
-
 // The run number at the start of a cell: a run number beyond a 16-bit one is held at the
 // nearest that fits.
 int16_t runNumber(const QString& text)
@@ -168,31 +166,8 @@ bool MainPanel::Sim_LeaveCell(int col, int row)
     GridModel& grid = s_.SimGrid;
     if (row < 1 || row > grid.MaxRows)
         return false;
-    if (col == simcol::StartDate || col == simcol::EndDate) {
-        const auto start = cellDate(grid, row, simcol::StartDate);
-        const auto end = cellDate(grid, row, simcol::EndDate);
-        if (!start || !end)
-            return false;  // a text that is no date is left to the save's check
-        const double days = end->serial - start->serial + 1;
-        if (days <= 366 && *end > *start)
-            return false;
-        flash(CellBlock::Cell(row, col), CheckBackColor);
-        InCellCheck = true;
-        MsgBox(QStringLiteral("Date range error!  "), mb::Critical);
-        const bool startCol = col == simcol::StartDate;
-        grid.setText(row, col, dateText(startCol ? g::StepStartDate : g::StepEndDate));
-        // The current simulation's period follows its cells: the refused date, taken by the
-        // change before this check, must not stay the period of the next run.
-        if (row == rowOf(grid, s_.lblSimName))
-            (startCol ? g::SimPeriodStart : g::SimPeriodEnd) = startCol ? g::StepStartDate : g::StepEndDate;
-        v_.ShowStatus(QStringLiteral("Date range error: a simulation ends after it starts and runs at most 366 days; "
-                                     "the cell is back to ") +
-                      grid.text(row, col));
-        InCellCheck = false;
-        flash(CellBlock::Cell(row, col), WhiteBackColor);
-        v_.SetFocus(PanelControl::SimGrid);
-        return true;
-    }
+    // A date pair is checked as it is typed (the grid's row check, SimDatePairRefusal): the
+    // cells never hold a refused pair, and leaving them checks nothing more.
     if (col == simcol::TempDist && grid.value(row, simcol::TempDist) == QLatin1String("1") &&
         grid.value(row, simcol::TempType) == QLatin1String("1")) {
         flash(CellBlock::Cell(row, simcol::TempDist), CheckBackColor);

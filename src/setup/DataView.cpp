@@ -263,13 +263,22 @@ void commonRequest()
     g::DataReadOnly = false;
 }
 
-// The current simulation's row of the simulation grid, found by its name; 0 when none.
-int simulationRow(const MainState& main)
+// The row of the named simulation in the simulation grid; 0 when none.
+int simulationRow(const MainState& main, const QString& name)
 {
     for (int r = 1; r <= main.SimGrid.MaxRows; ++r)
-        if (main.SimGrid.text(r, simcol::Name) == main.lblSimName)
+        if (main.SimGrid.text(r, simcol::Name) == name)
             return r;
     return 0;
+}
+
+// The simulation whose run SimResults holds: the last run's, while its results are valid and it
+// is still listed; otherwise the current simulation (the results are taken to be its own).
+QString resultsSimulation(const MainState& main)
+{
+    if (g::ResultsValid && !g::LastRunSimulation.isEmpty() && simulationRow(main, g::LastRunSimulation) > 0)
+        return g::LastRunSimulation;
+    return main.lblSimName;
 }
 
 bool noSimulation(const MainState& main)
@@ -285,6 +294,7 @@ bool PrepareVariablesView(int index, const MainState& main)
     g::DataTable = schema::PhysicalData;
     g::SqlOrderBy = QStringLiteral(" order by date;");
     g::DataViewScope = static_cast<int16_t>(index);
+    g::DataSimulation = index == 1 ? main.lblSimName : QString();
     g::DataSql = index == 0 ? DailyFields + QStringLiteral("from PhysicalData WHERE Zone = ")
                             : DailyFields + QStringLiteral("from PhysicalData WHERE (Date >= %1 And Date <= %2) And Zone = ")
                                                 .arg(serialText(g::SimPeriodStart), serialText(g::SimPeriodEnd));
@@ -314,11 +324,13 @@ bool PrepareDataOptView(int index, MainState& main)
 {
     if (index != 5 && index != 7)
         return false;
-    const QString name = main.lblSimName;
     if (noSimulation(main)) {
         MsgBox(QStringLiteral("Please select a simulation first."), mb::Critical);
         return false;
     }
+    // The results view shows the last run, whichever simulation is selected since: it is named
+    // after that run's simulation and covers that simulation's period.
+    const QString name = index == 7 ? resultsSimulation(main) : main.lblSimName;
     db::Database d = db::Database::Open(g::WorkDB);
     int32_t count = 0;
     Date minDate, maxDate;
@@ -338,7 +350,7 @@ bool PrepareDataOptView(int index, MainState& main)
         return false;
     }
 
-    const int row = simulationRow(main);
+    const int row = simulationRow(main, name);
     auto cellDate = [&](int col) -> std::optional<Date> {
         return row > 0 ? ParseDate(main.SimGrid.text(row, col)) : std::nullopt;
     };
@@ -401,6 +413,7 @@ bool PrepareDataOptView(int index, MainState& main)
     }
     d.Close();
     g::DataViewScope = 1;
+    g::DataSimulation = name;
     return true;
 }
 

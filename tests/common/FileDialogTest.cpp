@@ -145,13 +145,16 @@ TEST_F(FileDialogTest, PlotSaveAddsTheFiltersExtensionAndAsksItsOwnQuestion)
     EXPECT_EQ(mode, 2);
 }
 
-TEST_F(FileDialogTest, OtherSaveModesAddNoExtensionAndReturnTheFilter)
+// A basin saved under a name typed without an extension gets ".mdb", whatever the filter (the
+// Open dialog lists basins by it); the text dialog adds none. Each returns the filter chosen.
+TEST_F(FileDialogTest, BasinSaveModesAddTheBasinExtensionTheTextModeNone)
 {
     QDir(dir.path()).mkpath("out");
-    for (int m : {1, 8, 9}) {
+    const std::pair<int, const char*> cases[] = {{1, "/out/report.mdb"}, {8, "/out/report.mdb"}, {9, "/out/report"}};
+    for (const auto& [m, expected] : cases) {
         ui.chooseFile(dir.path() + "/out/report", 2);
         int16_t mode = static_cast<int16_t>(m);
-        EXPECT_EQ(GetFileName(mode), dir.path() + "/out/report") << m;
+        EXPECT_EQ(GetFileName(mode), dir.path() + expected) << m;
         EXPECT_EQ(mode, 2);
         EXPECT_EQ(LastFileDialogFolder(m), dir.path() + "/out/");
     }

@@ -725,8 +725,9 @@ std::pair<Date, Date> RunPeriod()
 }
 
 // Dates typed into the Starting and Ending Date cells of the current simulation: a cell takes
-// only a date from 01/01/1900 to 12/31/2300 and cannot be emptied, a pair that is no period of
-// 2 to 366 days is refused when the cell is left, and the period, a click on the row and the
+// only a date from 01/01/1900 to 12/31/2300 and cannot be emptied, a date that would make the
+// pair no period of 2 to 366 days is refused as it is typed, in either column (the cell keeps
+// its date, no message box when the cell is left), and the period, a click on the row and the
 // run that follows always use the dates the cells show. Every refusal says why in the status
 // bar.
 TEST_F(RunMenuWindowTest, DateCellsTakeOnlyValidDatesAndTheRunUsesThem)
@@ -737,25 +738,28 @@ TEST_F(RunMenuWindowTest, DateCellsTakeOnlyValidDatesAndTheRunUsesThem)
         int col;
         const char* typed;
         const char* shown;  // the cell's text after it is left
-        bool rangeError;    // "Date range error!  " when the cell is left
         Date start, end;    // the period, and the run's first and last day
         QString status;     // the status bar's message afterwards
     };
     const QString range = " (dates run from 01/01/1900 to 12/31/2300)";
-    const QString back = "Date range error: a simulation ends after it starts and runs at most 366 days; the cell is "
-                         "back to ";
+    const QString keeps = "Date range error: a simulation ends after it starts and runs at most 366 days; the cell "
+                          "keeps ";
     const Case cases[] = {
-        {3, "4/15/2001", "04/15/2001", false, DateSerial(2001, 4, 15), last, {}},
-        {4, "07/01/2001", "07/01/2001", false, first, DateSerial(2001, 7, 1), {}},
-        {3, "02/30/2001", "4/1/2001", false, first, last, "Not a date: 02/30/2001" + range},  // no such day
-        {3, "12/31/1899", "4/1/2001", false, first, last, "Not a date: 12/31/1899" + range},  // before the range
-        {4, "01/01/2301", "7/29/2001", false, first, last, "Not a date: 01/01/2301" + range},  // after the range
-        {3, "4/1/01", "4/1/2001", false, first, last, "Not a date: 4/1/01" + range},  // a two-digit year
-        {3, "abc", "4/1/2001", false, first, last, "Not a date: abc" + range},
-        {3, "", "4/1/2001", false, first, last, "A date is required: the cell keeps 4/1/2001"},  // emptied
-        {4, "  ", "7/29/2001", false, first, last, "A date is required: the cell keeps 7/29/2001"},
-        {4, "03/01/2001", "07/29/2001", true, first, last, back + "07/29/2001"},  // ends before it starts
-        {4, "4/15/2002", "07/29/2001", true, first, last, back + "07/29/2001"},   // over 366 days
+        {3, "4/15/2001", "04/15/2001", DateSerial(2001, 4, 15), last, {}},
+        {4, "07/01/2001", "07/01/2001", first, DateSerial(2001, 7, 1), {}},
+        {3, "02/30/2001", "4/1/2001", first, last, "Not a date: 02/30/2001" + range},  // no such day
+        {3, "12/31/1899", "4/1/2001", first, last, "Not a date: 12/31/1899" + range},  // before the range
+        {4, "01/01/2301", "7/29/2001", first, last, "Not a date: 01/01/2301" + range},  // after the range
+        {3, "4/1/01", "4/1/2001", first, last, "Not a date: 4/1/01" + range},  // a two-digit year
+        {3, "abc", "4/1/2001", first, last, "Not a date: abc" + range},
+        {3, "", "4/1/2001", first, last, "A date is required: the cell keeps 4/1/2001"},  // emptied
+        {4, "  ", "7/29/2001", first, last, "A date is required: the cell keeps 7/29/2001"},
+        {4, "03/01/2001", "7/29/2001", first, last, keeps + "7/29/2001"},  // ends before it starts
+        {4, "4/1/2001", "7/29/2001", first, last, keeps + "7/29/2001"},    // ends as it starts
+        {4, "4/15/2002", "7/29/2001", first, last, keeps + "7/29/2001"},   // over 366 days
+        {3, "10/01/2001", "4/1/2001", first, last, keeps + "4/1/2001"},    // starts after it ends
+        {3, "7/29/2001", "4/1/2001", first, last, keeps + "4/1/2001"},     // starts as it ends
+        {3, "7/28/2000", "4/1/2001", first, last, keeps + "4/1/2001"},     // over 366 days
     };
     Spread* grid = form->DBGrid1;
     QAbstractItemModel* model = grid->model();
@@ -767,21 +771,13 @@ TEST_F(RunMenuWindowTest, DateCellsTakeOnlyValidDatesAndTheRunUsesThem)
         form->ShowState();
         emit grid->Click(1, 1);
         ui.clear();
-        if (k.rangeError)
-            ui.answer(mb::OK);
 
         grid->setCurrentIndex(model->index(0, k.col - 1));
         model->setData(model->index(0, k.col - 1), QString(k.typed), Qt::EditRole);
         grid->setCurrentIndex(model->index(0, simcol::Comments - 1));  // the cell is left
         EXPECT_EQ(sims.text(1, k.col), k.shown);
         EXPECT_EQ(model->data(model->index(0, k.col - 1)).toString(), k.shown);
-        if (k.rangeError) {
-            ASSERT_EQ(ui.prompts().size(), 1u);
-            EXPECT_EQ(ui.prompts()[0].prompt, "Date range error!  ");
-            EXPECT_EQ(ui.prompts()[0].buttons, mb::Critical);
-        } else {
-            EXPECT_TRUE(ui.prompts().empty());
-        }
+        EXPECT_TRUE(ui.prompts().empty());
         EXPECT_EQ(form->StatusMessage(), k.status);
         form->ShowStatusMessage(QString());
         EXPECT_EQ(g::SimPeriodStart, k.start);

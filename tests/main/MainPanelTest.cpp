@@ -411,6 +411,9 @@ TEST_F(PanelTest, DateEditsOfAnotherRowLeaveTheRunPeriod)
     EXPECT_EQ(g.text(0, simcol::InitialRunoff), "Initial Runoff (CFS)");
 }
 
+// A date typed into a row's Starting or Ending Date is refused when the pair would not be a
+// period of 2 to 366 days, in every row; leaving the cell checks no date pair (it never holds a
+// refused one) and shows no message.
 TEST_F(PanelTest, DatePairsAreCheckedInEveryRow)
 {
     struct Case {
@@ -422,34 +425,36 @@ TEST_F(PanelTest, DatePairsAreCheckedInEveryRow)
         {"01/01/1984", "01/01/1985", true},   // 367
         {"05/01/1985", "05/01/1985", true},   // not later
         {"05/02/1985", "05/01/1985", true},
+        {"12/31/1984", "01/01/1985", false},  // two days
     };
+    const QString why = "Date range error: a simulation ends after it starts and runs at most 366 days; the cell "
+                        "keeps ";
     g::StepStartDate = Date(FromQDate(QDate(1980, 10, 1)));
     for (int row : {1, 2}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE((c.start + " " + c.end + " row " + QString::number(row)).toStdString());
-            basin.main.SimGrid.MaxRows = 0;
-            addSim("A", "10/01/1980", "09/30/1981");
-            addSim("B", "10/01/1980", "09/30/1981");
-            basin.main.SimGrid.setText(row, simcol::StartDate, c.start);
-            basin.main.SimGrid.setText(row, simcol::EndDate, c.end);
-            ui.clear();
-            if (c.refused)
-                ui.answer(mb::OK);
-            EXPECT_EQ(panel.Sim_LeaveCell(simcol::StartDate, row), c.refused);
-            if (c.refused) {
-                EXPECT_EQ(promptText(0), "Date range error!  ");
-                EXPECT_EQ(basin.main.SimGrid.text(row, simcol::StartDate), "10/01/1980");
-                EXPECT_EQ(view.status.back(), "Date range error: a simulation ends after it starts and runs at most "
-                                              "366 days; the cell is back to 10/01/1980");
-            } else {
+            for (const int col : {simcol::StartDate, simcol::EndDate}) {
+                SCOPED_TRACE((c.start + " " + c.end + " row " + QString::number(row) + " column " +
+                              QString::number(col))
+                                 .toStdString());
+                GridModel& g = basin.main.SimGrid;
+                g.MaxRows = 0;
+                addSim("A", "10/01/1980", "09/30/1981");
+                addSim("B", "10/01/1980", "09/30/1981");
+                // The other date of the pair is there; this one is typed.
+                const bool start = col == simcol::StartDate;
+                g.setText(row, start ? simcol::EndDate : simcol::StartDate, start ? c.end : c.start);
+                const QString before = g.text(row, col);
+                QString stored, refusal;
+                EXPECT_EQ(!g.acceptEdit(row, col, start ? c.start : c.end, &stored, &refusal), c.refused);
+                EXPECT_EQ(refusal, c.refused ? why + before : QString());
+                ui.clear();
+                if (!c.refused)
+                    g.setText(row, col, stored);
+                EXPECT_FALSE(panel.Sim_LeaveCell(col, row));
                 EXPECT_TRUE(ui.prompts().empty());
             }
         }
     }
-    // QuickHelp mode checks nothing.
-    Screen::SetMousePointer(mp::ArrowQuestion);
-    basin.main.SimGrid.setText(1, simcol::EndDate, "01/01/1979");
-    EXPECT_FALSE(panel.Sim_LeaveCell(simcol::EndDate, 1));
 }
 
 TEST_F(PanelTest, MaxMinTemperaturesCannotBeByZone)

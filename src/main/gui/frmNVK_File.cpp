@@ -49,12 +49,13 @@ struct frmNVK::FileFlags {
     int16_t climateStep = 0;
     QString simulation;  // the current simulation
     MainState shown;     // what the window showed: edits not yet in the working copy
+    QString scenarioName;  // the climate run's scenario, which goes with its results
 };
 
 frmNVK::FileFlags frmNVK::fileFlags() const
 {
     return {g::BasinDB, g::NewDatabase, g::SavePending, g::ChangedSinceRun, g::ResultsValid, g::ClimateStep,
-            state_.lblSimName, state_};
+            state_.lblSimName, state_, g::ScenarioName};
 }
 
 // Loads the window on the working copy again and gives back what the flags held.
@@ -72,6 +73,7 @@ void frmNVK::rebindWorkingCopy(const FileFlags& f)
     g::ChangedSinceRun = f.changedSinceRun;
     g::ResultsValid = f.resultsValid;
     g::ClimateStep = f.climateStep;
+    g::ScenarioName = f.scenarioName;  // the window's load cleared it
     reselect(f.simulation);
 }
 
@@ -97,6 +99,12 @@ bool frmNVK::copyWorkingCopyTo(const QString& target, const FileFlags& before)
     // make every new basin this one. Nothing is written and the basin stays unsaved.
     if (const ProgramFile own = ProgramOwnFile(target); own != ProgramFile::None) {
         MsgBox(ProgramFileText(target, own, true), mb::Critical, SaveFailedTitle);
+        return false;
+    }
+    // A file its user made read-only is kept as it is, as one in a read-only folder is: the
+    // copy would replace it (the folder allows that) without a word.
+    if (const QString protectedWhy = sys::WriteProtected(target); !protectedWhy.isEmpty()) {
+        MsgBox(SaveFailedText(target, protectedWhy), mb::Critical, SaveFailedTitle);
         return false;
     }
     QString reason;
@@ -129,6 +137,7 @@ void frmNVK::reloadAfterSave(const FileFlags& before, bool keepRunState)
     if (keepRunState) {
         g::ClimateStep = before.climateStep;
         g::ResultsValid = before.resultsValid;
+        g::ScenarioName = before.scenarioName;  // the window's load cleared it
     }
     reselect(before.simulation);
     g::SavePending = false;
@@ -199,7 +208,7 @@ void frmNVK::mnuFileItem_Click(int index)
         Screen::SetMousePointer(mp::Default);
         if (!Loaded())
             rebindWorkingCopy(FileFlags{g::BasinDB, g::NewDatabase, true, true, g::ResultsValid, g::ClimateStep, {},
-                                        state_});
+                                        state_, g::ScenarioName});
         MsgBox(e.description(), mb::Critical, QStringLiteral("Error #") + QString::number(e.number()));
     }
 }
@@ -378,6 +387,9 @@ void frmNVK::fileSave(bool saveAs)
     g::NewDatabase = false;
     g::BasinDB = target;
     Update_Display();
+    // The working copy, and with it the last run, is the same: the climate results keep their
+    // scenario's name, which the window's load cleared.
+    g::ScenarioName = before.scenarioName;
     // The simulation that was current stays current, its run commands usable: the panel
     // never names a simulation that the Run menu does not offer.
     reselect(before.simulation);

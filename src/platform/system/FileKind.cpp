@@ -1,7 +1,10 @@
 #include "platform/system/FileKind.h"
 
 #include <QFile>
+#include <algorithm>
+#include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace dv::sys {
 
@@ -29,6 +32,42 @@ bool statOf(const QString& path, struct stat& st)
 }
 
 }  // namespace
+
+bool WriteAllowed(uint32_t mode, uint32_t owner, uint32_t group, const FileWriter& who)
+{
+    if (who.uid == 0)
+        return (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+    if (who.uid == owner)
+        return (mode & S_IWUSR) != 0;
+    if (who.gid == group || std::find(who.groups.begin(), who.groups.end(), group) != who.groups.end())
+        return (mode & S_IWGRP) != 0;
+    return (mode & S_IWOTH) != 0;
+}
+
+QString WriteProtected(const QString& path)
+{
+    struct stat st {};
+    if (!statOf(path, st))
+        return {};
+    FileWriter who;
+    who.uid = ::geteuid();
+    who.gid = ::getegid();
+    const int n = ::getgroups(0, nullptr);
+    if (n > 0) {
+        std::vector<gid_t> groups(static_cast<size_t>(n));
+        const int got = ::getgroups(n, groups.data());
+        for (int i = 0; i < got; ++i)
+            who.groups.push_back(groups[static_cast<size_t>(i)]);
+    }
+    const QByteArray name = QFile::encodeName(path);
+    // The system's answer also weighs access lists and read-only mounts; it says yes to the
+    // superuser whatever the bits.
+    const bool denied = !WriteAllowed(st.st_mode, st.st_uid, st.st_gid, who) ||
+                        (who.uid != 0 && ::access(name.constData(), W_OK) != 0 && (errno == EACCES || errno == EROFS));
+    if (!denied)
+        return {};
+    return QStringLiteral("the file is read-only: you may not write it");
+}
 
 bool SameFile(const QString& a, const QString& b)
 {

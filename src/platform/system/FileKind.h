@@ -3,7 +3,9 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace dv::sys {
 
@@ -20,6 +22,24 @@ bool SameFile(const QString& a, const QString& b);
 // Whether two paths name the same folder (symbolic links followed); false when either does
 // not exist.
 bool SameFolder(const QString& a, const QString& b);
+
+// Who writes: the user and the groups the program runs with.
+struct FileWriter {
+    uint32_t uid = 0;
+    uint32_t gid = 0;
+    std::vector<uint32_t> groups;  // the supplementary groups
+};
+
+// Whether `who` may write a file with these permission bits (st_mode), owner and group: the
+// write bit of the class the user falls in (owner, else group, else others). The superuser,
+// whom no bit stops, is stopped by a file that nobody may write (no write bit at all): a file
+// its user made read-only is protected from every save.
+bool WriteAllowed(uint32_t mode, uint32_t owner, uint32_t group, const FileWriter& who);
+
+// "" when the program may write over the file at path (symbolic links followed) or there is no
+// file; otherwise why not, in the user's words. The check is the permission bits of the file
+// itself (WriteAllowed), and for any user but the superuser the system's own answer as well.
+QString WriteProtected(const QString& path);
 
 // What the program tells the file dialogs outside its own code (print to a PDF file) about its
 // own files; unset parts leave a dialog as it is.

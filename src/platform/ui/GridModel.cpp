@@ -215,6 +215,10 @@ bool GridModel::acceptEdit(int row, int col, const QString& typed, QString* stor
         break;
     }
     }
+    if (rowCheck) {
+        if (const QString reason = rowCheck(*this, row, col, keep); !reason.isEmpty())
+            return refuse(reason);
+    }
     if (stored)
         *stored = keep;
     return true;

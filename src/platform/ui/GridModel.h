@@ -33,6 +33,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -104,6 +105,10 @@ public:
     // in a required cell); otherwise *stored is the text to keep (numbers and dates
     // normalised). *why gets the reason of a refusal, in words for the user.
     bool acceptEdit(int row, int col, const QString& typed, QString* stored, QString* why = nullptr) const;
+    // A check of the row that an entry the cell's own format took would make (cells of a row
+    // that must agree, such as a period's first and last day): "" to accept, otherwise the
+    // reason of the refusal, in words for the user. stored is the text the cell would keep.
+    std::function<QString(const GridModel& grid, int row, int col, const QString& stored)> rowCheck;
 
     // A number as the cell keeps it: with the cell's decimals when it has them (a text cell
     // with a range and decimals keeps typing so), else in full.

@@ -314,9 +314,10 @@ void frmData::startView()
     // Basin and period or simulation.
     Label1[2]->setText(state ? state->Text[0] : QString());
     Label1[1]->setVisible(g::DataViewScope == 1);
-    Label1[3]->setText(g::DataViewScope == 1 && state
-                           ? QString(state->lblSimVisible).replace(QLatin1String("&&"), QLatin1String("&"))
-                           : QStringLiteral("Period of Record"));
+    Label1[3]->setText(g::DataViewScope != 1 || !state ? QStringLiteral("Period of Record")
+                       : !g::DataSimulation.isEmpty()
+                           ? g::DataSimulation
+                           : QString(state->lblSimVisible).replace(QLatin1String("&&"), QLatin1String("&")));
     upDownValue_ = 1;
     {
         const QSignalBlocker quiet(Text1);
@@ -399,7 +400,9 @@ void frmData::ShowDataTable(const QString& title)
         }
         Setup_Data_Grid(*f.grid);
         frmNVK* main = mainWindow();
-        f.grid->setToolTip(g::DataCaption + (main ? main->State().lblSimName : QString()));
+        f.grid->setToolTip(g::DataCaption + (!g::DataSimulation.isEmpty() ? g::DataSimulation
+                                             : main                         ? main->State().lblSimName
+                                                                            : QString()));
         f.grid->show();
     } catch (const VbError& e) {
         MsgBox(e.description(), mb::Critical, QStringLiteral("Unusual error"));
