@@ -18,7 +18,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace dv {
@@ -204,23 +203,6 @@ TEST_F(ScenarioGridTypingTest, KeysAfterAFillingDoubleClickReachTheFilledCell)
     Key(Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_EQ(form->GridCells().text(1, 3).toStdString(), "03/31/2004");
-}
-
-// A typed date the cell does not take: a beep, the cell keeps its date, and the reason is shown
-// at the cell.
-TEST_F(ScenarioGridTypingTest, ARefusedDateSaysWhyAtTheCell)
-{
-    DoubleClick(1, 3);  // the period's last day becomes the cell's limit
-    QCoreApplication::processEvents();
-    ASSERT_NE(OpenEditor(), nullptr);
-    Keys("03/31/2005");
-    Key(Qt::Key_Return);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(form->GridCells().text(1, 3).toStdString(), "09/29/2004");
-    EXPECT_EQ(QToolTip::text().toStdString(), "Not a date: 03/31/2005 (dates go up to 09/29/2004)");
-    const std::vector<climate::ScenarioRow> rows = StoredRows();
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0][2].toDate().serial, DateSerial(2004, 9, 29).serial);
 }
 
 }  // namespace

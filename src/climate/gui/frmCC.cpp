@@ -32,7 +32,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QToolButton>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace dv {
@@ -100,12 +99,6 @@ void frmCC::BuildControls(QDialog* w)
     });
     connect(vaSpread1, &Spread::DblClick, this, [this](int c, int r) { Dispatch([=, this] { vaSpread1_DblClick(c, r); }); });
     connect(vaSpread1, &Spread::Click, this, [this](int c, int) { ShowHelpText(std::min(9 + c, 25)); });
-    // A typed or pasted text the cell does not take is beeped at and the cell keeps its own:
-    // the reason is shown at the cell (the window has no status bar).
-    connect(vaSpread1, &Spread::EditRefused, this, [this](int c, int r, const QString& why) {
-        const QRect cell = vaSpread1->visualRect(vaSpread1->model()->index(r - 1, c - 1));
-        QToolTip::showText(vaSpread1->viewport()->mapToGlobal(cell.bottomLeft()), why, vaSpread1->viewport());
-    });
     connect(vaSpread1, &Spread::RightClick, this,
             [this](int, int, const QPoint& at) { Dispatch([=, this] { vaSpread1_RightClick(at); }); });
 
