@@ -11,10 +11,14 @@
 // --climate runs the simulation through the six steps of a climate-change run with that
 // scenario and its stored winter end date, printing each step's statistics.
 //
-// --make-synthetic first writes a synthetic basin of that size (from 1 October 2003) with the
-// simulation, listed in the basin's simulations, into the basin file, which must not exist yet.
-// --reports writes the reports of the run that the output dialog's "All" writes (1 to 7)
-// into that file.
+// --make-synthetic first writes a synthetic basin of that size (1 to 16 zones, 1 to 36,600 days
+// from 1 October 2003) with the simulation, listed in the basin's simulations, into the basin
+// file, which must not exist yet; a make that fails leaves no file.
+// --reports writes the reports of the run that the output dialog's "All" writes into that file:
+// 1 to 7 after an ordinary or forecast run, 1 to 8 (with the winter report) after the sixth
+// step of a climate-change run.
+// A wrong call (an unknown option, a value that is no number or out of range, --forecast or
+// --season with --climate) is refused with exit status 2 before anything is written.
 // The basin file is copied to a working copy in a temporary folder; the file itself is never
 // changed. Every question is answered with its first button (OK, Yes) and every message is
 // written to stderr.
@@ -30,6 +34,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -64,6 +69,20 @@ QString basinFileProblem(const QString& path, const QString& scratchFolder)
         return QStringLiteral("has an unrecognized format: ") + problem;
     return {};
 }
+// Writes the reports the output dialog's "All" chooses after the last run, with the run
+// description the Run menu recorded, as the dialog writes them. False when they stopped.
+bool writeReports(const QString& path, const MainState& main)
+{
+    ReportContext context;
+    context.main = &main;
+    context.runKind = g::RunKind;
+    context.runTitle = g::RunTitle;
+    const ReportOffer offer = OfferedReports(context);
+    context.titles = offer.titles;
+    const ReportRun run = Write_Report_File(path, offer.offered, context);
+    std::printf("Reports:     %d written to %s%s\n", run.written, qPrintable(path), run.stopped ? " (stopped)" : "");
+    return !run.stopped;
+}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -83,16 +102,22 @@ int main(int argc, char** argv)
                      "  --forecast N         a forecast run with an N-day forecast interval (1 to 9)\n"
                      "  --climate SCENARIO   a climate-change run in six steps with that scenario of the\n"
                      "                       simulation, printing each step's statistics\n"
+                     "                       (--forecast and --season cannot be used with it)\n"
                      "  --csv file           writes the run's SimResults table to the file as CSV\n"
-                     "  --reports file       writes the reports the output dialog's \"All\" chooses to the file\n"
+                     "  --reports file       writes the reports the output dialog's \"All\" chooses after the\n"
+                     "                       run to the file: 1 to 7, and with --climate 1 to 8 (the winter\n"
+                     "                       report too) after the sixth step\n"
                      "  --quiet              leaves out the program's messages (a failed run still prints\n"
                      "                       the one that stopped it)\n"
                      "  --make-synthetic ZONES DAYS\n"
-                     "                       first makes a synthetic basin of that many zones and days with\n"
-                     "                       the simulation in the basin file, which must not exist yet\n"
+                     "                       first makes a synthetic basin of that many zones (1 to 16) and\n"
+                     "                       days (1 to 36,600) with the simulation in the basin file, which\n"
+                     "                       must not exist yet; a make that fails leaves no file\n"
                      "  --help               shows this text\n"
                      "\n"
-                     "Exit status: 0 a complete run, 1 a run that failed or stopped, 2 a wrong call.\n",
+                     "Exit status: 0 a complete run, 1 a run that failed or stopped, 2 a wrong call (an\n"
+                     "unknown option, a value that is no whole number or out of its range, options that\n"
+                     "cannot act together), refused before anything is written.\n",
                      argv[0]);
         return to == stdout ? 0 : 2;
     };
@@ -105,17 +130,43 @@ int main(int argc, char** argv)
     int16_t forecast = 0;
     int16_t season = 0;  // the Run menu's melt-season item; 1 the year-round one
     QString csv, reports, scenario;
-    bool quiet = false;
+    bool quiet = false, forecastGiven = false, seasonGiven = false;
     int synthZones = 0, synthDays = 0;
+    // A whole number from lo to hi, or a refusal that names the option and the range.
+    const auto wholeNumber = [](const QString& option, const QString& text, int lo, int hi, int& value) {
+        bool isNumber = false;
+        const int v = text.toInt(&isNumber);
+        if (!isNumber) {
+            std::fprintf(stderr, "%s: %s is not a whole number\n", qPrintable(option), qPrintable(text));
+            return false;
+        }
+        if (v < lo || v > hi) {
+            std::fprintf(stderr, "%s: %s is outside %s to %s\n", qPrintable(option), qPrintable(text),
+                         qPrintable(QLocale(QLocale::English).toString(lo)),
+                         qPrintable(QLocale(QLocale::English).toString(hi)));
+            return false;
+        }
+        value = v;
+        return true;
+    };
     for (int i = 3; i < args.size(); ++i) {
         if (args[i] == "--make-synthetic" && i + 2 < args.size()) {
-            synthZones = args[++i].toInt();
-            synthDays = args[++i].toInt();
+            if (!wholeNumber("--make-synthetic ZONES", args[i + 1], 1, 16, synthZones) ||
+                !wholeNumber("--make-synthetic DAYS", args[i + 2], 1, 36600, synthDays))
+                return 2;
+            i += 2;
             continue;
         }
-        if (args[i] == "--forecast" && i + 1 < args.size())
-            forecast = static_cast<int16_t>(args[++i].toInt());
-        else if (args[i] == "--season" && i + 1 < args.size()) {
+        if (args[i] == "--forecast" && i + 1 < args.size()) {
+            int n = 0;
+            if (!wholeNumber("--forecast", args[++i], 0, 9, n)) {
+                std::fprintf(stderr, "the forecast interval is 1 to 9 days (0 for an ordinary run)\n");
+                return 2;
+            }
+            forecast = static_cast<int16_t>(n);
+            forecastGiven = true;
+        } else if (args[i] == "--season" && i + 1 < args.size()) {
+            seasonGiven = true;
             const QString which = args[++i];
             if (which != "melt" && which != "year") {
                 std::fprintf(stderr, "the season is melt or year\n");
@@ -136,8 +187,9 @@ int main(int argc, char** argv)
             return usage();
         }
     }
-    if (forecast < 0 || forecast > 9) {
-        std::fprintf(stderr, "the forecast interval is 1 to 9 days (0 for an ordinary run)\n");
+    // A climate-change run has its own seasons and is never updated.
+    if (!scenario.isEmpty() && (forecastGiven || seasonGiven)) {
+        std::fprintf(stderr, "%s cannot be used with --climate\n", forecastGiven ? "--forecast" : "--season");
         return 2;
     }
 
@@ -151,8 +203,21 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "%s exists already\n", qPrintable(basinFile));
                 return 2;
             }
-            test::MakeSyntheticBasin(basinFile, synthZones, DateSerial(2003, 10, 1), synthDays, sim);
-            test::ListSyntheticSimulation(basinFile, sim);
+            // Made whole in the scratch folder first, then copied: a make that fails leaves
+            // no basin file behind.
+            const QString made = dir.filePath(QStringLiteral("synthetic.mdb"));
+            bool listed = false;
+            try {
+                test::MakeSyntheticBasin(made, synthZones, DateSerial(2003, 10, 1), synthDays, sim);
+                listed = test::ListSyntheticSimulation(made, sim);
+            } catch (const VbError& e) {
+                std::fprintf(stderr, "cannot make %s: %s\n", qPrintable(basinFile), qPrintable(e.description()));
+                return 1;
+            }
+            if (!listed || !QFile::copy(made, basinFile)) {  // a copy that fails leaves no file
+                std::fprintf(stderr, "cannot make %s\n", qPrintable(basinFile));
+                return 1;
+            }
         }
         g::AppPath = dir.path();
         g::WorkDB = dir.path() + "/new.mdb";
@@ -211,6 +276,12 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "cannot write %s\n", qPrintable(csv));
                 return 1;
             }
+            if (ok && !reports.isEmpty()) {
+                // As the Run menu's Climate Change item and the output dialog after step 6.
+                g::RunKind = 0;
+                if (!writeReports(reports, main))
+                    return 1;
+            }
             return ok ? 0 : 1;
         }
         ResultsModel results;
@@ -242,20 +313,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "cannot write %s\n", qPrintable(csv));
             return 1;
         }
-        if (ok && !reports.isEmpty()) {
-            // As the output dialog: the run description the Run menu item recorded.
-            ReportContext context;
-            context.main = &main;
-            context.runKind = g::RunKind;
-            context.runTitle = g::RunTitle;
-            std::array<bool, 12> chosen{};
-            std::fill(chosen.begin() + 1, chosen.begin() + 8, true);  // the boxes "&All" checks
-            const ReportRun run = Write_Report_File(reports, chosen, context);
-            std::printf("Reports:     %d written to %s%s\n", run.written, qPrintable(reports),
-                        run.stopped ? " (stopped)" : "");
-            if (run.stopped)
-                return 1;
-        }
+        if (ok && !reports.isEmpty() && !writeReports(reports, main))
+            return 1;
         return ok ? 0 : 1;
     } catch (const VbError& e) {
         std::fprintf(stderr, "run-time error %d: %s\n", e.number(), qPrintable(e.description()));

@@ -107,7 +107,7 @@ QString WinterReportText(const std::vector<WinterZoneReport>& zones, const QStri
             out.line(QStringLiteral("     g  = (") + P(r.Pc) + QLatin1Char('-') + P(r.ic) + QStringLiteral(")/(") +
                      P(r.P) + QLatin1Char('-') + P(r.i) + QLatin1Char(')'));
         }
-        out.line(QStringLiteral("Winter Change (") + QChar(30) + QStringLiteral("HW), Zone") + P(r.zone) +
+        out.line(QStringLiteral("Winter Change (") + QChar(0x0394) + QStringLiteral("HW), Zone") + P(r.zone) +
                  QStringLiteral(" = ") + Format(Variant(r.change), QStringLiteral("#####.###")));
         out.line();
         out.line(QStringLiteral("Zone") + P(r.zone));

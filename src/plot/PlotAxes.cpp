@@ -347,7 +347,8 @@ void Draw_Plot_Axes(const MainState& main, PlotSurface& surface, float& xMin, fl
         c.SetFontSize(7.5);
         c.CurrentY = next;
         printRight(g::RunTitle);
-        if (g::RunKind < 2)
+        // A climate-change step is never updated (the Climate Change item leaves kind 0).
+        if (g::RunKind < 2 && g::ClimateStep == 0)
             printRight(QStringLiteral("(Updating every ") + QString::number(g::ForecastInterval) +
                        QStringLiteral(" days)"));
     }

@@ -33,6 +33,24 @@ const std::array<QString, 12>& ReportTitles()
     return titles;
 }
 
+bool ResultsAreCurrent(const ReportContext& context)
+{
+    return !g::ChangedSinceRun && g::ResultsValid && context.main && context.main->lblSimName == g::LastRunSimulation;
+}
+
+ReportOffer OfferedReports(const ReportContext& context)
+{
+    ReportOffer offer;
+    const bool current = ResultsAreCurrent(context);
+    for (int i = 1; i <= 7; ++i)
+        offer.offered[size_t(i)] = i <= 4 || current;
+    if (g::ClimateStep == 6) {
+        offer.titles[6] = kClimateRunoffTitle;
+        offer.offered[8] = current;
+    }
+    return offer;
+}
+
 namespace {
 
 const QString kZoneLetters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
@@ -197,14 +215,25 @@ void runStatistics(LineBuilder& out, const Report& r, const ReportContext& c)
 {
     out.endLine();
     out.text(QStringLiteral("Run Type: "));
-    if (c.runKind < 2)
+    // A climate-change step is no Run menu run: the Climate Change item leaves the title of the
+    // last such run and no forecast interval. Its steps are simulations, of the changed
+    // climate in steps 2, 4, 5 and 6.
+    const bool climate = g::ClimateStep > 0 || c.runKind >= 4;
+    if (climate) {
+        out.text(QStringLiteral("SIMULATION"));
+        if (g::ClimateStep == 2 || g::ClimateStep > 3)
+            out.text(QStringLiteral(" (CHANGED CLIMATE)"));
+    } else if (c.runKind < 2) {
         out.text(c.runTitle).text(QStringLiteral(" (updated with actual Q every")).number(int32_t(g::ForecastInterval))
             .text(QStringLiteral("days)"));
-    else
+    } else {
         out.text(c.runTitle);
+    }
     out.endLine();
-    out.text(QStringLiteral("Mode    : ")).text(g::NoSnowMode ? QStringLiteral("No Snow") : QStringLiteral("Normal"));
-    out.endLine();
+    if (!climate) {
+        out.text(QStringLiteral("Mode    : ")).text(g::NoSnowMode ? QStringLiteral("No Snow") : QStringLiteral("Normal"));
+        out.endLine();
+    }
     out.endLine();
 
     const bool step6 = g::ClimateStep == 6;

@@ -43,6 +43,17 @@ struct ReportContext {
     std::vector<float> presentSnowStoreEnd;
 };
 
+// What the output dialog offers after the last run: the boxes that can be chosen (its "All"
+// chooses these) and their captions. Reports 1 to 4 always; 5 to 7 while the results are those
+// of the current simulation, unchanged since its run; after the sixth climate-change step also
+// report 8 (the winter report), and box 6 compares the present with the changed climate.
+struct ReportOffer {
+    std::array<bool, 12> offered{};
+    std::array<QString, 12> titles = ReportTitles();
+};
+bool ResultsAreCurrent(const ReportContext& context);
+ReportOffer OfferedReports(const ReportContext& context);
+
 // Appends report `report` (0 to 8) to `out`. When the report's query finds no rows it shows
 // "Missing data!", writes nothing and sets `report` to -1 (a caller writing several reports
 // stops there). Any other failure is shown ("Missing data!" for a missing value, else "Error

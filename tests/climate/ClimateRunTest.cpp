@@ -403,7 +403,7 @@ TEST(ClimateRun12Zones, WinterTotalsAdjustmentAndReportCoverEveryZone)
 
     QFile f(dir.path() + "/NVK_DfGN.out");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QString report = DecodeWindows1252(f.readAll());
+    const QString report = QString::fromUtf8(f.readAll());  // the report is written in UTF-8
     for (int z = 10; z <= 12; ++z) {
         const QString n = QString::number(z);
         EXPECT_TRUE(report.contains(QString(35, '=') + " Zone " + n + "  " + QString(35, '=') + "\r\n"
@@ -412,14 +412,14 @@ TEST(ClimateRun12Zones, WinterTotalsAdjustmentAndReportCoverEveryZone)
                                     "Winter - Total Zonal Input [i], Zone  " + n + "  =  0 \r\n"))
             << z;
         EXPECT_TRUE(report.contains("     g  = ( 9 - 0 )/( 6 - 0 )\r\n"
-                                    "Winter Change (\x1EHW), Zone " + n + "  = 3.\r\n\r\n"
+                                    "Winter Change (\u0394HW), Zone " + n + "  = 3.\r\n\r\n"
                                     "Zone " + n + " \r\n"
                                     "   Winter change (surplus)  3  was accounted for by\r\n"
                                     "   stretching MDCs by a factor of 1.5 \r\n"))
             << z;
     }
     EXPECT_EQ(report.count("\f"), 3) << "pages of zones 1-4, 5-8, 9-12";
-    EXPECT_TRUE(report.contains("Winter Change (\x1EHW), Zone 9  = .\r\n")) << "no change in zone 9";
+    EXPECT_TRUE(report.contains("Winter Change (\u0394HW), Zone 9  = .\r\n")) << "no change in zone 9";
 }
 
 // Runs one after another in one program run give what each gives started fresh: the climate

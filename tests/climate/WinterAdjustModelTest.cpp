@@ -354,13 +354,13 @@ TEST_F(WinterAdjustModelTest, EveryColumnMatchesAPlainComputationOfTheRules)
 
         QFile f(dir.path() + "/NVK_DfGN.out");
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        const QString text = DecodeWindows1252(f.readAll());
+        const QString text = QString::fromUtf8(f.readAll());  // the report is written in UTF-8
         const auto P = [](float v) { return Str(v) + QLatin1Char(' '); };
         for (int z = 1; z <= c.zones; ++z) {
             const ZoneFound& r = found[size_t(z - 1)];
             const QString zone = Str(int32_t(z)) + QLatin1Char(' ');
             QStringList lines{"Winter - Total Zonal Input [i], Zone " + zone + " = " + P(r.i),
-                              "Winter Change (\x1EHW), Zone" + zone + " = " +
+                              "Winter Change (\u0394HW), Zone" + zone + " = " +
                                   Format(Variant(r.dW), QStringLiteral("#####.###"))};
             if (r.dW > 0)
                 lines << "   stretching MDCs by a factor of" + P(r.g);

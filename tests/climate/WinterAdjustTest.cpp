@@ -125,7 +125,7 @@ TEST_F(WinterAdjustTest, ShiftsTheDeficitZoneStretchesTheSurplusZone)
         "     Sum M\u00B7S     =  4 ",
         "     Sum M(1-S)  =  1 ",
         "     Sum P_rain  =  2 ",
-        "Winter Change (\x1EHW), Zone 1  = -3.",
+        "Winter Change (\u0394HW), Zone 1  = -3.",
         "",
         "Zone 1 ",
         "   Winter change (deficit) of -3  was equaled/exceeded by",
@@ -146,7 +146,7 @@ TEST_F(WinterAdjustTest, ShiftsTheDeficitZoneStretchesTheSurplusZone)
         "     Sum P_rain  =  0 ",
         "Gain(g) = (P' - i')/(P - i)",
         "     g  = ( 9 - 3 )/( 5 - 2 )",
-        "Winter Change (\x1EHW), Zone 2  = 3.",
+        "Winter Change (\u0394HW), Zone 2  = 3.",
         "",
         "Zone 2 ",
         "   Winter change (surplus)  3  was accounted for by",
@@ -171,8 +171,14 @@ TEST_F(WinterAdjustTest, TypedChangeReplacesTheComputedOneAndNonNumbersAreAskedA
     EXPECT_EQ(ui.prompts()[1].prompt, "Please enter a number");
     QFile f(dir.path() + "/NVK_DfGN.out");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(f.readAll());
-    EXPECT_TRUE(text.contains("Winter Change (\x1EHW), Zone 1  = -5.\r\n"));
+    const QByteArray bytes = f.readAll();
+    // The change is named with a capital delta in UTF-8 (no control character, which a viewer
+    // draws as a box).
+    EXPECT_TRUE(bytes.contains(QByteArray("Winter Change (\xCE\x94HW), Zone 1  = -5.\r\n"))) << bytes.toStdString();
+    for (const char ch : bytes)
+        EXPECT_FALSE(ch >= 0 && ch < 32 && ch != '\r' && ch != '\n' && ch != '\f') << int(ch);
+    const QString text = QString::fromUtf8(bytes);
+    EXPECT_TRUE(text.contains("Winter Change (\u0394HW), Zone 1  = -5.\r\n"));
     EXPECT_TRUE(text.contains("   Winter change (deficit) of -5  is greater than\r\n"
                               "   accumulated zonal melt of  4.9 .  Snow coverage for\r\n"
                               "   this zone will disappear after the climate change\r\n"));

@@ -314,10 +314,20 @@ void Spread::Refresh()
     // cell (Tab): a reset would take the editor or the new cell away first (and Qt then warns
     // that the editor is not the view's). The cells are shown anew instead, as long as their
     // extent has not changed.
-    if (userStep_ && model_->sameExtent())
+    if (userStep_ && model_->sameExtent()) {
         model_->allChanged();
-    else
+    } else {
+        // A reset forgets the active cell; it stays where the cells still reach it, so that what
+        // the user types next goes on to that cell and not into the table's own search.
+        const QModelIndex current = currentIndex();
+        const int row = current.row(), col = current.column();
         model_->reset();
+        if (current.isValid() && row < MaxRows() && col < MaxCols()) {
+            codeMove_ = true;
+            selectionModel()->setCurrentIndex(model_->index(row, col), QItemSelectionModel::ClearAndSelect);
+            codeMove_ = false;
+        }
+    }
     applyLayout();
 }
 
@@ -904,9 +914,30 @@ void Spread::currentChanged(const QModelIndex& current, const QModelIndex& previ
 
 void Spread::commitData(QWidget* editor)
 {
+    // Return hands the editor's text over later, from the event loop: a click on another cell
+    // may have stored it and closed the editor first.
+    if (editor && editor == handedOver_)
+        return;
     const bool outer = userStep_;
     userStep_ = true;
     QTableView::commitData(editor);
+    userStep_ = outer;
+}
+
+void Spread::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (editor && editor == handedOver_)
+        return;
+    QTableView::closeEditor(editor, hint);
+}
+
+void Spread::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    // The handlers of the double-click may fill the cell (a date cell takes the period's day):
+    // the cell is shown anew, not reset, so that its editor still opens on it.
+    const bool outer = userStep_;
+    userStep_ = true;
+    QTableView::mouseDoubleClickEvent(e);
     userStep_ = outer;
 }
 
@@ -922,6 +953,7 @@ void Spread::commitOpenEditor()
         commitData(editor);
         if (state() == QAbstractItemView::EditingState)  // a refresh on the change closes it
             closeEditor(editor, QAbstractItemDelegate::NoHint);
+        handedOver_ = editor;
         return;
     }
 }

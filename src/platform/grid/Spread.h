@@ -27,6 +27,7 @@
 #include "platform/ui/GridModel.h"
 
 #include <QFontMetricsF>
+#include <QPointer>
 #include <QTableView>
 #include <functional>
 #include <set>
@@ -177,6 +178,8 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     // The typed text of the cell editor is stored (and Change raised) inside this call.
     void commitData(QWidget* editor) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
 
 private:
     friend class SpreadModel;
@@ -209,7 +212,8 @@ private:
     bool codeMove_ = false;    // the program, not the user, moves the active cell
     bool codeResize_ = false;  // the program sets a column width
     bool focusInside_ = false;
-    bool userStep_ = false;  // storing the editor's text, or leaving a cell, for the user
+    bool userStep_ = false;  // storing the editor's text, leaving a cell or a double-click, for the user
+    QPointer<QWidget> handedOver_;  // the editor whose text was stored when the user left its cell
     std::set<int> fitting_;  // columns that fit their texts
 };
 

@@ -84,11 +84,7 @@ QString frmPrint::ReportPath()
     return QFileInfo(folder).absoluteFilePath() + QStringLiteral("/NVKrpts.out");
 }
 
-bool frmPrint::ResultsAreValid(const ReportContext& context)
-{
-    return !g::ChangedSinceRun && g::ResultsValid && context.main
-        && context.main->lblSimName == g::LastRunSimulation;
-}
+bool frmPrint::ResultsAreValid(const ReportContext& context) { return ResultsAreCurrent(context); }
 
 ReportContext frmPrint::ReportContextNow() const
 {
@@ -171,15 +167,15 @@ void frmPrint::Form_Load()
     Option1[1]->setEnabled(false);
     for (QCheckBox* c : Check1)
         c->setChecked(false);
-    if (g::ClimateStep == 6)
-        Check1[6]->setText(kClimateRunoffTitle);
     Option1[0]->setChecked(true);
     Option1_Click(0);
-    const bool valid = ResultsAreValid(context);
-    for (int i : {5, 6, 7})
-        Check1[size_t(i)]->setEnabled(valid);
-    if (g::ClimateStep == 6)
-        Check1[8]->setEnabled(valid);
+    // The offer of this run (the dialog stays loaded from one run to the next: a box of an
+    // earlier climate-change run is taken back).
+    const ReportOffer offer = OfferedReports(context);
+    for (int i = 1; i <= 8; ++i) {
+        Check1[size_t(i)]->setText(offer.titles[size_t(i)]);
+        Check1[size_t(i)]->setEnabled(offer.offered[size_t(i)]);
+    }
 }
 
 void frmPrint::Form_Unload(bool&)

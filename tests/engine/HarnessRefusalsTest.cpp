@@ -1,0 +1,129 @@
+// The headless run tool's wrong calls: each is refused with exit status 2 and a message before
+// anything is written (no basin made, no CSV or report file); a climate-change run with
+// --reports writes the reports the output dialog offers after its sixth step.
+#include "support/SyntheticBasin.h"
+
+#include "db/Schema.h"
+#include "platform/basic/DateTime.h"
+#include "platform/db/Database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace dv {
+namespace {
+
+class HarnessRefusalsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tool = QStringLiteral(DRAVIK_RUN_TOOL);
+        ASSERT_TRUE(QFileInfo::exists(tool)) << tool.toStdString();
+        ASSERT_TRUE(dir.isValid());
+        basin = dir.filePath("b.mdb");
+        test::MakeSyntheticBasin(basin, 1, first, 30, "Sim");
+        ASSERT_TRUE(test::ListSyntheticSimulation(basin, "Sim"));
+        // A scenario that adds nothing, its winter ending on the tenth day.
+        db::Database d = db::Database::Open(basin);
+        d.CreateTable("Same", schema::ScenarioTableFields());
+        d.Execute("INSERT INTO [Same] VALUES (1, ?, ?, 0, 0, 0)", {Variant(first), Variant(Date(first.serial + 29))});
+        d.Execute("INSERT INTO ClimateScenarioIndex VALUES ('Sim', 'Same', ?, ?, '')",
+                  {Variant(Date(first.serial + 9)), Variant(first)});
+        d.Close();
+    }
+    int Run(const QStringList& arguments)
+    {
+        QProcess run;
+        run.start(tool, arguments);
+        EXPECT_TRUE(run.waitForFinished(120000));
+        out = QString::fromUtf8(run.readAllStandardOutput());
+        err = QString::fromUtf8(run.readAllStandardError());
+        return run.exitCode();
+    }
+    // The files of the folder, the basin excepted.
+    QStringList Written() const
+    {
+        QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot);
+        files.removeAll("b.mdb");
+        return files;
+    }
+
+    const Date first = DateSerial(2001, 4, 1);
+    QString tool, basin, out, err;
+    QTemporaryDir dir;
+};
+
+TEST_F(HarnessRefusalsTest, WrongCallsAreRefusedBeforeAnythingIsWritten)
+{
+    const QString made = dir.filePath("new.mdb"), csv = dir.filePath("r.csv"), reports = dir.filePath("r.out");
+    struct Case {
+        QStringList arguments;
+        QString message;
+    };
+    const Case cases[] = {
+        {{basin, "Sim", "--forecast", "abc", "--csv", csv}, "--forecast: abc is not a whole number"},
+        {{basin, "Sim", "--forecast", "3x", "--reports", reports}, "--forecast: 3x is not a whole number"},
+        {{basin, "Sim", "--forecast", "10", "--csv", csv}, "--forecast: 10 is outside 0 to 9"},
+        {{made, "Sim", "--make-synthetic", "17", "10"}, "--make-synthetic ZONES: 17 is outside 1 to 16"},
+        {{made, "Sim", "--make-synthetic", "0", "10"}, "--make-synthetic ZONES: 0 is outside 1 to 16"},
+        {{made, "Sim", "--make-synthetic", "two", "10"}, "--make-synthetic ZONES: two is not a whole number"},
+        {{made, "Sim", "--make-synthetic", "3", "-5"}, "--make-synthetic DAYS: -5 is outside 1 to 36,600"},
+        {{made, "Sim", "--make-synthetic", "2", "100000000"}, "--make-synthetic DAYS: 100000000 is outside 1 to 36,600"},
+        {{made, "Sim", "--make-synthetic", "2", "36601"}, "--make-synthetic DAYS: 36601 is outside 1 to 36,600"},
+        {{made, "Sim", "--make-synthetic", "2", "1e3"}, "--make-synthetic DAYS: 1e3 is not a whole number"},
+        {{basin, "Sim", "--climate", "Same", "--forecast", "3", "--reports", reports},
+         "--forecast cannot be used with --climate"},
+        {{basin, "Sim", "--season", "year", "--climate", "Same", "--csv", csv}, "--season cannot be used with --climate"},
+        {{made, "Sim", "--make-synthetic", "2", "10", "--climate", "Same", "--season", "melt"},
+         "--season cannot be used with --climate"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        EXPECT_EQ(Run(c.arguments), 2) << out.toStdString() << err.toStdString();
+        EXPECT_TRUE(err.startsWith(c.message)) << err.toStdString();
+        EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+        EXPECT_EQ(Written().join(' ').toStdString(), "");
+    }
+}
+
+TEST_F(HarnessRefusalsTest, AMakeThatFailsLeavesNoFile)
+{
+    // A folder that does not exist: nothing can be made there, and nothing is left.
+    const QString made = dir.filePath("missing/new.mdb");
+    EXPECT_EQ(Run({made, "Sim", "--make-synthetic", "2", "10", "--quiet"}), 1) << err.toStdString();
+    EXPECT_TRUE(err.startsWith("cannot make " + made)) << err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(made));
+    EXPECT_EQ(Written().join(' ').toStdString(), "");
+    // A whole make writes the basin, which then runs.
+    const QString good = dir.filePath("good.mdb");
+    EXPECT_EQ(Run({good, "Sim", "--make-synthetic", "16", "40", "--quiet"}), 0) << err.toStdString();
+    db::Database d = db::Database::Open(good);
+    db::Recordset rs = d.OpenRecordset("SELECT COUNT(*) FROM ZoneDescription", db::RecordsetType::Snapshot);
+    EXPECT_EQ(rs.Value(0).toLong(), 16);
+}
+
+TEST_F(HarnessRefusalsTest, AClimateRunWritesTheReportsOfItsSixthStep)
+{
+    const QString reports = dir.filePath("climate.out");
+    ASSERT_EQ(Run({basin, "Sim", "--climate", "Same", "--reports", reports, "--quiet"}), 0) << err.toStdString();
+    EXPECT_TRUE(out.contains("Step 6:      complete")) << out.toStdString();
+    EXPECT_TRUE(out.contains("Reports:     8 written to " + reports)) << out.toStdString();
+    QFile f(reports);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    // The dialog's reports 1 to 8 after step 6: the runoff report compares the climates, the
+    // winter report is copied, every header names the step and the scenario.
+    EXPECT_TRUE(text.contains("Simulated Runoff - Present vs. Changed Climate"));
+    EXPECT_TRUE(text.contains(QString::fromUtf8("Winter Change (\u0394HW), Zone 1 ")));
+    EXPECT_TRUE(text.contains("Run/Step: 1/6") || text.contains("/6\r\n")) << text.left(600).toStdString();
+    EXPECT_TRUE(text.contains("Scenario  : Same\r\n"));
+    EXPECT_TRUE(text.contains("Run Type: SIMULATION (CHANGED CLIMATE)\r\n"));
+    EXPECT_FALSE(text.contains("every 0"));
+}
+
+}  // namespace
+}  // namespace dv

@@ -1,0 +1,209 @@
+// Typing in the scenario grid as a person types: keys on a cell start its editor, Return ends
+// the edit, and a double-click that follows at once (before the program has had its turn)
+// opens the next cell's editor; what is typed there reaches the cell and the scenario table.
+#include "../bench/BenchRunSetup.h"
+#include "climate/ScenarioGrid.h"
+#include "climate/gui/frmCC.h"
+#include "common/Globals.h"
+#include "main/gui/frmNVK.h"
+#include "platform/grid/Spread.h"
+#include "platform/system/Screen.h"
+#include "platform/ui/ScriptedUi.h"
+#include "support/SyntheticBasin.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace dv {
+namespace {
+
+class ScenarioGridTypingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g::ResetGlobals();
+        Screen::Reset();
+        g::AppPath = dir.path();
+        g::WorkDB = dir.path() + "/new.mdb";
+        for (const char* f : {"quickhelp.txt", "climate_1.SS2"})
+            ASSERT_TRUE(QFile::copy(QStringLiteral(DRAVIK_PROGRAM_DIR) + "/" + f, dir.path() + "/" + f)) << f;
+        test::MakeSyntheticBasin(g::WorkDB, 2, first, 365, "Year");
+        test::ListSyntheticSimulation(g::WorkDB, "Year");
+        main = std::make_unique<frmNVK>();
+        ASSERT_TRUE(bench::LoadMainState(main->State(), "Year").isEmpty());
+        g::SimPeriodStart = first;
+        g::SimPeriodEnd = Date(first.serial + 364);
+        ui.type("Plus10");  // the simulation has no scenario yet: its name is asked at once
+        form = std::make_unique<frmCC>();
+        form->Show(false);
+        ASSERT_TRUE(form->Loaded());
+        grid = form->vaSpread1;
+        // A whole row: +10 % precipitation over the whole period.
+        Type(1, 1, "Precipitation");
+        Type(1, 2, "10/01/2003");
+        Type(1, 3, "09/29/2004");
+        Type(1, 4, "Multiply each");
+        Type(1, 5, "1.1");
+        Type(1, 6, "All");
+        form->Window()->activateWindow();
+        grid->setFocus();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        if (form && form->Loaded())
+            form->Command1[0]->click();
+        form.reset();
+        main.reset();
+        Screen::Reset();
+    }
+    void Type(int row, int col, const QString& text)
+    {
+        grid->model()->setData(grid->model()->index(row - 1, col - 1), text, Qt::EditRole);
+    }
+    // Where a key goes: the focus, as the window system sends it.
+    QWidget* KeyTarget() const
+    {
+        QWidget* w = QApplication::focusWidget();
+        return w ? w : grid;
+    }
+    void Key(int key, const QString& text = {})
+    {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(KeyTarget(), &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(KeyTarget(), &release);
+    }
+    void Keys(const QString& text)
+    {
+        for (const QChar ch : text)
+            Key(ch == QLatin1Char('/') ? Qt::Key_Slash : Qt::Key_0 + (ch.unicode() - '0'), ch);
+    }
+    // The left button on a cell: a click, or a double-click as the window system sends it
+    // (press, release, press, double-click, release).
+    void Mouse(int row, int col, std::initializer_list<QEvent::Type> types)
+    {
+        const QPoint at = grid->visualRect(grid->model()->index(row - 1, col - 1)).center();
+        for (const QEvent::Type t : types) {
+            QMouseEvent e(t, at, grid->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(grid->viewport(), &e);
+        }
+    }
+    void Click(int row, int col) { Mouse(row, col, {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}); }
+    void DoubleClick(int row, int col)
+    {
+        Mouse(row, col, {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
+                         QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease});
+    }
+    // The cell editor open in the grid, if any.
+    QLineEdit* OpenEditor() const
+    {
+        for (auto* line : grid->viewport()->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly))
+            if (line->isVisible())
+                return line;
+        return nullptr;
+    }
+    std::vector<climate::ScenarioRow> StoredRows()
+    {
+        db::Database db = db::Database::Open(g::WorkDB);
+        return climate::LoadScenarioRows(db, "Plus10");
+    }
+
+    const Date first = DateSerial(2003, 10, 1);
+    QTemporaryDir dir;
+    ScriptedUi ui;
+    std::unique_ptr<frmNVK> main;
+    std::unique_ptr<frmCC> form;
+    Spread* grid = nullptr;
+};
+
+TEST_F(ScenarioGridTypingTest, KeysOnADateCellStartItsEditor)
+{
+    Click(1, 3);
+    Keys("03/31/2004");
+    ASSERT_NE(OpenEditor(), nullptr) << "the first key opened the editor";
+    Key(Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->GridCells().text(1, 3).toStdString(), "03/31/2004");
+    const std::vector<climate::ScenarioRow> rows = StoredRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][2].toDate().serial, DateSerial(2004, 3, 31).serial);
+}
+
+// Return in Start Date, then a double-click on End Date, the date typed and Return: the row
+// holds both typed dates, on the screen and in the table. An empty End Date is first filled
+// with the period's last day by the double-click; the editor opens on it all the same.
+TEST_F(ScenarioGridTypingTest, ADoubleClickAfterReturnOpensTheNextCellsEditor)
+{
+    // Qt's own warnings (an editor handed over twice) are faults of the grid.
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
+        if (type == QtWarningMsg && m.contains(QLatin1String("editor")))
+            warnings << m;
+    });
+    struct Case {
+        const char* how;
+        const char* endBefore;  // End Date before the double-click
+        bool eventsBetween;     // the program has its turn between Return and the double-click
+    };
+    for (const Case c : {Case{"empty End Date, at once", "", false}, Case{"empty End Date, after a pause", "", true},
+                         Case{"filled End Date, at once", "09/29/2004", false},
+                         Case{"filled End Date, after a pause", "09/29/2004", true}}) {
+        SCOPED_TRACE(c.how);
+        Type(1, 2, "10/01/2003");
+        Type(1, 3, c.endBefore);
+        Click(1, 2);
+        Keys("10/15/2003");
+        Key(Qt::Key_Return);
+        if (c.eventsBetween)
+            QCoreApplication::processEvents();
+        DoubleClick(1, 3);
+        QCoreApplication::processEvents();
+        QLineEdit* editor = OpenEditor();
+        ASSERT_NE(editor, nullptr) << "the End Date editor is open";
+        EXPECT_EQ(editor->text(), "09/29/2004");
+        EXPECT_EQ(editor->selectedText(), "09/29/2004") << "the keys replace the date shown";
+        Keys("03/31/2004");
+        Key(Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(form->GridCells().text(1, 2).toStdString(), "10/15/2003");
+        EXPECT_EQ(form->GridCells().text(1, 3).toStdString(), "03/31/2004");
+        const std::vector<climate::ScenarioRow> rows = StoredRows();
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0][1].toDate().serial, DateSerial(2003, 10, 15).serial);
+        EXPECT_EQ(rows[0][2].toDate().serial, DateSerial(2004, 3, 31).serial);
+        EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+        warnings.clear();
+    }
+    qInstallMessageHandler(previous);
+}
+
+// A double-click that fills an empty date cell leaves that cell the active one: keys typed
+// after the editor was closed again still start its editor.
+TEST_F(ScenarioGridTypingTest, KeysAfterAFillingDoubleClickReachTheFilledCell)
+{
+    Type(1, 3, "");
+    DoubleClick(1, 3);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->GridCells().text(1, 3).toStdString(), "09/29/2004");
+    Key(Qt::Key_Escape);  // the editor closes, the date stays
+    QCoreApplication::processEvents();
+    ASSERT_EQ(OpenEditor(), nullptr);
+    EXPECT_EQ(grid->ActiveRow(), 1);
+    EXPECT_EQ(grid->ActiveCol(), 3);
+    Keys("03/31/2004");
+    Key(Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->GridCells().text(1, 3).toStdString(), "03/31/2004");
+}
+
+}  // namespace
+}  // namespace dv
