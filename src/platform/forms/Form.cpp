@@ -1,5 +1,7 @@
 #include "platform/forms/Form.h"
 
+#include "platform/forms/X11Frame.h"
+
 #include "platform/basic/Variant.h"
 #include "platform/canvas/Canvas.h"
 #include "platform/system/Screen.h"
@@ -7,10 +9,15 @@
 #include "platform/ui/Ui.h"
 
 #include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
 #include <QLayout>
 #include <QMargins>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <new>
 
 namespace dv {
@@ -61,32 +68,68 @@ std::vector<Form*>& loadedForms()
 
 int px(double twips, double tpp) { return static_cast<int>(std::lround(twips / tpp)); }
 
-// The frame the window manager put round the last window it framed: a window not framed yet
-// will most likely get the same.
-QMargins& lastFrame()
+// The frame the window manager has put round this window, once it has framed it (a shown
+// window without any frame, as with no window manager, counts as not framed: its frame is nil).
+// On X it is asked of the X server: Qt's copy is read too, for windows that are not shown.
+bool frameOf(const QWidget* w, QMargins& m)
 {
-    static QMargins m;
-    return m;
+    if (!w->testAttribute(Qt::WA_WState_Created))
+        return false;
+    if (w->isVisible() && x11::FrameOf(w, m))
+        return !m.isNull();
+    const QRect f = w->frameGeometry();
+    const QRect g = w->geometry();
+    m = QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+    return f != g;
 }
 
-// Whether the window manager has framed the window (a shown window without any frame, as
-// with no window manager, counts as not framed: its frame is then taken as nil anyway).
 bool framed(const QWidget* w)
 {
-    return w->testAttribute(Qt::WA_WState_Created) && w->frameGeometry() != w->geometry();
+    QMargins m;
+    return frameOf(w, m);
 }
 
 QMargins frameOf(const QWidget* w)
 {
-    if (!framed(w))
-        return lastFrame();
-    const QRect f = w->frameGeometry();
-    const QRect g = w->geometry();
-    const QMargins m(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(),
-                     f.bottom() - g.bottom());
-    lastFrame() = m;
-    return m;
+    QMargins m;
+    return frameOf(w, m) ? m : QMargins();
 }
+
+// Where the window's inside stands: on X as the X server has it (Qt's copy may be out of date).
+QPoint insidePlace(const QWidget* w)
+{
+    QPoint p;
+    if (w->isVisible() && x11::InsidePlace(w, p))
+        return p;
+    return w->geometry().topLeft();
+}
+
+// The screen's free area in pixels.
+QRect freeArea()
+{
+    const double x = Screen::TwipsPerPixelX();
+    const double y = Screen::TwipsPerPixelY();
+    return QRect(px(Screen::AvailableLeft(), x), px(Screen::AvailableTop(), y), px(Screen::AvailableWidth(), x),
+                 px(Screen::AvailableHeight(), y));
+}
+
+// Puts the frame's top-left corner at p. A window not made yet takes p as its frame's place; a
+// framed one has its inside put inside that frame's edges (Qt's own idea of the frame, which
+// QWidget::move goes by, may still lack the frame).
+void moveFrame(QWidget* w, QPoint p)
+{
+    if (!w->testAttribute(Qt::WA_WState_Created)) {
+        w->move(p);
+        return;
+    }
+    const QMargins m = frameOf(w);
+    const QPoint qtFrame = w->geometry().topLeft() - w->pos();
+    w->move(p + QPoint(m.left(), m.top()) - qtFrame);
+}
+
+// How long the window manager is waited for to frame a window it has been shown (it frames it
+// in a few milliseconds where there is one).
+constexpr int FrameWaitMs = 3000;
 }  // namespace
 
 Form::Form(const QString& name, int helpContextID) : name_(name), helpContextID_(helpContextID) {}
@@ -112,6 +155,8 @@ void Form::Load()
     // A face the window asks for and the system lacks reads in a plain sans-serif stand-in.
     InstallFontSubstitutes();
     framePending_ = false;
+    placed_ = false;
+    centring_ = false;
     window_ = new FormWindow(*this);
     window_->setObjectName(name_);
     loadedForms().push_back(this);
@@ -169,6 +214,7 @@ void Form::settleSize()
         layout->activate();
     if (!w->testAttribute(Qt::WA_Resized))
         w->adjustSize();
+    placeBeforeShow();
 }
 
 void Form::Hide()
@@ -216,13 +262,27 @@ void Form::SetCaption(const QString& caption) { Window()->setWindowTitle(caption
 QPoint Form::framePlace()
 {
     QDialog* w = Window();
-    if (framePending_ && !framed(w))
-        return pendingFrame_;
-    if (!framed(w) && w->testAttribute(Qt::WA_WState_Created)) {
-        const QMargins m = lastFrame();
-        return w->geometry().topLeft() - QPoint(m.left(), m.top());
+    const bool made = w->testAttribute(Qt::WA_WState_Created);
+    if (!framed(w)) {
+        if (framePending_)
+            return pendingFrame_;
+        if (!placed_)
+            return centredPlace();
+        // Not made yet: the place set is the frame's. Made with no frame: the inside's.
+        return made ? w->geometry().topLeft() : w->pos();
     }
-    return w->frameGeometry().topLeft();
+    const QMargins m = frameOf(w);
+    return insidePlace(w) - QPoint(m.left(), m.top());
+}
+
+QPoint Form::centredPlace()
+{
+    QDialog* w = Window();
+    const QMargins m = frameOf(w);
+    const QRect area = freeArea();
+    const QSize outer = w->size().grownBy(m);
+    return QPoint(area.left() + std::max(0, (area.width() - outer.width()) / 2),
+                  area.top() + std::max(0, (area.height() - outer.height()) / 2));
 }
 
 double Form::Top() { return framePlace().y() * Screen::TwipsPerPixelY(); }
@@ -286,31 +346,82 @@ Form::FrameWidths Form::Frame()
 void Form::placeFrame(QPoint p)
 {
     QDialog* w = Window();
+    placed_ = true;
     framePending_ = false;
-    // A window not made yet, or one already framed, takes the place as the frame's (Qt asks
-    // the window manager to put the frame there). A window shown but not framed yet would
-    // take it as the inside's place and open a title bar higher: put it where the frame
-    // will most likely leave it, and set the place again once the frame is there.
+    // A window not made yet takes the place as its frame's (Qt asks the window manager to put
+    // the frame there); so does one already framed, the frame being known.
     if (!w->testAttribute(Qt::WA_WState_Created) || framed(w)) {
-        w->move(p);
+        moveFrame(w, p);
         return;
     }
-    const QMargins m = lastFrame();
-    w->move(p + QPoint(m.left(), m.top()));
+    // Made but not framed yet: the window manager is asked to put the frame there, whatever
+    // frame it gives the window, and the place is checked again once the frame is there.
+    w->setAttribute(Qt::WA_Moved);
+    if (QWindow* handle = w->windowHandle())
+        handle->setFramePosition(p);
+    else
+        w->move(p);
     framePending_ = true;
     pendingFrame_ = p;
 }
 
+void Form::placeBeforeShow()
+{
+    QDialog* w = window_;
+    if (!w || w->testAttribute(Qt::WA_WState_Created) || w->isVisible())
+        return;
+    if (!placed_) {
+        // A window given no place opens centred on the screen's free area (once framed, with
+        // its frame), never where Qt would put it from a frame guessed from other windows.
+        w->move(centredPlace());
+        centring_ = true;
+    }
+    if (x11::OnX())
+        watchFrame();
+}
+
+void Form::watchFrame()
+{
+    // The window manager frames a window shortly after it is shown; not every one says so by
+    // moving the window, so the frame is looked for until it is there.
+    const QPointer<QDialog> w = window_;
+    const QPointer<Form> self = this;
+    auto* timer = new QTimer(w);
+    timer->setInterval(10);
+    const auto waited = std::make_shared<QElapsedTimer>();
+    waited->start();
+    QObject::connect(timer, &QTimer::timeout, w, [self, w, timer, waited] {
+        const bool current = self && w && self->window_ == w && w->isVisible();
+        const bool isFramed = current && framed(w);
+        if (isFramed)
+            self->frameSettled();
+        if (!current || isFramed || waited->elapsed() > FrameWaitMs) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start();
+}
+
 void Form::frameSettled()
 {
-    if (!window_ || !framed(window_))
+    QDialog* w = window_;
+    if (!w || !w->isVisible() || !framed(w))
         return;
-    (void)frameOf(window_);  // remembered for the next window not framed yet
+    if (centring_) {
+        // Centred with the frame the window manager has given it.
+        centring_ = false;
+        framePending_ = false;
+        const QPoint p = centredPlace();
+        if (framePlace() != p)
+            moveFrame(w, p);
+        return;
+    }
     if (!framePending_)
         return;
     framePending_ = false;
-    if (window_->frameGeometry().topLeft() != pendingFrame_)
-        window_->move(pendingFrame_);
+    if (framePlace() != pendingFrame_)
+        moveFrame(w, pendingFrame_);
 }
 
 void Form::Move(double left, double top, double width, double height)

@@ -52,9 +52,10 @@ public:
     void SetEscapeCloses(bool on) { escapeCloses_ = on; }
 
     // Outer geometry in twips (the form is loaded when needed): the place of the window
-    // manager's frame and the size with the frame. Until the window manager has framed a
-    // shown window, its frame is taken to be as wide as the last frame seen on any window,
-    // and a place set meanwhile is the frame's place once the frame is there.
+    // manager's frame and the size with the frame. The frame is the one the window manager has
+    // put round this window (none before it has framed it); a place set before is the frame's
+    // place once the frame is there. A window given no place since its load stands centred on
+    // the screen's free area.
     double Top();
     double Left();
     double Height();
@@ -68,8 +69,7 @@ public:
     double InsideHeight();
     double InsideWidth();
     void SetInsideSize(double widthTwips, double heightTwips);
-    // The frame's widths in twips: this window's once framed, else the last seen on any window
-    // (none before the first).
+    // The frame's widths in twips: this window's once framed, else none.
     struct FrameWidths {
         double left = 0, top = 0, right = 0, bottom = 0;
     };
@@ -111,8 +111,15 @@ private:
     void placeFrame(QPoint p);
     // The frame's top-left corner in pixels (where it will be, while not framed yet).
     QPoint framePlace();
-    // The window moved or was framed: a place asked for before the frame was known is set now.
+    // The window moved or was framed: a place asked for before the frame was known is set now,
+    // and a window given no place is centred with its frame.
     void frameSettled();
+    // Where the frame stands when centred on the screen's free area (pixels).
+    QPoint centredPlace();
+    // Before a window is first shown: a window given no place is put in the middle of the
+    // screen's free area; on X the frame is then looked for until the window manager has put it.
+    void placeBeforeShow();
+    void watchFrame();
     // Before a window is first shown: the size its controls need.
     void settleSize();
 
@@ -126,6 +133,8 @@ private:
     // The frame's place asked for while the window manager had not yet framed the window.
     bool framePending_ = false;
     QPoint pendingFrame_;
+    bool placed_ = false;    // a place was set since the load
+    bool centring_ = false;  // given no place: centred again once framed
 };
 
 }  // namespace dv
