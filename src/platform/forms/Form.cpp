@@ -39,11 +39,19 @@ protected:
     {
         QDialog::moveEvent(e);
         form_.frameSettled();
+        form_.noteNormal();
     }
     void resizeEvent(QResizeEvent* e) override
     {
         QDialog::resizeEvent(e);
         form_.frameSettled();
+        form_.noteNormal();
+    }
+    void changeEvent(QEvent* e) override
+    {
+        QDialog::changeEvent(e);
+        if (e->type() == QEvent::WindowStateChange)
+            form_.stateChanged();
     }
     void closeEvent(QCloseEvent* e) override
     {
@@ -157,6 +165,8 @@ void Form::Load()
     framePending_ = false;
     placed_ = false;
     centring_ = false;
+    normal_ = previousNormal_ = QRect();
+    maximizeWhenFramed_ = false;
     window_ = new FormWindow(*this);
     window_->setObjectName(name_);
     loadedForms().push_back(this);
@@ -285,8 +295,60 @@ QPoint Form::centredPlace()
                   area.top() + std::max(0, (area.height() - outer.height()) / 2));
 }
 
-double Form::Top() { return framePlace().y() * Screen::TwipsPerPixelY(); }
-double Form::Left() { return framePlace().x() * Screen::TwipsPerPixelX(); }
+double Form::Top() { return (Maximized() ? normal_.top() : framePlace().y()) * Screen::TwipsPerPixelY(); }
+double Form::Left() { return (Maximized() ? normal_.left() : framePlace().x()) * Screen::TwipsPerPixelX(); }
+
+bool Form::Maximized() const
+{
+    return window_ && (maximizeWhenFramed_ || (window_->windowState() & Qt::WindowMaximized)) && !normal_.isNull();
+}
+
+void Form::SetMaximized(bool on)
+{
+    QDialog* w = Window();
+    if (on == bool(w->windowState() & Qt::WindowMaximized))
+        return;
+    if (on) {
+        noteNormal();
+        if (normal_.isNull())
+            normal_ = QRect(framePlace(), w->size());
+        // On X a window is maximized once the window manager has framed it at its normal place:
+        // one maximized before (icewm) would come back from maximized at the maximized size.
+        if (x11::OnX() && !framed(w)) {
+            maximizeWhenFramed_ = true;
+            return;
+        }
+        w->setWindowState((w->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+    } else {
+        maximizeWhenFramed_ = false;
+        w->setWindowState(w->windowState() & ~Qt::WindowMaximized);
+    }
+}
+
+void Form::noteNormal()
+{
+    QDialog* w = window_;
+    if (!w || (w->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+        return;
+    const QRect now(framePlace(), w->size());
+    if (now != normal_) {
+        previousNormal_ = normal_;
+        normal_ = now;
+    }
+}
+
+void Form::stateChanged()
+{
+    QDialog* w = window_;
+    if (!w || !(w->windowState() & Qt::WindowMaximized))
+        return;
+    // A window manager that gave the maximized size before it told the state: the size noted
+    // last as normal is the maximized one.
+    const QSize outer = w->size().grownBy(frameOf(w));
+    if (normal_ == QRect(framePlace(), w->size()) && outer.width() >= freeArea().width()
+        && !previousNormal_.isNull())
+        normal_ = previousNormal_;
+}
 
 double Form::Height()
 {
@@ -317,6 +379,7 @@ void Form::SetHeight(double twips)
     QDialog* w = Window();
     const QMargins m = frameOf(w);
     w->resize(w->width(), std::max(1, px(twips, Screen::TwipsPerPixelY()) - m.top() - m.bottom()));
+    noteNormal();
 }
 
 void Form::SetWidth(double twips)
@@ -324,15 +387,23 @@ void Form::SetWidth(double twips)
     QDialog* w = Window();
     const QMargins m = frameOf(w);
     w->resize(std::max(1, px(twips, Screen::TwipsPerPixelX()) - m.left() - m.right()), w->height());
+    noteNormal();
 }
 
-double Form::InsideHeight() { return Window()->height() * Screen::TwipsPerPixelY(); }
-double Form::InsideWidth() { return Window()->width() * Screen::TwipsPerPixelX(); }
+double Form::InsideHeight()
+{
+    return (Maximized() ? normal_.height() : Window()->height()) * Screen::TwipsPerPixelY();
+}
+double Form::InsideWidth()
+{
+    return (Maximized() ? normal_.width() : Window()->width()) * Screen::TwipsPerPixelX();
+}
 
 void Form::SetInsideSize(double widthTwips, double heightTwips)
 {
     Window()->resize(std::max(1, px(widthTwips, Screen::TwipsPerPixelX())),
                      std::max(1, px(heightTwips, Screen::TwipsPerPixelY())));
+    noteNormal();
 }
 
 Form::FrameWidths Form::Frame()
@@ -352,6 +423,7 @@ void Form::placeFrame(QPoint p)
     // the frame there); so does one already framed, the frame being known.
     if (!w->testAttribute(Qt::WA_WState_Created) || framed(w)) {
         moveFrame(w, p);
+        noteNormal();
         return;
     }
     // Made but not framed yet: the window manager is asked to put the frame there, whatever
@@ -363,6 +435,7 @@ void Form::placeFrame(QPoint p)
         w->move(p);
     framePending_ = true;
     pendingFrame_ = p;
+    noteNormal();
 }
 
 void Form::placeBeforeShow()
@@ -374,7 +447,12 @@ void Form::placeBeforeShow()
         // A window given no place opens centred on the screen's free area (once framed, with
         // its frame), never where Qt would put it from a frame guessed from other windows.
         w->move(centredPlace());
+        placed_ = true;
         centring_ = true;
+    } else if (x11::OnX() && !framePending_) {
+        // Its place, checked once the frame is there.
+        framePending_ = true;
+        pendingFrame_ = w->pos();
     }
     if (x11::OnX())
         watchFrame();
@@ -408,20 +486,34 @@ void Form::frameSettled()
     QDialog* w = window_;
     if (!w || !w->isVisible() || !framed(w))
         return;
-    if (centring_) {
-        // Centred with the frame the window manager has given it.
-        centring_ = false;
-        framePending_ = false;
-        const QPoint p = centredPlace();
+    if (!centring_ && !framePending_ && !maximizeWhenFramed_)
+        return;
+    // The first time the frame is known: the window with its frame inside the screen's free
+    // area, no larger than it, centred there when it was given no place.
+    const bool centre = centring_;
+    const bool place = centring_ || framePending_;
+    QPoint p = centre ? QPoint() : pendingFrame_;
+    centring_ = false;
+    framePending_ = false;
+    if (place && !(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        const QMargins m = frameOf(w);
+        const QRect area = freeArea();
+        const QSize most(area.width() - m.left() - m.right(), area.height() - m.top() - m.bottom());
+        if (most.width() > 0 && most.height() > 0 && (w->width() > most.width() || w->height() > most.height()))
+            w->resize(std::min(w->width(), most.width()), std::min(w->height(), most.height()));
+        if (centre)
+            p = centredPlace();
+        const QSize outer = w->size().grownBy(m);
+        p.setX(std::max(area.left(), std::min(p.x(), area.right() + 1 - outer.width())));
+        p.setY(std::max(area.top(), std::min(p.y(), area.bottom() + 1 - outer.height())));
         if (framePlace() != p)
             moveFrame(w, p);
-        return;
+        noteNormal();
     }
-    if (!framePending_)
-        return;
-    framePending_ = false;
-    if (framePlace() != pendingFrame_)
-        moveFrame(w, pendingFrame_);
+    if (maximizeWhenFramed_) {
+        maximizeWhenFramed_ = false;
+        w->setWindowState((w->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+    }
 }
 
 void Form::Move(double left, double top, double width, double height)

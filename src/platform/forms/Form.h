@@ -65,6 +65,11 @@ public:
     void SetHeight(double twips);
     void SetWidth(double twips);
     void Move(double left, double top, double width, double height);
+    // Whether the window is maximized. While it is, Top, Left and the inside size are those of
+    // its normal place, where it comes back when restored. Set in a load, the window opens
+    // maximized.
+    bool Maximized() const;
+    void SetMaximized(bool on);
     // The size inside the frame, twips.
     double InsideHeight();
     double InsideWidth();
@@ -133,7 +138,16 @@ private:
     // The frame's place asked for while the window manager had not yet framed the window.
     bool framePending_ = false;
     QPoint pendingFrame_;
+    // The window moved or was resized: its normal place and size are noted while it is neither
+    // maximized nor minimized.
+    void noteNormal();
+    // The window was maximized or restored.
+    void stateChanged();
     bool placed_ = false;    // a place was set since the load
+    // The normal place (frame, pixels) and inside size; and the one before, for a window
+    // manager that reports the maximized size before it reports the state.
+    QRect normal_, previousNormal_;
+    bool maximizeWhenFramed_ = false;
     bool centring_ = false;  // given no place: centred again once framed
 };
 
