@@ -9,12 +9,16 @@
 #include "MainWindowFixture.h"
 
 #include "common/Globals.h"
+#include "db/Schema.h"
+#include "platform/basic/DateTime.h"
+#include "platform/db/Database.h"
 #include "main/MainPanel.h"
 #include "main/gui/frmNVK.h"
 #include "platform/forms/ScreenQt.h"
 #include "platform/system/Screen.h"
 #include "support/SyntheticBasin.h"
 
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -121,6 +125,24 @@ protected:
         form->mnuFileItem_Click(1);
         ASSERT_EQ(g::BasinDB, basin);
     }
+    // The simulation "Sim" with parameters for ten days in two zones, listed and current.
+    void parameters()
+    {
+        db::Database d = db::Database::Open(g::WorkDB);
+        d.CreateTable("Sim", schema::ParameterTableFields());
+        for (int z = 1; z <= 2; ++z)
+            for (int i = 0; i < 10; ++i)
+                d.Execute("INSERT INTO Sim (Zone, Date, Tcrit, LagTime, LapseRate, An, Cs, Cr, RCA, Xcoeff, Ycoeff) "
+                          "VALUES (?, ?, 0.75, 6, 0.65, 0.45, 0.9, 0.8, 0, 1.05, 0.02)",
+                          {Variant(int16_t(z)), Variant(Date(Apr1 + i))});
+        MainState& m = form->State();
+        m.SimGrid.MaxRows = 1;
+        m.SimGrid.setText(1, simcol::Name, "Sim");
+        m.SimGrid.setText(1, simcol::StartDate, ShortDate(Date(Apr1)));
+        m.SimGrid.setText(1, simcol::EndDate, ShortDate(Date(Apr1 + 9)));
+        m.lblSimName = m.lblSimVisible = "Sim";
+        form->ShowState();
+    }
     bool centred(const QRect& r) const
     {
         return std::abs(r.center().x() - area.center().x()) <= 1
@@ -132,21 +154,24 @@ protected:
     {
         QRect seen;
         bool done = false;
-        std::function<void()> look = [&] {
+        // Looked for every 10 ms while the window opens (a modal one runs its own loop).
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
             Form* f = loadedForm(name);
-            if (!f || !f->Visible()) {
-                QTimer::singleShot(10, look);
+            if (!f || !f->Visible())
                 return;
-            }
+            timer.stop();
             settle([&] { return !frameOnScreen(f->Window()).isEmpty(); });
             settle([&] { return cond(frameOnScreen(f->Window())); });
             seen = frameOnScreen(f->Window());
             f->Unload();
             done = true;
-        };
-        QTimer::singleShot(0, look);
+        });
+        timer.start();
         open();
         settle([&] { return done; });
+        timer.stop();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return seen;
     }
@@ -157,8 +182,13 @@ protected:
 
 TEST_F(WindowPlaceUnderWm, WindowsOpenCentredAndKeepTheirPlaceOverTenOpenings)
 {
-    ASSERT_NO_FATAL_FAILURE(openBasin());
-    form->Panel().Sim_Click(1, 1);
+    test::SelectSyntheticSimulation(*form, Date(Apr1), 10);
+    form->State().lblUnits = "Metric";
+    form->State().ZonesBoxEnabled = false;
+    form->ShowState();
+    form->Panel().Repaint_Sim_Grid();
+    form->Panel().Sim_Click(simcol::Name, 1);
+    ASSERT_TRUE(form->Command1[2]->isEnabled());
     struct Case {
         const char* name;
         QString form;
@@ -169,14 +199,17 @@ TEST_F(WindowPlaceUnderWm, WindowsOpenCentredAndKeepTheirPlaceOverTenOpenings)
         {"About", "frmAbout", 11, [&] { form->mnuHelpItm_Click(3); }},
         {"Help", "frmNVKHelp", 14, [&] { form->mnuHelpItm_Click(0); }},
         {"Graphics", "frmNVKPlot", 18, [&] { form->mnuWinGraphics_Click(); }},
-        {"Data > Parameters", "frmData", 7, [&] { form->mnuDataOpt_Click(5); }},
         {"Edit Simulation", "SimOptions", 2, [&] { form->Command1[2]->click(); }},
+        {"Data > Parameters", "frmData", 7, [&] { form->mnuDataOpt_Click(5); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.slot == 7)
+            parameters();
         g::FormPositions[c.slot] = {0, 0, 0, 0};
         const QRect first = openAndLook(c.form, c.open, [&](QRect r) { return centred(r); });
-        ASSERT_FALSE(first.isEmpty()) << "never framed";
+        ASSERT_FALSE(first.isEmpty()) << "never framed; last prompt: "
+                                       << (ui.prompts().empty() ? std::string() : ui.prompts().back().title.toStdString());
         EXPECT_TRUE(centred(first)) << text(first) << " in " << text(area);
         EXPECT_GE(first.top(), area.top()) << text(first);
         EXPECT_TRUE(area.contains(first)) << text(first) << " in " << text(area);
