@@ -189,6 +189,7 @@ void Form::Load()
         showAfterLoad_ = false;
         settleSize();
         window_->show();
+        frameSettled();  // framed at once where the frame is drawn by Qt itself
     }
     showAfterLoad_ = false;
 }
@@ -208,6 +209,7 @@ void Form::Show(bool modal)
         w->exec();
     } else {
         w->show();
+        frameSettled();  // framed at once where the frame is drawn by Qt itself
     }
 }
 
@@ -418,6 +420,7 @@ void Form::placeFrame(QPoint p)
 {
     QDialog* w = Window();
     placed_ = true;
+    centring_ = false;
     framePending_ = false;
     // A window not made yet takes the place as its frame's (Qt asks the window manager to put
     // the frame there); so does one already framed, the frame being known.
@@ -449,7 +452,7 @@ void Form::placeBeforeShow()
         w->move(centredPlace());
         placed_ = true;
         centring_ = true;
-    } else if (x11::OnX() && !framePending_) {
+    } else if (!framePending_) {
         // Its place, checked once the frame is there.
         framePending_ = true;
         pendingFrame_ = w->pos();
