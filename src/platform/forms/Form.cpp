@@ -333,6 +333,11 @@ void Form::noteNormal()
     if (!w || (w->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
         return;
     const QRect now(framePlace(), w->size());
+    // A window filling the whole free area is a maximized one whose state is not told yet.
+    const QSize outer = w->size().grownBy(frameOf(w));
+    const QRect area = freeArea();
+    if (w->isVisible() && outer.width() >= area.width() && outer.height() >= area.height())
+        return;
     if (now != normal_) {
         previousNormal_ = normal_;
         normal_ = now;
