@@ -165,7 +165,7 @@ void Form::Load()
     framePending_ = false;
     placed_ = false;
     centring_ = false;
-    normal_ = previousNormal_ = QRect();
+    normal_ = previousNormal_ = normalInside_ = QRect();
     maximizeWhenFramed_ = false;
     window_ = new FormWindow(*this);
     window_->setObjectName(name_);
@@ -338,6 +338,14 @@ void Form::noteNormal()
     const QRect area = freeArea();
     if (w->isVisible() && outer.width() >= area.width() && outer.height() >= area.height())
         return;
+    // Only the inside moving or changing size moves the normal place: a window manager changes
+    // the frame of a window it is about to maximize before it moves it.
+    if (framed(w)) {
+        const QRect inside(insidePlace(w), w->size());
+        if (inside == normalInside_ && !normal_.isNull())
+            return;
+        normalInside_ = inside;
+    }
     if (now != normal_) {
         previousNormal_ = normal_;
         normal_ = now;

@@ -147,6 +147,7 @@ private:
     // The normal place (frame, pixels) and inside size; and the one before, for a window
     // manager that reports the maximized size before it reports the state.
     QRect normal_, previousNormal_;
+    QRect normalInside_;  // the inside's place and size when the normal place was noted
     bool maximizeWhenFramed_ = false;
     bool centring_ = false;  // given no place: centred again once framed
 };
