@@ -1,9 +1,15 @@
 #!/bin/sh
-# Runs a test program (with its arguments) on a private X server with a window manager, Xvfb
-# and openbox, so that its windows get real frames as on a user's desktop. Exit status 77
-# (the test is skipped) when either program is missing.
-if ! command -v Xvfb >/dev/null 2>&1 || ! command -v openbox >/dev/null 2>&1; then
-  echo "Xvfb or openbox is not installed (tools/install-deps.sh installs them)"
+# Runs a test program (with its arguments) on a private X server with a window manager, so that
+# its windows get real frames as on a user's desktop:
+#   run-under-wm.sh [openbox|icewm|fluxbox] PROGRAM ARGS...
+# (openbox when no window manager is named). Exit status 77 (the test is skipped) when Xvfb or
+# that window manager is not installed.
+wm=openbox
+case "$1" in
+  openbox|icewm|fluxbox) wm=$1; shift ;;
+esac
+if ! command -v Xvfb >/dev/null 2>&1 || ! command -v "$wm" >/dev/null 2>&1; then
+  echo "Xvfb or $wm is not installed (tools/install-deps.sh installs them)"
   exit 77
 fi
 tmp=$(mktemp -d)
@@ -24,24 +30,38 @@ if [ ! -s "$tmp/display" ]; then
 fi
 DISPLAY=:$(cat "$tmp/display")
 export DISPLAY
-# The windows are made once openbox manages the screen (it runs the start-up command then).
-HOME=$tmp openbox --sm-disable --startup "touch $tmp/ready" >"$tmp/openbox.log" 2>&1 &
-wm=$!
+# Each window manager with a home of its own (its default settings) and no session manager.
+case $wm in
+  openbox) HOME=$tmp openbox --sm-disable --startup "touch $tmp/ready" >"$tmp/wm.log" 2>&1 & ;;
+  icewm) HOME=$tmp icewm >"$tmp/wm.log" 2>&1 & ;;
+  fluxbox) HOME=$tmp fluxbox >"$tmp/wm.log" 2>&1 & ;;
+esac
+wmpid=$!
+# The windows are made once the window manager manages the screen: openbox says so through its
+# start-up command; the others once they announce themselves on the root window
+# (_NET_SUPPORTING_WM_CHECK) and, for icewm, its taskbar has taken its part of the screen.
+ready() {
+  [ -e "$tmp/ready" ] && return 0
+  [ $wm = openbox ] && return 1
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" || return 1
+  [ $wm != icewm ] || xprop -root _NET_WORKAREA 2>/dev/null | grep -q "="
+}
 i=0
-while [ ! -e "$tmp/ready" ] && [ $i -lt 200 ] && kill -0 $wm 2>/dev/null; do
+while ! ready && [ $i -lt 200 ] && kill -0 $wmpid 2>/dev/null; do
   sleep 0.05
   i=$((i + 1))
 done
-if [ ! -e "$tmp/ready" ]; then
-  echo "openbox did not start:"
-  cat "$tmp/openbox.log"
-  kill $wm $xvfb 2>/dev/null
+if ! ready; then
+  echo "$wm did not start:"
+  cat "$tmp/wm.log"
+  kill $wmpid $xvfb 2>/dev/null
   rm -rf "$tmp"
-  exit 1
+  # A window manager that cannot run here (not only one that is not installed) skips.
+  exit 77
 fi
-DRAVIK_TEST_PLATFORM=xcb "$@"
+DRAVIK_TEST_PLATFORM=xcb DRAVIK_TEST_WM=$wm "$@"
 rc=$?
-kill $wm $xvfb 2>/dev/null
-wait $wm $xvfb 2>/dev/null
+kill $wmpid $xvfb 2>/dev/null
+wait $wmpid $xvfb 2>/dev/null
 rm -rf "$tmp"
 exit $rc

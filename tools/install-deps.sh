@@ -8,4 +8,5 @@ apt-get install -y -qq --no-install-recommends \
   qt6-base-dev libgl-dev libsqlite3-dev \
   libgtest-dev libgmock-dev libbenchmark-dev \
   fonts-liberation2 fonts-dejavu-core \
-  xvfb openbox >/dev/null
+  libxcb1-dev \
+  xvfb x11-utils openbox icewm >/dev/null

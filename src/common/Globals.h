@@ -109,6 +109,10 @@ struct SingleMatrix {
 // Window slots, twips: per slot s (a window's help context number) Top, Left, Height,
 // Width. Top 0 means no position stored. Slots 0 to 14 keep Top and Left in the settings.
 inline std::array<std::array<int32_t, 4>, 31> FormPositions{};
+// The main window was maximized when it was last closed or rebuilt: it opens maximized again,
+// its normal place in slot 0. In the settings as "Form# 0 Maximized:" = True, written only
+// while it holds (settings without it, as from earlier versions, read as not maximized).
+inline bool MainMaximized = false;
 // The main window's QuickHelp texts from number 49 on: element m holds text 49 + m.
 inline std::array<QString, 51> MainHelpOverflow;
 // Text and back colour of every QuickHelp pane, colour Longs (red + 256 green + 65536 blue).

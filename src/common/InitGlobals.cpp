@@ -74,6 +74,7 @@ namespace g {
 void ResetSharedServices()
 {
     FormPositions = {};
+    MainMaximized = false;
     MainHelpOverflow = {};
     QHelpFor = 0;
     QHelpBak = 0xC0FFFF;

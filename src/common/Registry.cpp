@@ -93,6 +93,8 @@ void Save_Settings(const QStringList& recentFiles)
         put(formName(n, " Top:"), QString::number(FormPositions[n][0]));
         put(formName(n, " Left:"), QString::number(FormPositions[n][1]));
     }
+    if (MainMaximized)
+        put(formName(0, " Maximized:"), boolText(true));
     for (int n = 0; n <= 15; ++n)
         for (int k = 0; k <= 3; ++k)
             put(lineName(n, k), QString::number(LineAttributes[n][k]));
@@ -139,6 +141,7 @@ QStringList Read_Registry()
             if (get(formName(n, " Left:")))
                 FormPositions[n][1] = ToLong(Val(t));
         }
+        MainMaximized = get(formName(0, " Maximized:")) && t.trimmed().compare("True", Qt::CaseInsensitive) == 0;
         for (int n = 0; n <= 15; ++n) {
             QString v[4];
             bool found[4];

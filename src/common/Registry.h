@@ -36,7 +36,8 @@ bool Set_Key_Value(sys::RegRoot root, const QString& keyName, int valueType,
 // Deletes a key of the current user; false when it did not exist.
 bool Delete_Key(const QString& keyName);
 
-// Rewrites both subkeys from scratch: the 104 Startup values from the shared variables and
+// Rewrites both subkeys from scratch: the 104 Startup values from the shared variables (and
+// "Form# 0 Maximized:" while the main window is maximized) and
 // the recent files ("1", "2", ... in menu order, up to the first empty caption). Called at
 // every unload of the main window. The whole set is one change: the file is written once, as
 // a complete new file renamed over the old one, so a program killed or a disk full at any

@@ -697,6 +697,9 @@ void frmNVK::Form_Load()
     InstallOwnFileRules();
     Load_QuickHelp(QStringLiteral("frmNVK"), QuickHelpText);
     Restore_Form_Position(*this, savedPointer_);
+    // Maximized as it was left, its normal place from slot 0 for when it is restored.
+    if (g::MainMaximized)
+        SetMaximized(true);
     PaneHeight = lblHelp->HeightTwips();
     PaneWidth = lblHelp->WidthTwips();
     NormalHeight = static_cast<int32_t>(std::lround(InsideHeight()));
@@ -774,7 +777,10 @@ void frmNVK::Form_QueryUnload(bool& cancel, bool closing)
                    startup::CloseErrorTitle);
         }
     };
-    guarded([&] { Save_Form_Position(*this, 0); });
+    guarded([&] {
+        g::MainMaximized = Maximized();
+        Save_Form_Position(*this, 0);
+    });
     guarded([&] { Save_Settings(RecentFiles()); });
 
     // Every other window, the most recently loaded first. A window that refuses to close

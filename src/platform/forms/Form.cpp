@@ -1,5 +1,7 @@
 #include "platform/forms/Form.h"
 
+#include "platform/forms/X11Frame.h"
+
 #include "platform/basic/Variant.h"
 #include "platform/canvas/Canvas.h"
 #include "platform/system/Screen.h"
@@ -7,11 +9,16 @@
 #include "platform/ui/Ui.h"
 
 #include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
 #include <QLayout>
 #include <QMargins>
 #include <QPointer>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -34,11 +41,19 @@ protected:
     {
         QDialog::moveEvent(e);
         form_.frameSettled();
+        form_.noteNormal();
     }
     void resizeEvent(QResizeEvent* e) override
     {
         QDialog::resizeEvent(e);
         form_.frameSettled();
+        form_.noteNormal();
+    }
+    void changeEvent(QEvent* e) override
+    {
+        QDialog::changeEvent(e);
+        if (e->type() == QEvent::WindowStateChange)
+            form_.stateChanged();
     }
     void closeEvent(QCloseEvent* e) override
     {
@@ -76,32 +91,68 @@ std::vector<Retired>& retiredWindows()
 
 int px(double twips, double tpp) { return static_cast<int>(std::lround(twips / tpp)); }
 
-// The frame the window manager put round the last window it framed: a window not framed yet
-// will most likely get the same.
-QMargins& lastFrame()
+// The frame the window manager has put round this window, once it has framed it (a shown
+// window without any frame, as with no window manager, counts as not framed: its frame is nil).
+// On X it is asked of the X server: Qt's copy is read too, for windows that are not shown.
+bool frameOf(const QWidget* w, QMargins& m)
 {
-    static QMargins m;
-    return m;
+    if (!w->testAttribute(Qt::WA_WState_Created))
+        return false;
+    if (w->isVisible() && x11::FrameOf(w, m))
+        return !m.isNull();
+    const QRect f = w->frameGeometry();
+    const QRect g = w->geometry();
+    m = QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+    return f != g;
 }
 
-// Whether the window manager has framed the window (a shown window without any frame, as
-// with no window manager, counts as not framed: its frame is then taken as nil anyway).
 bool framed(const QWidget* w)
 {
-    return w->testAttribute(Qt::WA_WState_Created) && w->frameGeometry() != w->geometry();
+    QMargins m;
+    return frameOf(w, m);
 }
 
 QMargins frameOf(const QWidget* w)
 {
-    if (!framed(w))
-        return lastFrame();
-    const QRect f = w->frameGeometry();
-    const QRect g = w->geometry();
-    const QMargins m(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(),
-                     f.bottom() - g.bottom());
-    lastFrame() = m;
-    return m;
+    QMargins m;
+    return frameOf(w, m) ? m : QMargins();
 }
+
+// Where the window's inside stands: on X as the X server has it (Qt's copy may be out of date).
+QPoint insidePlace(const QWidget* w)
+{
+    QPoint p;
+    if (w->isVisible() && x11::InsidePlace(w, p))
+        return p;
+    return w->geometry().topLeft();
+}
+
+// The screen's free area in pixels.
+QRect freeArea()
+{
+    const double x = Screen::TwipsPerPixelX();
+    const double y = Screen::TwipsPerPixelY();
+    return QRect(px(Screen::AvailableLeft(), x), px(Screen::AvailableTop(), y), px(Screen::AvailableWidth(), x),
+                 px(Screen::AvailableHeight(), y));
+}
+
+// Puts the frame's top-left corner at p. A window not made yet takes p as its frame's place; a
+// framed one has its inside put inside that frame's edges (Qt's own idea of the frame, which
+// QWidget::move goes by, may still lack the frame).
+void moveFrame(QWidget* w, QPoint p)
+{
+    if (!w->testAttribute(Qt::WA_WState_Created)) {
+        w->move(p);
+        return;
+    }
+    const QMargins m = frameOf(w);
+    const QPoint qtFrame = w->geometry().topLeft() - w->pos();
+    w->move(p + QPoint(m.left(), m.top()) - qtFrame);
+}
+
+// How long the window manager is waited for to frame a window it has been shown (it frames it
+// in a few milliseconds where there is one).
+constexpr int FrameWaitMs = 3000;
 }  // namespace
 
 Form::Form(const QString& name, int helpContextID) : name_(name), helpContextID_(helpContextID) {}
@@ -137,6 +188,10 @@ void Form::Load()
     // A face the window asks for and the system lacks reads in a plain sans-serif stand-in.
     InstallFontSubstitutes();
     framePending_ = false;
+    placed_ = false;
+    centring_ = false;
+    normal_ = previousNormal_ = normalInside_ = QRect();
+    maximizeWhenFramed_ = false;
     window_ = new FormWindow(*this);
     window_->setObjectName(name_);
     loadedForms().push_back(this);
@@ -159,6 +214,7 @@ void Form::Load()
         showAfterLoad_ = false;
         settleSize();
         window_->show();
+        frameSettled();  // framed at once where the frame is drawn by Qt itself
     }
     showAfterLoad_ = false;
 }
@@ -178,6 +234,7 @@ void Form::Show(bool modal)
         w->exec();
     } else {
         w->show();
+        frameSettled();  // framed at once where the frame is drawn by Qt itself
     }
 }
 
@@ -194,6 +251,7 @@ void Form::settleSize()
         layout->activate();
     if (!w->testAttribute(Qt::WA_Resized))
         w->adjustSize();
+    placeBeforeShow();
 }
 
 void Form::Hide()
@@ -245,17 +303,96 @@ void Form::SetCaption(const QString& caption) { Window()->setWindowTitle(caption
 QPoint Form::framePlace()
 {
     QDialog* w = Window();
-    if (framePending_ && !framed(w))
-        return pendingFrame_;
-    if (!framed(w) && w->testAttribute(Qt::WA_WState_Created)) {
-        const QMargins m = lastFrame();
-        return w->geometry().topLeft() - QPoint(m.left(), m.top());
+    const bool made = w->testAttribute(Qt::WA_WState_Created);
+    if (!framed(w)) {
+        if (framePending_)
+            return pendingFrame_;
+        if (!placed_)
+            return centredPlace();
+        // Not made yet: the place set is the frame's. Made with no frame: the inside's.
+        return made ? w->geometry().topLeft() : w->pos();
     }
-    return w->frameGeometry().topLeft();
+    const QMargins m = frameOf(w);
+    return insidePlace(w) - QPoint(m.left(), m.top());
 }
 
-double Form::Top() { return framePlace().y() * Screen::TwipsPerPixelY(); }
-double Form::Left() { return framePlace().x() * Screen::TwipsPerPixelX(); }
+QPoint Form::centredPlace()
+{
+    QDialog* w = Window();
+    const QMargins m = frameOf(w);
+    const QRect area = freeArea();
+    const QSize outer = w->size().grownBy(m);
+    return QPoint(area.left() + std::max(0, (area.width() - outer.width()) / 2),
+                  area.top() + std::max(0, (area.height() - outer.height()) / 2));
+}
+
+double Form::Top() { return (Maximized() ? normal_.top() : framePlace().y()) * Screen::TwipsPerPixelY(); }
+double Form::Left() { return (Maximized() ? normal_.left() : framePlace().x()) * Screen::TwipsPerPixelX(); }
+
+bool Form::Maximized() const
+{
+    return window_ && (maximizeWhenFramed_ || (window_->windowState() & Qt::WindowMaximized)) && !normal_.isNull();
+}
+
+void Form::SetMaximized(bool on)
+{
+    QDialog* w = Window();
+    if (on == bool(w->windowState() & Qt::WindowMaximized))
+        return;
+    if (on) {
+        noteNormal();
+        if (normal_.isNull())
+            normal_ = QRect(framePlace(), w->size());
+        // On X a window is maximized once the window manager has framed it at its normal place:
+        // one maximized before (icewm) would come back from maximized at the maximized size.
+        if (x11::OnX() && !framed(w)) {
+            maximizeWhenFramed_ = true;
+            return;
+        }
+        w->setWindowState((w->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+    } else {
+        maximizeWhenFramed_ = false;
+        w->setWindowState(w->windowState() & ~Qt::WindowMaximized);
+    }
+}
+
+void Form::noteNormal()
+{
+    QDialog* w = window_;
+    if (!w || (w->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+        return;
+    const QRect now(framePlace(), w->size());
+    // A window filling the whole free area is a maximized one whose state is not told yet.
+    const QSize outer = w->size().grownBy(frameOf(w));
+    const QRect area = freeArea();
+    if (w->isVisible() && outer.width() >= area.width() && outer.height() >= area.height())
+        return;
+    // Only the inside moving or changing size moves the normal place: a window manager changes
+    // the frame of a window it is about to maximize before it moves it.
+    if (framed(w)) {
+        const QRect inside(insidePlace(w), w->size());
+        if (inside == normalInside_ && !normal_.isNull())
+            return;
+        normalInside_ = inside;
+    }
+    if (now != normal_) {
+        previousNormal_ = normal_;
+        normal_ = now;
+    }
+}
+
+void Form::stateChanged()
+{
+    QDialog* w = window_;
+    if (!w || !(w->windowState() & Qt::WindowMaximized))
+        return;
+    // A window manager that gave the maximized size before it told the state: the size noted
+    // last as normal is the maximized one.
+    const QSize outer = w->size().grownBy(frameOf(w));
+    if (normal_ == QRect(framePlace(), w->size()) && outer.width() >= freeArea().width()
+        && !previousNormal_.isNull())
+        normal_ = previousNormal_;
+}
 
 double Form::Height()
 {
@@ -286,6 +423,7 @@ void Form::SetHeight(double twips)
     QDialog* w = Window();
     const QMargins m = frameOf(w);
     w->resize(w->width(), std::max(1, px(twips, Screen::TwipsPerPixelY()) - m.top() - m.bottom()));
+    noteNormal();
 }
 
 void Form::SetWidth(double twips)
@@ -293,15 +431,23 @@ void Form::SetWidth(double twips)
     QDialog* w = Window();
     const QMargins m = frameOf(w);
     w->resize(std::max(1, px(twips, Screen::TwipsPerPixelX()) - m.left() - m.right()), w->height());
+    noteNormal();
 }
 
-double Form::InsideHeight() { return Window()->height() * Screen::TwipsPerPixelY(); }
-double Form::InsideWidth() { return Window()->width() * Screen::TwipsPerPixelX(); }
+double Form::InsideHeight()
+{
+    return (Maximized() ? normal_.height() : Window()->height()) * Screen::TwipsPerPixelY();
+}
+double Form::InsideWidth()
+{
+    return (Maximized() ? normal_.width() : Window()->width()) * Screen::TwipsPerPixelX();
+}
 
 void Form::SetInsideSize(double widthTwips, double heightTwips)
 {
     Window()->resize(std::max(1, px(widthTwips, Screen::TwipsPerPixelX())),
                      std::max(1, px(heightTwips, Screen::TwipsPerPixelY())));
+    noteNormal();
 }
 
 Form::FrameWidths Form::Frame()
@@ -315,31 +461,104 @@ Form::FrameWidths Form::Frame()
 void Form::placeFrame(QPoint p)
 {
     QDialog* w = Window();
+    placed_ = true;
+    centring_ = false;
     framePending_ = false;
-    // A window not made yet, or one already framed, takes the place as the frame's (Qt asks
-    // the window manager to put the frame there). A window shown but not framed yet would
-    // take it as the inside's place and open a title bar higher: put it where the frame
-    // will most likely leave it, and set the place again once the frame is there.
+    // A window not made yet takes the place as its frame's (Qt asks the window manager to put
+    // the frame there); so does one already framed, the frame being known.
     if (!w->testAttribute(Qt::WA_WState_Created) || framed(w)) {
-        w->move(p);
+        moveFrame(w, p);
+        noteNormal();
         return;
     }
-    const QMargins m = lastFrame();
-    w->move(p + QPoint(m.left(), m.top()));
+    // Made but not framed yet: the window manager is asked to put the frame there, whatever
+    // frame it gives the window, and the place is checked again once the frame is there.
+    w->setAttribute(Qt::WA_Moved);
+    if (QWindow* handle = w->windowHandle())
+        handle->setFramePosition(p);
+    else
+        w->move(p);
     framePending_ = true;
     pendingFrame_ = p;
+    noteNormal();
+}
+
+void Form::placeBeforeShow()
+{
+    QDialog* w = window_;
+    if (!w || w->testAttribute(Qt::WA_WState_Created) || w->isVisible())
+        return;
+    if (!placed_) {
+        // A window given no place opens centred on the screen's free area (once framed, with
+        // its frame), never where Qt would put it from a frame guessed from other windows.
+        w->move(centredPlace());
+        placed_ = true;
+        centring_ = true;
+    } else if (!framePending_) {
+        // Its place, checked once the frame is there.
+        framePending_ = true;
+        pendingFrame_ = w->pos();
+    }
+    if (x11::OnX())
+        watchFrame();
+}
+
+void Form::watchFrame()
+{
+    // The window manager frames a window shortly after it is shown; not every one says so by
+    // moving the window, so the frame is looked for until it is there.
+    const QPointer<QDialog> w = window_;
+    const QPointer<Form> self = this;
+    auto* timer = new QTimer(w);
+    timer->setInterval(10);
+    const auto waited = std::make_shared<QElapsedTimer>();
+    waited->start();
+    QObject::connect(timer, &QTimer::timeout, w, [self, w, timer, waited] {
+        const bool current = self && w && self->window_ == w && w->isVisible();
+        const bool isFramed = current && framed(w);
+        if (isFramed)
+            self->frameSettled();
+        if (!current || isFramed || waited->elapsed() > FrameWaitMs) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start();
 }
 
 void Form::frameSettled()
 {
-    if (!window_ || !framed(window_))
+    QDialog* w = window_;
+    if (!w || !w->isVisible() || !framed(w))
         return;
-    (void)frameOf(window_);  // remembered for the next window not framed yet
-    if (!framePending_)
+    if (!centring_ && !framePending_ && !maximizeWhenFramed_)
         return;
+    // The first time the frame is known: the window with its frame inside the screen's free
+    // area, no larger than it, centred there when it was given no place.
+    const bool centre = centring_;
+    const bool place = centring_ || framePending_;
+    QPoint p = centre ? QPoint() : pendingFrame_;
+    centring_ = false;
     framePending_ = false;
-    if (window_->frameGeometry().topLeft() != pendingFrame_)
-        window_->move(pendingFrame_);
+    if (place && !(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        const QMargins m = frameOf(w);
+        const QRect area = freeArea();
+        const QSize most(area.width() - m.left() - m.right(), area.height() - m.top() - m.bottom());
+        if (most.width() > 0 && most.height() > 0 && (w->width() > most.width() || w->height() > most.height()))
+            w->resize(std::min(w->width(), most.width()), std::min(w->height(), most.height()));
+        if (centre)
+            p = centredPlace();
+        const QSize outer = w->size().grownBy(m);
+        p.setX(std::max(area.left(), std::min(p.x(), area.right() + 1 - outer.width())));
+        p.setY(std::max(area.top(), std::min(p.y(), area.bottom() + 1 - outer.height())));
+        if (framePlace() != p)
+            moveFrame(w, p);
+        noteNormal();
+    }
+    if (maximizeWhenFramed_) {
+        maximizeWhenFramed_ = false;
+        w->setWindowState((w->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+    }
 }
 
 void Form::Move(double left, double top, double width, double height)

@@ -54,9 +54,10 @@ public:
     void SetEscapeCloses(bool on) { escapeCloses_ = on; }
 
     // Outer geometry in twips (the form is loaded when needed): the place of the window
-    // manager's frame and the size with the frame. Until the window manager has framed a
-    // shown window, its frame is taken to be as wide as the last frame seen on any window,
-    // and a place set meanwhile is the frame's place once the frame is there.
+    // manager's frame and the size with the frame. The frame is the one the window manager has
+    // put round this window (none before it has framed it); a place set before is the frame's
+    // place once the frame is there. A window given no place since its load stands centred on
+    // the screen's free area.
     double Top();
     double Left();
     double Height();
@@ -66,12 +67,16 @@ public:
     void SetHeight(double twips);
     void SetWidth(double twips);
     void Move(double left, double top, double width, double height);
+    // Whether the window is maximized. While it is, Top, Left and the inside size are those of
+    // its normal place, where it comes back when restored. Set in a load, the window opens
+    // maximized.
+    bool Maximized() const;
+    void SetMaximized(bool on);
     // The size inside the frame, twips.
     double InsideHeight();
     double InsideWidth();
     void SetInsideSize(double widthTwips, double heightTwips);
-    // The frame's widths in twips: this window's once framed, else the last seen on any window
-    // (none before the first).
+    // The frame's widths in twips: this window's once framed, else none.
     struct FrameWidths {
         double left = 0, top = 0, right = 0, bottom = 0;
     };
@@ -116,8 +121,15 @@ private:
     void placeFrame(QPoint p);
     // The frame's top-left corner in pixels (where it will be, while not framed yet).
     QPoint framePlace();
-    // The window moved or was framed: a place asked for before the frame was known is set now.
+    // The window moved or was framed: a place asked for before the frame was known is set now,
+    // and a window given no place is centred with its frame.
     void frameSettled();
+    // Where the frame stands when centred on the screen's free area (pixels).
+    QPoint centredPlace();
+    // Before a window is first shown: a window given no place is put in the middle of the
+    // screen's free area; on X the frame is then looked for until the window manager has put it.
+    void placeBeforeShow();
+    void watchFrame();
     // Before a window is first shown: the size its controls need.
     void settleSize();
 
@@ -131,6 +143,18 @@ private:
     // The frame's place asked for while the window manager had not yet framed the window.
     bool framePending_ = false;
     QPoint pendingFrame_;
+    // The window moved or was resized: its normal place and size are noted while it is neither
+    // maximized nor minimized.
+    void noteNormal();
+    // The window was maximized or restored.
+    void stateChanged();
+    bool placed_ = false;    // a place was set since the load
+    // The normal place (frame, pixels) and inside size; and the one before, for a window
+    // manager that reports the maximized size before it reports the state.
+    QRect normal_, previousNormal_;
+    QRect normalInside_;  // the inside's place and size when the normal place was noted
+    bool maximizeWhenFramed_ = false;
+    bool centring_ = false;  // given no place: centred again once framed
 };
 
 }  // namespace dv

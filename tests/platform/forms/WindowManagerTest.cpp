@@ -1,11 +1,15 @@
-// Windows under a real window manager (X with openbox, started by tests/run-under-wm.sh): a
-// window's place and size go round, also for a window that shows itself in its load before
-// it takes its place (as the main window does at every load), for a modal window, and for a
-// window whose controls need more room than the size it takes in its load; a dialog opened
-// from a modal window comes up in front with the focus. On any other platform (the offscreen
-// one of the ordinary run) these tests skip themselves.
+// Windows under a real window manager (X with openbox or icewm, whose frames differ, started by
+// tests/run-under-wm.sh): a window's place and size go round over ten openings, also for a
+// window that shows itself in its load before it takes its place (as the main window does at
+// every load), for a modal window, and for a window whose controls need more room than the
+// size it takes in its load; a window given no place opens centred on the screen's free area
+// with its title bar on the screen; a maximized window keeps its normal place; a dialog opened
+// from a modal window comes up in front with the focus. Places are measured as the X server
+// has them, not as Qt last heard of them. On any other platform (the offscreen one of the
+// ordinary run) these tests skip themselves.
 #include "platform/forms/Form.h"
 #include "platform/forms/QtUi.h"
+#include "platform/forms/ScreenQt.h"
 #include "platform/system/Screen.h"
 
 #include <QApplication>
@@ -18,6 +22,13 @@
 #include <array>
 #include <functional>
 #include <gtest/gtest.h>
+
+#ifdef DRAVIK_HAVE_XCB
+#include <QScreen>
+#include <cstdlib>
+#include <cstring>
+#include <xcb/xcb.h>
+#endif
 
 namespace dv {
 namespace {
@@ -33,7 +44,44 @@ bool settle(const std::function<bool()>& cond)
     return cond();
 }
 
-bool framed(QWidget* w) { return w->frameGeometry() != w->geometry(); }
+#ifdef DRAVIK_HAVE_XCB
+xcb_connection_t* xConnection()
+{
+    return qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+// The frame's rectangle on the screen as the X server has it: the inside's place there and the
+// window manager's _NET_FRAME_EXTENTS round it; empty before the window is framed.
+QRect frameOnScreen(QWidget* w)
+{
+    xcb_connection_t* c = xConnection();
+    const auto id = static_cast<xcb_window_t>(w->winId());
+    const char name[] = "_NET_FRAME_EXTENTS";
+    xcb_intern_atom_reply_t* a = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+    xcb_get_property_reply_t* p =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, id, a->atom, XCB_ATOM_CARDINAL, 0, 4), nullptr);
+    std::free(a);
+    uint32_t e[4] = {0, 0, 0, 0};  // left, right, top, bottom
+    const bool known = p && xcb_get_property_value_length(p) == 16;
+    if (known)
+        std::memcpy(e, xcb_get_property_value(p), sizeof e);
+    std::free(p);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_translate_coordinates_reply_t* t =
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, id, root, 0, 0), nullptr);
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr);
+    QRect r;
+    if (known && t && g && (e[0] || e[1] || e[2] || e[3]))
+        r = QRect(t->dst_x - int(e[0]), t->dst_y - int(e[2]), g->width + int(e[0] + e[1]), g->height + int(e[2] + e[3]));
+    std::free(t);
+    std::free(g);
+    return r;
+}
+#else
+QRect frameOnScreen(QWidget* w) { return w->frameGeometry() != w->geometry() ? w->frameGeometry() : QRect(); }
+#endif
+
+bool framed(QWidget* w) { return w->isVisible() && !frameOnScreen(w).isEmpty(); }
 
 class WindowManager : public ::testing::Test {
 protected:
@@ -42,6 +90,7 @@ protected:
         if (!underWindowManager())
             GTEST_SKIP() << "runs under a window manager only (tests/run-under-wm.sh)";
         Screen::Reset();
+        SyncScreenFromQt();
     }
 };
 
@@ -56,10 +105,14 @@ public:
     {
     }
     std::array<double, 4> place{};  // top, left, inside height, inside width (twips)
+    bool maximizable = false;       // with the title bar's maximize button
+    bool maximized = false;         // maximized in its load
 
 protected:
     void BuildControls(QDialog* w) override
     {
+        if (maximizable)
+            w->setWindowFlags(w->windowFlags() | Qt::WindowMinMaxButtonsHint);
         if (contentHeight_ == 0)
             return;
         auto* layout = new QVBoxLayout(w);
@@ -74,6 +127,8 @@ protected:
         SetInsideSize(place[3], place[2]);
         SetTop(place[0]);
         SetLeft(place[1]);
+        if (maximized)
+            SetMaximized(true);
     }
 
 private:
@@ -81,7 +136,7 @@ private:
     int contentHeight_;
 };
 
-TEST_F(WindowManager, APlaceAndSizeGoRoundOverFiveRebuilds)
+TEST_F(WindowManager, APlaceAndSizeGoRoundOverTenOpenings)
 {
     struct Case {
         const char* name;
@@ -101,7 +156,7 @@ TEST_F(WindowManager, APlaceAndSizeGoRoundOverFiveRebuilds)
         f.place = {3000, 4500, 6000, 9000};
         // The controls' height, with the layout's margins, once they need more than 400.
         int insideHeight = 400;
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 10; ++i) {
             SCOPED_TRACE(i);
             bool seen = false;
             QPoint framePlace;
@@ -111,9 +166,9 @@ TEST_F(WindowManager, APlaceAndSizeGoRoundOverFiveRebuilds)
             // frame's place and the inside size.
             const auto look = [&] {
                 QDialog* w = f.Window();
-                seen = settle([&] { return framed(w) && w->isVisible(); });
-                settle([&] { return w->frameGeometry().topLeft() == QPoint(300, 200); });
-                framePlace = w->frameGeometry().topLeft();
+                seen = settle([&] { return framed(w); });
+                settle([&] { return frameOnScreen(w).topLeft() == QPoint(300, 200); });
+                framePlace = frameOnScreen(w).topLeft();
                 size = w->size();
                 saved = {f.Top(), f.Left(), f.InsideHeight(), f.InsideWidth()};
             };
@@ -143,6 +198,113 @@ TEST_F(WindowManager, APlaceAndSizeGoRoundOverFiveRebuilds)
             f.place = saved;
         }
     }
+}
+
+// A window that takes no place in its load: its inside size, and whether it is shown modal.
+class UnplacedForm : public Form {
+public:
+    explicit UnplacedForm(QSize inside) : Form("frmUnplaced", 0), inside_(inside) {}
+
+protected:
+    void Form_Load() override { SetInsideSize(inside_.width() * 15.0, inside_.height() * 15.0); }
+
+private:
+    QSize inside_;
+};
+
+// Given no place, a window opens in the middle of the screen's free area, its frame as the
+// window manager draws it (centred within a pixel), and never with its title bar above the
+// screen: at its first opening and at every one after.
+TEST_F(WindowManager, AWindowGivenNoPlaceOpensCentredWithItsTitleBarOnTheScreen)
+{
+    struct Case {
+        const char* name;
+        QSize inside;
+        bool modal;
+    };
+    const Case cases[] = {
+        {"small", QSize(500, 300), false},
+        {"small, modal", QSize(500, 300), true},
+        {"as tall as the free area", QSize(700, 760), false},
+        {"as tall as the free area, modal", QSize(700, 760), true},
+    };
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            UnplacedForm f(c.inside);
+            QRect frame;
+            const auto look = [&] {
+                QDialog* w = f.Window();
+                settle([&] { return framed(w); });
+                // Centred once framed (a window manager may frame it a moment later).
+                settle([&] {
+                    const QRect r = frameOnScreen(w);
+                    return std::abs(r.center().x() - area.center().x()) <= 1
+                        && (std::abs(r.center().y() - area.center().y()) <= 1 || r.top() == area.top());
+                });
+                frame = frameOnScreen(w);
+            };
+            if (c.modal) {
+                QTimer::singleShot(0, [&] {
+                    look();
+                    f.Unload();
+                });
+                f.Show(true);
+            } else {
+                f.Show();
+                look();
+                f.Unload();
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ASSERT_FALSE(frame.isEmpty()) << "never framed";
+            const QString at = QString("frame %1,%2 %3x%4 in %5,%6 %7x%8")
+                                   .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+                                   .arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height());
+            EXPECT_GE(frame.top(), area.top()) << at.toStdString();
+            EXPECT_LE(std::abs(frame.center().x() - area.center().x()), 1) << at.toStdString();
+            if (frame.height() < area.height())
+                EXPECT_LE(std::abs(frame.center().y() - area.center().y()), 1) << at.toStdString();
+            else
+                EXPECT_EQ(frame.top(), area.top()) << at.toStdString();
+        }
+    }
+}
+
+// A maximized window gives its normal place and size (where it comes back when restored), not
+// the maximized ones; loaded again maximized it opens maximized and comes back to that place.
+TEST_F(WindowManager, AMaximizedWindowKeepsItsNormalPlace)
+{
+    PlacedForm f(true, 0);
+    f.place = {3000, 4500, 6000, 9000};
+    f.maximizable = true;
+    f.Show();
+    QDialog* w = f.Window();
+    ASSERT_TRUE(settle([&] { return framed(w) && frameOnScreen(w).topLeft() == QPoint(300, 200); }));
+    w->showMaximized();
+    ASSERT_TRUE(settle([&] { return w->isMaximized() && frameOnScreen(w).width() > 800; }));
+    EXPECT_TRUE(f.Maximized());
+    EXPECT_EQ(f.Top(), 3000);
+    EXPECT_EQ(f.Left(), 4500);
+    EXPECT_EQ(f.InsideHeight(), 6000);
+    EXPECT_EQ(f.InsideWidth(), 9000);
+    f.Unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // Loaded again with the place it gave, maximized.
+    f.maximized = true;
+    f.Load();
+    w = f.Window();
+    ASSERT_TRUE(settle([&] { return framed(w) && w->isMaximized() && frameOnScreen(w).width() > 800; }));
+    EXPECT_EQ(f.Top(), 3000);
+    EXPECT_EQ(f.Left(), 4500);
+    w->showNormal();
+    EXPECT_TRUE(settle([&] {
+        return !w->isMaximized() && frameOnScreen(w).topLeft() == QPoint(300, 200) && w->size() == QSize(600, 400);
+    })) << frameOnScreen(w).x() << "," << frameOnScreen(w).y();
+    EXPECT_EQ(w->size(), QSize(600, 400));
+    f.Unload();
 }
 
 TEST_F(WindowManager, ADialogFromAModalWindowIsInFrontWithTheFocus)
