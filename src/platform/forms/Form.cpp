@@ -190,7 +190,9 @@ void Form::Load()
     framePending_ = false;
     placed_ = false;
     centring_ = false;
-    normal_ = previousNormal_ = normalInside_ = QRect();
+    normal_ = normalInside_ = QRect();
+    earlierNormals_.clear();
+    maximizeAsked_.invalidate();
     maximizeWhenFramed_ = false;
     window_ = new FormWindow(*this);
     window_->setObjectName(name_);
@@ -349,16 +351,28 @@ void Form::SetMaximized(bool on)
             maximizeWhenFramed_ = true;
             return;
         }
-        w->setWindowState((w->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+        askMaximized();
     } else {
         maximizeWhenFramed_ = false;
+        maximizeAsked_.invalidate();
         w->setWindowState(w->windowState() & ~Qt::WindowMaximized);
     }
+}
+
+// Between the program's asking and the window manager's telling the maximized state, the
+// window may be moved and framed anew, and a stale state read back in between: none of those
+// places is the normal one, which is the one it had when asked.
+void Form::askMaximized()
+{
+    maximizeAsked_.start();
+    window_->setWindowState((window_->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
 }
 
 void Form::noteNormal()
 {
     QDialog* w = window_;
+    if (maximizeAsked_.isValid() && !maximizeAsked_.hasExpired(3000))
+        return;
     if (!w || (w->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
         return;
     const QRect now(framePlace(), w->size());
@@ -376,7 +390,11 @@ void Form::noteNormal()
         normalInside_ = inside;
     }
     if (now != normal_) {
-        previousNormal_ = normal_;
+        if (!normal_.isNull()) {
+            earlierNormals_.push_back(normal_);
+            if (earlierNormals_.size() > 4)
+                earlierNormals_.erase(earlierNormals_.begin());
+        }
         normal_ = now;
     }
 }
@@ -386,12 +404,21 @@ void Form::stateChanged()
     QDialog* w = window_;
     if (!w || !(w->windowState() & Qt::WindowMaximized))
         return;
-    // A window manager that gave the maximized size before it told the state: the size noted
-    // last as normal is the maximized one.
-    const QSize outer = w->size().grownBy(frameOf(w));
-    if (normal_ == QRect(framePlace(), w->size()) && outer.width() >= freeArea().width()
-        && !previousNormal_.isNull())
-        normal_ = previousNormal_;
+    if (maximizeAsked_.isValid() && !maximizeAsked_.hasExpired(3000))
+        return;  // the program asked: the normal place was noted then
+    // A window manager may move the window to where its maximized frame goes, or give it the
+    // maximized size, before it tells the state: such places noted last as normal are steps of
+    // the maximizing, and the normal place is the one before them.
+    const QRect area = freeArea();
+    const auto maximizing = [&](const QRect& r) {
+        // (the frame's own border may still be counted there, or already taken away)
+        return (r.topLeft() - area.topLeft()).manhattanLength() <= 8
+            || r.size().grownBy(frameOf(w)).width() >= area.width();
+    };
+    while (maximizing(normal_) && !earlierNormals_.empty()) {
+        normal_ = earlierNormals_.back();
+        earlierNormals_.pop_back();
+    }
 }
 
 double Form::Height()
@@ -557,7 +584,7 @@ void Form::frameSettled()
     }
     if (maximizeWhenFramed_) {
         maximizeWhenFramed_ = false;
-        w->setWindowState((w->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+        askMaximized();
     }
 }
 

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPoint>
 #include <QString>
@@ -151,7 +152,10 @@ private:
     bool placed_ = false;    // a place was set since the load
     // The normal place (frame, pixels) and inside size; and the one before, for a window
     // manager that reports the maximized size before it reports the state.
-    QRect normal_, previousNormal_;
+    QRect normal_;
+    std::vector<QRect> earlierNormals_;  // the last few normal places before normal_, newest last
+    QElapsedTimer maximizeAsked_;  // since the program asked the window manager to maximize
+    void askMaximized();
     QRect normalInside_;  // the inside's place and size when the normal place was noted
     bool maximizeWhenFramed_ = false;
     bool centring_ = false;  // given no place: centred again once framed
