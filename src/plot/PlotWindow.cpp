@@ -260,16 +260,31 @@ void PlotWindowModel::ChooseZone(int item)
 void PlotWindowModel::Show_Axis_Limits()
 {
     maxBoxesVisible = true;
-    cursorFormatX = QStringLiteral("mmm d, yyyy");
+    cursorFormatX = NumericX(g::PlotType) ? QStringLiteral("######.##") : QStringLiteral("mmm d, yyyy");
+    showLimitTexts();
+    redrawVisible = false;
+}
+
+void PlotWindowModel::showLimitTexts()
+{
     if (NumericX(g::PlotType)) {
         surface.maxX = Str(Variant(g::PlotLimits[1]));
-        cursorFormatX = QStringLiteral("######.##");
     } else {
         // The one short date form, which Redraw and the axes read back.
         surface.maxX = ShortDate(Date(std::round(g::PlotLimits[1])));
     }
     surface.maxY = Str(Variant(g::PlotLimits[3]));
-    redrawVisible = false;
+}
+
+bool PlotWindowModel::boxesHoldLimitsInForce() const
+{
+    try {
+        const std::optional<double> x = NumericX(g::PlotType) ? TypedNumber(surface.maxX) : TypedDate(surface.maxX);
+        const std::optional<double> y = TypedNumber(surface.maxY);
+        return (!x || float(*x) == g::PlotLimits[1]) && (!y || float(*y) == g::PlotLimits[3]);
+    } catch (const VbError&) {
+        return false;
+    }
 }
 
 void PlotWindowModel::Resize(int widthPx, int heightPx)
@@ -285,6 +300,10 @@ void PlotWindowModel::Resize(int widthPx, int heightPx)
 
 void PlotWindowModel::Redraw()
 {
+    // The axes read the typed limits from the boxes: only those taken by Redraw or Enter
+    // (RedrawTyped, which checks them) are drawn; a text typed since and not applied goes.
+    if (g::UserLimitsSet && !boxesHoldLimitsInForce())
+        showLimitTexts();
     if (g::PlotType == 16 || g::PlotType == 23) {
         Draw_Plot(main_, surface);
     } else if (g::PlotType == 19) {

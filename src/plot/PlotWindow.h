@@ -53,6 +53,8 @@ public:
     void ChoosePlot(int item);  // a plot list item (1..23)
     void ChooseZone(int item);  // a zone list item (1..NumZones + 1)
     void Show_Axis_Limits();
+    void showLimitTexts();  // the Max X / Max Y boxes show the limits in force
+    bool boxesHoldLimitsInForce() const;
     void MaxTextEdited() { redrawVisible = true; }
 
     // ---- Redrawing ----

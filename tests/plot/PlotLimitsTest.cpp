@@ -8,6 +8,8 @@
 #include "plot/PlotWindow.h"
 
 #include <QRectF>
+#include <functional>
+#include <string>
 #include <QRegularExpression>
 
 namespace dv::test {
@@ -110,6 +112,37 @@ TEST_F(LimitsTest, MaxYAtOrBelowTheMinimumIsRefusedAndLeavesNothingBehind)
     EXPECT_EQ(g::PlotLimits[0], drawn[0]);
     EXPECT_EQ(g::PlotLimits[1], drawn[1]);
     EXPECT_EQ(ui.prompts().size(), 4u);
+}
+
+// A maximum typed but not applied (no Redraw, no Enter) is not read by the other redraws —
+// Grid Lines, data points, a resize, Line Attributes closed — once typed limits are in force:
+// they draw with the limits in force, and the boxes show those again.
+TEST_F(LimitsTest, ATypedMaximumNotAppliedIsNotReadByOtherRedraws)
+{
+    MakeRun();
+    Open();
+    model->ChoosePlot(1);
+    model->surface.maxY = QStringLiteral("50");
+    model->RedrawTyped();
+    ASSERT_TRUE(g::UserLimitsSet);
+    const auto inForce = g::PlotLimits;
+    ASSERT_EQ(inForce[3], 50.0f);
+    const std::vector<std::pair<const char*, std::function<void()>>> redraws = {
+        {"grid lines", [&] { model->GridLines(); }},
+        {"data points", [&] { model->ShowData(); }},
+        {"resize", [&] { model->Resize(Width - 40, Height - 20); }},
+    };
+    for (const char* typed : {"0", "-5", "1e39"})
+        for (const auto& [name, redraw] : redraws) {
+            SCOPED_TRACE(std::string(typed) + ", " + name);
+            model->surface.maxY = QString::fromLatin1(typed);
+            model->MaxTextEdited();
+            redraw();
+            EXPECT_EQ(g::PlotLimits[2], inForce[2]);
+            EXPECT_EQ(g::PlotLimits[3], inForce[3]);
+            EXPECT_EQ(model->surface.maxY.trimmed(), QStringLiteral("50"));
+        }
+    EXPECT_TRUE(ui.prompts().empty());
 }
 
 // Max X at or before the axis' first x: refused with its range, as a date on a date plot and
