@@ -27,6 +27,9 @@
 #include "setup/gui/frmData.h"
 #include "support/SyntheticBasin.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -793,6 +796,51 @@ TEST_F(RunMenuWindowTest, DateCellsTakeOnlyValidDatesAndTheRunUsesThem)
         ASSERT_TRUE(ResultsWindow().Loaded());
         ResultsWindow().Unload();
         EXPECT_EQ(RunPeriod(), std::make_pair(k.start, k.end));
+    }
+}
+
+// A date pair pasted with Edit > Paste is checked as the paste leaves the row: a valid pair
+// that lies wholly after the old one is taken, a backwards or too long pair is refused (the
+// status bar says why; a refused cell keeps its date, and the other cell is taken only if it
+// makes a period with the date kept), and a pasted start alone is checked against the end the
+// row keeps.
+TEST_F(RunMenuWindowTest, APastedDatePairIsCheckedAsItLeavesTheRow)
+{
+    const Date first = DateSerial(2001, 4, 1), last = DateSerial(2001, 7, 29);
+    selectSimulation(first, 120);
+    struct Case {
+        int col;
+        const char* pasted;
+        const char* start;  // the cells afterwards
+        const char* end;
+        bool refused;
+    };
+    const Case cases[] = {
+        {3, "04/01/2002\t07/29/2002", "04/01/2002", "07/29/2002", false},  // the whole pair moves on
+        {3, "04/01/2000\t07/29/2000", "04/01/2000", "07/29/2000", false},  // and back
+        {3, "07/29/2002\t06/01/2002", "4/1/2001", "7/29/2001", true},     // backwards
+        {3, "04/01/2002\t04/15/2003", "4/1/2001", "7/29/2001", true},     // over 366 days
+        {3, "08/01/2001", "4/1/2001", "7/29/2001", true},                  // a start after the kept end
+        {4, "06/30/2001", "4/1/2001", "06/30/2001", false},                // an end alone
+    };
+    Spread* grid = form->DBGrid1;
+    QAbstractItemModel* model = grid->model();
+    GridModel& sims = form->State().SimGrid;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.pasted) + " at column " + std::to_string(k.col));
+        sims.setText(1, 3, ShortDate(first));
+        sims.setText(1, 4, ShortDate(last));
+        form->ShowState();
+        emit grid->Click(1, 1);
+        form->ShowStatusMessage(QString());
+        ui.clear();
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(k.pasted));
+        grid->setCurrentIndex(model->index(0, k.col - 1));
+        form->mnuEditItem[2]->trigger();
+        EXPECT_EQ(sims.text(1, 3), k.start);
+        EXPECT_EQ(sims.text(1, 4), k.end);
+        EXPECT_EQ(form->StatusMessage().startsWith("Date range error: "), k.refused) << qPrintable(form->StatusMessage());
+        EXPECT_TRUE(ui.prompts().empty());
     }
 }
 

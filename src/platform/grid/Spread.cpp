@@ -1,5 +1,7 @@
 #include "platform/grid/Spread.h"
 
+#include <utility>
+
 #include "platform/forms/Colors.h"
 #include "platform/system/Screen.h"
 
@@ -16,6 +18,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 namespace dv {
@@ -739,8 +742,18 @@ void Spread::paste()
     blockBounds(r1, c1, r2, c2);
     for (int i = 0; i < lines.size() && r1 + i <= MaxRows(); ++i) {
         const QStringList fields = lines[i].split('\t');
+        const int r = r1 + i;
+        // A row's pasted cells are taken together: cells of a row that must agree (a period's
+        // first and last day) are checked against the row as the paste leaves it, not against
+        // the texts the paste replaces.
+        struct Pasted {
+            int col;
+            QString old, stored;
+        };
+        std::vector<Pasted> row;
+        auto rowCheck = std::exchange(cells_->rowCheck, nullptr);
         for (int j = 0; j < fields.size() && c1 + j <= MaxCols(); ++j) {
-            const int r = r1 + i, c = c1 + j;
+            const int c = c1 + j;
             // A list cell takes its item's text or its index.
             QString typed = fields[j];
             if (cells_->cellType(r, c) == CellType::List) {
@@ -755,11 +768,31 @@ void Spread::paste()
                 emit EditRefused(c, r, why);
                 continue;
             }
-            if (stored == cells_->rawText(r, c))
-                continue;
-            cells_->setText(r, c, stored);
-            cellChanged(r, c);
-            userEdited(r, c);
+            if (stored != cells_->rawText(r, c))
+                row.push_back({c, cells_->rawText(r, c), stored});
+        }
+        cells_->rowCheck = rowCheck;
+        for (const Pasted& p : row)
+            cells_->setText(r, p.col, p.stored);
+        // Each cell is checked with the others as pasted and itself as it was (the reason says
+        // what it keeps); a refused cell keeps its text, and the rest are checked again.
+        for (bool refused = rowCheck != nullptr; refused;) {
+            refused = false;
+            for (auto p = row.begin(); p != row.end(); ++p) {
+                cells_->setText(r, p->col, p->old);
+                const QString why = rowCheck(*cells_, r, p->col, p->stored);
+                if (!why.isEmpty()) {
+                    emit EditRefused(p->col, r, why);
+                    row.erase(p);
+                    refused = true;
+                    break;
+                }
+                cells_->setText(r, p->col, p->stored);
+            }
+        }
+        for (const Pasted& p : row) {
+            cellChanged(r, p.col);
+            userEdited(r, p.col);
         }
     }
     ChangeMade = true;
