@@ -1,14 +1,14 @@
 #!/bin/sh
 # Runs a test program (with its arguments) on a private X server with a window manager, so that
 # its windows get real frames as on a user's desktop:
-#   run-under-wm.sh [openbox|icewm|fluxbox] PROGRAM ARGS...
-# (openbox when no window manager is named). Exit status 77 (the test is skipped) when Xvfb or
+#   run-under-wm.sh [openbox|icewm|fluxbox|none] PROGRAM ARGS...
+# (openbox when no window manager is named; none: the X server alone). Exit status 77 (the test is skipped) when Xvfb or
 # that window manager is not installed.
 wm=openbox
 case "$1" in
-  openbox|icewm|fluxbox) wm=$1; shift ;;
+  openbox|icewm|fluxbox|none) wm=$1; shift ;;
 esac
-if ! command -v Xvfb >/dev/null 2>&1 || ! command -v "$wm" >/dev/null 2>&1; then
+if ! command -v Xvfb >/dev/null 2>&1 || { [ $wm != none ] && ! command -v "$wm" >/dev/null 2>&1; }; then
   echo "Xvfb or $wm is not installed (tools/install-deps.sh installs them)"
   exit 77
 fi
@@ -35,6 +35,7 @@ case $wm in
   openbox) HOME=$tmp openbox --sm-disable --startup "touch $tmp/ready" >"$tmp/wm.log" 2>&1 & ;;
   icewm) HOME=$tmp icewm >"$tmp/wm.log" 2>&1 & ;;
   fluxbox) HOME=$tmp fluxbox >"$tmp/wm.log" 2>&1 & ;;
+  none) touch "$tmp/ready"; sleep 3600 & ;;
 esac
 wmpid=$!
 # The windows are made once the window manager manages the screen: openbox says so through its

@@ -545,7 +545,13 @@ void Form::watchFrame()
         const bool isFramed = current && framed(w);
         if (isFramed)
             self->frameSettled();
-        if (!current || isFramed || waited->elapsed() > FrameWaitMs) {
+        const bool gaveUp = !isFramed && waited->elapsed() > FrameWaitMs;
+        if (current && gaveUp && self->maximizeWhenFramed_) {
+            // A window manager that gives no frame we can see: maximized all the same.
+            self->maximizeWhenFramed_ = false;
+            self->askMaximized();
+        }
+        if (!current || isFramed || gaveUp) {
             timer->stop();
             timer->deleteLater();
         }

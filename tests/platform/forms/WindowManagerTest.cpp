@@ -307,6 +307,35 @@ TEST_F(WindowManager, AMaximizedWindowKeepsItsNormalPlace)
     f.Unload();
 }
 
+// On an X server whose window manager gives no frame that can be seen (here: none at all), a
+// window loaded maximized is maximized all the same once the wait for its frame ends, and it
+// keeps its normal place.
+class NoWindowManager : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!underWindowManager() || qgetenv("DRAVIK_TEST_WM") != "none")
+            GTEST_SKIP() << "runs on an X server without a window manager only (tests/run-under-wm.sh none)";
+        Screen::Reset();
+        SyncScreenFromQt();
+    }
+};
+
+TEST_F(NoWindowManager, AWindowLoadedMaximizedIsMaximizedAllTheSame)
+{
+    PlacedForm f(true, 0);
+    f.place = {3000, 4500, 6000, 9000};
+    f.maximizable = true;
+    f.maximized = true;
+    f.Show();
+    QDialog* w = f.Window();
+    EXPECT_TRUE(settle([&] { return w->isMaximized(); }));
+    EXPECT_TRUE(f.Maximized());
+    EXPECT_EQ(f.Top(), 3000);
+    EXPECT_EQ(f.Left(), 4500);
+    f.Unload();
+}
+
 TEST_F(WindowManager, ADialogFromAModalWindowIsInFrontWithTheFocus)
 {
     Form main("frmMain", 0);
