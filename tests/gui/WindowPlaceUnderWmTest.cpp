@@ -27,58 +27,16 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#ifdef DRAVIK_HAVE_XCB
-#include <cstdlib>
-#include <cstring>
-#include <xcb/xcb.h>
-#endif
+#include "support/FrameOnScreen.h"
+
 
 namespace dv {
 namespace {
 
 constexpr double Apr1 = 32964;  // 4/1/1990
 
-// Runs the event loop until cond holds or the window manager has had 5 s to answer.
-bool settle(const std::function<bool()>& cond)
-{
-    const QDeadlineTimer deadline(5000);
-    while (!cond() && !deadline.hasExpired())
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return cond();
-}
-
-#ifdef DRAVIK_HAVE_XCB
-// The frame's rectangle as the X server has it; empty before the window manager framed it.
-QRect frameOnScreen(QWidget* w)
-{
-    if (!w || !w->isVisible())
-        return {};
-    xcb_connection_t* c = qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-    const auto id = static_cast<xcb_window_t>(w->winId());
-    const char name[] = "_NET_FRAME_EXTENTS";
-    xcb_intern_atom_reply_t* a = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
-    xcb_get_property_reply_t* p =
-        xcb_get_property_reply(c, xcb_get_property(c, 0, id, a->atom, XCB_ATOM_CARDINAL, 0, 4), nullptr);
-    std::free(a);
-    uint32_t e[4] = {0, 0, 0, 0};  // left, right, top, bottom
-    const bool known = p && xcb_get_property_value_length(p) == 16;
-    if (known)
-        std::memcpy(e, xcb_get_property_value(p), sizeof e);
-    std::free(p);
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_translate_coordinates_reply_t* t =
-        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, id, root, 0, 0), nullptr);
-    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr);
-    QRect r;
-    if (known && t && g && (e[0] || e[1] || e[2] || e[3]))
-        r = QRect(t->dst_x - int(e[0]), t->dst_y - int(e[2]), g->width + int(e[0] + e[1]), g->height + int(e[2] + e[3]));
-    std::free(t);
-    std::free(g);
-    return r;
-}
-#else
-QRect frameOnScreen(QWidget* w) { return w && w->frameGeometry() != w->geometry() ? w->frameGeometry() : QRect(); }
-#endif
+using test::frameOnScreen;
+using test::settle;
 
 std::string text(const QRect& r)
 {
