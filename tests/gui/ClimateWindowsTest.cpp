@@ -1,7 +1,7 @@
 // The two climate windows as a user drives them: the scenario window creating a scenario and
 // editing its grid, the run window taking a simulation through its six steps.
-#include "../bench/BenchRunSetup.h"
 #include "climate/gui/frmCC.h"
+#include "gui/SyntheticMain.h"
 #include "climate/gui/frmCtrlClim.h"
 #include "gui/ElidedCells.h"
 #include "common/Globals.h"
@@ -41,16 +41,7 @@ class ClimateWindowsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        g::ResetGlobals();
-        Screen::Reset();
-        g::AppPath = dir.path();
-        g::WorkDB = dir.path() + "/new.mdb";
-        for (const char* f : {"quickhelp.txt", "climate_1.SS2"})
-            ASSERT_TRUE(QFile::copy(QStringLiteral(DRAVIK_PROGRAM_DIR) + "/" + f, dir.path() + "/" + f)) << f;
-        test::MakeSyntheticBasin(g::WorkDB, 3, first, 60, "Bow 'A'");
-        test::ListSyntheticSimulation(g::WorkDB, "Bow 'A'");
-        main = std::make_unique<frmNVK>();
-        ASSERT_TRUE(bench::LoadMainState(main->State(), "Bow 'A'").isEmpty());
+        ASSERT_NO_FATAL_FAILURE(test::OpenSyntheticMain(main, dir.path(), 3, first, 60, "Bow 'A'"));
         main->State().SimGrid.setText(1, simcol::StartDate, "10/01/2003");
         main->State().SimGrid.setText(1, simcol::EndDate, "11/29/2003");
         g::SimPeriodStart = first;

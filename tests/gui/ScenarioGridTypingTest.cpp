@@ -1,9 +1,9 @@
 // Typing in the scenario grid as a person types: keys on a cell start its editor, Return ends
 // the edit, and a double-click that follows at once (before the program has had its turn)
 // opens the next cell's editor; what is typed there reaches the cell and the scenario table.
-#include "../bench/BenchRunSetup.h"
 #include "climate/ScenarioGrid.h"
 #include "climate/gui/frmCC.h"
+#include "gui/SyntheticMain.h"
 #include "common/Globals.h"
 #include "main/gui/frmNVK.h"
 #include "platform/grid/Spread.h"
@@ -27,16 +27,7 @@ class ScenarioGridTypingTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        g::ResetGlobals();
-        Screen::Reset();
-        g::AppPath = dir.path();
-        g::WorkDB = dir.path() + "/new.mdb";
-        for (const char* f : {"quickhelp.txt", "climate_1.SS2"})
-            ASSERT_TRUE(QFile::copy(QStringLiteral(DRAVIK_PROGRAM_DIR) + "/" + f, dir.path() + "/" + f)) << f;
-        test::MakeSyntheticBasin(g::WorkDB, 2, first, 365, "Year");
-        test::ListSyntheticSimulation(g::WorkDB, "Year");
-        main = std::make_unique<frmNVK>();
-        ASSERT_TRUE(bench::LoadMainState(main->State(), "Year").isEmpty());
+        ASSERT_NO_FATAL_FAILURE(test::OpenSyntheticMain(main, dir.path(), 2, first, 365, "Year"));
         g::SimPeriodStart = first;
         g::SimPeriodEnd = Date(first.serial + 364);
         ui.type("Plus10");  // the simulation has no scenario yet: its name is asked at once
