@@ -62,14 +62,6 @@ if ! ready; then
 fi
 DRAVIK_TEST_PLATFORM=xcb DRAVIK_TEST_WM=$wm "$@"
 rc=$?
-# The window manager answers in its own time; on a machine that is very busy it can answer a
-# maximize or a first framing in steps the test did not wait for. A failed run is run once more,
-# and says so: a fault of ours fails both.
-if [ $rc -ne 0 ] && [ $rc -ne 77 ]; then
-  echo "run-under-wm.sh: the run under $wm failed (status $rc); running it once more"
-  DRAVIK_TEST_PLATFORM=xcb DRAVIK_TEST_WM=$wm "$@"
-  rc=$?
-fi
 kill $wmpid $xvfb 2>/dev/null
 wait $wmpid $xvfb 2>/dev/null
 rm -rf "$tmp"

@@ -14,16 +14,20 @@
 #include "platform/db/Database.h"
 #include "main/MainPanel.h"
 #include "main/gui/frmNVK.h"
+#include "reports/gui/Results.h"
 #include "platform/forms/ScreenQt.h"
 #include "platform/system/Screen.h"
 #include "support/SyntheticBasin.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -134,6 +138,73 @@ protected:
         return seen;
     }
 
+    // The program ended (its settings saved) and started again on the same program folder.
+    void newStart()
+    {
+        form->Unload();
+        form.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        g::ResetGlobals();
+        g::ResetSharedServices();
+        g::ResetMainWindow();
+        SyncScreenFromQt();
+        form = std::make_unique<frmNVK>();
+        form->SetProgramFolder(program);
+        form->Load();
+        ASSERT_TRUE(form->Loaded());
+    }
+    // Run > Simulation > Melt Season Simulation, as a user chooses it.
+    void runMeltSeason()
+    {
+        emit form->mnuRun->aboutToShow();
+        emit form->mnuRunSim->menu()->aboutToShow();
+        form->mnuRunSimVar[0]->trigger();
+    }
+    // A click on the main window where the window w leaves it free (a corner of its status
+    // line), with w active before: the window manager raises the main window and makes it active.
+    void clickMain(QWidget* w)
+    {
+        QWidget* main = form->Window();
+        w->activateWindow();
+        settle([&] { return test::activeWindow() == w->winId(); });
+        // Its status line's corners, else a point on its left edge; a window that hides all of
+        // them is first moved aside.
+        const auto freePoint = [&] {
+            const QRect inside(main->mapToGlobal(QPoint(0, 0)), main->size());
+            const QRect other = frameOnScreen(w);
+            std::vector<QPoint> points = {inside.bottomLeft() + QPoint(4, -4), inside.bottomRight() + QPoint(-4, -4)};
+            for (int y = inside.bottom() - 24; y > inside.top(); y -= 24)
+                points.push_back(QPoint(inside.left() + 4, y));
+            for (const QPoint p : points)
+                if (!other.contains(p) && area.contains(p))
+                    return p;
+            return QPoint();
+        };
+        QPoint at = freePoint();
+        if (at.isNull()) {
+            Form* f = loadedFormOf(w);
+            ASSERT_NE(f, nullptr);
+            f->SetLeft((area.right() + 1 - frameOnScreen(w).width()) * 15);
+            f->SetTop((area.bottom() + 1 - frameOnScreen(w).height()) * 15);
+            settle([&] { return !(at = freePoint()).isNull(); });
+        }
+        ASSERT_FALSE(at.isNull()) << "no free part of the main window to click";
+        ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()),
+                                                "click", "1"}),
+                  0);
+        // The window manager makes the window clicked the active one as it raises it.
+        ASSERT_TRUE(settle([&] { return test::activeWindow() == main->winId(); }))
+            << "the click at " << at.x() << "," << at.y() << " did not reach it: active " << test::activeWindow()
+            << ", main " << main->winId() << ", other " << w->winId();
+    }
+    static Form* loadedFormOf(QWidget* w)
+    {
+        for (Form* f : Form::LoadedForms())
+            if (f->Window() == w)
+                return f;
+        return nullptr;
+    }
+
     QRect area;
     QString basin;
 };
@@ -196,19 +267,6 @@ TEST_F(WindowPlaceUnderWm, MainWindowKeepsItsPlaceAndStaysMaximizedThroughSaveAn
     ASSERT_TRUE(settle([&] { return frameOnScreen(form->Window()).topLeft() == place; }))
         << text(frameOnScreen(form->Window()));
     const QSize size = form->Window()->size();
-    const auto newStart = [&] {
-        form->Unload();
-        form.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        g::ResetGlobals();
-        g::ResetSharedServices();
-        g::ResetMainWindow();
-        SyncScreenFromQt();
-        form = std::make_unique<frmNVK>();
-        form->SetProgramFolder(program);
-        form->Load();
-        ASSERT_TRUE(form->Loaded());
-    };
     for (int i = 0; i < 10; ++i) {
         SCOPED_TRACE(i);
         if (i < 5) {
@@ -241,6 +299,95 @@ TEST_F(WindowPlaceUnderWm, MainWindowKeepsItsPlaceAndStaysMaximizedThroughSaveAn
     w->showNormal();
     EXPECT_TRUE(settle([&] { return !w->isMaximized() && frameOnScreen(w).topLeft() == place && w->size() == size; }))
         << text(frameOnScreen(w));
+    EXPECT_EQ(ui.unanswered(), 0);
+}
+
+}  // namespace
+}  // namespace dv
+
+namespace dv {
+namespace {
+
+// "Statistics, Melt Season Simulation", opened by a run from the Run menu with nothing stored:
+// centred with its title bar on the screen at its first opening, then the same place and size
+// at each of ten openings and after each of five new starts.
+TEST_F(WindowPlaceUnderWm, StatisticsWindowKeepsItsPlaceAndHeightOverOpeningsAndStarts)
+{
+    test::SelectSyntheticSimulation(*form, Date(Apr1), 10);
+    Results& r = ResultsWindow();
+    g::FormPositions[Results::ContextID] = {0, 0, 0, 0};
+    QRect first;
+    QSize inside;
+    for (int i = 0; i < 15; ++i) {
+        SCOPED_TRACE(i < 10 ? "opening " + std::to_string(i) : "start " + std::to_string(i - 9));
+        if (i >= 10) {
+            ASSERT_NO_FATAL_FAILURE(newStart());
+            test::SelectSyntheticSimulation(*form, Date(Apr1), 10);
+        }
+        runMeltSeason();
+        ASSERT_TRUE(r.Visible()) << (ui.prompts().empty() ? std::string() : ui.prompts().back().prompt.toStdString());
+        EXPECT_EQ(r.Caption(), "Statistics, Melt Season Simulation");
+        QWidget* w = r.Window();
+        ASSERT_TRUE(settle([&] { return !frameOnScreen(w).isEmpty(); })) << "never framed";
+        if (i == 0) {
+            ASSERT_TRUE(settle([&] { return centred(frameOnScreen(w)); })) << text(frameOnScreen(w));
+            first = frameOnScreen(w);
+            inside = w->size();
+        }
+        EXPECT_TRUE(settle([&] { return frameOnScreen(w) == first && w->size() == inside; }))
+            << text(frameOnScreen(w)) << " first " << text(first);
+        EXPECT_GE(frameOnScreen(w).top(), area.top());
+        EXPECT_TRUE(area.contains(frameOnScreen(w))) << text(frameOnScreen(w)) << " in " << text(area);
+        r.Command1[0]->click();  // Done
+        ASSERT_FALSE(r.Loaded());
+        EXPECT_EQ(g::FormPositions[Results::ContextID][0], first.top() * 15);
+        EXPECT_EQ(g::FormPositions[Results::ContextID][1], first.left() * 15);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(ui.unanswered(), 0);
+}
+
+// The windows that lock the main window's menus (the statistics window and the climate-change
+// run window) stay in front of it when the user clicks the main window.
+TEST_F(WindowPlaceUnderWm, WindowsThatLockTheMainWindowStayAboveIt)
+{
+    test::SelectSyntheticSimulation(*form, Date(Apr1), 10);
+    const auto above = [&](QWidget* w) {
+        const std::vector<uint32_t> order = test::stackingOrder();
+        const auto at = [&](QWidget* x) { return std::find(order.begin(), order.end(), uint32_t(x->winId())); };
+        return at(w) != order.end() && at(form->Window()) != order.end() && at(w) > at(form->Window());
+    };
+    struct Case {
+        const char* name;
+        QString form;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"statistics", "Results", [&] { runMeltSeason(); }},
+        {"climate-change run", "frmCtrlClim", [&] { form->mnuRunClim_Click(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.open();
+        Form* f = loadedForm(c.form);
+        ASSERT_NE(f, nullptr);
+        QWidget* w = f->Window();
+        ASSERT_TRUE(settle([&] { return !frameOnScreen(w).isEmpty(); })) << "never framed";
+        ASSERT_FALSE(form->mnuRun->menuAction()->isEnabled());
+        EXPECT_EQ(test::transientFor(w), form->Window()->winId()) << "not the main window's own";
+        ASSERT_NO_FATAL_FAILURE(clickMain(w));
+        EXPECT_TRUE(settle([&] { return above(w); })) << "behind the main window";
+        // Minimized with the main window, it comes back with it, still in front.
+        form->Window()->showMinimized();
+        EXPECT_TRUE(settle([&] { return test::hidden(form->Window()) && test::hidden(w); })) << "not minimized with it: main " << test::hidden(form->Window()) << ", other " << test::hidden(w);
+        form->Window()->showNormal();
+        ASSERT_TRUE(settle([&] { return !test::hidden(form->Window()) && !test::hidden(w); })) << "not back with it";
+        ASSERT_NO_FATAL_FAILURE(clickMain(w));
+        EXPECT_TRUE(settle([&] { return w->isVisible() && above(w); })) << "behind the main window after a minimize";
+        f->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(form->mnuRun->menuAction()->isEnabled());
+    }
     EXPECT_EQ(ui.unanswered(), 0);
 }
 

@@ -6,7 +6,9 @@
 #include <QDeadlineTimer>
 #include <QRect>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 #ifdef DRAVIK_HAVE_XCB
 #include <cstdlib>
@@ -55,7 +57,66 @@ inline QRect frameOnScreen(QWidget* w)
     std::free(g);
     return r;
 }
+
+namespace detail {
+inline xcb_connection_t* connection() { return qApp->nativeInterface<QNativeInterface::QX11Application>()->connection(); }
+inline xcb_window_t root(xcb_connection_t* c) { return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root; }
+inline xcb_atom_t atom(xcb_connection_t* c, const char* name)
+{
+    xcb_intern_atom_reply_t* a =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t r = a ? a->atom : 0;
+    std::free(a);
+    return r;
+}
+// The 32-bit values of a property (windows, atoms, cardinals).
+inline std::vector<uint32_t> values(xcb_window_t w, const char* property)
+{
+    xcb_connection_t* c = connection();
+    xcb_get_property_reply_t* p =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, w, atom(c, property), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr);
+    std::vector<uint32_t> v;
+    if (p && p->format == 32) {
+        const auto* d = static_cast<const uint32_t*>(xcb_get_property_value(p));
+        v.assign(d, d + xcb_get_property_value_length(p) / 4);
+    }
+    std::free(p);
+    return v;
+}
+}  // namespace detail
+
+// The managed windows from bottom to top as the window manager stacks them
+// (_NET_CLIENT_LIST_STACKING).
+inline std::vector<uint32_t> stackingOrder()
+{
+    return detail::values(detail::root(detail::connection()), "_NET_CLIENT_LIST_STACKING");
+}
+
+// The window the window manager has made active (_NET_ACTIVE_WINDOW), 0 for none.
+inline WId activeWindow()
+{
+    const std::vector<uint32_t> v = detail::values(detail::root(detail::connection()), "_NET_ACTIVE_WINDOW");
+    return v.empty() ? 0 : v[0];
+}
+
+// The window the window manager keeps it in front of (WM_TRANSIENT_FOR), 0 for none.
+inline WId transientFor(QWidget* w)
+{
+    const std::vector<uint32_t> v = detail::values(static_cast<xcb_window_t>(w->winId()), "WM_TRANSIENT_FOR");
+    return v.empty() ? 0 : v[0];
+}
+
+// Whether the window manager has minimized the window (ICCCM's iconic state).
+inline bool hidden(QWidget* w)
+{
+    const std::vector<uint32_t> v = detail::values(static_cast<xcb_window_t>(w->winId()), "WM_STATE");
+    return !v.empty() && v[0] == 3;
+}
 #else
+inline std::vector<uint32_t> stackingOrder() { return {}; }
+inline WId activeWindow() { return 0; }
+inline WId transientFor(QWidget*) { return 0; }
+inline bool hidden(QWidget* w) { return w->isMinimized(); }
 inline QRect frameOnScreen(QWidget* w)
 {
     return w && w->frameGeometry() != w->geometry() ? w->frameGeometry() : QRect();

@@ -180,6 +180,8 @@ void frmCtrlClim::BuildControls(QDialog* w)
 
 void frmCtrlClim::Form_Load()
 {
+    // It locks the main window's commands: it stays in front of it.
+    SetOwner(frmNVK::Instance());
     MainState& main = frmNVK::Instance()->State();
     stats_ = ClimateRunModel();
     const bool english = g::UnitSystem != 0;

@@ -9,7 +9,6 @@
 #include "platform/ui/Ui.h"
 
 #include <QCloseEvent>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 #include <QWindow>
@@ -54,6 +53,21 @@ protected:
         QDialog::changeEvent(e);
         if (e->type() == QEvent::WindowStateChange)
             form_.stateChanged();
+    }
+    void showEvent(QShowEvent* e) override
+    {
+        // Before the window manager sees the window: whose it is.
+        QDialog::showEvent(e);
+        if (form_.owner_ && form_.owner_->window_ && form_.owner_->window_ != this && windowHandle())
+            windowHandle()->setTransientParent(form_.owner_->window_->windowHandle());
+    }
+    bool event(QEvent* e) override
+    {
+        if (e->type() == x11::FrameChangedEvent()) {
+            form_.frameSettled();
+            return true;
+        }
+        return QDialog::event(e);
     }
     void closeEvent(QCloseEvent* e) override
     {
@@ -150,9 +164,6 @@ void moveFrame(QWidget* w, QPoint p)
     w->move(p + QPoint(m.left(), m.top()) - qtFrame);
 }
 
-// How long the window manager is waited for to frame a window it has been shown (it frames it
-// in a few milliseconds where there is one).
-constexpr int FrameWaitMs = 3000;
 }  // namespace
 
 Form::Form(const QString& name, int helpContextID) : name_(name), helpContextID_(helpContextID) {}
@@ -192,7 +203,8 @@ void Form::Load()
     centring_ = false;
     normal_ = normalInside_ = QRect();
     earlierNormals_.clear();
-    maximizeAsked_.invalidate();
+    maximizePending_ = false;
+    awaiting_ = false;
     maximizeWhenFramed_ = false;
     window_ = new FormWindow(*this);
     window_->setObjectName(name_);
@@ -314,6 +326,8 @@ QPoint Form::framePlace()
         // Not made yet: the place set is the frame's. Made with no frame: the inside's.
         return made ? w->geometry().topLeft() : w->pos();
     }
+    if (awaiting_)
+        return normal_.topLeft();  // asked for: the window manager has not answered yet
     const QMargins m = frameOf(w);
     return insidePlace(w) - QPoint(m.left(), m.top());
 }
@@ -347,14 +361,15 @@ void Form::SetMaximized(bool on)
             normal_ = QRect(framePlace(), w->size());
         // On X a window is maximized once the window manager has framed it at its normal place:
         // one maximized before (icewm) would come back from maximized at the maximized size.
-        if (x11::OnX() && !framed(w)) {
+        // With no window manager no frame comes.
+        if (x11::OnX() && !framed(w) && x11::WindowManagerRunning()) {
             maximizeWhenFramed_ = true;
             return;
         }
         askMaximized();
     } else {
         maximizeWhenFramed_ = false;
-        maximizeAsked_.invalidate();
+        maximizePending_ = false;
         w->setWindowState(w->windowState() & ~Qt::WindowMaximized);
     }
 }
@@ -364,17 +379,48 @@ void Form::SetMaximized(bool on)
 // places is the normal one, which is the one it had when asked.
 void Form::askMaximized()
 {
-    maximizeAsked_.start();
+    maximizePending_ = true;
+    askingState_ = true;
     window_->setWindowState((window_->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+    askingState_ = false;
+}
+
+void Form::asked(uint32_t mark, QPoint place)
+{
+    QDialog* w = window_;
+    if (!w || maximizePending_ || (w->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+        return;
+    const QRect now(place, w->size());
+    if (now != normal_ && !normal_.isNull()) {
+        earlierNormals_.push_back(normal_);
+        if (earlierNormals_.size() > 4)
+            earlierNormals_.erase(earlierNormals_.begin());
+    }
+    normal_ = now;
+    normalInside_ = QRect();
+    // Until the window manager answers, what the X server says of the window is its place
+    // before the request.
+    if (mark != 0 && w->isVisible()) {
+        awaiting_ = true;
+        awaitMark_ = mark;
+    }
 }
 
 void Form::noteNormal()
 {
     QDialog* w = window_;
-    if (maximizeAsked_.isValid() && !maximizeAsked_.hasExpired(3000))
+    if (!w || maximizePending_)
         return;
-    if (!w || (w->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+    if (w->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
         return;
+    // The window manager has maximized or minimized the window and not told Qt yet.
+    if (w->isVisible() && x11::MaximizedOrHidden(w))
+        return;
+    if (awaiting_) {
+        if (!x11::ConfiguredSince(w, awaitMark_))
+            return;  // a report from before the program's request
+        awaiting_ = false;
+    }
     const QRect now(framePlace(), w->size());
     // A window filling the whole free area is a maximized one whose state is not told yet.
     const QSize outer = w->size().grownBy(frameOf(w));
@@ -402,10 +448,14 @@ void Form::noteNormal()
 void Form::stateChanged()
 {
     QDialog* w = window_;
-    if (!w || !(w->windowState() & Qt::WindowMaximized))
+    if (!w || askingState_ || !(w->windowState() & Qt::WindowMaximized))
         return;
-    if (maximizeAsked_.isValid() && !maximizeAsked_.hasExpired(3000))
-        return;  // the program asked: the normal place was noted then
+    if (maximizePending_) {
+        // The window manager tells the state the program asked for: the normal place was
+        // noted when it was asked.
+        maximizePending_ = false;
+        return;
+    }
     // A window manager may move the window to where its maximized frame goes, or give it the
     // maximized size, before it tells the state: such places noted last as normal are steps of
     // the maximizing, and the normal place is the one before them.
@@ -449,16 +499,20 @@ void Form::SetHeight(double twips)
 {
     QDialog* w = Window();
     const QMargins m = frameOf(w);
+    const QPoint place = framePlace();
+    const uint32_t mark = x11::RequestMark();
     w->resize(w->width(), std::max(1, px(twips, Screen::TwipsPerPixelY()) - m.top() - m.bottom()));
-    noteNormal();
+    asked(mark, place);
 }
 
 void Form::SetWidth(double twips)
 {
     QDialog* w = Window();
     const QMargins m = frameOf(w);
+    const QPoint place = framePlace();
+    const uint32_t mark = x11::RequestMark();
     w->resize(std::max(1, px(twips, Screen::TwipsPerPixelX()) - m.left() - m.right()), w->height());
-    noteNormal();
+    asked(mark, place);
 }
 
 double Form::InsideHeight()
@@ -472,9 +526,11 @@ double Form::InsideWidth()
 
 void Form::SetInsideSize(double widthTwips, double heightTwips)
 {
-    Window()->resize(std::max(1, px(widthTwips, Screen::TwipsPerPixelX())),
-                     std::max(1, px(heightTwips, Screen::TwipsPerPixelY())));
-    noteNormal();
+    QDialog* w = Window();
+    const QPoint place = framePlace();
+    const uint32_t mark = x11::RequestMark();
+    w->resize(std::max(1, px(widthTwips, Screen::TwipsPerPixelX())), std::max(1, px(heightTwips, Screen::TwipsPerPixelY())));
+    asked(mark, place);
 }
 
 Form::FrameWidths Form::Frame()
@@ -494,8 +550,9 @@ void Form::placeFrame(QPoint p)
     // A window not made yet takes the place as its frame's (Qt asks the window manager to put
     // the frame there); so does one already framed, the frame being known.
     if (!w->testAttribute(Qt::WA_WState_Created) || framed(w)) {
+        const uint32_t mark = x11::RequestMark();
         moveFrame(w, p);
-        noteNormal();
+        asked(mark, p);
         return;
     }
     // Made but not framed yet: the window manager is asked to put the frame there, whatever
@@ -526,37 +583,8 @@ void Form::placeBeforeShow()
         framePending_ = true;
         pendingFrame_ = w->pos();
     }
-    if (x11::OnX())
-        watchFrame();
-}
-
-void Form::watchFrame()
-{
-    // The window manager frames a window shortly after it is shown; not every one says so by
-    // moving the window, so the frame is looked for until it is there.
-    const QPointer<QDialog> w = window_;
-    const QPointer<Form> self = this;
-    auto* timer = new QTimer(w);
-    timer->setInterval(10);
-    const auto waited = std::make_shared<QElapsedTimer>();
-    waited->start();
-    QObject::connect(timer, &QTimer::timeout, w, [self, w, timer, waited] {
-        const bool current = self && w && self->window_ == w && w->isVisible();
-        const bool isFramed = current && framed(w);
-        if (isFramed)
-            self->frameSettled();
-        const bool gaveUp = !isFramed && waited->elapsed() > FrameWaitMs;
-        if (current && gaveUp && self->maximizeWhenFramed_) {
-            // A window manager that gives no frame we can see: maximized all the same.
-            self->maximizeWhenFramed_ = false;
-            self->askMaximized();
-        }
-        if (!current || isFramed || gaveUp) {
-            timer->stop();
-            timer->deleteLater();
-        }
-    });
-    timer->start();
+    // Frames are told as the window manager sets them (a window is not always moved when framed).
+    x11::WatchFrames();
 }
 
 void Form::frameSettled()
@@ -577,6 +605,7 @@ void Form::frameSettled()
         const QMargins m = frameOf(w);
         const QRect area = freeArea();
         const QSize most(area.width() - m.left() - m.right(), area.height() - m.top() - m.bottom());
+        const uint32_t mark = x11::RequestMark();
         if (most.width() > 0 && most.height() > 0 && (w->width() > most.width() || w->height() > most.height()))
             w->resize(std::min(w->width(), most.width()), std::min(w->height(), most.height()));
         if (centre)
@@ -586,7 +615,7 @@ void Form::frameSettled()
         p.setY(std::max(area.top(), std::min(p.y(), area.bottom() + 1 - outer.height())));
         if (framePlace() != p)
             moveFrame(w, p);
-        noteNormal();
+        asked(mark, p);
     }
     if (maximizeWhenFramed_) {
         maximizeWhenFramed_ = false;

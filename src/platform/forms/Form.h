@@ -19,10 +19,12 @@
 #pragma once
 
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
+#include <QRect>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -49,6 +51,10 @@ public:
 
     QString Caption() const;
     void SetCaption(const QString& caption);
+
+    // The window this one belongs to while both are shown: it stays in front of it and is
+    // minimized and brought back with it (a window that locks another's commands belongs to it).
+    void SetOwner(Form* owner) { owner_ = owner; }
 
     // Whether Escape closes the window (off by default: only a Cancel button's window).
     bool EscapeCloses() const { return escapeCloses_; }
@@ -130,12 +136,12 @@ private:
     // Before a window is first shown: a window given no place is put in the middle of the
     // screen's free area; on X the frame is then looked for until the window manager has put it.
     void placeBeforeShow();
-    void watchFrame();
     // Before a window is first shown: the size its controls need.
     void settleSize();
 
     QString name_;
     int helpContextID_;
+    QPointer<Form> owner_;
     QDialog* window_ = nullptr;
     bool unloading_ = false;
     bool escapeCloses_ = false;
@@ -147,6 +153,10 @@ private:
     // The window moved or was resized: its normal place and size are noted while it is neither
     // maximized nor minimized.
     void noteNormal();
+    // The program has asked the window manager for the frame's place and the inside's size now
+    // given to the window (mark: taken just before the request): they are the normal place
+    // until the window manager has answered.
+    void asked(uint32_t mark, QPoint place);
     // The window was maximized or restored.
     void stateChanged();
     bool placed_ = false;    // a place was set since the load
@@ -154,7 +164,12 @@ private:
     // manager that reports the maximized size before it reports the state.
     QRect normal_;
     std::vector<QRect> earlierNormals_;  // the last few normal places before normal_, newest last
-    QElapsedTimer maximizeAsked_;  // since the program asked the window manager to maximize
+    // The program asked for maximized and the window manager has not told the state yet.
+    bool maximizePending_ = false;
+    bool askingState_ = false;  // the program's own state change is being applied
+    // A place or size asked of the window manager that it has not answered yet.
+    bool awaiting_ = false;
+    uint32_t awaitMark_ = 0;
     void askMaximized();
     QRect normalInside_;  // the inside's place and size when the normal place was noted
     bool maximizeWhenFramed_ = false;

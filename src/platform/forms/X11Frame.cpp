@@ -1,9 +1,14 @@
 #include "platform/forms/X11Frame.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QWidget>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 
 #ifdef DRAVIK_HAVE_XCB
 #include <xcb/xcb.h>
@@ -29,23 +34,137 @@ xcb_window_t windowOf(const QWidget* w)
     return static_cast<xcb_window_t>(w->internalWinId());
 }
 
+xcb_atom_t atomNamed(xcb_connection_t* c, const char* name)
+{
+    xcb_intern_atom_reply_t* r =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = r ? r->atom : 0;
+    std::free(r);
+    return atom;
+}
+
 xcb_atom_t frameExtentsAtom(xcb_connection_t* c)
 {
-    static xcb_atom_t atom = 0;
-    if (atom == 0) {
-        static const char name[] = "_NET_FRAME_EXTENTS";
-        xcb_intern_atom_reply_t* r =
-            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
-        if (r)
-            atom = r->atom;
-        std::free(r);
-    }
+    static const xcb_atom_t atom = atomNamed(c, "_NET_FRAME_EXTENTS");
     return atom;
+}
+
+xcb_window_t rootOf(xcb_connection_t* c) { return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root; }
+
+// The 32-bit values of a window's property.
+std::vector<uint32_t> values(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property)
+{
+    std::vector<uint32_t> v;
+    if (!property)
+        return v;
+    xcb_get_property_reply_t* r =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr);
+    if (r && r->format == 32) {
+        const auto* d = static_cast<const uint32_t*>(xcb_get_property_value(r));
+        v.assign(d, d + xcb_get_property_value_length(r) / 4);
+    }
+    std::free(r);
+    return v;
+}
+
+// Watches the X server's reports as they come in: the last ConfigureNotify of each window
+// (by its sequence number), and frames set or changed, told to the window by an event.
+class Watcher : public QAbstractNativeEventFilter {
+public:
+    explicit Watcher(xcb_connection_t* c) : frameExtents_(frameExtentsAtom(c)) {}
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* e = static_cast<const xcb_generic_event_t*>(message);
+        switch (e->response_type & 0x7f) {
+        case XCB_CONFIGURE_NOTIFY:
+            configured_[reinterpret_cast<const xcb_configure_notify_event_t*>(e)->window] = e->full_sequence;
+            break;
+        case XCB_PROPERTY_NOTIFY: {
+            const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
+            if (p->atom == frameExtents_)
+                if (QWidget* w = QWidget::find(p->window))
+                    QCoreApplication::postEvent(w, new QEvent(QEvent::Type(FrameChangedEvent())));
+            break;
+        }
+        case XCB_DESTROY_NOTIFY:
+            configured_.erase(reinterpret_cast<const xcb_destroy_notify_event_t*>(e)->window);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+    bool configuredSince(xcb_window_t w, uint32_t mark) const
+    {
+        const auto i = configured_.find(w);
+        return i != configured_.end() && int32_t(i->second - mark) > 0;
+    }
+
+private:
+    xcb_atom_t frameExtents_;
+    std::unordered_map<xcb_window_t, uint32_t> configured_;
+};
+
+Watcher* watcher()
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return nullptr;
+    static Watcher* w = [c] {
+        auto* x = new Watcher(c);
+        qApp->installNativeEventFilter(x);
+        return x;
+    }();
+    return w;
 }
 
 }  // namespace
 
 bool OnX() { return connection() != nullptr; }
+
+bool WindowManagerRunning()
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return false;
+    static const xcb_atom_t check = atomNamed(c, "_NET_SUPPORTING_WM_CHECK");
+    return !values(c, rootOf(c), check).empty();
+}
+
+bool MaximizedOrHidden(const QWidget* window)
+{
+    xcb_connection_t* c = connection();
+    const xcb_window_t w = windowOf(window);
+    if (!c || !w)
+        return false;
+    static const xcb_atom_t state = atomNamed(c, "_NET_WM_STATE");
+    static const xcb_atom_t vert = atomNamed(c, "_NET_WM_STATE_MAXIMIZED_VERT");
+    static const xcb_atom_t horz = atomNamed(c, "_NET_WM_STATE_MAXIMIZED_HORZ");
+    static const xcb_atom_t hidden = atomNamed(c, "_NET_WM_STATE_HIDDEN");
+    for (uint32_t a : values(c, w, state))
+        if (a == vert || a == horz || a == hidden)
+            return true;
+    return false;
+}
+
+uint32_t RequestMark()
+{
+    xcb_connection_t* c = connection();
+    if (!c || !watcher())
+        return 0;
+    return xcb_no_operation(c).sequence;
+}
+
+bool ConfiguredSince(const QWidget* window, uint32_t mark)
+{
+    const xcb_window_t w = windowOf(window);
+    Watcher* x = watcher();
+    return x && w && x->configuredSince(w, mark);
+}
+
+void WatchFrames() { watcher(); }
 
 bool InsidePlace(const QWidget* window, QPoint& place)
 {
@@ -89,9 +208,20 @@ bool FrameOf(const QWidget* window, QMargins& frame)
 #else
 
 bool OnX() { return false; }
+bool WindowManagerRunning() { return false; }
+bool MaximizedOrHidden(const QWidget*) { return false; }
+uint32_t RequestMark() { return 0; }
+bool ConfiguredSince(const QWidget*, uint32_t) { return false; }
+void WatchFrames() {}
 bool InsidePlace(const QWidget*, QPoint&) { return false; }
 bool FrameOf(const QWidget*, QMargins&) { return false; }
 
 #endif
+
+int FrameChangedEvent()
+{
+    static const int type = QEvent::registerEventType();
+    return type;
+}
 
 }  // namespace dv::x11

@@ -5,6 +5,7 @@
 
 #include <QMargins>
 #include <QPoint>
+#include <cstdint>
 
 class QWidget;
 
@@ -20,5 +21,28 @@ bool FrameOf(const QWidget* window, QMargins& frame);
 
 // Whether the program runs on X.
 bool OnX();
+
+// Whether a window manager runs on the screen (one that announces itself, _NET_SUPPORTING_WM_CHECK);
+// false off X.
+bool WindowManagerRunning();
+
+// Whether the window manager has the window maximized (either way) or minimized, as its
+// _NET_WM_STATE says now; false off X.
+bool MaximizedOrHidden(const QWidget* window);
+
+// A mark in the program's stream of requests to the X server, taken just before a request the
+// window manager is to carry out (a move, a resize): what the server reports about the window
+// after that request carries a later mark. 0 off X.
+uint32_t RequestMark();
+
+// Whether the window has been moved or resized (ConfigureNotify, real or sent by the window
+// manager) by a report the server made after the mark: the window manager has answered the
+// requests sent after it.
+bool ConfiguredSince(const QWidget* window, uint32_t mark);
+
+// The event type posted to a window whose frame the window manager has set or changed
+// (_NET_FRAME_EXTENTS), once the program watches frames (WatchFrames).
+int FrameChangedEvent();
+void WatchFrames();
 
 }  // namespace dv::x11

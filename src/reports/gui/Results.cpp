@@ -171,6 +171,7 @@ void Results::BuildControls(QDialog* w)
 
 void Results::Form_Load()
 {
+    SetOwner(frmNVK::Instance());
     skipErrors([] { lockMainWindow(true); });
     skipErrors([this] { Restore_Form_Position(*this, savedPointer_); });
     skipErrors([this] {
@@ -184,10 +185,10 @@ void Results::Form_Load()
     });
     skipErrors([this] {
         if (ExpandedHeight == 0) {
-            ExpandedHeight = static_cast<int32_t>(std::lround(Height()));
+            ExpandedHeight = static_cast<int32_t>(std::lround(InsideHeight()));
             CollapsedHeight = PaneTop + twips::Height(Command1[0]);
         }
-        SetHeight(CollapsedHeight);
+        setHeight(CollapsedHeight);
     });
     SetCaption(results::Caption(g::RunTitle, g::RunKind, g::ForecastInterval, g::NoSnowMode));
 }
@@ -205,8 +206,6 @@ void Results::ShowRun()
     for (int row = 1; row <= 8; ++row)
         SpdStat->SetCellText(row, 2, results::ValueText(row, model_.SpdStat.text(row, 2)));
     Show(false);
-    // Again once shown: the window's frame counts in its height only from then on.
-    skipErrors([this] { SetHeight(CollapsedHeight); });
 }
 
 void Results::Form_Unload(bool& cancel)
@@ -303,18 +302,22 @@ void Results::setQuickHelp(bool on)
             lblHelp->show();
             Toolbar1->setToolTip(QStringLiteral("Hide 'QuickHelp'"));
             Screen::SetMousePointer(mp::ArrowQuestion);
-            SetHeight(ExpandedHeight);
+            setHeight(ExpandedHeight);
         });
     } else {
         skipErrors([&] {
             button->setChecked(false);
             lblHelp->hide();
-            SetHeight(CollapsedHeight);
+            setHeight(CollapsedHeight);
             Screen::SetMousePointer(mp::Default);
             Toolbar1->setToolTip(QStringLiteral("Show 'QuickHelp'"));
         });
     }
 }
+
+// Heights are of the inside, as the window's stored place has them: the frame the window
+// manager puts round it, known or not yet, changes nothing.
+void Results::setHeight(int32_t twips) { SetInsideSize(InsideWidth(), twips); }
 
 void Results::Toolbar1_ButtonClick() { setQuickHelp(Screen::MousePointer() == mp::Default); }
 
@@ -334,8 +337,8 @@ void Results::lblHelp_Click()
 void Results::Form_Resize()
 {
     skipErrors([this] {
-        const int32_t w = static_cast<int32_t>(std::lround(Width())) - 3 * PaneLeft;
-        const int32_t h = static_cast<int32_t>(std::lround(Height())) -
+        const int32_t w = static_cast<int32_t>(std::lround(InsideWidth())) - 3 * PaneLeft;
+        const int32_t h = static_cast<int32_t>(std::lround(InsideHeight())) -
                           static_cast<int32_t>(PaneTop + 1.5 * ButtonHeight);
         if (w > 0)
             lblHelp->SetWidthTwips(w);

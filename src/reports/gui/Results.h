@@ -1,8 +1,9 @@
 // The run-statistics window Results: the statistics of the last ordinary or forecast run
 // (its grid SpdStat), the basin, simulation and run date, the simulation's comments, and
-// Done, Help and Print. Modeless; while it is open the main window's File, Options, Run and
-// Tools menus, its QuickHelp button and its simulation buttons are disabled. Its QuickHelp
-// toggle grows the window to show the pane and shrinks it again.
+// Done, Help and Print. Modeless, and the main window's own (in front of it, minimized with
+// it): while it is open the main window's File, Options, Run and Tools menus, its QuickHelp
+// button and its simulation buttons are disabled. Its QuickHelp toggle grows the window to
+// show the pane and shrinks it again.
 //
 // The run fills the window's model (Model()) through the statistics pass, whose show hook
 // loads, fills and shows the window.
@@ -69,6 +70,7 @@ protected:
 
 private:
     void showText(int number);
+    void setHeight(int32_t twips);
     void setQuickHelp(bool on);
 
     ResultsModel model_;
