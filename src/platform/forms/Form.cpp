@@ -205,6 +205,7 @@ void Form::Load()
     earlierNormals_.clear();
     maximizePending_ = false;
     awaiting_ = false;
+    reasks_ = 0;
     maximizeWhenFramed_ = false;
     window_ = new FormWindow(*this);
     window_->setObjectName(name_);
@@ -420,6 +421,15 @@ void Form::noteNormal()
         if (!x11::ConfiguredSince(w, awaitMark_))
             return;  // a report from before the program's request
         awaiting_ = false;
+        // While it frames a window, a window manager may answer a move with a place of its own.
+        const QPoint want = normal_.topLeft();
+        if (reasks_ > 0 && framed(w) && framePlace() != want) {
+            --reasks_;
+            const uint32_t mark = x11::RequestMark();
+            moveFrame(w, want);
+            asked(mark, want);
+            return;
+        }
     }
     const QRect now(framePlace(), w->size());
     // A window filling the whole free area is a maximized one whose state is not told yet.
@@ -547,6 +557,7 @@ void Form::placeFrame(QPoint p)
     placed_ = true;
     centring_ = false;
     framePending_ = false;
+    reasks_ = 0;
     // A window not made yet takes the place as its frame's (Qt asks the window manager to put
     // the frame there); so does one already framed, the frame being known.
     if (!w->testAttribute(Qt::WA_WState_Created) || framed(w)) {
@@ -606,16 +617,21 @@ void Form::frameSettled()
         const QRect area = freeArea();
         const QSize most(area.width() - m.left() - m.right(), area.height() - m.top() - m.bottom());
         const uint32_t mark = x11::RequestMark();
-        if (most.width() > 0 && most.height() > 0 && (w->width() > most.width() || w->height() > most.height()))
+        const bool shrink =
+            most.width() > 0 && most.height() > 0 && (w->width() > most.width() || w->height() > most.height());
+        if (shrink)
             w->resize(std::min(w->width(), most.width()), std::min(w->height(), most.height()));
         if (centre)
             p = centredPlace();
         const QSize outer = w->size().grownBy(m);
         p.setX(std::max(area.left(), std::min(p.x(), area.right() + 1 - outer.width())));
         p.setY(std::max(area.top(), std::min(p.y(), area.bottom() + 1 - outer.height())));
-        if (framePlace() != p)
+        const bool move = framePlace() != p;
+        if (move)
             moveFrame(w, p);
         asked(mark, p);
+        // What the window manager answers is checked (and asked again where it differs).
+        reasks_ = shrink || move ? 3 : 0;
     }
     if (maximizeWhenFramed_) {
         maximizeWhenFramed_ = false;

@@ -170,6 +170,9 @@ private:
     // A place or size asked of the window manager that it has not answered yet.
     bool awaiting_ = false;
     uint32_t awaitMark_ = 0;
+    // How often the place asked for when the window was first framed is asked again where the
+    // window manager has answered with another one.
+    int reasks_ = 0;
     void askMaximized();
     QRect normalInside_;  // the inside's place and size when the normal place was noted
     bool maximizeWhenFramed_ = false;
