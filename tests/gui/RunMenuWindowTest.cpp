@@ -574,14 +574,15 @@ TEST_F(RunMenuWindowTest, ResultsWindowQuickHelpHelpAndPrint)
     Results& r = ResultsWindow();
     ASSERT_TRUE(r.Loaded());
     const int32_t collapsed = r.CollapsedHeight;
-    EXPECT_EQ(std::lround(r.Height()), collapsed);
+    // The heights are the inside's, as the window's stored place has them.
+    EXPECT_EQ(std::lround(r.InsideHeight()), collapsed);
     EXPECT_GT(r.ExpandedHeight, collapsed);
     EXPECT_FALSE(r.lblHelp->isVisible());
 
     r.Toolbar1->actions().at(0)->trigger();
     EXPECT_EQ(Screen::MousePointer(), mp::ArrowQuestion);
     EXPECT_TRUE(r.lblHelp->isVisible());
-    EXPECT_EQ(std::lround(r.Height()), r.ExpandedHeight);
+    EXPECT_EQ(std::lround(r.InsideHeight()), r.ExpandedHeight);
     EXPECT_EQ(r.Toolbar1->toolTip(), "Hide 'QuickHelp'");
     EXPECT_TRUE(r.lblHelp->Text().startsWith("QuickHelp is on"));
     // Done in QuickHelp mode shows its text and leaves the window open.
@@ -593,7 +594,7 @@ TEST_F(RunMenuWindowTest, ResultsWindowQuickHelpHelpAndPrint)
     r.Toolbar1->actions().at(0)->trigger();
     EXPECT_EQ(Screen::MousePointer(), mp::Default);
     EXPECT_FALSE(r.lblHelp->isVisible());
-    EXPECT_EQ(std::lround(r.Height()), collapsed);
+    EXPECT_EQ(std::lround(r.InsideHeight()), collapsed);
     EXPECT_EQ(r.Toolbar1->toolTip(), "Show 'QuickHelp'");
 
     r.Command1[1]->click();
@@ -621,7 +622,7 @@ TEST_F(RunMenuWindowTest, ResultsWindowQuickHelpHelpAndPrint)
     runSimulation(0);
     ASSERT_TRUE(r.Loaded());
     EXPECT_EQ(r.CollapsedHeight, collapsed);
-    EXPECT_EQ(std::lround(r.Height()), collapsed);
+    EXPECT_EQ(std::lround(r.InsideHeight()), collapsed);
 }
 
 // What a user reads of a run: the stored results, the statistics and the zone totals the
