@@ -380,7 +380,8 @@ void Form::SetMaximized(bool on)
 // places is the normal one, which is the one it had when asked.
 void Form::askMaximized()
 {
-    maximizePending_ = true;
+    // Until the X server shows it maximized (with no window manager nothing will).
+    maximizePending_ = x11::WindowManagerRunning();
     askingState_ = true;
     window_->setWindowState((window_->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
     askingState_ = false;
@@ -410,8 +411,14 @@ void Form::asked(uint32_t mark, QPoint place)
 void Form::noteNormal()
 {
     QDialog* w = window_;
-    if (!w || maximizePending_)
+    if (!w)
         return;
+    if (maximizePending_) {
+        // The places a window manager gives on its way to maximized are not normal ones.
+        if (x11::Maximized(w))
+            maximizePending_ = false;
+        return;
+    }
     if (w->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
         return;
     // The window manager has maximized or minimized the window and not told Qt yet.
@@ -460,10 +467,16 @@ void Form::stateChanged()
     QDialog* w = window_;
     if (!w || askingState_ || !(w->windowState() & Qt::WindowMaximized))
         return;
+    const bool carriedOut = x11::Maximized(w) || !x11::WindowManagerRunning();
     if (maximizePending_) {
-        // The window manager tells the state the program asked for: the normal place was
-        // noted when it was asked.
-        maximizePending_ = false;
+        // The normal place was noted when it was asked.
+        maximizePending_ = !carriedOut;
+        return;
+    }
+    if (!carriedOut) {
+        // Asked through Qt (not by the window manager, which shows the state before it tells
+        // it): the normal place is the one noted before, whatever comes until it is carried out.
+        maximizePending_ = true;
         return;
     }
     // A window manager may move the window to where its maximized frame goes, or give it the

@@ -133,7 +133,10 @@ bool WindowManagerRunning()
     return !values(c, rootOf(c), check).empty();
 }
 
-bool MaximizedOrHidden(const QWidget* window)
+namespace {
+// Whether the window's _NET_WM_STATE holds a maximized state (and, with hiddenToo, the
+// minimized one).
+bool hasState(const QWidget* window, bool hiddenToo)
 {
     xcb_connection_t* c = connection();
     const xcb_window_t w = windowOf(window);
@@ -144,10 +147,14 @@ bool MaximizedOrHidden(const QWidget* window)
     static const xcb_atom_t horz = atomNamed(c, "_NET_WM_STATE_MAXIMIZED_HORZ");
     static const xcb_atom_t hidden = atomNamed(c, "_NET_WM_STATE_HIDDEN");
     for (uint32_t a : values(c, w, state))
-        if (a == vert || a == horz || a == hidden)
+        if (a == vert || a == horz || (hiddenToo && a == hidden))
             return true;
     return false;
 }
+}  // namespace
+
+bool MaximizedOrHidden(const QWidget* window) { return hasState(window, true); }
+bool Maximized(const QWidget* window) { return hasState(window, false); }
 
 uint32_t RequestMark()
 {
@@ -210,6 +217,7 @@ bool FrameOf(const QWidget* window, QMargins& frame)
 bool OnX() { return false; }
 bool WindowManagerRunning() { return false; }
 bool MaximizedOrHidden(const QWidget*) { return false; }
+bool Maximized(const QWidget*) { return false; }
 uint32_t RequestMark() { return 0; }
 bool ConfiguredSince(const QWidget*, uint32_t) { return false; }
 void WatchFrames() {}

@@ -29,6 +29,8 @@ bool WindowManagerRunning();
 // Whether the window manager has the window maximized (either way) or minimized, as its
 // _NET_WM_STATE says now; false off X.
 bool MaximizedOrHidden(const QWidget* window);
+// Whether it has the window maximized (either way) as its _NET_WM_STATE says now.
+bool Maximized(const QWidget* window);
 
 // A mark in the program's stream of requests to the X server, taken just before a request the
 // window manager is to carry out (a move, a resize): what the server reports about the window
