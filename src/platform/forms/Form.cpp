@@ -26,7 +26,7 @@ namespace dv {
 // The window of a form: its close box and Escape unload the form.
 class FormWindow : public QDialog {
 public:
-    explicit FormWindow(Form& form) : form_(form) {}
+    explicit FormWindow(Form& form) : form_(form), alive_(&form) {}
     // Escape closes a window only when the form says so (a window with a Cancel button);
     // elsewhere, as on the main window, it does nothing.
     void reject() override
@@ -39,19 +39,23 @@ protected:
     void moveEvent(QMoveEvent* e) override
     {
         QDialog::moveEvent(e);
-        form_.frameSettled();
-        form_.noteNormal();
+        if (current()) {
+            form_.frameSettled();
+            form_.noteNormal();
+        }
     }
     void resizeEvent(QResizeEvent* e) override
     {
         QDialog::resizeEvent(e);
-        form_.frameSettled();
-        form_.noteNormal();
+        if (current()) {
+            form_.frameSettled();
+            form_.noteNormal();
+        }
     }
     void changeEvent(QEvent* e) override
     {
         QDialog::changeEvent(e);
-        if (e->type() == QEvent::WindowStateChange)
+        if (e->type() == QEvent::WindowStateChange && current())
             form_.stateChanged();
     }
     void showEvent(QShowEvent* e) override
@@ -64,7 +68,8 @@ protected:
     bool event(QEvent* e) override
     {
         if (e->type() == x11::FrameChangedEvent()) {
-            form_.frameSettled();
+            if (current())
+                form_.frameSettled();
             return true;
         }
         return QDialog::event(e);
@@ -80,7 +85,12 @@ protected:
     }
 
 private:
+    // Whether this is the window of its form now: an unloaded window waiting to be deleted,
+    // maybe after its form, hears of the window manager no more.
+    bool current() const { return alive_ && form_.window_ == this; }
+
     Form& form_;
+    QPointer<Form> alive_;
 };
 
 namespace {
