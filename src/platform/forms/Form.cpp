@@ -68,8 +68,10 @@ protected:
     bool event(QEvent* e) override
     {
         if (e->type() == x11::FrameChangedEvent()) {
-            if (current())
+            if (current()) {
                 form_.frameSettled();
+                form_.noteNormal();
+            }
             return true;
         }
         return QDialog::event(e);
@@ -438,13 +440,16 @@ void Form::noteNormal()
         if (!x11::ConfiguredSince(w, awaitMark_))
             return;  // a report from before the program's request
         awaiting_ = false;
-        // While it frames a window, a window manager may answer a move with a place of its own.
-        const QPoint want = normal_.topLeft();
-        if (reasks_ > 0 && framed(w) && framePlace() != want) {
+        // While it frames a window, a window manager may answer a move or a resize with a
+        // place or size of its own.
+        const QRect want = normal_;
+        if (reasks_ > 0 && framed(w) && (framePlace() != want.topLeft() || w->size() != want.size())) {
             --reasks_;
             const uint32_t mark = x11::RequestMark();
-            moveFrame(w, want);
-            asked(mark, want);
+            if (w->size() != want.size())
+                w->resize(want.size());
+            moveFrame(w, want.topLeft());
+            asked(mark, want.topLeft());
             return;
         }
     }
@@ -617,7 +622,8 @@ void Form::placeBeforeShow()
         framePending_ = true;
         pendingFrame_ = w->pos();
     }
-    // Frames are told as the window manager sets them (a window is not always moved when framed).
+    // What the X server reports of the window is told to it (a window is not always moved when
+    // framed, and a window manager's answer is not always a move for Qt).
     x11::WatchFrames();
 }
 

@@ -68,7 +68,8 @@ std::vector<uint32_t> values(xcb_connection_t* c, xcb_window_t w, xcb_atom_t pro
 }
 
 // Watches the X server's reports as they come in: the last ConfigureNotify of each window
-// (by its sequence number), and frames set or changed, told to the window by an event.
+// (by its sequence number); moves, resizes and frames set or changed are told to the window
+// by an event.
 class Watcher : public QAbstractNativeEventFilter {
 public:
     explicit Watcher(xcb_connection_t* c) : frameExtents_(frameExtentsAtom(c)) {}
@@ -78,14 +79,16 @@ public:
             return false;
         const auto* e = static_cast<const xcb_generic_event_t*>(message);
         switch (e->response_type & 0x7f) {
-        case XCB_CONFIGURE_NOTIFY:
-            configured_[reinterpret_cast<const xcb_configure_notify_event_t*>(e)->window] = e->full_sequence;
+        case XCB_CONFIGURE_NOTIFY: {
+            const xcb_window_t w = reinterpret_cast<const xcb_configure_notify_event_t*>(e)->window;
+            configured_[w] = e->full_sequence;
+            tell(w);
             break;
+        }
         case XCB_PROPERTY_NOTIFY: {
             const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
             if (p->atom == frameExtents_)
-                if (QWidget* w = QWidget::find(p->window))
-                    QCoreApplication::postEvent(w, new QEvent(QEvent::Type(FrameChangedEvent())));
+                tell(p->window);
             break;
         }
         case XCB_DESTROY_NOTIFY:
@@ -103,6 +106,12 @@ public:
     }
 
 private:
+    static void tell(xcb_window_t window)
+    {
+        if (QWidget* w = QWidget::find(window))
+            QCoreApplication::postEvent(w, new QEvent(QEvent::Type(FrameChangedEvent())));
+    }
+
     xcb_atom_t frameExtents_;
     std::unordered_map<xcb_window_t, uint32_t> configured_;
 };

@@ -42,8 +42,10 @@ uint32_t RequestMark();
 // requests sent after it.
 bool ConfiguredSince(const QWidget* window, uint32_t mark);
 
-// The event type posted to a window whose frame the window manager has set or changed
-// (_NET_FRAME_EXTENTS), once the program watches frames (WatchFrames).
+// The event type posted to a window once the X server reports it moved or resized
+// (ConfigureNotify) or the window manager has set or changed its frame (_NET_FRAME_EXTENTS);
+// from the time the program watches (WatchFrames). Qt tells a move or resize only where its
+// own idea of the place changes, which a window manager's answer need not do.
 int FrameChangedEvent();
 void WatchFrames();
 
