@@ -134,7 +134,8 @@ private:
     // Where the frame stands when centred on the screen's free area (pixels).
     QPoint centredPlace();
     // Before a window is first shown: a window given no place is put in the middle of the
-    // screen's free area; on X the frame is then looked for until the window manager has put it.
+    // screen's free area; on X what the server reports of the window (its frame, its moves) is
+    // then told to it as it comes.
     void placeBeforeShow();
     // Before a window is first shown: the size its controls need.
     void settleSize();
@@ -164,14 +165,15 @@ private:
     // manager that reports the maximized size before it reports the state.
     QRect normal_;
     std::vector<QRect> earlierNormals_;  // the last few normal places before normal_, newest last
-    // The program asked for maximized and the window manager has not told the state yet.
+    // Maximized was asked for (by the program or through Qt) and the X server does not show
+    // the window maximized yet.
     bool maximizePending_ = false;
     bool askingState_ = false;  // the program's own state change is being applied
     // A place or size asked of the window manager that it has not answered yet.
     bool awaiting_ = false;
     uint32_t awaitMark_ = 0;
-    // How often the place asked for when the window was first framed is asked again where the
-    // window manager has answered with another one.
+    // How often the place and size asked for when the window was first framed are asked again
+    // where the window manager has answered with others.
     int reasks_ = 0;
     void askMaximized();
     QRect normalInside_;  // the inside's place and size when the normal place was noted
