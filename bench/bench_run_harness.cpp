@@ -75,8 +75,8 @@ bool writeReports(const QString& path, const MainState& main)
 {
     ReportContext context;
     context.main = &main;
-    context.runKind = g::RunKind;
-    context.runTitle = g::RunTitle;
+    context.runKind = g::Last.kind;
+    context.runTitle = g::Last.title;
     const ReportOffer offer = OfferedReports(context);
     context.titles = offer.titles;
     const ReportRun run = Write_Report_File(path, offer.offered, context);
@@ -277,8 +277,7 @@ int main(int argc, char** argv)
                 return 1;
             }
             if (ok && !reports.isEmpty()) {
-                // As the Run menu's Climate Change item and the output dialog after step 6.
-                g::RunKind = 0;
+                // As the output dialog after step 6.
                 if (!writeReports(reports, main))
                     return 1;
             }

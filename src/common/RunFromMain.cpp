@@ -86,6 +86,9 @@ void SetRunVariables(const RunRequest& request)
     g::StepEndDate = request.stepEnd;
     g::InitialRunoff = request.initialRunoff;
     g::ForecastInterval = request.forecastInterval;
+    g::Last.periodStart = g::SimPeriodStart;
+    g::Last.periodEnd = g::SimPeriodEnd;
+    g::Last.scenario = request.climateStep > 0 ? g::ScenarioName : QString();
 }
 
 void ShowRunInMain(MainState& main, const RunOutputs& out)

@@ -89,25 +89,24 @@ void Choose_Run(int16_t season, int16_t forecastInterval)
 }
 
 RunOutcome Run_Simulation(MainState& main, ResultsModel& results,
-                          const std::function<void()>& zoneTotals)
+                          const std::function<void()>& zoneTotals, const RunChoice& choice)
 {
     using namespace dv::g;
     RunOutcome outcome;
-    // The run over the simulation's period as the menu item asked for it; the initial runoff
-    // stays the last run's until this one's is known.
-    RunRequest request = RunRequestOf(0, SimPeriodStart, SimPeriodEnd, InitialRunoff, ForecastInterval);
-    SetRunVariables(request);
     main.SimGrid.Col = simcol::InitialRunoff;
     const std::optional<float> initial = InitialRunoffOf(main);
     if (!initial) {
         MsgBox(InitialRunoffText(main.lblSimName), mb::Critical, InitialRunoffTitle);
         return outcome;
     }
-    request.initialRunoff = *initial;
     if (const QString problem = DefinitionProblem(main); !problem.isEmpty()) {
         MsgBox(problem, mb::Critical, DefinitionTitle);
         return outcome;
     }
+    // The run starts: from here on it is the last run, over the simulation's period as the
+    // menu item asked for it.
+    Choose_Run(choice.season, choice.forecastInterval);
+    const RunRequest request = RunRequestOf(0, SimPeriodStart, SimPeriodEnd, *initial, choice.forecastInterval);
     SetRunVariables(request);
     const RunInputs in = RunInputsOf(main, request);
 

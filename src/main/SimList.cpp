@@ -87,14 +87,10 @@ void MainPanel::Sim_Click(int col, int row)
     v_.SetEnabled(PanelItem::Reports, true);
     v_.SetEnabled(PanelItem::Graphics, true);
 
-    if (const auto start = cellDate(grid, row, simcol::StartDate)) {
+    if (const auto start = cellDate(grid, row, simcol::StartDate))
         g::SimPeriodStart = *start;
-        g::StepStartDate = *start;
-    }
-    if (const auto end = cellDate(grid, row, simcol::EndDate)) {
+    if (const auto end = cellDate(grid, row, simcol::EndDate))
         g::SimPeriodEnd = *end;
-        g::StepEndDate = *end;
-    }
     if (!grid.text(row, simcol::Units).isEmpty())
         g::UnitSystem = Val(grid.value(row, simcol::Units)) == 0 ? 0 : 1;
     SetCurrentSimulation(grid.text(row, simcol::Name));

@@ -35,7 +35,7 @@ const std::array<QString, 12>& ReportTitles()
 
 bool ResultsAreCurrent(const ReportContext& context)
 {
-    return !g::ChangedSinceRun && g::ResultsValid && context.main && context.main->lblSimName == g::LastRunSimulation;
+    return !g::ChangedSinceRun && g::Last.valid && context.main && context.main->lblSimName == g::Last.simulation;
 }
 
 ReportOffer OfferedReports(const ReportContext& context)
@@ -44,7 +44,7 @@ ReportOffer OfferedReports(const ReportContext& context)
     const bool current = ResultsAreCurrent(context);
     for (int i = 1; i <= 7; ++i)
         offer.offered[size_t(i)] = i <= 4 || current;
-    if (g::ClimateStep == 6) {
+    if (g::Last.climateStep == 6) {
         offer.titles[6] = kClimateRunoffTitle;
         offer.offered[8] = current;
     }
@@ -118,6 +118,11 @@ const MainState& mainOf(const ReportContext& c)
 QString simCell(const ReportContext& c, int col) { return mainOf(c).SimGrid.text(mainOf(c).SimGrid.Row, col); }
 QString simValue(const ReportContext& c, int col) { return mainOf(c).SimGrid.value(mainOf(c).SimGrid.Row, col); }
 
+// The pass period the reports show: the last run's when it ran the current simulation, else
+// that simulation's whole period.
+Date stepStart(const ReportContext& c) { return g::Last.ShownStart(mainOf(c).lblSimName, g::SimPeriodStart); }
+Date stepEnd(const ReportContext& c) { return g::Last.ShownEnd(mainOf(c).lblSimName, g::SimPeriodEnd); }
+
 // The current simulation's own definition, from its row of the simulation grid.
 bool tempByZone(const ReportContext& c) { return simValue(c, simcol::TempDist) == QLatin1String("1"); }
 bool tempBasinWide(const ReportContext& c) { return simValue(c, simcol::TempDist) == QLatin1String("0"); }
@@ -177,7 +182,7 @@ void pageHeader(LineBuilder& out, const Report& r, const ReportContext& c, QChar
     out.endLine();
 
     out.text(QStringLiteral("Period: ")).tab(13).date(g::SimPeriodStart).text(QStringLiteral("to ")).date(g::SimPeriodEnd);
-    if (g::ClimateStep == 0) {
+    if (g::Last.climateStep == 0) {
         const double run = runNumber(c);
         out.tab(W - int(Str(run).size()) - 5).text(QStringLiteral("Run: ")).number(run);
         out.endLine();
@@ -186,13 +191,13 @@ void pageHeader(LineBuilder& out, const Report& r, const ReportContext& c, QChar
             out.endLine();
         }
     } else {
-        rightAligned(out, W, QStringLiteral("Run/Step: ") + Str(runNumber(c)).trimmed() + '/' + digits(g::ClimateStep));
+        rightAligned(out, W, QStringLiteral("Run/Step: ") + Str(runNumber(c)).trimmed() + '/' + digits(g::Last.climateStep));
         out.endLine();
     }
     out.text(QStringLiteral("File: ")).tab(13).text(g::BasinDB).endLine();
     out.text(QStringLiteral("Simulation: ")).text(m.lblSimName).endLine();
-    if (g::ClimateStep > 0)
-        out.text(QStringLiteral("Scenario  : ")).text(g::ScenarioName).endLine();
+    if (g::Last.climateStep > 0)
+        out.text(QStringLiteral("Scenario  : ")).text(g::Last.scenario).endLine();
     out.endLine();
     out.endLine();
     out.text(c.titles[size_t(n)]).text(unitLabel(n)).endLine();
@@ -218,13 +223,13 @@ void runStatistics(LineBuilder& out, const Report& r, const ReportContext& c)
     // A climate-change step is no Run menu run: the Climate Change item leaves the title of the
     // last such run and no forecast interval. Its steps are simulations, of the changed
     // climate in steps 2, 4, 5 and 6.
-    const bool climate = g::ClimateStep > 0 || c.runKind >= 4;
+    const bool climate = g::Last.climateStep > 0 || c.runKind >= 4;
     if (climate) {
         out.text(QStringLiteral("SIMULATION"));
-        if (g::ClimateStep == 2 || g::ClimateStep > 3)
+        if (g::Last.climateStep == 2 || g::Last.climateStep > 3)
             out.text(QStringLiteral(" (CHANGED CLIMATE)"));
     } else if (c.runKind < 2) {
-        out.text(c.runTitle).text(QStringLiteral(" (updated with actual Q every")).number(int32_t(g::ForecastInterval))
+        out.text(c.runTitle).text(QStringLiteral(" (updated with actual Q every")).number(int32_t(g::Last.forecastInterval))
             .text(QStringLiteral("days)"));
     } else {
         out.text(c.runTitle);
@@ -236,7 +241,7 @@ void runStatistics(LineBuilder& out, const Report& r, const ReportContext& c)
     }
     out.endLine();
 
-    const bool step6 = g::ClimateStep == 6;
+    const bool step6 = g::Last.climateStep == 6;
     QString volume = step6 ? QString::fromUtf8("Simulated Runoff Volume, Present Climate (10^6 m\u00b3) : ")
                            : QString::fromUtf8("Measured Runoff Volume (10^6 m\u00b3) : ");
     QString average = step6 ? QString::fromUtf8("Average Simulated Runoff, Present Climate   (m\u00b3/s) : ")
@@ -256,7 +261,7 @@ void runStatistics(LineBuilder& out, const Report& r, const ReportContext& c)
     out.text(QString::fromUtf8("Coefficient of Determination (R\u00b2): ")).text(Format_Statistic(g::StatR2, 4)).endLine();
     out.text(QStringLiteral("Volume Difference (%)            : ")).text(Format_Statistic(g::StatVolDiff, 4)).endLine();
 
-    if (g::ClimateStep > 3) {
+    if (g::Last.climateStep > 3) {
         out.endLine();
         out.text(r.english ? QStringLiteral("Ending Snow on Store (in)        : ")
                            : QStringLiteral("Ending Snow on Store (cm)        : "))
@@ -424,10 +429,10 @@ void inputSummary(LineBuilder& out, Report& r, const ReportContext& c)
     out.text(dateText).tab(29).text(QStringLiteral("Tarnwell")).tab(69).text(QStringLiteral("Version ") + Version_String(QString())).endLine();
     out.tab(30).text(QStringLiteral("Input Summary Report"));
     QString run = runNumberText(c);
-    if (g::ClimateStep != 0) {
+    if (g::Last.climateStep != 0) {
         if (run.isEmpty())
             run = QStringLiteral("1");
-        out.tab(70).text(QStringLiteral("Run/Step: ")).text(run).text(QStringLiteral("/")).text(digits(g::ClimateStep));
+        out.tab(70).text(QStringLiteral("Run/Step: ")).text(run).text(QStringLiteral("/")).text(digits(g::Last.climateStep));
     } else {
         out.tab(71).text(QStringLiteral("Run: ")).text(run);
     }
@@ -459,6 +464,8 @@ void inputSummary(LineBuilder& out, Report& r, const ReportContext& c)
     out.endLine();
     out.text(QStringLiteral("File: ")).text(g::BasinDB).endLine();
     out.text(QStringLiteral("Simulation: ")).text(m.lblSimName).endLine();
+    if (g::Last.climateStep > 0)
+        out.text(QStringLiteral("Scenario  : ")).text(g::Last.scenario).endLine();
     out.endLine();
     out.text(QStringLiteral("Units: a - ")).text(aUnit).text(QStringLiteral("       Lr - ")).text(lrUnit)
         .text(QStringLiteral("       Tc - ")).text(tcUnit).text(QStringLiteral("    Lag Time - hours")).endLine();
@@ -472,7 +479,7 @@ void inputSummary(LineBuilder& out, Report& r, const ReportContext& c)
         out.endLine();
         out.endLine();
     }
-    if (g::ClimateStep == 2 || g::ClimateStep > 3) {
+    if (g::Last.climateStep == 2 || g::Last.climateStep > 3) {
         out.line(QStringLiteral("WARNING!  The parameter values displayed in the following table(s) are taken "));
         out.line(QStringLiteral("  from the input data.  Refer to the climate change scenario to determine"));
         out.line(QStringLiteral("  how these parameters were shifted/adjusted during climate change processing."));
@@ -519,9 +526,9 @@ QString periodClause() { return QStringLiteral(" Where (((Date) >= ? And (Date) 
 
 QString queryText(int n, bool changed, const QString& sim)
 {
-    const QString qActual = g::ClimateStep == 6 ? QStringLiteral("DailyQPresent") : QStringLiteral("ActualQ");
-    const QString qCalc = g::ClimateStep == 3 ? QStringLiteral("DailyQPresent") : QStringLiteral("DailyQ");
-    const QString cdc = g::ClimateStep == 6 ? QStringLiteral("SCAclimWAMA") : QStringLiteral("SCA");
+    const QString qActual = g::Last.climateStep == 6 ? QStringLiteral("DailyQPresent") : QStringLiteral("ActualQ");
+    const QString qCalc = g::Last.climateStep == 3 ? QStringLiteral("DailyQPresent") : QStringLiteral("DailyQ");
+    const QString cdc = g::Last.climateStep == 6 ? QStringLiteral("SCAclimWAMA") : QStringLiteral("SCA");
     switch (n) {
     case 1:
         return changed ? QStringLiteral("SELECT Date, Zone, TmaxCC as MaximumTemp, TminCC as MinimumTemp, "
@@ -593,7 +600,7 @@ void loadRows(Report& r, db::Recordset& rs)
         r.xText = CStr(rs.Value(QStringLiteral("XRecessionCoeff")));
         r.yText = CStr(rs.Value(QStringLiteral("YRecessionCoeff")));
     }
-    const bool invalidDD = !g::ResultsValid || g::ChangedSinceRun;
+    const bool invalidDD = !g::Last.valid || g::ChangedSinceRun;
     for (; !rs.Eof(); rs.MoveNext()) {
         const Date date = CDate(rs.Value(cDate));
         const int day = Day(date);
@@ -638,15 +645,15 @@ void loadRows(Report& r, db::Recordset& rs)
 }
 
 // The last day's snow on store of each zone in the run period.
-void loadSnowStoreEnd(Report& r, db::Database& d)
+void loadSnowStoreEnd(Report& r, db::Database& d, const ReportContext& c)
 {
     r.snowStoreEnd.assign(size_t(r.zones + 1), 0.0f);
-    if (g::ClimateStep <= 3 || (r.number != 6 && r.number != 7))
+    if (g::Last.climateStep <= 3 || (r.number != 6 && r.number != 7))
         return;
     db::Recordset rs = d.OpenRecordset(
         QStringLiteral("SELECT Zone, SnowOnStore FROM SimResults WHERE Date = (SELECT Max(Date) FROM SimResults "
                        "WHERE Date >= ? And Date <= ?) ORDER BY Zone"),
-        db::RecordsetType::Snapshot, {Variant(g::StepStartDate), Variant(g::StepEndDate)});
+        db::RecordsetType::Snapshot, {Variant(stepStart(c)), Variant(stepEnd(c))});
     for (; !rs.Eof(); rs.MoveNext()) {
         const int z = CInt(rs.Value(0));
         if (z >= 1 && z <= r.zones && !rs.Value(1).isNull())
@@ -655,12 +662,12 @@ void loadSnowStoreEnd(Report& r, db::Database& d)
 }
 
 // The period's months, the column heads and the totals, before the query.
-void prepare(Report& r, int n)
+void prepare(Report& r, int n, const ReportContext& c)
 {
     r.number = n;
     r.zones = g::NumZones;
-    const Date first = g::ClimateStep > 0 ? g::StepStartDate : g::SimPeriodStart;
-    const Date last = g::ClimateStep > 0 ? g::StepEndDate : g::SimPeriodEnd;
+    const Date first = g::Last.climateStep > 0 ? stepStart(c) : g::SimPeriodStart;
+    const Date last = g::Last.climateStep > 0 ? stepEnd(c) : g::SimPeriodEnd;
     r.startYear = Year(first);
     r.startMonth = Month(first);
     r.months = std::max(1, (Year(last) - r.startYear) * 12 + Month(last) - r.startMonth + 1);
@@ -678,9 +685,9 @@ void prepare(Report& r, int n)
 
 void adaptHeadsAndUnits(Report& r, const ReportContext& c)
 {
-    if (g::ClimateStep == 2)
+    if (g::Last.climateStep == 2)
         r.heads[6] = QStringLiteral("Measured  CompClim");
-    else if (g::ClimateStep == 6)
+    else if (g::Last.climateStep == 6)
         r.heads[6] = QStringLiteral(" Present   Changed");
     if (tempType(c) == QLatin1String("Average"))
         r.heads[1] = QStringLiteral("   Daily Average  ");
@@ -701,19 +708,19 @@ void writeReport(int16_t& report, const ReportContext& c, LineBuilder& out)
 {
     const int n = report;
     Report r;
-    prepare(r, n);
+    prepare(r, n, c);
     const MainState& m = mainOf(c);
 
     db::Database d;
     db::Recordset rs;
     if (n >= 1 && n <= 7) {
-        const bool changed = n <= 3 ? (g::ClimateStep == 2 || g::ClimateStep == 6)
-                                    : (g::ClimateStep >= 2 && g::ClimateStep != 3);
+        const bool changed = n <= 3 ? (g::Last.climateStep == 2 || g::Last.climateStep == 6)
+                                    : (g::Last.climateStep >= 2 && g::Last.climateStep != 3);
         const bool simPeriod = n <= 3;
         d = db::Database::Open(g::WorkDB);
         rs = d.OpenRecordset(queryText(n, changed, m.lblSimName) + periodClause(), db::RecordsetType::Snapshot,
-                             {Variant(simPeriod ? g::SimPeriodStart : g::StepStartDate),
-                              Variant(simPeriod ? g::SimPeriodEnd : g::StepEndDate)});
+                             {Variant(simPeriod ? g::SimPeriodStart : stepStart(c)),
+                              Variant(simPeriod ? g::SimPeriodEnd : stepEnd(c))});
         if (rs.RecordCount() == 0) {
             MsgBox(QStringLiteral("Your current simulation is different from the one most recently executed.\r\n"
                                   "Reports that include calculated values cannot be produced until a simulation\r\n"
@@ -736,7 +743,7 @@ void writeReport(int16_t& report, const ReportContext& c, LineBuilder& out)
     if (n >= 1)
         loadRows(r, rs);
     if (n == 6 || n == 7)
-        loadSnowStoreEnd(r, d);
+        loadSnowStoreEnd(r, d, c);
     if (n == 7)
         inputSummary(out, r, c);
     else

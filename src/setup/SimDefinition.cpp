@@ -200,14 +200,10 @@ void SelectSimulationRowState(MainState& main, int row)
     GridModel& grid = main.SimGrid;
     if (row < 1 || row > grid.MaxRows)
         return;
-    if (const auto d = ParseDate(grid.text(row, simcol::StartDate))) {
+    if (const auto d = ParseDate(grid.text(row, simcol::StartDate)))
         g::SimPeriodStart = *d;
-        g::StepStartDate = *d;
-    }
-    if (const auto d = ParseDate(grid.text(row, simcol::EndDate))) {
+    if (const auto d = ParseDate(grid.text(row, simcol::EndDate)))
         g::SimPeriodEnd = *d;
-        g::StepEndDate = *d;
-    }
     const QString units = Trim(grid.value(row, simcol::Units));
     if (units == QLatin1String("0") || units == QLatin1String("1"))
         g::UnitSystem = static_cast<int16_t>(units.toInt());

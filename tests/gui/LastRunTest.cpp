@@ -13,6 +13,7 @@
 #include "platform/db/Database.h"
 #include "platform/grid/Spread.h"
 #include "platform/ui/ScriptedUi.h"
+#include "plot/PlotState.h"
 #include "plot/PlotWindow.h"
 #include "plot/gui/frmNVKPlot.h"
 #include "reports/gui/Results.h"
@@ -92,6 +93,7 @@ protected:
         MainWindowFixture::SetUp();
         if (HasFatalFailure())
             return;
+        g::ResetPlotState();
         ASSERT_TRUE(QFile::copy(QStringLiteral(DRAVIK_SOURCE_DIR) + "/data/climate_1.SS2", program + "/climate_1.SS2"));
         savedClimateOpener = openers().ClimateRun;
         openers().ClimateRun = [this] { driveClimateRun(); };
@@ -305,13 +307,19 @@ TEST_F(LastRunTest, ReportsAndRunoffPlotStayAsTheRunLeftThem)
              emit form->mnuRunFor->menu()->aboutToShow();
              emit form->mnuRunFor->menu()->aboutToHide();
          }},
-        {"Edit Simulation, Cancel", [&] { form->Command1[2]->click(); }},
+        // Each of these is followed by a click on the simulation's row, which must not change
+        // what is said of the run either.
+        {"Edit Simulation, Cancel", [&] {
+             form->Command1[2]->click();
+             select(1);
+         }},
         {"data view opened and closed", [&] {
              form->mnuDataOptVar[1]->trigger();
              frmData& view = frmData::Instance();
              ASSERT_TRUE(view.Loaded());
              view.Command1[1]->click();
              ASSERT_FALSE(view.Loaded());
+             select(1);
          }},
     };
     for (const Run& r : runs) {
@@ -347,6 +355,7 @@ TEST_F(LastRunTest, OpenAfterAClimateRunShowsTheOtherBasinAsANewStartDoes)
     open(rhone);
     select(1);
     ASSERT_NO_FATAL_FAILURE(runClimate());
+    said();  // its reports and plots viewed
     ui.answer(mb::No);  // the climate run's results not saved
     open(other);
     const QStringList afterRun = said(), afterRunMenus = menuStates();
@@ -354,7 +363,7 @@ TEST_F(LastRunTest, OpenAfterAClimateRunShowsTheOtherBasinAsANewStartDoes)
     form->Unload();
     form.reset();
     g::ResetGlobals();
-    g::ResetMainWindow();
+    g::ResetPlotState();
     form = std::make_unique<frmNVK>();
     form->SetProgramFolder(program);
     form->Load();

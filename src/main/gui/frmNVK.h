@@ -42,6 +42,9 @@ class MainPanel;
 class MainView;
 class RichTextBox;
 class Spread;
+namespace runmenu {
+struct RunChoice;
+}
 namespace sys {
 class SingleInstanceLock;
 }
@@ -178,9 +181,7 @@ public:
     // ---- Run, Options, Tools, Graphics and Reports menus (frmNVK_Menus.cpp) ----
     // The Run menu opens: the basin checks (messages only; the menu still opens).
     void mnuRun_Click();
-    // The Simulation submenu opens: a run kind is chosen next.
-    void mnuRunSim_Click();
-    // An ordinary run: 0 melt season, 1 year round (also the forecast's run).
+    // An ordinary run: 0 melt season, 1 year round.
     void mnuRunSimVar_Click(int index);
     // A forecast run: asks the updating interval, then runs.
     void mnuRunForVar_Click(int index);
@@ -239,12 +240,15 @@ private:
     void connectMenus();
     // The zone grid cell a Run check refused: light red while its message is up.
     void flashZoneCell(int row, int col, bool on);
+    // The run the Run menu item chose, with the Results window and Data > Results after it.
+    void runChosen(const runmenu::RunChoice& choice);
     struct FileFlags;
     FileFlags fileFlags() const;
     void rebindWorkingCopy(const FileFlags& f);
     void reselect(const QString& simulation);
     bool copyWorkingCopyTo(const QString& target, const FileFlags& before);
-    void reloadAfterSave(const FileFlags& before, bool keepRunState);
+    void reloadAfterSave(const FileFlags& before);
+    void endLastRun();
     void fileNew();
     void fileOpen(const QString& recent);
     void fileImport();

@@ -189,7 +189,7 @@ void Results::Form_Load()
         }
         SetHeight(CollapsedHeight);
     });
-    SetCaption(results::Caption(g::RunTitle, g::RunKind, g::ForecastInterval, g::NoSnowMode));
+    SetCaption(results::Caption(g::Last.title, g::Last.kind, g::Last.forecastInterval, g::NoSnowMode));
 }
 
 void Results::ShowRun()
@@ -274,7 +274,7 @@ void Results::Command1_Click(int index)
             PrintWindow window;
             window.name = Name();
             window.caption = Caption();
-            window.simulation = g::LastRunSimulation;
+            window.simulation = g::Last.simulation;
             SpreadPrintable grid(*SpdStat);
             frmNVK* main = frmNVK::Instance();
             const MainState none;

@@ -292,8 +292,8 @@ void frmData::Form_Load()
     db_ = std::make_unique<db::Database>(db::Database::Open(g::WorkDB));
     db::BeginTrans();
     inTransaction_ = true;
-    savedRun_ = {g::ResultsValid, g::ChangedSinceRun, g::LastRunSimulation,
-                 main && main->mnuDataOpt[7] && main->mnuDataOpt[7]->isEnabled(), LastRunRecord::Take()};
+    savedRun_ = {g::ChangedSinceRun, main && main->mnuDataOpt[7] && main->mnuDataOpt[7]->isEnabled(),
+                 LastRunRecord::Take()};
     dataview::SetSession({[this] { Dispatch([this] { done(false); }); },
                           [this] { Dispatch([this] { cancelSteps(); closeView(); }); },
                           [this] { return DataChanged; }, [this] { Dispatch([this] { comeBack(); }); }});
@@ -556,13 +556,10 @@ void frmData::restoreRunFlags()
 {
     // SimResults is as it was: so are the flags that tell what it holds (and, after a
     // run, Data > Results). A change made since still counts.
-    const bool ranSince = g::ResultsValid != savedRun_.valid || g::LastRunSimulation != savedRun_.simulation;
-    g::ResultsValid = savedRun_.valid;
-    g::LastRunSimulation = savedRun_.simulation;
-    g::ChangedSinceRun = g::ChangedSinceRun || savedRun_.changed;
-    // Also what is said of the run, which a run made in the view (of the same simulation,
-    // so not counted above) has overwritten.
+    const LastRun& before = savedRun_.record.run;
+    const bool ranSince = g::Last.valid != before.valid || g::Last.simulation != before.simulation;
     savedRun_.record.Put();
+    g::ChangedSinceRun = g::ChangedSinceRun || savedRun_.changed;
     if (frmNVK* main = mainWindow(); ranSince && main && main->Loaded() && main->mnuDataOpt[7])
         main->mnuDataOpt[7]->setEnabled(savedRun_.offered);
 }
