@@ -46,7 +46,7 @@ struct LastRun {
 };
 
 namespace g {
-inline LastRun Last;
+inline constinit LastRun Last;
 }  // namespace g
 
 }  // namespace dv

@@ -323,7 +323,7 @@ TEST_F(RunMenuWindowTest, DataViewCancelTakesBackTheResultsOfARunMadeInsideIt)
 TEST_F(RunMenuWindowTest, ForecastAsksItsIntervalFirst)
 {
     selectSimulation();
-    // Refused answers: no run, but the kind and title are already the forecast's.
+    // Refused answers: no run, and the last run stays as it was.
     for (const char* answer : {"10", "0", "", "5."}) {
         ui.clear();
         g::RunKind = 3;
@@ -337,8 +337,8 @@ TEST_F(RunMenuWindowTest, ForecastAsksItsIntervalFirst)
                   "Updating interval for forecasting must be 1-9 (days).  Forecast run aborted.");
         EXPECT_EQ(ui.prompts()[1].title, "Invalid forecast frequency!");
         EXPECT_EQ(ui.prompts()[1].buttons, mb::Critical);
-        EXPECT_EQ(g::RunKind, 1);
-        EXPECT_EQ(g::RunTitle, "Year round Forecast");
+        EXPECT_EQ(g::RunKind, 3);
+        EXPECT_EQ(g::RunTitle, "");
         EXPECT_EQ(g::ForecastInterval, 0);
         EXPECT_FALSE(ResultsWindow().Loaded());
     }
@@ -411,8 +411,8 @@ TEST_F(RunMenuWindowTest, QuickHelpModeShowsTheTextAndRunsNothing)
     runSimulation(1);
     EXPECT_TRUE(pane().startsWith("Year round Simulation:"));
     EXPECT_TRUE(pane().endsWith(Note));
-    EXPECT_EQ(g::RunKind, 3);  // set before the mode is tested
-    EXPECT_EQ(g::RunSeason, 1);
+    EXPECT_EQ(g::RunKind, 0);  // nothing ran: the last run stays as it was
+    EXPECT_EQ(g::RunSeason, 0);
     EXPECT_FALSE(ResultsWindow().Loaded());
 
     form->mnuRunForVar[0]->trigger();
