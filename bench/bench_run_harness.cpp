@@ -76,8 +76,9 @@ QString basinFileProblem(const QString& path, const QString& scratchFolder)
 }
 // Writes the reports the output dialog's "All" chooses after the last run, with the run
 // description the Run menu recorded, as the dialog writes them. Counts the reports written
-// and names, with the message that said why, each that was not; false when one was not.
-bool writeReports(const QString& path, const MainState& main)
+// and names each that was not; the message that said why is printed when --quiet keeps the
+// program's messages back. False when one was not written.
+bool writeReports(const QString& path, const MainState& main, bool quiet)
 {
     ReportContext context;
     context.main = &main;
@@ -92,8 +93,9 @@ bool writeReports(const QString& path, const MainState& main)
     std::printf("Reports:     %d written to %s%s%s\n", run.written, qPrintable(path), run.stopped ? " (stopped)" : "",
                 failed.isEmpty() ? "" : qPrintable(QStringLiteral("; not written: ") + failed.join(QStringLiteral(", "))));
     for (const ReportFailure& f : run.failed)
-        std::fprintf(stderr, "%s not written: [%s] %s\n", qPrintable(context.titles[size_t(f.report)]),
-                     qPrintable(f.title), qPrintable(QString(f.message).replace(QStringLiteral("\r\n"), QStringLiteral(" "))));
+        if (quiet)
+            std::fprintf(stderr, "%s not written: [%s] %s\n", qPrintable(context.titles[size_t(f.report)]),
+                         qPrintable(f.title), qPrintable(QString(f.message).replace(QStringLiteral("\r\n"), QStringLiteral(" "))));
     return run.failed.empty();
 }
 // Why a file the tool is to write cannot be written ("" when it can): a folder that is missing
@@ -140,7 +142,8 @@ int main(int argc, char** argv)
                      "                       report too) after the sixth step; a report that cannot be\n"
                      "                       written is named with the reason, and the exit status is 1\n"
                      "  --quiet              leaves out the program's messages (a failed run still prints\n"
-                     "                       the one that stopped it)\n"
+                     "                       the one that stopped it, a report not written the one that\n"
+                     "                       says why)\n"
                      "  --make-synthetic ZONES DAYS\n"
                      "                       first makes a synthetic basin of that many zones (1 to 16) and\n"
                      "                       days (1 to 36,600) with the simulation in the basin file, which\n"
@@ -334,7 +337,7 @@ int main(int argc, char** argv)
             if (ok && !reports.isEmpty()) {
                 // As the Run menu's Climate Change item and the output dialog after step 6.
                 g::RunKind = 0;
-                if (!writeReports(reports, main))
+                if (!writeReports(reports, main, quiet))
                     return 1;
             }
             return ok ? 0 : 1;
@@ -368,7 +371,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "cannot write %s\n", qPrintable(csv));
             return 1;
         }
-        if (ok && !reports.isEmpty() && !writeReports(reports, main))
+        if (ok && !reports.isEmpty() && !writeReports(reports, main, quiet))
             return 1;
         return ok ? 0 : 1;
     } catch (const VbError& e) {

@@ -853,8 +853,8 @@ bool writeReport(int16_t& report, const ReportContext& c, LineBuilder& out, Repo
                              {Variant(first), Variant(last)});
         if (rs.RecordCount() == 0) {
             stop.title = kMissingTitle;
-            // The run's results are missing when another simulation was run last; the data a
-            // report of the input reads are the basin's own.
+            // No results of the run period: the simulation run last is another one, or none.
+            // A report of the inputs names the data it found empty instead.
             stop.message = n >= 4 || changed
                 ? QStringLiteral("Your current simulation is different from the one most recently executed.\r\n"
                                  "Reports that include calculated values cannot be produced until a simulation\r\n"
