@@ -198,7 +198,7 @@ void MainPanel::Sim_LostFocus()
     v_.SetEnabled(PanelItem::EditDeleteRow, false);
 }
 
-void MainPanel::Command1_Click(int index)
+void MainPanel::Command1_Click(int index, int activeRow)
 {
     v_.ShowHelp(39 + index);
     if (quickHelpOn())
@@ -217,7 +217,7 @@ void MainPanel::Command1_Click(int index)
         NewSimulation();
         return;
     }
-    case 1: DeleteSimulation(s_.SimGrid.Row); return;
+    case 1: DeleteSimulation(activeRow); return;
     case 2: v_.EditSimulation(); return;
     default: return;
     }
