@@ -138,8 +138,7 @@ void MainPanel::Sim_Change(int col, int row)
         return;
     GridModel& grid = s_.SimGrid;
     // Another row's dates are that simulation's; only the current one's give the run period.
-    const bool current = row >= 1 && s_.lblSimName != QLatin1String("--") &&
-                         rowOf(grid, s_.lblSimName) == row;
+    const bool current = row >= 1 && CurrentSimRow(s_) == row;
     try {
         if (col == simcol::StartDate || col == simcol::EndDate) {
             // The cell refuses to be emptied: it holds a date, or a text no date that the
