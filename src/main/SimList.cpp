@@ -69,6 +69,9 @@ void MainPanel::SetCurrentSimulation(const QString& name)
         g::SimEditMode = 1;  // lblSimName's Change
     s_.lblSimName = name;
     s_.lblSimVisible = Escape_Ampersands(name);
+    // The grid's cursor row follows, for the code that reads the row through it.
+    if (const int row = CurrentSimRow(s_); row > 0)
+        s_.SimGrid.Row = row;
 }
 
 void MainPanel::Sim_Click(int col, int row)

@@ -1,9 +1,10 @@
 // The current simulation is the one "Current Simulation Name" shows: the Run menu checks it and
-// the run reads its row after Edit Simulation's Cancel, a data view closed, Save, Save As and
-// a reload, and wherever the list's cursor was left.
+// the run reads its row after Edit Simulation's Cancel, a data view closed, Save (done or
+// refused), Save As and a reload, and wherever the list's cursor was left.
 #include "MainWindowFixture.h"
 #include "common/Globals.h"
 #include "db/Schema.h"
+#include "main/BasinFiles.h"
 #include "main/gui/frmNVK.h"
 #include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
@@ -16,6 +17,7 @@
 #include "support/SyntheticBasin.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -23,6 +25,7 @@
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace dv {
 namespace {
@@ -163,6 +166,21 @@ TEST_F(CurrentSimulationTest, TheRunMenuRunsTheSimulationTheWindowNames)
              form->Text[0]->setText("Twin basin");
              form->mnuFileItem[4]->trigger();
              EXPECT_TRUE(ui.prompts().empty());
+             editThenCancel();
+         },
+         "Elk", 17.5f},
+        {"a Save the file refuses, Edit Simulation, Cancel",
+         [&] {
+             click(2);
+             form->Text[0]->setText("Twin basin");
+             ASSERT_EQ(::chmod(QFile::encodeName(basin).constData(), 0444), 0);
+             form->mnuFileItem[4]->trigger();
+             ASSERT_EQ(::chmod(QFile::encodeName(basin).constData(), 0644), 0);
+             ASSERT_EQ(ui.prompts().size(), 1u);
+             EXPECT_EQ(ui.prompts()[0].title, "Basin not saved");
+             EXPECT_EQ(ui.prompts()[0].prompt.toStdString(),
+                       SaveFailedText(basin, "the file is read-only: you may not write it").toStdString());
+             ui.clear();
              editThenCancel();
          },
          "Elk", 17.5f},
