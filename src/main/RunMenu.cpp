@@ -23,7 +23,7 @@ QString InitialRunoffText(const QString& simulation)
 QString DefinitionProblem(const MainState& main)
 {
     const GridModel& sims = main.SimGrid;
-    const int row = sims.Row;
+    const int row = CurrentSimRow(main);
     // The choices the run reads as numbers.
     for (int c : {simcol::TempType, simcol::CoeffDist, simcol::TcritDist}) {
         const QString value = sims.value(row, c).trimmed();
@@ -66,7 +66,10 @@ int16_t ForecastIntervalOf(const QString& answer)
 
 std::optional<float> InitialRunoffOf(const MainState& main)
 {
-    const QString text = main.SimGrid.text(main.SimGrid.Row, simcol::InitialRunoff).trimmed();
+    const int row = CurrentSimRow(main);
+    if (row < 1)
+        return std::nullopt;
+    const QString text = main.SimGrid.text(row, simcol::InitialRunoff).trimmed();
     double value = 0;
     try {
         if (text.isEmpty() || !ParseNumber(text, value))

@@ -307,20 +307,15 @@ TEST_F(LastRunTest, ReportsAndRunoffPlotStayAsTheRunLeftThem)
              emit form->mnuRunFor->menu()->aboutToShow();
              emit form->mnuRunFor->menu()->aboutToHide();
          }},
-        // Each of these is followed by a click on the simulation's row, which must not change
-        // what is said of the run either.
-        {"Edit Simulation, Cancel", [&] {
-             form->Command1[2]->click();
-             select(1);
-         }},
+        {"Edit Simulation, Cancel", [&] { form->Command1[2]->click(); }},
         {"data view opened and closed", [&] {
              form->mnuDataOptVar[1]->trigger();
              frmData& view = frmData::Instance();
              ASSERT_TRUE(view.Loaded());
              view.Command1[1]->click();
              ASSERT_FALSE(view.Loaded());
-             select(1);
          }},
+        {"a click on the simulation's row", [&] { select(1); }},
     };
     for (const Run& r : runs) {
         SCOPED_TRACE(r.name);

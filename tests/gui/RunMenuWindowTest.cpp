@@ -112,9 +112,11 @@ TEST_F(RunMenuWindowTest, OpeningTheRunMenuChecksTheBasin)
     emit form->mnuRun->aboutToShow();
     EXPECT_TRUE(ui.prompts().empty());
 
-    // No current row and a blank reference elevation: both messages, in that order; the
-    // zones are not examined.
-    form->State().SimGrid.Row = 0;
+    // No current simulation (the labels read "--", as after a delete) and a blank reference
+    // elevation: both messages, in that order; the zones are not examined. The grid's cursor
+    // row does not stand for a simulation.
+    form->State().lblSimName = form->State().lblSimVisible = "--";
+    form->State().SimGrid.Row = 1;
     form->State().Text[2] = " ";
     form->State().ZoneGrid.setText(1, 2, "0");
     ui.answer(mb::OK).answer(mb::OK);
@@ -134,7 +136,7 @@ TEST_F(RunMenuWindowTest, OpeningTheRunMenuChecksTheBasin)
 
     // A zone area of 0: the cell becomes the active cell.
     ui.clear();
-    form->State().SimGrid.Row = 1;
+    form->State().lblSimName = form->State().lblSimVisible = "Synth";
     form->State().Text[2] = "1500";
     form->ShowState();
     ui.answer(mb::OK);

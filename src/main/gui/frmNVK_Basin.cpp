@@ -312,10 +312,11 @@ void frmNVK::wireBasinPanel()
         b->setAutoDefault(false);
         b->setDefault(false);
     }
+    // The list's cursor is only where Delete acts: Edit opens the current simulation, and the
+    // current simulation is the one the labels name, wherever the cursor is.
     for (int i = 0; i < 3; ++i)
         On(Command1[i], &QPushButton::clicked, [this, i] {
-            state_.SimGrid.Row = DBGrid1->currentIndex().isValid() ? DBGrid1->ActiveRow() : 0;
-            Panel().Command1_Click(i);
+            Panel().Command1_Click(i, DBGrid1->currentIndex().isValid() ? DBGrid1->ActiveRow() : 0);
         });
     On(mnuEditItmInsert[0], &QAction::triggered, [this] {
         if (Screen::MousePointer() != mp::ArrowQuestion)

@@ -89,8 +89,7 @@ void frmNVK::mnuRun_Click()
 {
     if (Screen::QuickHelpOn() || !mnuRunSim->isEnabled())
         return;
-    const GridModel& sims = state_.SimGrid;
-    if (sims.Row < 1 || sims.Row > sims.MaxRows)
+    if (CurrentSimRow(state_) < 1)
         MsgBox(runmenu::NoRowText, mb::OKOnly, runmenu::NoRowTitle);
     if (state_.Text[2].trimmed().isEmpty()) {
         flashBox(Text[2], true);
