@@ -4,6 +4,9 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/RichTextBox.h"
 #include "platform/grid/Spread.h"
+#include "platform/system/Screen.h"
+
+#include <algorithm>
 
 namespace dv {
 
@@ -30,6 +33,42 @@ PositionedWindow::FrameWidths FormGeometry::Frame() const
 {
     const Form::FrameWidths f = form_.Frame();
     return {f.left, f.top, f.right, f.bottom};
+}
+
+void PaneRoom::Grow(Form& form, double heightTwips)
+{
+    if (form.Maximized())
+        return;
+    if (heightBefore_ < 0)
+        heightBefore_ = form.Height();
+    const double areaTop = Screen::AvailableTop(), areaHeight = Screen::AvailableHeight();
+    const double height = std::min(heightTwips, areaHeight);
+    const double top = form.Top();
+    if (top + height > areaTop + areaHeight) {
+        if (!moved_)
+            topBefore_ = top;
+        moved_ = true;
+        form.SetTop(std::max(areaTop, areaTop + areaHeight - height));
+    }
+    form.SetHeight(height);
+}
+
+void PaneRoom::GiveBack(Form& form)
+{
+    if (heightBefore_ >= 0)
+        GiveBack(form, heightBefore_);
+}
+
+void PaneRoom::GiveBack(Form& form, double heightTwips)
+{
+    const bool moved = moved_;
+    heightBefore_ = -1;
+    moved_ = false;
+    if (form.Maximized())
+        return;
+    form.SetHeight(heightTwips);
+    if (moved)
+        form.SetTop(topBefore_);
 }
 
 void Show_QuickHelp(RichTextBox& pane, const QString& text, int32_t height, int32_t width)

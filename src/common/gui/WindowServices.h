@@ -49,6 +49,23 @@ private:
     Form& form_;
 };
 
+// The room a window's QuickHelp pane takes when the window grows to show it. Grow gives the
+// window the outer height it needs (twips), but never past the screen's free area: it moves up
+// as far as its frame must to end inside the area, and is no taller than the area. A maximized
+// window keeps its size (the pane takes its room inside it). GiveBack puts back the height it had
+// before Grow, or the one given, and the top it had when Grow had to move it.
+class PaneRoom {
+public:
+    void Grow(Form& form, double heightTwips);
+    void GiveBack(Form& form);
+    void GiveBack(Form& form, double heightTwips);
+
+private:
+    double heightBefore_ = -1;  // none while the window has not grown
+    bool moved_ = false;
+    double topBefore_ = 0;
+};
+
 void Show_QuickHelp(RichTextBox& pane, const QString& text, int32_t height, int32_t width);
 void Restore_Form_Position(Form& form, int16_t& savedPointer);
 void Save_Form_Position(Form& form, int16_t savedPointer);
