@@ -235,21 +235,22 @@ TEST_F(DataViewWindowTest, TheCloseBoxAsksBeforeAnEditIsDropped)
         bool resultsValid;
         std::vector<int> answers;
         bool open;            // the view still open
-        double stored;        // the first day's runoff in the working copy once the view is closed
+        bool recorded;        // the edit is in the working copy once the view is closed
         bool unsaved;
     };
     const Case cases[] = {
-        {"Yes records", "1", false, {mb::Yes}, false, 1, true},
-        {"No drops", "2", false, {mb::No}, false, 100, true},
-        {"Cancel keeps the view", "3", false, {mb::Cancel}, true, 100, false},
-        {"Yes, and Yes to Done's question", "4", true, {mb::Yes, mb::Yes}, false, 4, true},
-        {"Yes, and No to Done's question", "5", true, {mb::Yes, mb::No}, false, 100, false},
-        {"no edit", nullptr, false, {}, false, 100, true},
+        {"Yes records", "1", false, {mb::Yes}, false, true, true},
+        {"No drops", "2", false, {mb::No}, false, false, true},
+        {"Cancel keeps the view", "3", false, {mb::Cancel}, true, false, false},
+        {"Yes, and Yes to Done's question", "4", true, {mb::Yes, mb::Yes}, false, true, true},
+        {"Yes, and No to Done's question", "5", true, {mb::Yes, mb::No}, false, false, false},
+        {"no edit", nullptr, false, {}, false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         g::SavePending = false;
         g::ResultsValid = c.resultsValid;
+        const double before = stored(1, 0);
         ui.clear();
         open();
         if (c.edit) {
@@ -279,7 +280,7 @@ TEST_F(DataViewWindowTest, TheCloseBoxAsksBeforeAnEditIsDropped)
             view().Command1_Click(1);  // Cancel, for the next case
             ASSERT_FALSE(view().Loaded());
         }
-        EXPECT_DOUBLE_EQ(stored(1, 0), c.stored);
+        EXPECT_DOUBLE_EQ(stored(1, 0), c.recorded ? QString(c.edit).toDouble() : before);
     }
     g::ResultsValid = false;
 }

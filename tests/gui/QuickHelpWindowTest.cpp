@@ -4,7 +4,6 @@
 // gets its place and height back when the pane goes.
 #include "MainWindowFixture.h"
 
-#include "climate/gui/frmCC.h"
 #include "climate/gui/frmCtrlClim.h"
 #include "main/gui/Twips.h"
 #include "platform/forms/RichTextBox.h"
@@ -41,12 +40,16 @@ std::string text(const QRect& r)
     return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
 }
 
-// The window's QuickHelp switch as the user finds it: its button that says "QuickHelp".
+// The window's QuickHelp switch as the user finds it: the button whose tool tip (or its
+// toolbar's) says "QuickHelp".
 QToolButton* quickHelpButton(QWidget* w)
 {
-    for (QToolButton* b : w->findChildren<QToolButton*>())
-        if (b->isVisibleTo(w) && b->toolTip().contains(QLatin1String("'QuickHelp'")))
+    for (QToolButton* b : w->findChildren<QToolButton*>()) {
+        const QWidget* bar = b->parentWidget();
+        if (b->isVisibleTo(w) && (b->toolTip().contains(QLatin1String("'QuickHelp'"))
+                                  || (bar && bar->toolTip().contains(QLatin1String("'QuickHelp'")))))
             return b;
+    }
     return nullptr;
 }
 
@@ -133,17 +136,15 @@ TEST_F(QuickHelpWindowTest, TheMainWindowGrowsForThePaneInsideTheScreen)
     EXPECT_EQ(w->frameGeometry(), before) << text(w->frameGeometry());
 }
 
-// Every other window with a QuickHelp pane, put as low on the screen as it fits: with the pane
-// shown its frame stays inside the screen's free area; with the pane gone it is where and as tall
-// as it was.
+// Every other window with a QuickHelp pane (but the scenario window, which needs a climate run's
+// basin to open), put as low on the screen as it fits: with the pane shown its frame stays inside
+// the screen's free area; with the pane gone it is where and as tall as it was.
 TEST_F(QuickHelpWindowTest, NoWindowGrowsPastTheScreenForItsPane)
 {
     form->Load();
     ui.acceptAll();
-    ui.type("Warm");  // the scenario window asks a name when the simulation has none
     std::vector<std::pair<const char*, std::unique_ptr<Form>>> forms;
     forms.emplace_back("frmCtrlClim", std::make_unique<frmCtrlClim>());
-    forms.emplace_back("frmCC", std::make_unique<frmCC>());
     forms.emplace_back("frmLineAtt", std::make_unique<frmLineAtt>());
     forms.emplace_back("frmNVKPlot", std::make_unique<frmNVKPlot>(form->State()));
     forms.emplace_back("Results", std::make_unique<Results>());
@@ -158,6 +159,7 @@ TEST_F(QuickHelpWindowTest, NoWindowGrowsPastTheScreenForItsPane)
         QDialog* w = f->Window();
         w->show();
         QCoreApplication::processEvents();
+        ASSERT_TRUE(f->Loaded());
         f->SetTop((area.bottom() + 1 - w->frameGeometry().height()) * 15.0);
         QCoreApplication::processEvents();
         const QRect before = w->frameGeometry();

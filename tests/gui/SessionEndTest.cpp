@@ -196,7 +196,11 @@ TEST_F(SessionEndTest, SigtermEndsTheProgramWhateverWindowHasQuickHelpOn)
              f.mnuDataOptVar[0]->trigger();  // Data > Variables > Period of record
          },
          [] { return frmData::Instance().Loaded() ? static_cast<QWidget*>(frmData::Instance().Window()) : nullptr; }},
-        {"the simulation window", [](frmNVK& f) { f.Command1[2]->click(); },  // Edit Simulation
+        {"the simulation window",
+         [](frmNVK& f) {
+             f.Command1[2]->setEnabled(true);
+             f.Command1[2]->click();  // Edit Simulation
+         },
          [] { return QApplication::activeModalWidget(); }},
     };
     for (const Case& c : cases) {

@@ -35,12 +35,17 @@ PositionedWindow::FrameWidths FormGeometry::Frame() const
     return {f.left, f.top, f.right, f.bottom};
 }
 
+void PaneRoom::Note(Form& form)
+{
+    if (heightBefore_ < 0 && !form.Maximized())
+        heightBefore_ = form.Height();
+}
+
 void PaneRoom::Grow(Form& form, double heightTwips)
 {
     if (form.Maximized())
         return;
-    if (heightBefore_ < 0)
-        heightBefore_ = form.Height();
+    Note(form);
     const double areaTop = Screen::AvailableTop(), areaHeight = Screen::AvailableHeight();
     const double height = std::min(heightTwips, areaHeight);
     const double top = form.Top();

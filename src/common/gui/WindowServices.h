@@ -53,9 +53,12 @@ private:
 // window the outer height it needs (twips), but never past the screen's free area: it moves up
 // as far as its frame must to end inside the area, and is no taller than the area. A maximized
 // window keeps its size (the pane takes its room inside it). GiveBack puts back the height it had
-// before Grow, or the one given, and the top it had when Grow had to move it.
+// before Grow, or the one given, and the top it had when Grow had to move it. A window whose
+// layout grows it for the pane notes its height before it shows the pane, then grows to the
+// height the layout gave it.
 class PaneRoom {
 public:
+    void Note(Form& form);
     void Grow(Form& form, double heightTwips);
     void GiveBack(Form& form);
     void GiveBack(Form& form, double heightTwips);

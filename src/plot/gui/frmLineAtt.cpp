@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
@@ -223,7 +224,11 @@ void frmLineAtt::btnHelp_ButtonClick()
         Screen::SetMousePointer(mp::ArrowQuestion);
         btnHelp->setChecked(true);
         ShowHelpText(0);
+        // The layout makes the window taller for the pane; it stays inside the screen.
+        paneRoom_.Note(*this);
         lblHelp->show();
+        Window()->layout()->activate();
+        paneRoom_.Grow(*this, Height());
         Image1->setEnabled(false);
         Picture2->setEnabled(false);
         btnHelp->setToolTip(QStringLiteral("Hide 'QuickHelp'"));
@@ -232,6 +237,8 @@ void frmLineAtt::btnHelp_ButtonClick()
         btnHelp->setChecked(false);
         lblHelp->hide();
         lblHelp->SetText(QString());
+        Window()->layout()->activate();
+        paneRoom_.GiveBack(*this);
         Image1->setEnabled(true);
         Picture2->setEnabled(true);
         btnHelp->setToolTip(QStringLiteral("Show 'QuickHelp'"));

@@ -310,7 +310,7 @@ void Results::setQuickHelp(bool on)
         skipErrors([&] {
             button->setChecked(false);
             lblHelp->hide();
-            paneRoom_.GiveBack(*this, CollapsedHeight);
+            paneRoom_.GiveBack(*this);
             Screen::SetMousePointer(mp::Default);
             Toolbar1->setToolTip(QStringLiteral("Show 'QuickHelp'"));
         });
