@@ -6,6 +6,8 @@
 #include "platform/grid/Spread.h"
 #include "platform/system/Screen.h"
 
+#include <QLayout>
+#include <QWidget>
 #include <algorithm>
 
 namespace dv {
@@ -35,7 +37,7 @@ PositionedWindow::FrameWidths FormGeometry::Frame() const
     return {f.left, f.top, f.right, f.bottom};
 }
 
-void PaneRoom::Note(Form& form)
+void PaneRoom::note(Form& form)
 {
     if (heightBefore_ < 0 && !form.Maximized())
         heightBefore_ = form.Height();
@@ -45,7 +47,7 @@ void PaneRoom::Grow(Form& form, double heightTwips)
 {
     if (form.Maximized())
         return;
-    Note(form);
+    note(form);
     const double areaTop = Screen::AvailableTop(), areaHeight = Screen::AvailableHeight();
     const double height = std::min(heightTwips, areaHeight);
     const double top = form.Top();
@@ -56,6 +58,23 @@ void PaneRoom::Grow(Form& form, double heightTwips)
         form.SetTop(std::max(areaTop, areaTop + areaHeight - height));
     }
     form.SetHeight(height);
+}
+
+void PaneRoom::ShowPane(Form& form, QWidget& pane)
+{
+    note(form);
+    pane.show();
+    if (QLayout* layout = form.Window()->layout())
+        layout->activate();  // the window grows for the pane now
+    Grow(form, form.Height());
+}
+
+void PaneRoom::HidePane(Form& form, QWidget& pane)
+{
+    pane.hide();
+    if (QLayout* layout = form.Window()->layout())
+        layout->activate();  // the window may be as small as before again
+    GiveBack(form);
 }
 
 void PaneRoom::GiveBack(Form& form)

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+class QWidget;
+
 namespace dv {
 
 class Form;
@@ -53,17 +55,18 @@ private:
 // window the outer height it needs (twips), but never past the screen's free area: it moves up
 // as far as its frame must to end inside the area, and is no taller than the area. A maximized
 // window keeps its size (the pane takes its room inside it). GiveBack puts back the height it had
-// before Grow, or the one given, and the top it had when Grow had to move it. A window whose
-// layout grows it for the pane notes its height before it shows the pane, then grows to the
-// height the layout gave it.
+// before Grow, or the one given, and the top it had when Grow had to move it. ShowPane and
+// HidePane do it for a window whose layout makes the room for the pane.
 class PaneRoom {
 public:
-    void Note(Form& form);
     void Grow(Form& form, double heightTwips);
+    void ShowPane(Form& form, QWidget& pane);
+    void HidePane(Form& form, QWidget& pane);
     void GiveBack(Form& form);
     void GiveBack(Form& form, double heightTwips);
 
 private:
+    void note(Form& form);
     double heightBefore_ = -1;  // none while the window has not grown
     bool moved_ = false;
     double topBefore_ = 0;

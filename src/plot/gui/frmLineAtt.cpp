@@ -224,21 +224,15 @@ void frmLineAtt::btnHelp_ButtonClick()
         Screen::SetMousePointer(mp::ArrowQuestion);
         btnHelp->setChecked(true);
         ShowHelpText(0);
-        // The layout makes the window taller for the pane; it stays inside the screen.
-        paneRoom_.Note(*this);
-        lblHelp->show();
-        Window()->layout()->activate();
-        paneRoom_.Grow(*this, Height());
+        paneRoom_.ShowPane(*this, *lblHelp);
         Image1->setEnabled(false);
         Picture2->setEnabled(false);
         btnHelp->setToolTip(QStringLiteral("Hide 'QuickHelp'"));
     } else {
         Screen::SetMousePointer(mp::Default);
         btnHelp->setChecked(false);
-        lblHelp->hide();
+        paneRoom_.HidePane(*this, *lblHelp);
         lblHelp->SetText(QString());
-        Window()->layout()->activate();
-        paneRoom_.GiveBack(*this);
         Image1->setEnabled(true);
         Picture2->setEnabled(true);
         btnHelp->setToolTip(QStringLiteral("Show 'QuickHelp'"));
