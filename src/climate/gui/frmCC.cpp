@@ -417,7 +417,7 @@ void frmCC::Toolbar1_ButtonClick()
 
 void frmCC::Form_Unload(bool& cancel)
 {
-    if (quickHelp_ && !closeNow_) {
+    if (QuickHelpRefusesClose(quickHelp_) && !closeNow_) {
         lblHelp->SetText(
             QStringLiteral("The Windows native control for closing the form is disabled while 'QuickHelp' is on."));
         cancel = true;

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "common/MainState.h"
+#include "common/gui/WindowServices.h"
 #include "platform/forms/Form.h"
 
 #include <QStringList>
@@ -219,6 +220,9 @@ protected:
     void Form_Unload(bool& cancel) override;
 
 private:
+    // The QuickHelp pane as designed, under the simulations frame (twips).
+    static constexpr int PaneTop = 8160;
+    static constexpr int PaneDesignHeight = 975;
     void buildMenus();
     void buildBasinFrame();
     void buildSimulationFrame();
@@ -263,6 +267,8 @@ private:
     std::unique_ptr<MainPanel> panel_;
     // Each grid cell's own lock while QuickHelp locks them all: zone grid, simulation grid.
     std::array<std::map<std::pair<int, int>, bool>, 2> quickHelpLocks_;
+    // The window's growth for the QuickHelp pane, given back when the pane goes.
+    PaneRoom paneRoom_;
 };
 
 }  // namespace dv

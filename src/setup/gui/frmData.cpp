@@ -5,6 +5,8 @@
 #include "common/QuickHelp.h"
 #include "common/gui/WindowServices.h"
 #include "common/gui/frmNVKHelp.h"
+#include "main/BasinFiles.h"
+#include "main/StartUp.h"
 #include "main/gui/frmNVK.h"
 #include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
@@ -591,16 +593,31 @@ void frmData::closeView()
 
 void frmData::Form_QueryUnload(bool& cancel, bool closing)
 {
-    if (quickHelp()) {
+    if (QuickHelpRefusesClose(quickHelp())) {
+        showPane(startup::CloseRefusedText);
         cancel = true;
         return;
     }
-    // The close box, or the program closing every window: as Cancel, and the basin unsaved.
-    (void)closing;
-    if (!settled_) {
-        cancelSteps();
-        g::SavePending = true;
+    if (settled_)
+        return;
+    // The close box with a value changed asks what to do with the edits, as File > Exit does:
+    // Yes records them as Done does, No drops them, Cancel keeps the view open.
+    if (closing && DataChanged && !ProgramEnding()) {
+        const int answer = MsgBox(PendingEditsText, mb::YesNoCancel + mb::Question, PendingEditsTitle);
+        if (answer == mb::Yes) {
+            done(true);
+            return;
+        }
+        if (answer != mb::No) {
+            cancel = true;
+            comeBack();
+            return;
+        }
     }
+    // Otherwise (No, nothing changed, or the program closing every window): as Cancel, and the
+    // basin unsaved.
+    cancelSteps();
+    g::SavePending = true;
 }
 
 void frmData::Form_Unload(bool&)
