@@ -18,6 +18,7 @@
 #include "platform/system/Screen.h"
 #include "platform/ui/Ui.h"
 #include "setup/gui/SetupWidgets.h"
+#include "platform/forms/Menus.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -102,7 +103,7 @@ void frmCC::BuildControls(QDialog* w)
     connect(vaSpread1, &Spread::RightClick, this,
             [this](int, int, const QPoint& at) { Dispatch([=, this] { vaSpread1_RightClick(at); }); });
 
-    auto* menuBar = new QMenuBar(w);
+    auto* menuBar = MakeMenuBar(w);
     mnuEd = menuBar->addMenu(QStringLiteral("&Edit"));
     const char* const items[4] = {"&Delete Line", "C&opy", nullptr, "&Paste"};
     for (int i = 0; i < 4; ++i) {

@@ -10,6 +10,7 @@
 #include "platform/forms/RichTextBox.h"
 #include "platform/printer/Printer.h"
 #include "platform/ui/Ui.h"
+#include "platform/forms/Menus.h"
 
 #include <QAction>
 #include <QEvent>
@@ -47,7 +48,7 @@ void frmNVKHelp::BuildControls(QDialog* w)
     auto* layout = new QVBoxLayout(w);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    menuBar = new QMenuBar(w);
+    menuBar = MakeMenuBar(w);
     menuBar->setObjectName(QStringLiteral("menuBar"));
     layout->setMenuBar(menuBar);
 

@@ -30,6 +30,7 @@
 #include "platform/system/SingleInstance.h"
 #include "platform/ui/ScriptedUi.h"
 #include "platform/ui/Ui.h"
+#include "platform/forms/Menus.h"
 
 #include <QAction>
 #include <QApplication>
@@ -214,7 +215,7 @@ void frmNVK::BuildControls(QDialog* window)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->setSizeConstraint(QLayout::SetNoConstraint);  // no minimum window size
-    menuBar = new QMenuBar(window);
+    menuBar = MakeMenuBar(window);
     layout->setMenuBar(menuBar);
     client = new ClientArea(window, [this] { clientResized(); });
     layout->addWidget(client);

@@ -14,6 +14,7 @@
 #include "platform/system/Screen.h"
 #include "platform/ui/Ui.h"
 #include "setup/DataViewSession.h"
+#include "platform/forms/Menus.h"
 
 #include <QApplication>
 #include <QFile>
@@ -112,7 +113,7 @@ const QString ReadOnlyText = QStringLiteral("This view is read-only during clima
 
 void frmData::buildMenu(QDialog* w)
 {
-    menuBar = new QMenuBar(w);
+    menuBar = MakeMenuBar(w);
     menuBar->setObjectName(QStringLiteral("menuBar"));
     mnuEdit = menuBar->addMenu(QStringLiteral("&Edit"));
     mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
