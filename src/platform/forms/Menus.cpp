@@ -139,8 +139,10 @@ void OnMenuOpening(QMenu* menu, std::function<bool()> due, std::function<void()>
                 return;
             m->hide();
             Form::Dispatch(handler);
+            // Its window may not be active again yet (the window manager gives it back the
+            // keyboard once the message has gone): the menu drops down all the same.
             if (!m || !bar || !bar->isVisible() || !bar->isEnabled() || !m->menuAction()->isEnabled() ||
-                !bar->window()->isActiveWindow() || QApplication::activePopupWidget())
+                QApplication::activeModalWidget() || QApplication::activePopupWidget())
                 return;
             m->setProperty(ReopenedProperty, true);
             bar->setActiveAction(m->menuAction());
