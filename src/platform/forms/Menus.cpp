@@ -137,7 +137,10 @@ void OnMenuOpening(QMenu* menu, std::function<bool()> due, std::function<void()>
         QTimer::singleShot(0, menu, [m, bar, handler] {
             if (!m)
                 return;
+            // The menu may have dropped down, or the keys may have moved on to another one.
             m->hide();
+            if (bar)
+                closeMenuOf(bar);
             Form::Dispatch(handler);
             // Its window may not be active again yet (the window manager gives it back the
             // keyboard once the message has gone): the menu drops down all the same.
@@ -159,7 +162,7 @@ void GiveMenusTheirAccessKeys(QWidget* window)
     std::set<QChar> keys;
     for (QMenuBar* bar : window->findChildren<QMenuBar*>())
         for (QAction* a : bar->actions())
-            if (const QChar k = accessKeyOf(a->text()); !k.isNull())
+            if (const QChar k = accessKeyOf(a->text()); a->isVisible() && !k.isNull())
                 keys.insert(k);
     if (keys.empty())
         return;
