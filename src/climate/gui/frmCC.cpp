@@ -12,13 +12,13 @@
 #include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Format.h"
+#include "platform/forms/Menus.h"
 #include "platform/forms/RichTextBox.h"
 #include "platform/grid/Spread.h"
 #include "platform/grid/SpreadPrint.h"
 #include "platform/system/Screen.h"
 #include "platform/ui/Ui.h"
 #include "setup/gui/SetupWidgets.h"
-#include "platform/forms/Menus.h"
 
 #include <QApplication>
 #include <QComboBox>

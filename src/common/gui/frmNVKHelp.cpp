@@ -7,10 +7,10 @@
 #include "platform/basic/Colors.h"
 #include "platform/forms/Colors.h"
 #include "platform/forms/Desktop.h"
+#include "platform/forms/Menus.h"
 #include "platform/forms/RichTextBox.h"
 #include "platform/printer/Printer.h"
 #include "platform/ui/Ui.h"
-#include "platform/forms/Menus.h"
 
 #include <QAction>
 #include <QEvent>

@@ -23,6 +23,7 @@
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Format.h"
 #include "platform/db/Database.h"
+#include "platform/forms/Menus.h"
 #include "platform/forms/RichTextBox.h"
 #include "platform/grid/Spread.h"
 #include "platform/system/ProgramFolder.h"
@@ -30,7 +31,6 @@
 #include "platform/system/SingleInstance.h"
 #include "platform/ui/ScriptedUi.h"
 #include "platform/ui/Ui.h"
-#include "platform/forms/Menus.h"
 
 #include <QAction>
 #include <QApplication>

@@ -8,13 +8,13 @@
 #include "main/gui/frmNVK.h"
 #include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
+#include "platform/forms/Menus.h"
 #include "platform/forms/RichTextBox.h"
 #include "platform/grid/Spread.h"
 #include "platform/grid/SpreadPrint.h"
 #include "platform/system/Screen.h"
 #include "platform/ui/Ui.h"
 #include "setup/DataViewSession.h"
-#include "platform/forms/Menus.h"
 
 #include <QApplication>
 #include <QFile>
