@@ -23,6 +23,7 @@
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Format.h"
 #include "platform/db/Database.h"
+#include "platform/forms/Menus.h"
 #include "platform/forms/RichTextBox.h"
 #include "platform/grid/Spread.h"
 #include "platform/system/ProgramFolder.h"
@@ -215,7 +216,7 @@ void frmNVK::BuildControls(QDialog* window)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->setSizeConstraint(QLayout::SetNoConstraint);  // no minimum window size
-    menuBar = new QMenuBar(window);
+    menuBar = MakeMenuBar(window);
     layout->setMenuBar(menuBar);
     client = new ClientArea(window, [this] { clientResized(); });
     layout->addWidget(client);

@@ -179,6 +179,8 @@ public:
     // ---- Run, Options, Tools, Graphics and Reports menus (frmNVK_Menus.cpp) ----
     // The Run menu opens: the basin checks (messages only; the menu still opens).
     void mnuRun_Click();
+    // Whether opening the Run menu has a message to show (the checks of mnuRun_Click).
+    bool runMenuAsks() const;
     // The Simulation submenu opens: a run kind is chosen next.
     void mnuRunSim_Click();
     // An ordinary run: 0 melt season, 1 year round (also the forecast's run).
@@ -238,7 +240,7 @@ private:
     // Every column of both grids as wide as designed (or as the user dragged it), and wider
     // where its header's words or a text it shows need more.
     void fitGridColumns();
-    void simGridBlockAction(int action);
+    void gridBlockAction(Spread& grid, int action);
     void lockCellsForQuickHelp(bool on);
     void connectMenus();
     // The zone grid cell a Run check refused: light red while its message is up.

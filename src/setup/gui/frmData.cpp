@@ -10,6 +10,7 @@
 #include "main/gui/frmNVK.h"
 #include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
+#include "platform/forms/Menus.h"
 #include "platform/forms/RichTextBox.h"
 #include "platform/grid/Spread.h"
 #include "platform/grid/SpreadPrint.h"
@@ -114,7 +115,7 @@ const QString ReadOnlyText = QStringLiteral("This view is read-only during clima
 
 void frmData::buildMenu(QDialog* w)
 {
-    menuBar = new QMenuBar(w);
+    menuBar = MakeMenuBar(w);
     menuBar->setObjectName(QStringLiteral("menuBar"));
     mnuEdit = menuBar->addMenu(QStringLiteral("&Edit"));
     mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
