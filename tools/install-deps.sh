@@ -9,4 +9,4 @@ apt-get install -y -qq --no-install-recommends \
   libgtest-dev libgmock-dev libbenchmark-dev \
   fonts-liberation2 fonts-dejavu-core \
   libxcb1-dev \
-  xvfb x11-utils openbox icewm >/dev/null
+  xvfb x11-utils xdotool openbox icewm fluxbox >/dev/null

@@ -823,6 +823,7 @@ TEST_F(RunMenuWindowTest, APastedDatePairIsCheckedAsItLeavesTheRow)
         {3, "07/29/2002\t06/01/2002", "4/1/2001", "7/29/2001", true},     // backwards
         {3, "04/01/2002\t04/15/2003", "4/1/2001", "7/29/2001", true},     // over 366 days
         {3, "08/01/2001", "4/1/2001", "7/29/2001", true},                  // a start after the kept end
+        {3, "08/01/2001\t07/01/2001", "4/1/2001", "07/01/2001", true},    // the start refused, the end taken
         {4, "06/30/2001", "4/1/2001", "06/30/2001", false},                // an end alone
     };
     Spread* grid = form->DBGrid1;

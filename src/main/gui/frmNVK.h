@@ -15,6 +15,7 @@
 #pragma once
 
 #include "common/MainState.h"
+#include "common/gui/WindowServices.h"
 #include "platform/forms/Form.h"
 
 #include <QStringList>
@@ -181,6 +182,8 @@ public:
     // ---- Run, Options, Tools, Graphics and Reports menus (frmNVK_Menus.cpp) ----
     // The Run menu opens: the basin checks (messages only; the menu still opens).
     void mnuRun_Click();
+    // Whether opening the Run menu has a message to show (the checks of mnuRun_Click).
+    bool runMenuAsks() const;
     // An ordinary run: 0 melt season, 1 year round.
     void mnuRunSimVar_Click(int index);
     // A forecast run: asks the updating interval, then runs.
@@ -220,6 +223,9 @@ protected:
     void Form_Unload(bool& cancel) override;
 
 private:
+    // The QuickHelp pane as designed, under the simulations frame (twips).
+    static constexpr int PaneTop = 8160;
+    static constexpr int PaneDesignHeight = 975;
     void buildMenus();
     void buildBasinFrame();
     void buildSimulationFrame();
@@ -235,7 +241,7 @@ private:
     // Every column of both grids as wide as designed (or as the user dragged it), and wider
     // where its header's words or a text it shows need more.
     void fitGridColumns();
-    void simGridBlockAction(int action);
+    void gridBlockAction(Spread& grid, int action);
     void lockCellsForQuickHelp(bool on);
     void connectMenus();
     // The zone grid cell a Run check refused: light red while its message is up.
@@ -267,6 +273,8 @@ private:
     std::unique_ptr<MainPanel> panel_;
     // Each grid cell's own lock while QuickHelp locks them all: zone grid, simulation grid.
     std::array<std::map<std::pair<int, int>, bool>, 2> quickHelpLocks_;
+    // The window's growth for the QuickHelp pane, given back when the pane goes.
+    PaneRoom paneRoom_;
 };
 
 }  // namespace dv

@@ -7,6 +7,7 @@
 #include "main/gui/Openers.h"
 #include "platform/basic/Colors.h"
 #include "platform/forms/Colors.h"
+#include "platform/forms/Menus.h"
 #include "platform/forms/RichTextBox.h"
 #include "platform/grid/Spread.h"
 #include "platform/system/Screen.h"
@@ -51,7 +52,7 @@ void flashBox(QLineEdit* box, bool on)
 
 void frmNVK::connectMenus()
 {
-    On(mnuRun, &QMenu::aboutToShow, [this] { mnuRun_Click(); });
+    OnMenuOpening(mnuRun, [this] { return runMenuAsks(); }, [this] { mnuRun_Click(); });
     for (int i = 0; i < 2; ++i) {
         On(mnuRunSimVar[i], &QAction::triggered, [this, i] { mnuRunSimVar_Click(i); });
         On(mnuRunForVar[i], &QAction::triggered, [this, i] { mnuRunForVar_Click(i); });
@@ -85,9 +86,18 @@ bool frmNVK::CommandsLocked() const
 // ---------------------------------------------------------------------------------------
 // Run
 
-void frmNVK::mnuRun_Click()
+bool frmNVK::runMenuAsks() const
 {
     if (Screen::QuickHelpOn() || !mnuRunSim->isEnabled())
+        return false;
+    const GridModel& sims = state_.SimGrid;
+    return sims.Row < 1 || sims.Row > sims.MaxRows || state_.Text[2].trimmed().isEmpty() ||
+           runmenu::CheckZones(state_.ZoneGrid, g::NumZones).row > 0;
+}
+
+void frmNVK::mnuRun_Click()
+{
+    if (!runMenuAsks())
         return;
     if (CurrentSimRow(state_) < 1)
         MsgBox(runmenu::NoRowText, mb::OKOnly, runmenu::NoRowTitle);

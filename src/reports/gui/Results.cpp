@@ -189,6 +189,7 @@ void Results::Form_Load()
         }
         SetHeight(CollapsedHeight);
     });
+    paneRoom_ = {};
     SetCaption(results::Caption(g::Last.title, g::Last.kind, g::Last.forecastInterval, g::NoSnowMode));
 }
 
@@ -303,13 +304,13 @@ void Results::setQuickHelp(bool on)
             lblHelp->show();
             Toolbar1->setToolTip(QStringLiteral("Hide 'QuickHelp'"));
             Screen::SetMousePointer(mp::ArrowQuestion);
-            SetHeight(ExpandedHeight);
+            paneRoom_.Grow(*this, ExpandedHeight);
         });
     } else {
         skipErrors([&] {
             button->setChecked(false);
             lblHelp->hide();
-            SetHeight(CollapsedHeight);
+            paneRoom_.GiveBack(*this);
             Screen::SetMousePointer(mp::Default);
             Toolbar1->setToolTip(QStringLiteral("Show 'QuickHelp'"));
         });
