@@ -365,7 +365,7 @@ TEST_F(LastRunTest, OpenAfterAClimateRunShowsTheOtherBasinAsANewStartDoes)
     ASSERT_TRUE(form->Loaded());
     open(other);
     const QStringList fresh = said();
-    EXPECT_FALSE(fresh.filter("Run/Step").size() > 0);
+    EXPECT_TRUE(fresh.filter("Run/Step").isEmpty());
     expectSame(fresh, afterRun);
     expectSame(menuStates(), afterRunMenus);
 }
