@@ -83,9 +83,8 @@ inline bool RunSimulation(MainState& main, int16_t forecastInterval, ResultsMode
                           double* runMs = nullptr, int16_t season = 0)
 {
     using Clock = std::chrono::steady_clock;
-    runmenu::Choose_Run(season, forecastInterval);
     const auto t0 = Clock::now();
-    const runmenu::RunOutcome outcome = runmenu::Run_Simulation(main, results, {});
+    const runmenu::RunOutcome outcome = runmenu::Run_Simulation(main, results, {}, {season, forecastInterval});
     if (runMs)
         *runMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     return outcome.ok;

@@ -16,9 +16,11 @@
 // file, which must not exist yet; a make that fails leaves no file.
 // --reports writes the reports of the run that the output dialog's "All" writes into that file:
 // 1 to 7 after an ordinary or forecast run, 1 to 8 (with the winter report) after the sixth
-// step of a climate-change run.
+// step of a climate-change run; a report that cannot be written is named and the exit status
+// is 1.
 // A wrong call (an unknown option, a value that is no number or out of range, --forecast or
-// --season with --climate) is refused with exit status 2 before anything is written.
+// --season with --climate, a --csv or --reports file whose folder is missing or cannot be
+// written) is refused with exit status 2 before anything runs or is written.
 // The basin file is copied to a working copy in a temporary folder; the file itself is never
 // changed. Every question is answered with its first button (OK, Yes) and every message is
 // written to stderr.
@@ -35,7 +37,10 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QDir>
 #include <cstdio>
 
 using namespace dv;
@@ -70,18 +75,46 @@ QString basinFileProblem(const QString& path, const QString& scratchFolder)
     return {};
 }
 // Writes the reports the output dialog's "All" chooses after the last run, with the run
-// description the Run menu recorded, as the dialog writes them. False when they stopped.
-bool writeReports(const QString& path, const MainState& main)
+// description the Run menu recorded, as the dialog writes them. Counts the reports written
+// and names each that was not; the message that said why is printed when --quiet keeps the
+// program's messages back. False when one was not written.
+bool writeReports(const QString& path, const MainState& main, bool quiet)
 {
     ReportContext context;
     context.main = &main;
-    context.runKind = g::RunKind;
-    context.runTitle = g::RunTitle;
+    context.runKind = g::Last.kind;
+    context.runTitle = g::Last.title;
     const ReportOffer offer = OfferedReports(context);
     context.titles = offer.titles;
     const ReportRun run = Write_Report_File(path, offer.offered, context);
-    std::printf("Reports:     %d written to %s%s\n", run.written, qPrintable(path), run.stopped ? " (stopped)" : "");
-    return !run.stopped;
+    QStringList failed;
+    for (const ReportFailure& f : run.failed)
+        failed << context.titles[size_t(f.report)];
+    std::printf("Reports:     %d written to %s%s%s\n", run.written, qPrintable(path), run.stopped ? " (stopped)" : "",
+                failed.isEmpty() ? "" : qPrintable(QStringLiteral("; not written: ") + failed.join(QStringLiteral(", "))));
+    for (const ReportFailure& f : run.failed)
+        if (quiet)
+            std::fprintf(stderr, "%s not written: [%s] %s\n", qPrintable(context.titles[size_t(f.report)]),
+                         qPrintable(f.title), qPrintable(QString(f.message).replace(QStringLiteral("\r\n"), QStringLiteral(" "))));
+    return run.failed.empty();
+}
+// Why a file the tool is to write cannot be written ("" when it can): a folder that is missing
+// or refuses a new file, or a folder in the file's place. Tried with a scratch file in the
+// folder, which is removed again.
+QString outputFileProblem(const QString& path)
+{
+    const QFileInfo file(path);
+    if (file.isDir())
+        return QStringLiteral("it is a folder");
+    const QString folder = QDir::toNativeSeparators(file.absolutePath());
+    if (!file.absoluteDir().exists())
+        return QStringLiteral("the folder ") + folder + QStringLiteral(" does not exist");
+    QTemporaryFile probe(file.absoluteDir().filePath(QStringLiteral("dravik-probe-XXXXXX")));
+    if (!probe.open())
+        return QStringLiteral("the folder ") + folder + QStringLiteral(" cannot be written");
+    if (file.exists() && !file.isWritable())
+        return QStringLiteral("the file cannot be written");
+    return {};
 }
 }  // namespace
 
@@ -106,18 +139,21 @@ int main(int argc, char** argv)
                      "  --csv file           writes the run's SimResults table to the file as CSV\n"
                      "  --reports file       writes the reports the output dialog's \"All\" chooses after the\n"
                      "                       run to the file: 1 to 7, and with --climate 1 to 8 (the winter\n"
-                     "                       report too) after the sixth step\n"
+                     "                       report too) after the sixth step; a report that cannot be\n"
+                     "                       written is named with the reason, and the exit status is 1\n"
                      "  --quiet              leaves out the program's messages (a failed run still prints\n"
-                     "                       the one that stopped it)\n"
+                     "                       the one that stopped it, a report not written the one that\n"
+                     "                       says why)\n"
                      "  --make-synthetic ZONES DAYS\n"
                      "                       first makes a synthetic basin of that many zones (1 to 16) and\n"
                      "                       days (1 to 36,600) with the simulation in the basin file, which\n"
                      "                       must not exist yet; a make that fails leaves no file\n"
                      "  --help               shows this text\n"
                      "\n"
-                     "Exit status: 0 a complete run, 1 a run that failed or stopped, 2 a wrong call (an\n"
-                     "unknown option, a value that is no whole number or out of its range, options that\n"
-                     "cannot act together), refused before anything is written.\n",
+                     "Exit status: 0 a complete run, 1 a run that failed or stopped or a report that could\n"
+                     "not be written, 2 a wrong call (an unknown option, a value that is no whole number or\n"
+                     "out of its range, options that cannot act together, a --csv or --reports file whose\n"
+                     "folder is missing or cannot be written), refused before anything runs or is written.\n",
                      argv[0]);
         return to == stdout ? 0 : 2;
     };
@@ -134,19 +170,22 @@ int main(int argc, char** argv)
     int synthZones = 0, synthDays = 0;
     // A whole number from lo to hi, or a refusal that names the option and the range.
     const auto wholeNumber = [](const QString& option, const QString& text, int lo, int hi, int& value) {
-        bool isNumber = false;
-        const int v = text.toInt(&isNumber);
-        if (!isNumber) {
+        // Digits with an optional sign are a whole number of any size; one too large for any
+        // integer type lies outside the range all the same.
+        static const QRegularExpression digits(QStringLiteral("^[+-]?[0-9]+$"));
+        if (!digits.match(text).hasMatch()) {
             std::fprintf(stderr, "%s: %s is not a whole number\n", qPrintable(option), qPrintable(text));
             return false;
         }
-        if (v < lo || v > hi) {
+        bool fits = false;
+        const qlonglong v = text.toLongLong(&fits);
+        if (!fits || v < lo || v > hi) {
             std::fprintf(stderr, "%s: %s is outside %s to %s\n", qPrintable(option), qPrintable(text),
                          qPrintable(QLocale(QLocale::English).toString(lo)),
                          qPrintable(QLocale(QLocale::English).toString(hi)));
             return false;
         }
-        value = v;
+        value = int(v);
         return true;
     };
     for (int i = 3; i < args.size(); ++i) {
@@ -159,10 +198,8 @@ int main(int argc, char** argv)
         }
         if (args[i] == "--forecast" && i + 1 < args.size()) {
             int n = 0;
-            if (!wholeNumber("--forecast", args[++i], 0, 9, n)) {
-                std::fprintf(stderr, "the forecast interval is 1 to 9 days (0 for an ordinary run)\n");
+            if (!wholeNumber("--forecast", args[++i], 1, 9, n))
                 return 2;
-            }
             forecast = static_cast<int16_t>(n);
             forecastGiven = true;
         } else if (args[i] == "--season" && i + 1 < args.size()) {
@@ -191,6 +228,17 @@ int main(int argc, char** argv)
     if (!scenario.isEmpty() && (forecastGiven || seasonGiven)) {
         std::fprintf(stderr, "%s cannot be used with --climate\n", forecastGiven ? "--forecast" : "--season");
         return 2;
+    }
+
+    // A file the run cannot write would be found out only after the whole run.
+    for (const auto& [option, path] : {std::pair{"--csv", csv}, std::pair{"--reports", reports}}) {
+        if (path.isEmpty())
+            continue;
+        if (const QString problem = outputFileProblem(path); !problem.isEmpty()) {
+            std::fprintf(stderr, "%s: cannot write %s: %s\n", option, qPrintable(QDir::toNativeSeparators(path)),
+                         qPrintable(problem));
+            return 2;
+        }
     }
 
     QTemporaryDir dir;
@@ -242,6 +290,16 @@ int main(int argc, char** argv)
             ClimateRunModel stats;
             ClimateRun run(main, stats);
             run.Load();
+            // The window offers only the simulation's scenarios; a name given here may be none.
+            if (!run.Scenarios.contains(scenario)) {
+                std::fprintf(stderr, "cannot run: simulation '%s' has no climate scenario '%s'%s\n", qPrintable(sim),
+                             qPrintable(scenario),
+                             run.Scenarios.isEmpty()
+                                 ? ""
+                                 : qPrintable(QStringLiteral(" (its scenarios: ") + run.Scenarios.join(QStringLiteral(", "))
+                                              + QStringLiteral(")")));
+                return 1;
+            }
             run.ChooseScenario(scenario);
             bool ok = true;
             for (int step = 1; step <= 6 && ok; ++step) {
@@ -277,9 +335,8 @@ int main(int argc, char** argv)
                 return 1;
             }
             if (ok && !reports.isEmpty()) {
-                // As the Run menu's Climate Change item and the output dialog after step 6.
-                g::RunKind = 0;
-                if (!writeReports(reports, main))
+                // As the output dialog after step 6.
+                if (!writeReports(reports, main, quiet))
                     return 1;
             }
             return ok ? 0 : 1;
@@ -313,7 +370,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "cannot write %s\n", qPrintable(csv));
             return 1;
         }
-        if (ok && !reports.isEmpty() && !writeReports(reports, main))
+        if (ok && !reports.isEmpty() && !writeReports(reports, main, quiet))
             return 1;
         return ok ? 0 : 1;
     } catch (const VbError& e) {

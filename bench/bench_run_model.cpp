@@ -129,7 +129,7 @@ void BM_OrdinaryRunFromRunMenu(benchmark::State& state)
         bench::PrepareRun(main, 0);
         if (main.Text[3].trimmed().isEmpty())
             main.Text[3] = QStringLiteral("45");
-        return runmenu::Run_Simulation(main, results, {}).ok;
+        return runmenu::Run_Simulation(main, results, {}, {}).ok;
     });
 }
 

@@ -95,7 +95,7 @@ bool ClimateRun::Step1(int index)
     periodStart_ = g::SimPeriodStart;
     periodEnd_ = g::SimPeriodEnd;
     main_.SimGrid.Col = simcol::InitialRunoff;
-    initialRunoff_ = static_cast<float>(Val(main_.SimGrid.value(main_.SimGrid.Row, simcol::InitialRunoff)));
+    initialRunoff_ = static_cast<float>(Val(main_.SimGrid.value(CurrentSimRow(main_), simcol::InitialRunoff)));
 
     Variant winterEnd, comments;
     {

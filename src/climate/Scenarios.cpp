@@ -117,7 +117,7 @@ bool ScenarioForm::Load()
     SimulationName = main_.lblSimName;
     Caption = QStringLiteral("Climate Change Scenario Definition for Simulation: ") + main_.lblSimVisible;
     LoadingValues = true;
-    const int row = main_.SimGrid.Row;
+    const int row = CurrentSimRow(main_);
     SimStart = main_.SimGrid.text(row, simcol::StartDate);
     SimEnd = main_.SimGrid.text(row, simcol::EndDate);
     db_ = db::Database::Open(g::WorkDB);

@@ -44,6 +44,23 @@ QString proposal(QString name)
     return name.isEmpty() ? QStringLiteral("newfile") : name;
 }
 
+// The plot dialog's file type that a typed extension names (any case), among the types the
+// dialog offers: 1 picture (.bmp, and .png and .jpg, which are written in their own formats),
+// 2 plot text (.txt), 3 runoff export (.flx, offered for plots 1 and 18 only); 0 for none.
+int plotTypeOfExtension(const QString& path, int typesOffered)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    int type = 0;
+    if (suffix == QLatin1String("bmp") || suffix == QLatin1String("png") || suffix == QLatin1String("jpg")
+        || suffix == QLatin1String("jpeg"))
+        type = 1;
+    else if (suffix == QLatin1String("txt"))
+        type = 2;
+    else if (suffix == QLatin1String("flx"))
+        type = 3;
+    return type <= typesOffered ? type : 0;
+}
+
 QString saveDialog(int16_t& mode, FileDialogRequest req)
 {
     // Extensions given to a name typed without one: a plot's by the filter chosen, a basin's
@@ -56,12 +73,22 @@ QString saveDialog(int16_t& mode, FileDialogRequest req)
             return {};
         QString result = r.path;
         bool replace = true;
+        int chosen = r.filterIndex;
         QString extension;
-        if (dialogMode == 3 && r.filterIndex >= 1 && r.filterIndex <= static_cast<int>(req.filters.size()))
-            extension = plotExt[r.filterIndex - 1];
-        else if (dialogMode == 1 || dialogMode == 8)
+        bool addExtension = !r.hasExtension;
+        if (dialogMode == 3 && chosen >= 1 && chosen <= static_cast<int>(req.filters.size())) {
+            // A plot is written in the format its name says where the name says one the
+            // dialog offers, whatever type is chosen: never a bitmap named .txt. Any other
+            // name gets the chosen type's extension.
+            if (const int typed = plotTypeOfExtension(result, static_cast<int>(req.filters.size())); typed > 0)
+                chosen = typed;
+            else
+                addExtension = true;
+            extension = plotExt[chosen - 1];
+        } else if (dialogMode == 1 || dialogMode == 8) {
             extension = QStringLiteral(".mdb");
-        if (!r.hasExtension && !extension.isEmpty()) {
+        }
+        if (addExtension && !extension.isEmpty()) {
             result += extension;
             // The dialog checked the name as typed; the program asks about the name it
             // will really write.
@@ -72,13 +99,13 @@ QString saveDialog(int16_t& mode, FileDialogRequest req)
             }
         }
         lastDir[dialogMode] = folderOf(result);
-        mode = static_cast<int16_t>(r.filterIndex);
+        mode = static_cast<int16_t>(chosen);
         if (replace)
             return result;
         // No: the dialog opens again on the name just chosen.
         req.folder = folderOf(result);
         req.fileName = result.mid(req.folder.size());
-        req.filterIndex = r.filterIndex;
+        req.filterIndex = chosen;
     }
 }
 

@@ -25,8 +25,10 @@ namespace dv {
 
 // Returns the chosen full path, or "" when the user cancelled or the name was refused (the
 // program's own files, the reserved names null.mdb and new.mdb). After OK in a save mode, mode holds the 1-based
-// index of the filter chosen (the plot window takes its export format from it: 1 bitmap,
-// 2 text, 3 .flx); open modes and Cancel leave it as it was.
+// index of the filter chosen; open modes and Cancel leave it as it was. The plot dialog (mode
+// 3) returns the file type the plot is to be written in (1 picture, 2 text, 3 .flx): the one
+// the typed name's extension names, in any case, where the dialog offers it (.bmp, .png, .jpg
+// are pictures); otherwise the chosen filter's, whose extension is added to the name.
 QString GetFileName(int16_t& mode);
 
 // Tells the dialogs outside this one (print to a PDF file) the same rules: where they start and

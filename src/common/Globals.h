@@ -3,6 +3,7 @@
 // every variable back to its value at program start (tests call it between cases).
 #pragma once
 
+#include "common/LastRun.h"
 #include "platform/basic/Variant.h"
 
 #include <QString>
@@ -20,22 +21,20 @@ inline QString BasinDB;            // the user's basin file
 inline int16_t NumZones = 1;       // 1 to 16
 inline int16_t UnitSystem = -1;    // -1 not yet chosen, 0 metric, 1 English
 
-// The run
-inline int16_t ClimateStep = 0;    // 0 ordinary or forecast run, 1 to 6 climate-change step
+// The run. The run's own names for the fields of the last run (Last), which a run sets as it
+// goes and everything else reads.
+inline int16_t& ClimateStep = Last.climateStep;
 inline Date SimPeriodStart;        // first and last day of the selected simulation
 inline Date SimPeriodEnd;
-inline Date StepStartDate;         // first and last day of the current pass
-inline Date StepEndDate;
+inline Date& StepStartDate = Last.stepStart;  // first and last day of the current pass
+inline Date& StepEndDate = Last.stepEnd;
 inline float InitialRunoff = 0;    // runoff on the day before the pass period, m3/s or ft3/s
-inline int16_t ForecastInterval = 0;  // forecast updating every 1 to 9 days; 0 no updating
+inline int16_t& ForecastInterval = Last.forecastInterval;
 inline bool NoSnowMode = false;    // year-round runs without snow cover
 inline float LapseElevUnit = 100;  // elevation step of a lapse rate: 100 m or 1000 ft
-// The last run started from the Run menu: season 0 melt season, 1 year round; kind 0
-// melt-season forecast, 1 year-round forecast, 2 melt-season simulation, 3 year-round
-// simulation, -1 while the Simulation submenu is open (below 2: a forecast); its item's caption.
-inline int16_t RunSeason = 0;
-inline int16_t RunKind = 0;
-inline QString RunTitle;
+inline int16_t& RunSeason = Last.season;
+inline int16_t& RunKind = Last.kind;
+inline QString& RunTitle = Last.title;
 // Days of month m in element m; February is set for the year at hand.
 inline std::array<int16_t, 13> DaysInMonth{0, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
@@ -47,20 +46,20 @@ inline std::array<float, 8> TimeLagDist{};
 // not used).
 inline std::array<std::array<float, 5>, 17> WinterPrecip{};
 inline std::array<std::array<std::array<float, 5>, 5>, 17> WinterInput{};
-inline std::array<float, 7> RunEndQ{};  // runoff at the end of each climate step
+inline std::array<float, 7>& RunEndQ = Last.runEndQ;
 
 // Flags
 inline bool SavePending = false;     // the working copy holds changes not yet saved
 inline bool ChangedSinceRun = false; // data changed since the last run
-inline bool ResultsValid = false;
-inline QString LastRunSimulation;
+inline bool& ResultsValid = Last.valid;
+inline QString& LastRunSimulation = Last.simulation;
 
 // Simulation window hand-over
 inline int16_t SimEditMode = 0;      // 0 new simulation, 1 edit, 2 legacy import
 inline std::array<QString, 81> ImportFields;
 inline std::array<QString, 11> InitialParamValues;
 
-inline QString ScenarioName;         // the climate scenario in use
+inline QString ScenarioName;         // the climate scenario in use (the last run's: Last.scenario)
 inline QString ScenarioComments;
 
 inline const std::array<QString, 13> MonthNames{" ",   "Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -73,16 +72,16 @@ void ResetGlobals();
 // ---- Simulation engine (snow pass, run statistics) ----
 namespace dv::g {
 inline float SnowStore = 0;        // new snow in store of the zone in hand, cm or in
-inline Date WinterEnd;             // last day of the winter part of the run
-// Run statistics of the last run: volumes in million m3 or ft3, averages in m3/s or ft3/s.
-inline float StatVolMeas = 0;
-inline float StatAvgMeas = 0;
-inline float StatVolComp = 0;
-inline float StatAvgComp = 0;
-// Empty when the last run could not compute them (measured volume not above 0; measured
-// runoff without variation): reports and plots then show nothing for them.
-inline std::optional<float> StatVolDiff;  // percent
-inline std::optional<float> StatR2;
+inline Date& WinterEnd = Last.winterEnd;
+// Run statistics of the last run. The difference and R2 are empty when the run could not
+// compute them (measured volume not above 0; measured runoff without variation): reports
+// and plots then show nothing for them.
+inline float& StatVolMeas = Last.volMeas;
+inline float& StatAvgMeas = Last.avgMeas;
+inline float& StatVolComp = Last.volComp;
+inline float& StatAvgComp = Last.avgComp;
+inline std::optional<float>& StatVolDiff = Last.volDiff;  // percent
+inline std::optional<float>& StatR2 = Last.r2;
 }  // namespace dv::g
 
 // ---- Shared services (QuickHelp, window positions, start-up defaults, settings) ----
@@ -251,10 +250,6 @@ namespace dv::g {
 // The scenario chosen in the climate-change run window's list: the scenario step 1 applies.
 inline QString ScenarioChoice;
 // The first day of the summer of the last climate-change run, set when step 6 completes.
-inline Date SummerStart;
-inline void ResetClimate()
-{
-    ScenarioChoice.clear();
-    SummerStart = Date();
-}
+inline Date& SummerStart = Last.summerStart;
+inline void ResetClimate() { ScenarioChoice.clear(); }
 }  // namespace dv::g

@@ -22,6 +22,15 @@ QString SimDatePairRefusal(const GridModel& grid, int row, int col, const QStrin
            grid.text(row, col);
 }
 
+int CurrentSimRow(const MainState& main)
+{
+    const GridModel& grid = main.SimGrid;
+    for (int r = 1; r <= grid.MaxRows; ++r)
+        if (grid.text(r, simcol::Name) == main.lblSimName)
+            return r;
+    return 0;
+}
+
 MainState::MainState()
 {
     ZoneGrid.MaxCols = 11;

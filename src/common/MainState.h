@@ -49,4 +49,10 @@ struct MainState {
     static constexpr int TotalAreaRow = 51;
 };
 
+// The row of the current simulation: the row lblSimName names, 0 while it names none. The Run
+// menu, the runs and the simulation window read the current simulation's columns from this
+// row, never from a cursor a button, a paste or a reload may have moved, so the simulation
+// shown as current is always the one they read.
+int CurrentSimRow(const MainState& main);
+
 }  // namespace dv

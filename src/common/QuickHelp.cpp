@@ -1,10 +1,13 @@
 #include "common/QuickHelp.h"
 
 #include "common/Globals.h"
+#include "platform/ui/Ui.h"
 
 #include <QFile>
 
 namespace dv {
+
+bool QuickHelpRefusesClose(bool quickHelpOn) { return quickHelpOn && !ProgramEnding(); }
 
 void Load_QuickHelp(const QString& formName, std::span<QString> texts)
 {

@@ -42,4 +42,10 @@ public:
 // QHelpFor on QHelpBak. A step that fails is skipped.
 void Show_QuickHelp(QuickHelpPane& pane, const QString& text, int32_t height, int32_t width);
 
+// Whether a window whose QuickHelp mode is on (quickHelpOn) refuses to close. It refuses the
+// user's closes (its close box, Alt+F4, a close from its own code); the end of the program from
+// outside (the session ending, a termination signal) closes every window in any mode, as it
+// would with QuickHelp off.
+bool QuickHelpRefusesClose(bool quickHelpOn);
+
 }  // namespace dv

@@ -38,7 +38,7 @@ RunInputs RunInputsOf(const MainState& main, const RunRequest& request)
 
     SimulationInputs& s = in.sim;
     const GridModel& grid = main.SimGrid;
-    const int row = grid.Row;
+    const int row = CurrentSimRow(main);
     s.name = main.lblSimName;
     s.visibleName = main.lblSimVisible;
     s.comments = grid.text(row, simcol::Comments);
@@ -86,6 +86,9 @@ void SetRunVariables(const RunRequest& request)
     g::StepEndDate = request.stepEnd;
     g::InitialRunoff = request.initialRunoff;
     g::ForecastInterval = request.forecastInterval;
+    g::Last.periodStart = g::SimPeriodStart;
+    g::Last.periodEnd = g::SimPeriodEnd;
+    g::Last.scenario = request.climateStep > 0 ? g::ScenarioName : QString();
 }
 
 void ShowRunInMain(MainState& main, const RunOutputs& out)
@@ -93,9 +96,10 @@ void ShowRunInMain(MainState& main, const RunOutputs& out)
     if (!out.thresholdFilled)
         return;
     GridModel& grid = main.SimGrid;
-    if (!grid.text(grid.Row, simcol::PrecipThreshold).isEmpty())
+    const int row = CurrentSimRow(main);
+    if (row < 1 || !grid.text(row, simcol::PrecipThreshold).isEmpty())
         return;
-    grid.setText(grid.Row, simcol::PrecipThreshold, *out.thresholdFilled);
+    grid.setText(row, simcol::PrecipThreshold, *out.thresholdFilled);
     g::ChangedSinceRun = true;
     g::SavePending = true;
 }

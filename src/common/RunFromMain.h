@@ -18,8 +18,8 @@ RunInputs RunInputsOf(const MainState& main, const RunRequest& request);
 RunRequest RunRequestOf(int16_t climateStep, Date first, Date last, float initialRunoff,
                         int16_t forecastInterval);
 
-// The run module variables other windows read: ClimateStep, StepStartDate, StepEndDate,
-// InitialRunoff and ForecastInterval, set from the request when a run or step begins.
+// The last run as a run or step begins: its step, pass period, forecast interval, the
+// simulation's period and the scenario of a climate-change step; and InitialRunoff.
 void SetRunVariables(const RunRequest& request);
 
 // What a run changed in the main window: the default threshold written into the current

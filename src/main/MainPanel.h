@@ -112,7 +112,8 @@ public:
     bool Sim_LeaveCell(int col, int row);
     void Sim_GotFocus();
     void Sim_LostFocus();
-    void Command1_Click(int index);
+    // The Add (0), Delete (1) and Edit (2) buttons; Delete acts on activeRow, the list's cursor.
+    void Command1_Click(int index, int activeRow = 0);
     // Edit > Delete > Delete Simulation on the active row.
     void DeleteSimulation(int activeRow);
     // Edit > Insert > Add Simulation, and the Add button.

@@ -113,9 +113,9 @@ void Show_Loaded_Basin(MainState& main, MainPanel& panel)
     if (sims.MaxRows >= 1) {
         panel.SetCurrentSimulation(sims.text(1, simcol::Name));
         if (const auto d = ParseDate(sims.text(1, simcol::StartDate)))
-            g::SimPeriodStart = g::StepStartDate = *d;
+            g::SimPeriodStart = *d;
         if (const auto d = ParseDate(sims.text(1, simcol::EndDate)))
-            g::SimPeriodEnd = g::StepEndDate = *d;
+            g::SimPeriodEnd = *d;
     }
 }
 
@@ -136,7 +136,7 @@ BasinLoad Open_Basin(const QString& path, MainState& main, MainView& view)
     g::NewDatabase = false;
     Show_Loaded_Basin(main, panel);
     g::ChangedSinceRun = false;
-    g::ResultsValid = false;
+    g::Last = LastRun{};  // a basin loaded has no run yet
     view.Refresh();
     return load;
 }

@@ -23,7 +23,7 @@ QString InitialRunoffText(const QString& simulation)
 QString DefinitionProblem(const MainState& main)
 {
     const GridModel& sims = main.SimGrid;
-    const int row = sims.Row;
+    const int row = CurrentSimRow(main);
     // The choices the run reads as numbers.
     for (int c : {simcol::TempType, simcol::CoeffDist, simcol::TcritDist}) {
         const QString value = sims.value(row, c).trimmed();
@@ -66,7 +66,10 @@ int16_t ForecastIntervalOf(const QString& answer)
 
 std::optional<float> InitialRunoffOf(const MainState& main)
 {
-    const QString text = main.SimGrid.text(main.SimGrid.Row, simcol::InitialRunoff).trimmed();
+    const int row = CurrentSimRow(main);
+    if (row < 1)
+        return std::nullopt;
+    const QString text = main.SimGrid.text(row, simcol::InitialRunoff).trimmed();
     double value = 0;
     try {
         if (text.isEmpty() || !ParseNumber(text, value))
@@ -89,25 +92,24 @@ void Choose_Run(int16_t season, int16_t forecastInterval)
 }
 
 RunOutcome Run_Simulation(MainState& main, ResultsModel& results,
-                          const std::function<void()>& zoneTotals)
+                          const std::function<void()>& zoneTotals, const RunChoice& choice)
 {
     using namespace dv::g;
     RunOutcome outcome;
-    // The run over the simulation's period as the menu item asked for it; the initial runoff
-    // stays the last run's until this one's is known.
-    RunRequest request = RunRequestOf(0, SimPeriodStart, SimPeriodEnd, InitialRunoff, ForecastInterval);
-    SetRunVariables(request);
     main.SimGrid.Col = simcol::InitialRunoff;
     const std::optional<float> initial = InitialRunoffOf(main);
     if (!initial) {
         MsgBox(InitialRunoffText(main.lblSimName), mb::Critical, InitialRunoffTitle);
         return outcome;
     }
-    request.initialRunoff = *initial;
     if (const QString problem = DefinitionProblem(main); !problem.isEmpty()) {
         MsgBox(problem, mb::Critical, DefinitionTitle);
         return outcome;
     }
+    // The run starts: from here on it is the last run, over the simulation's period as the
+    // menu item asked for it.
+    Choose_Run(choice.season, choice.forecastInterval);
+    const RunRequest request = RunRequestOf(0, SimPeriodStart, SimPeriodEnd, *initial, choice.forecastInterval);
     SetRunVariables(request);
     const RunInputs in = RunInputsOf(main, request);
 

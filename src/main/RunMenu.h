@@ -87,11 +87,17 @@ int16_t ForecastIntervalOf(const QString& answer);
 // number, or beyond single precision.
 std::optional<float> InitialRunoffOf(const MainState& main);
 
-// What choosing the Run menu's item of the season (0 melt season, 1 year round) records for an
-// ordinary run (forecastInterval 0) or a forecast run with that interval: RunSeason, RunKind (2
-// or 3 a simulation, 0 or 1 a forecast), RunTitle (the item's caption without its "&") and
-// ForecastInterval.
+// What the Run menu's item of the season (0 melt season, 1 year round) records in the last run
+// as its run starts, for an ordinary run (forecastInterval 0) or a forecast run with that
+// interval: season, kind (2 or 3 a simulation, 0 or 1 a forecast), title (the item's caption
+// without its "&") and forecast interval.
 void Choose_Run(int16_t season, int16_t forecastInterval);
+
+// The Run menu item chosen: its season and the forecast interval (0 an ordinary run).
+struct RunChoice {
+    int16_t season = 0;
+    int16_t forecastInterval = 0;
+};
 
 // What an ordinary or forecast run left.
 struct RunOutcome {
@@ -100,13 +106,13 @@ struct RunOutcome {
     bool ok = false;         // both the zone and the runoff passes succeeded
 };
 
-// An ordinary run (ForecastInterval 0) or a forecast run of the current simulation over its
-// period, as the Run menu starts it: the initial runoff, the set-up, the latitude question, the
-// passes and statistics (the results model shows the Results window), then the run flags:
-// ResultsValid and LastRunSimulation are cleared as soon as the set-up has run, and set again
-// with ChangedSinceRun cleared after a successful run. zoneTotals runs after every run that
-// reached the passes.
+// The ordinary or forecast run the Run menu item chose, of the current simulation over its
+// period: the initial runoff and the definition checked (a refused run leaves the last run as
+// it was), then the last run begun, the set-up, the latitude question, the passes and
+// statistics (the results model shows the Results window). The last run's results are
+// marked gone as soon as the set-up has run, and valid, with ChangedSinceRun cleared, after a
+// successful run. zoneTotals runs after every run that reached the passes.
 RunOutcome Run_Simulation(MainState& main, ResultsModel& results,
-                          const std::function<void()>& zoneTotals);
+                          const std::function<void()>& zoneTotals, const RunChoice& choice);
 
 }  // namespace dv::runmenu

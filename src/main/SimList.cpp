@@ -69,6 +69,9 @@ void MainPanel::SetCurrentSimulation(const QString& name)
         g::SimEditMode = 1;  // lblSimName's Change
     s_.lblSimName = name;
     s_.lblSimVisible = Escape_Ampersands(name);
+    // The grid's cursor row follows, for the code that reads the row through it.
+    if (const int row = CurrentSimRow(s_); row > 0)
+        s_.SimGrid.Row = row;
 }
 
 void MainPanel::Sim_Click(int col, int row)
@@ -87,14 +90,10 @@ void MainPanel::Sim_Click(int col, int row)
     v_.SetEnabled(PanelItem::Reports, true);
     v_.SetEnabled(PanelItem::Graphics, true);
 
-    if (const auto start = cellDate(grid, row, simcol::StartDate)) {
+    if (const auto start = cellDate(grid, row, simcol::StartDate))
         g::SimPeriodStart = *start;
-        g::StepStartDate = *start;
-    }
-    if (const auto end = cellDate(grid, row, simcol::EndDate)) {
+    if (const auto end = cellDate(grid, row, simcol::EndDate))
         g::SimPeriodEnd = *end;
-        g::StepEndDate = *end;
-    }
     if (!grid.text(row, simcol::Units).isEmpty())
         g::UnitSystem = Val(grid.value(row, simcol::Units)) == 0 ? 0 : 1;
     SetCurrentSimulation(grid.text(row, simcol::Name));
@@ -138,8 +137,7 @@ void MainPanel::Sim_Change(int col, int row)
         return;
     GridModel& grid = s_.SimGrid;
     // Another row's dates are that simulation's; only the current one's give the run period.
-    const bool current = row >= 1 && s_.lblSimName != QLatin1String("--") &&
-                         rowOf(grid, s_.lblSimName) == row;
+    const bool current = row >= 1 && CurrentSimRow(s_) == row;
     try {
         if (col == simcol::StartDate || col == simcol::EndDate) {
             // The cell refuses to be emptied: it holds a date, or a text no date that the
@@ -198,7 +196,7 @@ void MainPanel::Sim_LostFocus()
     v_.SetEnabled(PanelItem::EditDeleteRow, false);
 }
 
-void MainPanel::Command1_Click(int index)
+void MainPanel::Command1_Click(int index, int activeRow)
 {
     v_.ShowHelp(39 + index);
     if (quickHelpOn())
@@ -217,7 +215,7 @@ void MainPanel::Command1_Click(int index)
         NewSimulation();
         return;
     }
-    case 1: DeleteSimulation(s_.SimGrid.Row); return;
+    case 1: DeleteSimulation(activeRow); return;
     case 2: v_.EditSimulation(); return;
     default: return;
     }

@@ -235,9 +235,10 @@ void Draw_Plot_Axes(const MainState& main, PlotSurface& surface, float& xMin, fl
         MakeRoomForBoxes(surface, yMin, yMax);
     }
     // 2. Scratch dates.
-    g::WorkYear = static_cast<int16_t>(Year(g::StepStartDate));
-    g::WorkMonth = Month(g::StepStartDate);
-    g::WorkDay = Day(g::StepStartDate);
+    const Date shownStart = detail::ShownStepStart(main);
+    g::WorkYear = static_cast<int16_t>(Year(shownStart));
+    g::WorkMonth = Month(shownStart);
+    g::WorkDay = Day(shownStart);
     g::WorkDate = Date(xMin);
     // 3. Spans and the date ticks.
     const double dx = double(xMax) - double(xMin), dy = double(yMax) - double(yMin);
@@ -322,8 +323,8 @@ void Draw_Plot_Axes(const MainState& main, PlotSurface& surface, float& xMin, fl
     const double zoneBottom = c.Down(c.CurrentY, c.TextHeight(g::PlotZoneName));
     c.Print(g::PlotZoneName);
     QString basin = main.Text[0];
-    if (g::ClimateStep > 0)
-        basin += QStringLiteral(", ") + g::ScenarioName + QStringLiteral(" Scenario");
+    if (g::Last.climateStep > 0)
+        basin += QStringLiteral(", ") + g::Last.scenario + QStringLiteral(" Scenario");
     c.SetFontBold(false);
     c.CurrentX = centred(basin);
     c.CurrentY = line3Top;
@@ -337,8 +338,8 @@ void Draw_Plot_Axes(const MainState& main, PlotSurface& surface, float& xMin, fl
         c.CurrentX = right - c.TextWidth(t);
         c.Print(t);
     };
-    if (g::ClimateStep > 0)
-        printRight(QStringLiteral("Step ") + QString::number(g::ClimateStep));
+    if (g::Last.climateStep > 0)
+        printRight(QStringLiteral("Step ") + QString::number(g::Last.climateStep));
     const QString today = ShortDate(Today());
     printRight(today);
     if (type == 1) {
@@ -346,10 +347,10 @@ void Draw_Plot_Axes(const MainState& main, PlotSurface& surface, float& xMin, fl
         const double next = c.CurrentY;
         c.SetFontSize(7.5);
         c.CurrentY = next;
-        printRight(g::RunTitle);
+        printRight(g::Last.title);
         // A climate-change step is never updated (the Climate Change item leaves kind 0).
-        if (g::RunKind < 2 && g::ClimateStep == 0)
-            printRight(QStringLiteral("(Updating every ") + QString::number(g::ForecastInterval) +
+        if (g::Last.kind < 2 && g::Last.climateStep == 0)
+            printRight(QStringLiteral("(Updating every ") + QString::number(g::Last.forecastInterval) +
                        QStringLiteral(" days)"));
     }
     if (g::NoSnowMode) {

@@ -158,14 +158,14 @@ void FillRunoffStats(StatsFrame& f)
     // Statistics the last run could not compute show nothing.
     f.values[4] = g::StatVolDiff ? Format(Variant(*g::StatVolDiff), f4) : QString();
     f.values[5] = g::StatR2 ? Format(Variant(*g::StatR2), f4) : QString();
-    if (g::ClimateStep == 2) {
+    if (g::Last.climateStep == 2) {
         if (!cap[2].startsWith(QStringLiteral("CompClim ")))
             cap[2] = QStringLiteral("CompClim ") + cap[2].mid(9);
         cap[3].replace(QStringLiteral("Computed"), QStringLiteral("CompCalc"));
     }
     // Step 6 compares the changed climate with the present-climate simulation, which the
     // first two rows then hold on either runoff plot: they never say "Measured" there.
-    if (g::ClimateStep == 6)
+    if (g::Last.climateStep == 6)
         for (int i = 0; i <= 3; ++i) {
             if (i <= 1)
                 cap[i].replace(QStringLiteral("Measured"), QStringLiteral("PresentC"));

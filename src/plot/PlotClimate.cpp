@@ -129,19 +129,19 @@ void DrawCutOffCurves(const MainState& main, PlotSurface& s, int type, int rowCo
     if (!(g::PlotLimits[1] > 0)) {
         // No curve has any depth: say why, then show the axes over a nominal depth of one
         // unit (the resize redraw shows the same).
-        const Date from = g::ClimateStep == 6 ? g::SummerStart : g::StepStartDate;
+        const Date from = g::Last.climateStep == 6 ? g::Last.summerStart : ShownStepStart(main);
         const QString zone = s.ZoneItemText(g::PlotZone);
         auto day = [](Date d) { return Format(Variant(d), QStringLiteral("mm/dd/yyyy")); };
         QString why;
         if (stored == 0)
             why = zone + QStringLiteral(" has no results from ") + day(from) + QStringLiteral(" to ") +
-                  day(g::StepEndDate) + QStringLiteral(", so there is no depletion curve to plot.");
+                  day(ShownStepEnd(main)) + QStringLiteral(", so there is no depletion curve to plot.");
         else if (Y(0, 1) == 0 && Y(1, 1) == 0)
             why = zone + QStringLiteral(" has no snow cover on ") + day(from) +
                   QStringLiteral(", the first day plotted, so it has no depletion curve to plot.");
         else
             why = zone + QStringLiteral(": no snow melted while the zone was snow-covered from ") + day(from) +
-                  QStringLiteral(" to ") + day(g::StepEndDate) +
+                  QStringLiteral(" to ") + day(ShownStepEnd(main)) +
                   QStringLiteral(", so its depletion curves stay at depth 0 and there is no curve to plot.");
         MsgBox(why, mb::Information, QStringLiteral("No depletion curve"));
         g::PlotLimits[1] = 1;
@@ -197,7 +197,7 @@ void DrawWaterEquivalent(const MainState& main, PlotSurface& s, int rowCount)
     g::PlotLabels[7] = QStringLiteral("New snow, M*(1-S)");
     g::PlotLabels[8] = QStringLiteral("Zonal melt, M*S");
     g::PlotLabels[9] = QStringLiteral("Snow Cover");
-    g::PlotLabels[10] = g::ClimateStep == 6 ? QStringLiteral("AZMexclWA (") : QStringLiteral("AZMexcl (");
+    g::PlotLabels[10] = g::Last.climateStep == 6 ? QStringLiteral("AZMexclWA (") : QStringLiteral("AZMexcl (");
     g::PlotLimits[0] = float(g::SimPeriodStart.serial);
     g::PlotLimits[1] = float(g::SimPeriodEnd.serial);
     g::PlotLimits[2] = 0;
@@ -339,7 +339,7 @@ void DrawWaterEquivalent(const MainState& main, PlotSurface& s, int rowCount)
 Date FanEnd(int zone)
 {
     const Date end = g::ZoneTotals[size_t(std::clamp(zone, 1, 16))].EndDate;
-    return end.serial == 0 ? g::WinterEnd : end;
+    return end.serial == 0 ? g::Last.winterEnd : end;
 }
 
 Query ClimateQuery(int type)

@@ -68,7 +68,7 @@ Query CatalogueQuery(int type, const MainState& main, bool average)
              QStringLiteral("SELECT Min(ActualQ) AS Min_y, Max(ActualQ) AS Max_y, Min(DailyQ) AS Low_DlyQ, "
                             "Max(DailyQ) AS High_DlyQ, Avg(ActualQ) AS Avg_c1, Avg(DailyQ) AS Avg_c2, "
                             "Avg(DailyQPresent) AS Avg_c3, Min(Date) AS Min_x, Max(Date) AS Max_x"),
-             1, 2, g::ClimateStep == 3 ? 4 : 3};
+             1, 2, g::Last.climateStep == 3 ? 4 : 3};
         break;
     case 2:
         q = {QStringLiteral("SELECT Zone, Date, SCA"), physical,
@@ -388,8 +388,8 @@ void Draw_Plot(const MainState& main, PlotSurface& s)
     g::ClosePlotConnection();
     g::PlotTypeWork = g::PlotType;
     const int type = g::PlotType;
-    const Date periodStart = g::ClimateStep == 6 && type >= 17 ? g::SummerStart : g::StepStartDate;
-    const Date periodEnd = g::StepEndDate;
+    const Date periodStart = g::Last.climateStep == 6 && type >= 17 ? g::Last.summerStart : ShownStepStart(main);
+    const Date periodEnd = ShownStepEnd(main);
     // 4, 5.
     Try([&] { g::PlotDb = db::Database::Open(g::WorkDB); });
     if (type == 1 || type == 18)
@@ -414,7 +414,7 @@ void Draw_Plot(const MainState& main, PlotSurface& s)
         SetAxisTitles(type);
         if (type == 1) {
             g::PlotLabels[5] = QStringLiteral("Measured Runoff");
-            g::PlotLabels[6] = g::ClimateStep == 2 ? QStringLiteral("CompClim Runoff")
+            g::PlotLabels[6] = g::Last.climateStep == 2 ? QStringLiteral("CompClim Runoff")
                                                    : QStringLiteral("Computed Runoff");
         }
         if (type == 3 && !average)
@@ -434,7 +434,7 @@ void Draw_Plot(const MainState& main, PlotSurface& s)
     if (type == 23) {
         where = QStringLiteral(" WHERE Zone = ? AND (Date >= ? AND Date <= ?)");
         const Date winterEnd = FanEnd(g::PlotZone);
-        dataParams = {Variant(int16_t(g::PlotZone)), Variant(Date(winterEnd.serial + 1)), Variant(g::StepEndDate)};
+        dataParams = {Variant(int16_t(g::PlotZone)), Variant(Date(winterEnd.serial + 1)), Variant(periodEnd)};
         statsParams = {Variant(int16_t(g::PlotZone)), Variant(g::SimPeriodStart), Variant(winterEnd)};
     }
     // 13. Rows and the statistics row.

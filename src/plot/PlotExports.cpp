@@ -121,7 +121,7 @@ void Export_Daily_Runoff(const QString& path)
         g::PlotRs = g::PlotDb.OpenRecordset(
             QStringLiteral("SELECT Zone, Date, DailyQ FROM SimResults WHERE Zone = 1 AND "
                            "(Date >= ? AND Date <= ?) ORDER BY Date"),
-            db::RecordsetType::Dynaset, {Variant(g::StepStartDate), Variant(g::StepEndDate)});
+            db::RecordsetType::Dynaset, {Variant(g::Last.stepStart), Variant(g::Last.stepEnd)});
         g::PlotRs.MoveFirst();
         file.open(path);
         const double factor = g::UnitSystem == 1 ? 0.02832 : 1;

@@ -8,6 +8,11 @@
 
 namespace dv::plot::detail {
 
+// The pass period the plots show: the last run's when it ran the current simulation, else
+// that simulation's whole period.
+inline Date ShownStepStart(const MainState& main) { return g::Last.ShownStart(main.lblSimName, g::SimPeriodStart); }
+inline Date ShownStepEnd(const MainState& main) { return g::Last.ShownEnd(main.lblSimName, g::SimPeriodEnd); }
+
 // One statement of the engine: a failure is skipped and the engine goes on.
 template <class F>
 bool Try(F&& f)

@@ -135,7 +135,7 @@ void PlotWindowModel::MoveStats(double x, double y)
 
 bool PlotWindowModel::ResultsCurrent() const
 {
-    return g::ResultsValid && !g::ChangedSinceRun && main_.lblSimName == g::LastRunSimulation;
+    return g::Last.valid && !g::ChangedSinceRun && main_.lblSimName == g::Last.simulation;
 }
 
 void PlotWindowModel::Form_Load()
@@ -159,12 +159,12 @@ void PlotWindowModel::Form_Load()
         itemEnabled[size_t(t)] = r;
     itemEnabled[2] = !g::NoSnowMode;
     itemEnabled[23] = false;
-    if (g::RunSeason == 1)
+    if (g::Last.season == 1)
         for (int t : {13, 14, 15})
             itemEnabled[size_t(t)] = false;
-    if (g::ClimateStep == 6 && main_.lblSimName == g::LastRunSimulation)
-        itemEnabled[2] = g::ResultsValid;
-    switch (g::ClimateStep) {
+    if (g::Last.climateStep == 6 && main_.lblSimName == g::Last.simulation)
+        itemEnabled[2] = g::Last.valid;
+    switch (g::Last.climateStep) {
     case 0:
         if (g::SimPeriodEnd.serial - g::SimPeriodStart.serial + 1 > 364)
             itemEnabled[23] = r;
@@ -195,7 +195,7 @@ void PlotWindowModel::ChoosePlot(int item)
     zoomEnabled = true;
     maxXEnabled = true;
     g::UserLimitsSet = false;
-    if (g::ClimateStep == 4 || g::ClimateStep == 5) {
+    if (g::Last.climateStep == 4 || g::Last.climateStep == 5) {
         MsgBox(QStringLiteral("Plots are not available during this climate change step!"), mb::Critical,
                QStringLiteral("Plotting error"));
         return;

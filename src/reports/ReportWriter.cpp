@@ -1,6 +1,7 @@
 #include "reports/ReportWriter.h"
 
 #include "common/Globals.h"
+#include "common/RunFromMain.h"
 #include "common/Utilities.h"
 #include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
@@ -35,7 +36,7 @@ const std::array<QString, 12>& ReportTitles()
 
 bool ResultsAreCurrent(const ReportContext& context)
 {
-    return !g::ChangedSinceRun && g::ResultsValid && context.main && context.main->lblSimName == g::LastRunSimulation;
+    return !g::ChangedSinceRun && g::Last.valid && context.main && context.main->lblSimName == g::Last.simulation;
 }
 
 ReportOffer OfferedReports(const ReportContext& context)
@@ -44,7 +45,7 @@ ReportOffer OfferedReports(const ReportContext& context)
     const bool current = ResultsAreCurrent(context);
     for (int i = 1; i <= 7; ++i)
         offer.offered[size_t(i)] = i <= 4 || current;
-    if (g::ClimateStep == 6) {
+    if (g::Last.climateStep == 6) {
         offer.titles[6] = kClimateRunoffTitle;
         offer.offered[8] = current;
     }
@@ -118,6 +119,11 @@ const MainState& mainOf(const ReportContext& c)
 QString simCell(const ReportContext& c, int col) { return mainOf(c).SimGrid.text(mainOf(c).SimGrid.Row, col); }
 QString simValue(const ReportContext& c, int col) { return mainOf(c).SimGrid.value(mainOf(c).SimGrid.Row, col); }
 
+// The pass period the reports show: the last run's when it ran the current simulation, else
+// that simulation's whole period.
+Date stepStart(const ReportContext& c) { return g::Last.ShownStart(mainOf(c).lblSimName, g::SimPeriodStart); }
+Date stepEnd(const ReportContext& c) { return g::Last.ShownEnd(mainOf(c).lblSimName, g::SimPeriodEnd); }
+
 // The current simulation's own definition, from its row of the simulation grid.
 bool tempByZone(const ReportContext& c) { return simValue(c, simcol::TempDist) == QLatin1String("1"); }
 bool tempBasinWide(const ReportContext& c) { return simValue(c, simcol::TempDist) == QLatin1String("0"); }
@@ -177,7 +183,7 @@ void pageHeader(LineBuilder& out, const Report& r, const ReportContext& c, QChar
     out.endLine();
 
     out.text(QStringLiteral("Period: ")).tab(13).date(g::SimPeriodStart).text(QStringLiteral("to ")).date(g::SimPeriodEnd);
-    if (g::ClimateStep == 0) {
+    if (g::Last.climateStep == 0) {
         const double run = runNumber(c);
         out.tab(W - int(Str(run).size()) - 5).text(QStringLiteral("Run: ")).number(run);
         out.endLine();
@@ -186,13 +192,13 @@ void pageHeader(LineBuilder& out, const Report& r, const ReportContext& c, QChar
             out.endLine();
         }
     } else {
-        rightAligned(out, W, QStringLiteral("Run/Step: ") + Str(runNumber(c)).trimmed() + '/' + digits(g::ClimateStep));
+        rightAligned(out, W, QStringLiteral("Run/Step: ") + Str(runNumber(c)).trimmed() + '/' + digits(g::Last.climateStep));
         out.endLine();
     }
     out.text(QStringLiteral("File: ")).tab(13).text(g::BasinDB).endLine();
     out.text(QStringLiteral("Simulation: ")).text(m.lblSimName).endLine();
-    if (g::ClimateStep > 0)
-        out.text(QStringLiteral("Scenario  : ")).text(g::ScenarioName).endLine();
+    if (g::Last.climateStep > 0)
+        out.text(QStringLiteral("Scenario  : ")).text(g::Last.scenario).endLine();
     out.endLine();
     out.endLine();
     out.text(c.titles[size_t(n)]).text(unitLabel(n)).endLine();
@@ -218,13 +224,13 @@ void runStatistics(LineBuilder& out, const Report& r, const ReportContext& c)
     // A climate-change step is no Run menu run: the Climate Change item leaves the title of the
     // last such run and no forecast interval. Its steps are simulations, of the changed
     // climate in steps 2, 4, 5 and 6.
-    const bool climate = g::ClimateStep > 0 || c.runKind >= 4;
+    const bool climate = g::Last.climateStep > 0 || c.runKind >= 4;
     if (climate) {
         out.text(QStringLiteral("SIMULATION"));
-        if (g::ClimateStep == 2 || g::ClimateStep > 3)
+        if (g::Last.climateStep == 2 || g::Last.climateStep > 3)
             out.text(QStringLiteral(" (CHANGED CLIMATE)"));
     } else if (c.runKind < 2) {
-        out.text(c.runTitle).text(QStringLiteral(" (updated with actual Q every")).number(int32_t(g::ForecastInterval))
+        out.text(c.runTitle).text(QStringLiteral(" (updated with actual Q every")).number(int32_t(g::Last.forecastInterval))
             .text(QStringLiteral("days)"));
     } else {
         out.text(c.runTitle);
@@ -236,7 +242,7 @@ void runStatistics(LineBuilder& out, const Report& r, const ReportContext& c)
     }
     out.endLine();
 
-    const bool step6 = g::ClimateStep == 6;
+    const bool step6 = g::Last.climateStep == 6;
     QString volume = step6 ? QString::fromUtf8("Simulated Runoff Volume, Present Climate (10^6 m\u00b3) : ")
                            : QString::fromUtf8("Measured Runoff Volume (10^6 m\u00b3) : ");
     QString average = step6 ? QString::fromUtf8("Average Simulated Runoff, Present Climate   (m\u00b3/s) : ")
@@ -256,7 +262,7 @@ void runStatistics(LineBuilder& out, const Report& r, const ReportContext& c)
     out.text(QString::fromUtf8("Coefficient of Determination (R\u00b2): ")).text(Format_Statistic(g::StatR2, 4)).endLine();
     out.text(QStringLiteral("Volume Difference (%)            : ")).text(Format_Statistic(g::StatVolDiff, 4)).endLine();
 
-    if (g::ClimateStep > 3) {
+    if (g::Last.climateStep > 3) {
         out.endLine();
         out.text(r.english ? QStringLiteral("Ending Snow on Store (in)        : ")
                            : QStringLiteral("Ending Snow on Store (cm)        : "))
@@ -424,10 +430,10 @@ void inputSummary(LineBuilder& out, Report& r, const ReportContext& c)
     out.text(dateText).tab(29).text(QStringLiteral("Tarnwell")).tab(69).text(QStringLiteral("Version ") + Version_String(QString())).endLine();
     out.tab(30).text(QStringLiteral("Input Summary Report"));
     QString run = runNumberText(c);
-    if (g::ClimateStep != 0) {
+    if (g::Last.climateStep != 0) {
         if (run.isEmpty())
             run = QStringLiteral("1");
-        out.tab(70).text(QStringLiteral("Run/Step: ")).text(run).text(QStringLiteral("/")).text(digits(g::ClimateStep));
+        out.tab(70).text(QStringLiteral("Run/Step: ")).text(run).text(QStringLiteral("/")).text(digits(g::Last.climateStep));
     } else {
         out.tab(71).text(QStringLiteral("Run: ")).text(run);
     }
@@ -459,6 +465,8 @@ void inputSummary(LineBuilder& out, Report& r, const ReportContext& c)
     out.endLine();
     out.text(QStringLiteral("File: ")).text(g::BasinDB).endLine();
     out.text(QStringLiteral("Simulation: ")).text(m.lblSimName).endLine();
+    if (g::Last.climateStep > 0)
+        out.text(QStringLiteral("Scenario  : ")).text(g::Last.scenario).endLine();
     out.endLine();
     out.text(QStringLiteral("Units: a - ")).text(aUnit).text(QStringLiteral("       Lr - ")).text(lrUnit)
         .text(QStringLiteral("       Tc - ")).text(tcUnit).text(QStringLiteral("    Lag Time - hours")).endLine();
@@ -472,7 +480,7 @@ void inputSummary(LineBuilder& out, Report& r, const ReportContext& c)
         out.endLine();
         out.endLine();
     }
-    if (g::ClimateStep == 2 || g::ClimateStep > 3) {
+    if (g::Last.climateStep == 2 || g::Last.climateStep > 3) {
         out.line(QStringLiteral("WARNING!  The parameter values displayed in the following table(s) are taken "));
         out.line(QStringLiteral("  from the input data.  Refer to the climate change scenario to determine"));
         out.line(QStringLiteral("  how these parameters were shifted/adjusted during climate change processing."));
@@ -519,9 +527,9 @@ QString periodClause() { return QStringLiteral(" Where (((Date) >= ? And (Date) 
 
 QString queryText(int n, bool changed, const QString& sim)
 {
-    const QString qActual = g::ClimateStep == 6 ? QStringLiteral("DailyQPresent") : QStringLiteral("ActualQ");
-    const QString qCalc = g::ClimateStep == 3 ? QStringLiteral("DailyQPresent") : QStringLiteral("DailyQ");
-    const QString cdc = g::ClimateStep == 6 ? QStringLiteral("SCAclimWAMA") : QStringLiteral("SCA");
+    const QString qActual = g::Last.climateStep == 6 ? QStringLiteral("DailyQPresent") : QStringLiteral("ActualQ");
+    const QString qCalc = g::Last.climateStep == 3 ? QStringLiteral("DailyQPresent") : QStringLiteral("DailyQ");
+    const QString cdc = g::Last.climateStep == 6 ? QStringLiteral("SCAclimWAMA") : QStringLiteral("SCA");
     switch (n) {
     case 1:
         return changed ? QStringLiteral("SELECT Date, Zone, TmaxCC as MaximumTemp, TminCC as MinimumTemp, "
@@ -566,87 +574,220 @@ QString queryText(int n, bool changed, const QString& sim)
     }
 }
 
-// The fields each report loads, in table order.
-QStringList loadedFields(int n)
+// A field a report loads: the query's alias, the table it goes into (for report 7 the
+// parameter index less 1) and what it stands for in a message.
+struct LoadedField {
+    const char* alias;
+    int table;
+    const char* what;
+};
+
+// The fields each report loads and prints. Temperature Values prints the maximum and minimum
+// of a simulation with max/min temperatures and the average of any other.
+std::vector<LoadedField> loadedFields(int n, bool maxMin)
 {
     switch (n) {
-    case 1: return {"MaximumTemp", "MinimumTemp", "AverageTemp"};
-    case 2: return {"DegreeDayFactor", "SnowRunoffCoeff", "RainRunoffCoeff"};
-    case 3: return {"Lapse", "CriticalTemp", "RainfallContribArea", "TimeLag"};
-    case 4: return {"DegreeDays", "Precipitation", "CDC"};
-    case 5: return {"ZonalMelt", "M1S", "CPr"};
-    case 6: return {"Qactual", "Qcalc"};
-    default: return {"DegreeDayFactor", "SnowRunoffCoeff", "RainRunoffCoeff", "LapseRate", "CriticalTemp",
-                     "RainfallContribArea", "TimeLag"};
+    case 1:
+        if (maxMin)
+            return {{"MaximumTemp", 0, "maximum temperature"}, {"MinimumTemp", 1, "minimum temperature"}};
+        return {{"AverageTemp", 2, "average temperature"}};
+    case 2:
+        return {{"DegreeDayFactor", 0, "degree-day factor"}, {"SnowRunoffCoeff", 1, "snow runoff coefficient"},
+                {"RainRunoffCoeff", 2, "rain runoff coefficient"}};
+    case 3:
+        return {{"Lapse", 0, "lapse rate"}, {"CriticalTemp", 1, "critical temperature"},
+                {"RainfallContribArea", 2, "rain contributing area"}, {"TimeLag", 3, "lag time"}};
+    case 4:
+        return {{"DegreeDays", 0, "zone degree days"}, {"Precipitation", 1, "precipitation"},
+                {"CDC", 2, "snow-covered area"}};
+    case 5:
+        return {{"ZonalMelt", 0, "melt depth"}, {"M1S", 1, "melt on new snow"}, {"CPr", 2, "contributing rain"}};
+    case 6:
+        return {{"Qactual", 0, "measured runoff"}, {"Qcalc", 1, "computed runoff"}};
+    default:
+        return {{"DegreeDayFactor", 0, "degree-day factor"}, {"SnowRunoffCoeff", 1, "snow runoff coefficient"},
+                {"RainRunoffCoeff", 2, "rain runoff coefficient"}, {"LapseRate", 3, "lapse rate"},
+                {"CriticalTemp", 4, "critical temperature"}, {"RainfallContribArea", 5, "rain contributing area"},
+                {"TimeLag", 6, "lag time"}};
     }
 }
 
-void loadRows(Report& r, db::Recordset& rs)
+// What a report's rows are read from, as its messages name it.
+QString sourceText(int n, bool changed, const QString& sim)
+{
+    if (changed || n >= 4)
+        return QStringLiteral("the results of the last run");
+    if (n == 1)
+        return QStringLiteral("the basin's daily data");
+    return QStringLiteral("the parameters of simulation '") + sim + QStringLiteral("'");
+}
+
+// A report that cannot be written, and why.
+struct NotWritten {
+    QString message;
+};
+
+// The values a report prints that its rows do not hold: for each quantity and zone, the days.
+class MissingValues {
+public:
+    void add(const QString& what, int zone, Date day)
+    {
+        auto it = std::find_if(gaps_.begin(), gaps_.end(),
+                               [&](const Gap& g) { return g.what == what && g.zone == zone; });
+        if (it == gaps_.end())
+            it = gaps_.insert(gaps_.end(), Gap{what, zone, {}});
+        it->days.push_back(day);
+    }
+    bool empty() const { return gaps_.empty(); }
+
+    // "<title> cannot be produced: values are missing in <source>:", then a line for each
+    // quantity and zone with its days, runs of days as "first to last".
+    QString message(const QString& title, const QString& source) const
+    {
+        constexpr size_t kLines = 8;
+        constexpr size_t kRuns = 4;
+        QStringList lines{title + QStringLiteral(" cannot be produced: values are missing in ") + source
+                          + QStringLiteral(":")};
+        for (size_t i = 0; i < gaps_.size() && i < kLines; ++i) {
+            const Gap& g = gaps_[i];
+            QStringList runs;
+            size_t shownDays = 0;
+            for (size_t d = 0; d < g.days.size();) {
+                size_t e = d;
+                while (e + 1 < g.days.size() && g.days[e + 1].serial == g.days[e].serial + 1)
+                    ++e;
+                if (runs.size() == qsizetype(kRuns))
+                    break;
+                runs << (e == d ? ShortDate(g.days[d])
+                                : ShortDate(g.days[d]) + QStringLiteral(" to ") + ShortDate(g.days[e]));
+                shownDays = e + 1;
+                d = e + 1;
+            }
+            QString line = g.what;
+            line += g.zone >= 1 && g.zone <= int(kZoneLetters.size())
+                ? QStringLiteral(", zone ") + kZoneLetters[g.zone - 1]
+                : QString();
+            line += QStringLiteral(": ") + runs.join(QStringLiteral(", "));
+            if (shownDays < g.days.size())
+                line += QStringLiteral(" and %1 more days").arg(g.days.size() - shownDays);
+            lines << line;
+        }
+        if (gaps_.size() > kLines)
+            lines << QStringLiteral("and values of %1 more zones or quantities").arg(gaps_.size() - kLines);
+        return lines.join(QStringLiteral("\r\n"));
+    }
+
+private:
+    struct Gap {
+        QString what;
+        int zone;
+        std::vector<Date> days;
+    };
+    std::vector<Gap> gaps_;
+};
+
+void loadRows(Report& r, db::Recordset& rs, const ReportContext& c, bool changed)
 {
     const int n = r.number;
     const int cDate = rs.FieldIndex(QStringLiteral("Date")), cZone = rs.FieldIndex(QStringLiteral("Zone"));
+    const std::vector<LoadedField> fields = loadedFields(n, tempType(c) == QLatin1String("Max/Min"));
     std::vector<int> cols;
-    for (const QString& f : loadedFields(n))
-        cols.push_back(rs.FieldIndex(f));
+    for (const LoadedField& f : fields)
+        cols.push_back(rs.FieldIndex(QString::fromLatin1(f.alias)));
+    // Temperature Values of basin-wide temperatures and the runoff report print zone 1 only.
+    const int printedZones = (n == 1 && !tempByZone(c)) || n == 6 ? 1 : r.zones;
+    // A parameter given basin-wide is zone 1's for every zone in the run: the parameter
+    // reports print the value the run uses. The changed climate's columns hold it already.
+    std::vector<bool> basinwide(fields.size(), false);
+    if ((n == 2 || n == 3) && !changed) {
+        const SimulationInputs sim = RunInputsOf(mainOf(c), RunRequest{}).sim;
+        for (size_t k = 0; k < fields.size(); ++k) {
+            const QLatin1String alias(fields[k].alias);
+            basinwide[k] = alias == QLatin1String("Lapse") ? sim.lapseBasinwide
+                         : alias == QLatin1String("CriticalTemp") ? sim.tcritBasinwide.get()
+                         : alias == QLatin1String("SnowRunoffCoeff") || alias == QLatin1String("RainRunoffCoeff")
+                             ? sim.coeffBasinwide.get()
+                             : false;
+        }
+    }
+    std::vector<Variant> zone1(fields.size());
+    MissingValues missing;
+    const QString source = sourceText(n, changed, mainOf(c).lblSimName);
+    const auto need = [&](const Variant& v, const char* what, int zone, Date day) {
+        if (!v.isNull())
+            return true;
+        missing.add(QString::fromLatin1(what), zone, day);
+        return false;
+    };
+
     rs.MoveFirst();
     if (n == 7) {
-        r.xText = CStr(rs.Value(QStringLiteral("XRecessionCoeff")));
-        r.yText = CStr(rs.Value(QStringLiteral("YRecessionCoeff")));
+        const Variant x = rs.Value(QStringLiteral("XRecessionCoeff")), y = rs.Value(QStringLiteral("YRecessionCoeff"));
+        const Variant zone = rs.Value(cZone), day = rs.Value(cDate);
+        const int z = zone.isNull() ? 0 : CInt(zone);
+        if (need(x, "recession coefficient x", z, CDate(day)))
+            r.xText = CStr(x);
+        if (need(y, "recession coefficient y", z, CDate(day)))
+            r.yText = CStr(y);
     }
-    const bool invalidDD = !g::ResultsValid || g::ChangedSinceRun;
+    const bool invalidDD = !g::Last.valid || g::ChangedSinceRun;
     for (; !rs.Eof(); rs.MoveNext()) {
         const Date date = CDate(rs.Value(cDate));
         const int day = Day(date);
-        const int zone = CInt(rs.Value(cZone));
+        const Variant zoneValue = rs.Value(cZone);
+        if (!need(zoneValue, "zone number", 0, date))
+            continue;
+        const int zone = CInt(zoneValue);
         if (zone < 0 || zone > r.zones)
             throw VbError(err::SubscriptRange);
+        if (n == 7 && day != 1 && day != 16)
+            continue;
         const int p = r.position(date);
-        if (n == 7) {
-            if (day != 1 && day != 16)
+        for (size_t k = 0; k < fields.size(); ++k) {
+            const int t = fields[size_t(k)].table;
+            // The computed runoff is the basin's, held in zone 1's rows.
+            if (n == 6 && t == 1 && zone != 1)
                 continue;
-            const int h = day == 16 ? 2 : 1;
-            for (size_t k = 0; k < cols.size(); ++k) {
-                const float v = CSng(rs.Value(cols[k]));
+            if (n == 4 && t == 0 && invalidDD) {
                 if (p >= 0)
-                    r.H(int(k) + 1, p, h, zone) = v;
-            }
-            continue;
-        }
-        if (n == 6) {
-            const float q = CSng(rs.Value(cols[0]));
-            if (p >= 0)
-                r.D(0, p, day, zone) = q;
-            if (zone == 1) {
-                const float qc = CSng(rs.Value(cols[1]));
-                if (p >= 0)
-                    r.D(1, p, day, 1) = qc;
-            }
-            continue;
-        }
-        for (size_t k = 0; k < cols.size(); ++k) {
-            float v = CSng(rs.Value(cols[k]));
-            if (n == 4 && k == 0 && invalidDD) {
-                v = -999.999f;
+                    r.D(0, p, day, zone) = -999.999f;
                 r.ddInvalid = true;
+                continue;
             }
-            if (n == 4 && k == 1)
+            Variant value = rs.Value(cols[k]);
+            if (basinwide[k]) {
+                if (zone == 1)
+                    zone1[k] = value;
+                else if (!zone1[k].isEmpty())
+                    value = zone1[k];
+            }
+            if (zone > printedZones || !need(value, fields[k].what, zone, date))
+                continue;
+            float v = CSng(value);
+            if (n == 4 && t == 1)
                 v = static_cast<float>(static_cast<double>(v) + 0.0001);
-            if (p >= 0)
-                r.D(int(k), p, day, zone) = v;
+            if (p < 0)
+                continue;
+            if (n == 7)
+                r.H(t + 1, p, day == 16 ? 2 : 1, zone) = v;
+            else
+                r.D(t, p, day, zone) = v;
         }
     }
+    if (!missing.empty())
+        throw NotWritten{missing.message(c.titles[size_t(n)], source)};
 }
 
 // The last day's snow on store of each zone in the run period.
-void loadSnowStoreEnd(Report& r, db::Database& d)
+void loadSnowStoreEnd(Report& r, db::Database& d, const ReportContext& c)
 {
     r.snowStoreEnd.assign(size_t(r.zones + 1), 0.0f);
-    if (g::ClimateStep <= 3 || (r.number != 6 && r.number != 7))
+    if (g::Last.climateStep <= 3 || (r.number != 6 && r.number != 7))
         return;
     db::Recordset rs = d.OpenRecordset(
         QStringLiteral("SELECT Zone, SnowOnStore FROM SimResults WHERE Date = (SELECT Max(Date) FROM SimResults "
                        "WHERE Date >= ? And Date <= ?) ORDER BY Zone"),
-        db::RecordsetType::Snapshot, {Variant(g::StepStartDate), Variant(g::StepEndDate)});
+        db::RecordsetType::Snapshot, {Variant(stepStart(c)), Variant(stepEnd(c))});
     for (; !rs.Eof(); rs.MoveNext()) {
         const int z = CInt(rs.Value(0));
         if (z >= 1 && z <= r.zones && !rs.Value(1).isNull())
@@ -655,12 +796,12 @@ void loadSnowStoreEnd(Report& r, db::Database& d)
 }
 
 // The period's months, the column heads and the totals, before the query.
-void prepare(Report& r, int n)
+void prepare(Report& r, int n, const ReportContext& c)
 {
     r.number = n;
     r.zones = g::NumZones;
-    const Date first = g::ClimateStep > 0 ? g::StepStartDate : g::SimPeriodStart;
-    const Date last = g::ClimateStep > 0 ? g::StepEndDate : g::SimPeriodEnd;
+    const Date first = g::Last.climateStep > 0 ? stepStart(c) : g::SimPeriodStart;
+    const Date last = g::Last.climateStep > 0 ? stepEnd(c) : g::SimPeriodEnd;
     r.startYear = Year(first);
     r.startMonth = Month(first);
     r.months = std::max(1, (Year(last) - r.startYear) * 12 + Month(last) - r.startMonth + 1);
@@ -678,9 +819,9 @@ void prepare(Report& r, int n)
 
 void adaptHeadsAndUnits(Report& r, const ReportContext& c)
 {
-    if (g::ClimateStep == 2)
+    if (g::Last.climateStep == 2)
         r.heads[6] = QStringLiteral("Measured  CompClim");
-    else if (g::ClimateStep == 6)
+    else if (g::Last.climateStep == 6)
         r.heads[6] = QStringLiteral(" Present   Changed");
     if (tempType(c) == QLatin1String("Average"))
         r.heads[1] = QStringLiteral("   Daily Average  ");
@@ -688,45 +829,54 @@ void adaptHeadsAndUnits(Report& r, const ReportContext& c)
     r.runoffDecimals = r.english ? 0 : 3;
 }
 
-void showFailure(const VbError& e)
+// The message of a failure that ends a report.
+ReportFailure failureOf(const VbError& e)
 {
     if (e.number() == 3021 || e.number() == err::InvalidUseOfNull)
-        MsgBox(QStringLiteral("Report(s) cannot be produced until a simulation, forecast or climate change run is run to completion!"),
-               mb::Critical, kMissingTitle);
-    else
-        MsgBox(e.description(), mb::Critical, QStringLiteral("Error during report generation!"));
+        return {0, kMissingTitle,
+                QStringLiteral("Report(s) cannot be produced until a simulation, forecast or climate change run is run to completion!")};
+    return {0, QStringLiteral("Error during report generation!"), e.description()};
 }
 
-void writeReport(int16_t& report, const ReportContext& c, LineBuilder& out)
+// Writes report `report` into `out`; throws NotWritten or the error that ended it. Returns
+// false, with `report` set to -1 and the message in `stop`, when its query found no rows.
+bool writeReport(int16_t& report, const ReportContext& c, LineBuilder& out, ReportFailure& stop)
 {
     const int n = report;
     Report r;
-    prepare(r, n);
+    prepare(r, n, c);
     const MainState& m = mainOf(c);
 
     db::Database d;
     db::Recordset rs;
+    const bool changed = n <= 3 ? (g::Last.climateStep == 2 || g::Last.climateStep == 6)
+                                : (g::Last.climateStep >= 2 && g::Last.climateStep != 3);
     if (n >= 1 && n <= 7) {
-        const bool changed = n <= 3 ? (g::ClimateStep == 2 || g::ClimateStep == 6)
-                                    : (g::ClimateStep >= 2 && g::ClimateStep != 3);
         const bool simPeriod = n <= 3;
+        const Date first = simPeriod ? g::SimPeriodStart : stepStart(c);
+        const Date last = simPeriod ? g::SimPeriodEnd : stepEnd(c);
         d = db::Database::Open(g::WorkDB);
         rs = d.OpenRecordset(queryText(n, changed, m.lblSimName) + periodClause(), db::RecordsetType::Snapshot,
-                             {Variant(simPeriod ? g::SimPeriodStart : g::StepStartDate),
-                              Variant(simPeriod ? g::SimPeriodEnd : g::StepEndDate)});
+                             {Variant(first), Variant(last)});
         if (rs.RecordCount() == 0) {
-            MsgBox(QStringLiteral("Your current simulation is different from the one most recently executed.\r\n"
-                                  "Reports that include calculated values cannot be produced until a simulation\r\n"
-                                  "or climate change run is performed!"),
-                   mb::Critical, kMissingTitle);
+            stop.title = kMissingTitle;
+            // No results of the run period: the simulation run last is another one, or none.
+            // A report of the inputs names the data it found empty instead.
+            stop.message = n >= 4 || changed
+                ? QStringLiteral("Your current simulation is different from the one most recently executed.\r\n"
+                                 "Reports that include calculated values cannot be produced until a simulation\r\n"
+                                 "or climate change run is performed!")
+                : c.titles[size_t(n)] + QStringLiteral(" cannot be produced: ") + sourceText(n, changed, m.lblSimName)
+                    + QStringLiteral(" hold no values from ") + ShortDate(first) + QStringLiteral(" to ")
+                    + ShortDate(last) + QStringLiteral(".");
             report = -1;
-            return;
+            return false;
         }
     }
     adaptHeadsAndUnits(r, c);
     if (n == 8) {
         copyWinterReport(out);
-        return;
+        return true;
     }
     if (n == 7)
         r.half.assign(size_t(kParams) * size_t(r.months) * 3 * size_t(r.zones + 1), 0.0f);
@@ -734,48 +884,70 @@ void writeReport(int16_t& report, const ReportContext& c, LineBuilder& out)
         for (auto& t : r.day)
             t.assign(size_t(r.months) * kDays * size_t(r.zones + 1), 0.0f);
     if (n >= 1)
-        loadRows(r, rs);
+        loadRows(r, rs, c, changed);
     if (n == 6 || n == 7)
-        loadSnowStoreEnd(r, d);
+        loadSnowStoreEnd(r, d, c);
     if (n == 7)
         inputSummary(out, r, c);
     else
         dailyTables(out, r, c);
+    return true;
 }
 
 }  // namespace
 
-void Write_Report(int16_t& report, const ReportContext& context, LineBuilder& out)
+bool Write_Report(int16_t& report, const ReportContext& context, LineBuilder& out, ReportFailure* failure)
 {
+    const int n = report;
+    ReportFailure f;
+    // A report reaches the file whole or not at all.
+    LineBuilder own;
     try {
-        writeReport(report, context, out);
+        if (writeReport(report, context, own, f)) {
+            out.text(own.take());
+            return true;
+        }
+    } catch (const NotWritten& e) {
+        f = {0, kMissingTitle, e.message};
     } catch (const VbError& e) {
-        showFailure(e);
+        f = failureOf(e);
     } catch (const std::exception& e) {
-        showFailure(VbError(err::InvalidCall, QString::fromUtf8(e.what())));
+        f = failureOf(VbError(err::InvalidCall, QString::fromUtf8(e.what())));
     }
+    f.report = n;
+    MsgBox(f.message, mb::Critical, f.title);
+    if (failure)
+        *failure = f;
+    return false;
 }
 
 ReportRun Write_Report_File(const QString& path, const std::array<bool, 12>& chosen, const ReportContext& context)
 {
-    TextFileWriter file(path);
     g::ReportPage = 0;
     ReportRun run;
+    LineBuilder reports;
     for (int16_t n = 0; n < 12; ++n) {
         if (chosen[size_t(n)]) {
             const int16_t box = n;
-            Write_Report(n, context, file.out());
+            ReportFailure failure;
+            if (Write_Report(n, context, reports, &failure)) {
+                ++run.written;
+                run.lastWritten = box;
+                continue;
+            }
+            run.failed.push_back(failure);
             if (n == -1) {
                 run.stopped = true;
                 break;
             }
-            ++run.written;
-            run.lastWritten = box;
-            file.flush();
         }
     }
-    file.flush();
-    file.close();
+    // What the file held stays until a report replaces it.
+    if (run.written > 0) {
+        TextFileWriter file(path);
+        file.out().text(reports.take());
+        file.close();
+    }
     return run;
 }
 

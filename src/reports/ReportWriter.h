@@ -54,21 +54,32 @@ struct ReportOffer {
 bool ResultsAreCurrent(const ReportContext& context);
 ReportOffer OfferedReports(const ReportContext& context);
 
-// Appends report `report` (0 to 8) to `out`. When the report's query finds no rows it shows
-// "Missing data!", writes nothing and sets `report` to -1 (a caller writing several reports
-// stops there). Any other failure is shown ("Missing data!" for a missing value, else "Error
-// during report generation!") and ends this report only: `report` is left as it was and what
-// was written stays.
-void Write_Report(int16_t& report, const ReportContext& context, LineBuilder& out);
+// A report that was not written, and the message that said why.
+struct ReportFailure {
+    int report = 0;
+    QString title;
+    QString message;
+};
 
-// Creates the report file `path` anew and writes the reports whose flag is set, in order,
-// through Write_Report; g::ReportPage starts at 0. Returns the number of reports written and
-// sets `stopped` when the writer stopped the run of reports. A file that cannot be written is
-// the file error of TextFileWriter (thrown).
+// Appends report `report` (0 to 8) to `out` and returns true when it is written whole. When
+// the report's query finds no rows it shows "Missing data!", writes nothing and sets `report`
+// to -1 (a caller writing several reports stops there). A value the report prints that the
+// data do not hold is named, with its zone and days, under "Missing data!"; any other failure
+// shows "Error during report generation!". Such a failure ends this report only: `report` is
+// left as it was. `failure`, when given, receives the message of a report not written.
+bool Write_Report(int16_t& report, const ReportContext& context, LineBuilder& out,
+                  ReportFailure* failure = nullptr);
+
+// Writes the reports whose flag is set, in order, through Write_Report (g::ReportPage starts at
+// 0), and then replaces the report file `path` with them. A run of reports that wrote none
+// leaves the file as it was. Counts only the reports written whole, lists those that were not
+// and sets `stopped` when the writer stopped the run of reports. A file that cannot be written
+// is the file error of TextFileWriter (thrown).
 struct ReportRun {
     int written = 0;
     int lastWritten = -1;
     bool stopped = false;
+    std::vector<ReportFailure> failed;
 };
 ReportRun Write_Report_File(const QString& path, const std::array<bool, 12>& chosen,
                             const ReportContext& context);

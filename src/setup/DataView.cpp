@@ -276,8 +276,8 @@ int simulationRow(const MainState& main, const QString& name)
 // is still listed; otherwise the current simulation (the results are taken to be its own).
 QString resultsSimulation(const MainState& main)
 {
-    if (g::ResultsValid && !g::LastRunSimulation.isEmpty() && simulationRow(main, g::LastRunSimulation) > 0)
-        return g::LastRunSimulation;
+    if (g::Last.valid && !g::Last.simulation.isEmpty() && simulationRow(main, g::Last.simulation) > 0)
+        return g::Last.simulation;
     return main.lblSimName;
 }
 

@@ -88,17 +88,14 @@ void loadFromImport(SimDefinition& s)
         loadStep([&] { s.byZone[i] = switchValue(f[fieldOf[i]]) == 1; });
 }
 
-// The current simulation's row: the grid's current row, or, when the grid has none, the row of
-// the simulation the main window names.
+// The row the window edits: the current simulation's, or, while the main window names none
+// (after a delete), the grid's current row.
 int currentRow(const MainState& main)
 {
+    if (const int row = CurrentSimRow(main); row > 0)
+        return row;
     const GridModel& grid = main.SimGrid;
-    if (grid.Row >= 1 && grid.Row <= grid.MaxRows)
-        return grid.Row;
-    for (int r = 1; r <= grid.MaxRows; ++r)
-        if (grid.text(r, simcol::Name) == main.lblSimName)
-            return r;
-    return 0;
+    return grid.Row >= 1 && grid.Row <= grid.MaxRows ? grid.Row : 0;
 }
 
 void loadFromGrid(SimDefinition& s, const MainState& main)
@@ -200,14 +197,10 @@ void SelectSimulationRowState(MainState& main, int row)
     GridModel& grid = main.SimGrid;
     if (row < 1 || row > grid.MaxRows)
         return;
-    if (const auto d = ParseDate(grid.text(row, simcol::StartDate))) {
+    if (const auto d = ParseDate(grid.text(row, simcol::StartDate)))
         g::SimPeriodStart = *d;
-        g::StepStartDate = *d;
-    }
-    if (const auto d = ParseDate(grid.text(row, simcol::EndDate))) {
+    if (const auto d = ParseDate(grid.text(row, simcol::EndDate)))
         g::SimPeriodEnd = *d;
-        g::StepEndDate = *d;
-    }
     const QString units = Trim(grid.value(row, simcol::Units));
     if (units == QLatin1String("0") || units == QLatin1String("1"))
         g::UnitSystem = static_cast<int16_t>(units.toInt());

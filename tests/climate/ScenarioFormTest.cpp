@@ -53,6 +53,7 @@ protected:
         basin->main.lblSimVisible = "Sim 'A'";
         basin->main.SimGrid.MaxRows = 1;
         basin->main.SimGrid.Row = 1;
+        basin->main.SimGrid.setText(1, simcol::Name, "Sim 'A'");
         basin->main.SimGrid.setText(1, simcol::StartDate, "10/01/1980");
         basin->main.SimGrid.setText(1, simcol::EndDate, "09/30/1981");
         db = basin->open();

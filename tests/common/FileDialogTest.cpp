@@ -134,7 +134,8 @@ TEST_F(FileDialogTest, PlotSaveAddsTheFiltersExtensionAndAsksItsOwnQuestion)
     EXPECT_EQ(ui.fileDialogs()[1].fileName, "flow.txt");
     EXPECT_EQ(ui.fileDialogs()[1].filterIndex, 2);
 
-    // The third filter gives .flx; a typed extension is kept as it is.
+    // The third filter gives .flx. A typed extension that names a type the dialog offers is
+    // kept, and the mode returns that type, not the filter chosen: flow.bmp is a bitmap.
     ui.clear();
     ui.chooseFile("flow", 3).chooseFile("flow.bmp", 2);
     mode = 3;
@@ -142,7 +143,7 @@ TEST_F(FileDialogTest, PlotSaveAddsTheFiltersExtensionAndAsksItsOwnQuestion)
     EXPECT_EQ(mode, 3);
     mode = 3;
     EXPECT_EQ(GetFileName(mode), plots + "flow.bmp");
-    EXPECT_EQ(mode, 2);
+    EXPECT_EQ(mode, 1);
 }
 
 // A basin saved under a name typed without an extension gets ".mdb", whatever the filter (the

@@ -67,7 +67,18 @@ TEST_F(HarnessRefusalsTest, WrongCallsAreRefusedBeforeAnythingIsWritten)
     const Case cases[] = {
         {{basin, "Sim", "--forecast", "abc", "--csv", csv}, "--forecast: abc is not a whole number"},
         {{basin, "Sim", "--forecast", "3x", "--reports", reports}, "--forecast: 3x is not a whole number"},
-        {{basin, "Sim", "--forecast", "10", "--csv", csv}, "--forecast: 10 is outside 0 to 9"},
+        {{basin, "Sim", "--forecast", "10", "--csv", csv}, "--forecast: 10 is outside 1 to 9"},
+        {{basin, "Sim", "--forecast", "0", "--reports", reports}, "--forecast: 0 is outside 1 to 9\n"},
+        {{basin, "Sim", "--forecast", "99999999999", "--csv", csv}, "--forecast: 99999999999 is outside 1 to 9\n"},
+        {{made, "Sim", "--make-synthetic", "2", "-99999999999999999999"},
+         "--make-synthetic DAYS: -99999999999999999999 is outside 1 to 36,600"},
+        {{basin, "Sim", "--reports", dir.filePath("missing/r.out")},
+         "--reports: cannot write " + dir.filePath("missing/r.out") + ": the folder " + dir.filePath("missing")
+             + " does not exist\n"},
+        {{basin, "Sim", "--csv", dir.filePath("missing/r.csv"), "--reports", reports},
+         "--csv: cannot write " + dir.filePath("missing/r.csv") + ": the folder " + dir.filePath("missing")
+             + " does not exist\n"},
+        {{basin, "Sim", "--reports", dir.path()}, "--reports: cannot write " + dir.path() + ": it is a folder\n"},
         {{made, "Sim", "--make-synthetic", "17", "10"}, "--make-synthetic ZONES: 17 is outside 1 to 16"},
         {{made, "Sim", "--make-synthetic", "0", "10"}, "--make-synthetic ZONES: 0 is outside 1 to 16"},
         {{made, "Sim", "--make-synthetic", "two", "10"}, "--make-synthetic ZONES: two is not a whole number"},
@@ -88,6 +99,53 @@ TEST_F(HarnessRefusalsTest, WrongCallsAreRefusedBeforeAnythingIsWritten)
         EXPECT_TRUE(out.isEmpty()) << out.toStdString();
         EXPECT_EQ(Written().join(' ').toStdString(), "");
     }
+    // A folder that refuses a new file, as the system's own do even for the administrator.
+    if (QFileInfo(QStringLiteral("/sys")).isDir() && !QFile(QStringLiteral("/sys/dravik-test")).open(QIODevice::WriteOnly)) {
+        EXPECT_EQ(Run({basin, "Sim", "--reports", "/sys/r.out"}), 2);
+        EXPECT_EQ(err.toStdString(), "--reports: cannot write /sys/r.out: the folder /sys cannot be written\n");
+        EXPECT_TRUE(out.isEmpty());
+    }
+    // --help and the refusal give the forecast interval the same range.
+    EXPECT_EQ(Run({"--help"}), 0);
+    EXPECT_TRUE(out.contains("  --forecast N         a forecast run with an N-day forecast interval (1 to 9)\n"));
+}
+
+// A scenario the simulation never had is named as such, before anything runs.
+TEST_F(HarnessRefusalsTest, AScenarioThatNeverExistedIsNamed)
+{
+    EXPECT_EQ(Run({basin, "Sim", "--climate", "NoScen", "--reports", dir.filePath("r.out")}), 1);
+    EXPECT_EQ(err.toStdString(), "cannot run: simulation 'Sim' has no climate scenario 'NoScen' (its scenarios: Same)\n");
+    EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+    EXPECT_EQ(Written().join(' ').toStdString(), "");
+}
+
+// The tool counts only the reports it wrote, names the one it could not write with the
+// reason, and ends with status 1. Zone 2's maximum temperatures are missing on two days:
+// the run takes zone 1's mean for every zone, Temperature Values by zone needs them.
+TEST_F(HarnessRefusalsTest, AReportThatCannotBeWrittenIsNamedAndFailsTheTool)
+{
+    const QString two = dir.filePath("two.mdb");
+    test::MakeSyntheticBasin(two, 2, first, 30, "Sim");
+    ASSERT_TRUE(test::ListSyntheticSimulation(two, "Sim"));
+    {
+        db::Database d = db::Database::Open(two);
+        d.Execute("UPDATE SimulationIndex SET SimTempType = '1', SimTemp_Distribution = '1'");
+        d.Execute("UPDATE PhysicalData SET Tmax = NULL WHERE Zone = 2 AND Date BETWEEN ? AND ?",
+                  {Variant(DateSerial(2001, 4, 2)), Variant(DateSerial(2001, 4, 3))});
+    }
+    const QString reports = dir.filePath("r.out");
+    EXPECT_EQ(Run({two, "Sim", "--reports", reports, "--quiet"}), 1);
+    EXPECT_TRUE(out.contains("Run status:  complete")) << out.toStdString();
+    EXPECT_TRUE(out.contains("Reports:     6 written to " + reports + "; not written: Temperature Values\n"))
+        << out.toStdString();
+    EXPECT_EQ(err.toStdString(),
+              "Temperature Values not written: [Missing data!] Temperature Values cannot be produced: values are "
+              "missing in the basin's daily data: maximum temperature, zone B: 4/2/2001 to 4/3/2001\n");
+    QFile f(reports);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    EXPECT_FALSE(text.contains("Temperature Values"));
+    EXPECT_TRUE(text.contains("Input Summary Report"));
 }
 
 TEST_F(HarnessRefusalsTest, AMakeThatFailsLeavesNoFile)

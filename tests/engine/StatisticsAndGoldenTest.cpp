@@ -198,6 +198,7 @@ TEST(GoldenRun, TwoZonesOverJune)
     m.lblBasinArea = "400";
     m.SimGrid.MaxRows = 1;
     m.SimGrid.Row = 1;
+    m.SimGrid.setText(1, simcol::Name, m.lblSimName);
     for (int c = simcol::Units; c <= simcol::RecessionDist; ++c)
         m.SimGrid.setValue(1, c, "0");
 

@@ -223,14 +223,66 @@ TEST_F(DataViewWindowTest, CancelRollsBackAndPutsBackTheMainWindow)
     EXPECT_FALSE(g::SavePending);
 }
 
-TEST_F(DataViewWindowTest, TheCloseBoxRollsBackAndMarksTheBasinUnsaved)
+// The title bar's close box (and Alt+F4, which closes the same way) with a value changed asks
+// what File > Exit asks: Yes records as Done does (with Done's question while the results of a
+// run are valid), No drops the edits as Cancel does and marks the basin unsaved, Cancel keeps
+// the view open with its edits. Without a change it closes at once.
+TEST_F(DataViewWindowTest, TheCloseBoxAsksBeforeAnEditIsDropped)
 {
-    open();
-    type(1, 2, "1");
-    view().Window()->close();
-    EXPECT_FALSE(view().Loaded());
-    EXPECT_DOUBLE_EQ(stored(1, 0), 100);
-    EXPECT_TRUE(g::SavePending);
+    struct Case {
+        const char* name;
+        const char* edit;     // the runoff typed on the first day, none for no edit
+        bool resultsValid;
+        std::vector<int> answers;
+        bool open;            // the view still open
+        bool recorded;        // the edit is in the working copy once the view is closed
+        bool unsaved;
+    };
+    const Case cases[] = {
+        {"Yes records", "1", false, {mb::Yes}, false, true, true},
+        {"No drops", "2", false, {mb::No}, false, false, true},
+        {"Cancel keeps the view", "3", false, {mb::Cancel}, true, false, false},
+        {"Yes, and Yes to Done's question", "4", true, {mb::Yes, mb::Yes}, false, true, true},
+        {"Yes, and No to Done's question", "5", true, {mb::Yes, mb::No}, false, false, false},
+        {"no edit", nullptr, false, {}, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g::SavePending = false;
+        g::ResultsValid = c.resultsValid;
+        const double before = stored(1, 0);
+        ui.clear();
+        open();
+        if (c.edit) {
+            ASSERT_TRUE(type(1, 2, c.edit));
+        }
+        for (int a : c.answers)
+            ui.answer(a);
+        view().Window()->close();
+        ASSERT_EQ(ui.prompts().size(), c.answers.size());
+        if (!c.answers.empty()) {
+            EXPECT_EQ(ui.prompts()[0].title, "Data view changes");
+            EXPECT_EQ(ui.prompts()[0].prompt,
+                      "The data view has changes that are not recorded yet.  Record them before going on?\r\n\r\n"
+                      "Yes records them, No drops them, Cancel returns to the data view.");
+            EXPECT_EQ(ui.prompts()[0].buttons, mb::YesNoCancel + mb::Question);
+        }
+        if (c.answers.size() > 1) {
+            EXPECT_EQ(ui.prompts()[1].title,
+                      "Database changes disable all model output (plots, reports) that utilize computed values");
+        }
+        EXPECT_EQ(view().Loaded(), c.open);
+        EXPECT_EQ(db::InTransaction(), c.open);
+        EXPECT_EQ(g::SavePending, c.unsaved);
+        if (c.open) {
+            EXPECT_TRUE(view().DataChanged);
+            EXPECT_EQ(view().grid->CellText(1, 2), "3.000");
+            view().Command1_Click(1);  // Cancel, for the next case
+            ASSERT_FALSE(view().Loaded());
+        }
+        EXPECT_DOUBLE_EQ(stored(1, 0), c.recorded ? QString(c.edit).toDouble() : before);
+    }
+    g::ResultsValid = false;
 }
 
 // The view enables the main window's Edit menu while it is open; however it closes, the menu

@@ -204,6 +204,34 @@ TEST_F(HeadlessToolTest, ToolWritesTheWindowsReportsForBothSeasons)
     }
 }
 
+// A basin of daily-average temperatures holds no maximum or minimum: after a complete run
+// Reports > All writes reports 1 to 7 with no message, Temperature Values showing the averages,
+// and the tool writes the same seven and says so.
+TEST_F(HeadlessToolTest, DailyAverageBasinGivesEveryReportInTheWindowAndTheTool)
+{
+    const QString basin = dir.filePath("Average.mdb");
+    makeBasin(basin);
+    {
+        db::Database d = db::Database::Open(basin);
+        d.Execute("UPDATE PhysicalData SET Tmax = NULL, Tmin = NULL");
+    }
+    const QString reports = windowReports(basin, 2, 0);
+    EXPECT_TRUE(ui.prompts().empty()) << (ui.prompts().empty() ? "" : ui.prompts()[0].prompt.toStdString());
+    for (int i = 1; i <= 6; ++i)
+        EXPECT_TRUE(reports.contains("\r\n" + ReportTitles()[size_t(i)])) << "report " << i;
+    EXPECT_TRUE(reports.contains("Input Summary Report"));
+    EXPECT_TRUE(reports.contains("   Daily Average  "));
+
+    const QString out = dir.filePath("tool-average.out");
+    QProcess tool;
+    tool.start(QStringLiteral(DRAVIK_RUN_TOOL), {basin, "Second", "--reports", out, "--quiet"});
+    ASSERT_TRUE(tool.waitForFinished(120000));
+    const QString said = QString::fromUtf8(tool.readAllStandardOutput());
+    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    EXPECT_TRUE(said.contains("Reports:     7 written to " + out + "\n")) << said.toStdString();
+    EXPECT_EQ(comparable(readFile(out)), comparable(reports));
+}
+
 // The loader gives the model File > Open and a click on the row give the window, and the
 // shared state the run reads.
 TEST_F(HeadlessToolTest, LoaderGivesTheWindowsModelAfterOpenAndARowClick)

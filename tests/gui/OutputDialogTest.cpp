@@ -4,6 +4,7 @@
 // shower that records the window.
 #include "../reports/ReportBasin.h"
 #include "common/CommonDialogs.h"
+#include "platform/db/Database.h"
 #include "common/gui/ModalWindows.h"
 #include "platform/basic/Text.h"
 #include "platform/forms/RichTextBox.h"
@@ -529,6 +530,61 @@ TEST_F(OutputDialogTest, WriterStopOpensNothing)
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(basin->ui.prompts().size(), 1u);
     EXPECT_EQ(readFile(frmPrint::ReportPath()), basin->write({1}));
+}
+
+// A report that cannot be written says why and leaves what the viewer showed: neither the
+// view nor the file is emptied. Print All writes the others and shows them.
+TEST_F(OutputDialogTest, FailedReportLeavesTheViewAsItWas)
+{
+    basin->main.SimGrid.setValue(1, simcol::TempDist, QStringLiteral("1"));
+    {
+        db::Database d = db::Database::Open(g::WorkDB);
+        d.Execute(QStringLiteral("UPDATE PhysicalData SET Tmax = NULL WHERE Zone = 2 AND Date BETWEEN ? AND ?"),
+                  {Variant(DateSerial(2004, 4, 3)), Variant(DateSerial(2004, 4, 5))});
+    }
+    const QString message = QStringLiteral("Temperature Values cannot be produced: values are missing in the "
+                                           "basin's daily data:\r\nmaximum temperature, zone B: 4/3/2004 to 4/5/2004");
+    open();
+    check({2});
+    dialog.Option1[1]->setChecked(true);
+    onShow = [&](Form& f) {
+        auto& v = static_cast<frmFileDisp&>(f);
+        v.Load();
+        const QString shownBefore = v.RichTextBox1->Text();
+        ASSERT_EQ(shownBefore, shownText(basin->write({2})));
+        basin->ui.clear();
+        basin->ui.answer(mb::OK);
+        v.mnuRptItm_Click(1);  // Temperature Values
+        ASSERT_EQ(basin->ui.prompts().size(), 1u);
+        EXPECT_EQ(basin->ui.prompts()[0].title, QStringLiteral("Missing data!"));
+        EXPECT_EQ(basin->ui.prompts()[0].prompt.toStdString(), message.toStdString());
+        EXPECT_EQ(v.RichTextBox1->Text(), shownBefore);
+        EXPECT_EQ(v.lblWindow->text(), ReportTitles()[2]);
+        EXPECT_EQ(readFile(g::ReportFilePath), basin->write({2}));
+
+        basin->ui.clear();
+        basin->ui.answer(mb::OK);
+        v.mnuRptItm_Click(10);  // Print All
+        EXPECT_EQ(basin->ui.prompts().size(), 1u);
+        EXPECT_EQ(readFile(g::ReportFilePath), basin->write({2, 3, 4, 5, 6, 7}));
+        EXPECT_EQ(v.RichTextBox1->Text(), shownText(basin->write({2, 3, 4, 5, 6, 7})));
+        v.Unload();
+    };
+    dialog.Command1_Click(1);
+    ASSERT_EQ(shown, std::vector<QString>{QStringLiteral("frmFileDisp")});
+
+    // The dialog with that report alone: the message, nothing shown, the file kept.
+    const QString before = readFile(frmPrint::ReportPath());
+    shown.clear();
+    dialog.Check1[2]->setChecked(false);
+    check({1});
+    basin->ui.clear();
+    basin->ui.answer(mb::OK);
+    dialog.Command1_Click(1);
+    EXPECT_TRUE(shown.empty());
+    ASSERT_EQ(basin->ui.prompts().size(), 1u);
+    EXPECT_EQ(basin->ui.prompts()[0].prompt, message);
+    EXPECT_EQ(readFile(frmPrint::ReportPath()), before);
 }
 
 }  // namespace

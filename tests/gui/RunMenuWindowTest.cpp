@@ -112,9 +112,11 @@ TEST_F(RunMenuWindowTest, OpeningTheRunMenuChecksTheBasin)
     emit form->mnuRun->aboutToShow();
     EXPECT_TRUE(ui.prompts().empty());
 
-    // No current row and a blank reference elevation: both messages, in that order; the
-    // zones are not examined.
-    form->State().SimGrid.Row = 0;
+    // No current simulation (the labels read "--", as after a delete) and a blank reference
+    // elevation: both messages, in that order; the zones are not examined. The grid's cursor
+    // row does not stand for a simulation.
+    form->State().lblSimName = form->State().lblSimVisible = "--";
+    form->State().SimGrid.Row = 1;
     form->State().Text[2] = " ";
     form->State().ZoneGrid.setText(1, 2, "0");
     ui.answer(mb::OK).answer(mb::OK);
@@ -134,7 +136,7 @@ TEST_F(RunMenuWindowTest, OpeningTheRunMenuChecksTheBasin)
 
     // A zone area of 0: the cell becomes the active cell.
     ui.clear();
-    form->State().SimGrid.Row = 1;
+    form->State().lblSimName = form->State().lblSimVisible = "Synth";
     form->State().Text[2] = "1500";
     form->ShowState();
     ui.answer(mb::OK);
@@ -323,7 +325,7 @@ TEST_F(RunMenuWindowTest, DataViewCancelTakesBackTheResultsOfARunMadeInsideIt)
 TEST_F(RunMenuWindowTest, ForecastAsksItsIntervalFirst)
 {
     selectSimulation();
-    // Refused answers: no run, but the kind and title are already the forecast's.
+    // Refused answers: no run, and the last run stays as it was.
     for (const char* answer : {"10", "0", "", "5."}) {
         ui.clear();
         g::RunKind = 3;
@@ -337,8 +339,8 @@ TEST_F(RunMenuWindowTest, ForecastAsksItsIntervalFirst)
                   "Updating interval for forecasting must be 1-9 (days).  Forecast run aborted.");
         EXPECT_EQ(ui.prompts()[1].title, "Invalid forecast frequency!");
         EXPECT_EQ(ui.prompts()[1].buttons, mb::Critical);
-        EXPECT_EQ(g::RunKind, 1);
-        EXPECT_EQ(g::RunTitle, "Year round Forecast");
+        EXPECT_EQ(g::RunKind, 3);
+        EXPECT_EQ(g::RunTitle, "");
         EXPECT_EQ(g::ForecastInterval, 0);
         EXPECT_FALSE(ResultsWindow().Loaded());
     }
@@ -411,8 +413,8 @@ TEST_F(RunMenuWindowTest, QuickHelpModeShowsTheTextAndRunsNothing)
     runSimulation(1);
     EXPECT_TRUE(pane().startsWith("Year round Simulation:"));
     EXPECT_TRUE(pane().endsWith(Note));
-    EXPECT_EQ(g::RunKind, 3);  // set before the mode is tested
-    EXPECT_EQ(g::RunSeason, 1);
+    EXPECT_EQ(g::RunKind, 0);  // nothing ran: the last run stays as it was
+    EXPECT_EQ(g::RunSeason, 0);
     EXPECT_FALSE(ResultsWindow().Loaded());
 
     form->mnuRunForVar[0]->trigger();
@@ -822,6 +824,7 @@ TEST_F(RunMenuWindowTest, APastedDatePairIsCheckedAsItLeavesTheRow)
         {3, "07/29/2002\t06/01/2002", "4/1/2001", "7/29/2001", true},     // backwards
         {3, "04/01/2002\t04/15/2003", "4/1/2001", "7/29/2001", true},     // over 366 days
         {3, "08/01/2001", "4/1/2001", "7/29/2001", true},                  // a start after the kept end
+        {3, "08/01/2001\t07/01/2001", "4/1/2001", "07/01/2001", true},    // the start refused, the end taken
         {4, "06/30/2001", "4/1/2001", "06/30/2001", false},                // an end alone
     };
     Spread* grid = form->DBGrid1;

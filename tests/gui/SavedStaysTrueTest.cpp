@@ -206,7 +206,7 @@ TEST_F(SavedStaysTrueTest, TheScenarioNameStaysWithTheClimateResultsThroughSaveA
             EXPECT_EQ(p.kind, Prompt::Kind::FileDialog) << p.prompt.toStdString();
         EXPECT_FALSE(g::SavePending);
         EXPECT_EQ(g::ClimateStep, 6);
-        EXPECT_EQ(g::ScenarioName.toStdString(), scenario.toStdString());
+        EXPECT_EQ(g::Last.scenario.toStdString(), scenario.toStdString());
         EXPECT_EQ(plotBasinLine().toStdString(), title.toStdString());
         EXPECT_EQ(reportScenarioLine().toStdString(), "Scenario  : Warm2Wet10");
         ui.clear();

@@ -526,7 +526,7 @@ TEST(DefinitionFromTheMainWindow, AcceptedSimulationBecomesTheCurrentOne)
         EXPECT_EQ(form.State().SimGrid.MaxRows, 1);
         EXPECT_EQ(form.lblSimVisible->text(), "Spring");
         EXPECT_EQ(g::SimPeriodStart, DateSerial(1985, 4, 1));
-        EXPECT_EQ(g::StepEndDate, DateSerial(1985, 4, 10));
+        EXPECT_EQ(g::SimPeriodEnd, DateSerial(1985, 4, 10));
         EXPECT_EQ(g::CurrentRunNumber, 7);
         EXPECT_EQ(g::CurrentTempType, "Average");
         EXPECT_EQ(form.DBGrid1->ActiveRow(), 1);

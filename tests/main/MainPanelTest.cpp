@@ -364,7 +364,8 @@ TEST_F(PanelTest, RowClickSelectsTheSimulation)
     EXPECT_EQ(basin.main.lblSimVisible, "Spring && melt");
     EXPECT_EQ(g::SimEditMode, 1);
     EXPECT_EQ(g::SimPeriodStart, Date(FromQDate(QDate(1985, 4, 1))));
-    EXPECT_EQ(g::StepEndDate, Date(FromQDate(QDate(1985, 9, 30))));
+    EXPECT_EQ(g::SimPeriodEnd, Date(FromQDate(QDate(1985, 9, 30))));
+    EXPECT_EQ(g::StepEndDate, Date());  // a click is no run: the last run's pass period stays
     EXPECT_EQ(g::UnitSystem, 1);
     EXPECT_EQ(g::CurrentRunNumber, 32767);  // held at the largest run number
     EXPECT_EQ(g::CurrentTempType, "Max/Min");

@@ -113,8 +113,10 @@ protected:
     }
     runmenu::RunOutcome run()
     {
-        return runmenu::Run_Simulation(basin.main, results, [this] { ++zoneTotals; });
+        return runmenu::Run_Simulation(basin.main, results, [this] { ++zoneTotals; }, choice);
     }
+
+    runmenu::RunChoice choice;  // the Run menu item chosen
 
     bool failPasses = false;
     test::TempBasin basin{2};
@@ -130,7 +132,7 @@ TEST_F(RunMenuRun, SuccessfulRunSetsTheFlagsAndShowsTheStatistics)
         ++shown;
         EXPECT_EQ(Screen::MousePointer(), mp::Default);
     };
-    g::ForecastInterval = 3;
+    choice.forecastInterval = 3;
     const runmenu::RunOutcome out = run();
     EXPECT_TRUE(out.built);
     EXPECT_TRUE(out.reachedPasses);
@@ -147,7 +149,7 @@ TEST_F(RunMenuRun, SuccessfulRunSetsTheFlagsAndShowsTheStatistics)
     EXPECT_EQ(g::StepEndDate, DateSerial(2001, 6, 30));
     EXPECT_EQ(g::ClimateStep, 0);
     EXPECT_EQ(g::InitialRunoff, 40.0f);
-    EXPECT_EQ(g::ForecastInterval, 3);  // the forecast handler's, kept
+    EXPECT_EQ(g::ForecastInterval, 3);  // the forecast item's
     // The window's model holds what the statistics pass computed.
     EXPECT_EQ(results.Lbl[7], "Basin");
     EXPECT_EQ(results.Lbl[8], "June");

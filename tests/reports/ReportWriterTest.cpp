@@ -239,14 +239,6 @@ TEST(ReportWriter, FailuresEndOneReportWithTheirMessage)
              (void)f.open(QIODevice::WriteOnly);
          },
          8, "Error during report generation!", VbErrorText(err::InputPastEnd)},
-        {"a value missing",
-         [] {
-             db::Database d = db::Database::Open(g::WorkDB);
-             d.Execute(QStringLiteral("UPDATE SimResults SET M1S = NULL WHERE Zone = 1"));
-         },
-         5, "Missing data!",
-         QStringLiteral("Report(s) cannot be produced until a simulation, forecast or climate change run is run "
-                        "to completion!")},
         {"no unit system", [] { g::UnitSystem = -1; }, 2, "Error during report generation!",
          VbErrorText(err::SubscriptRange)},
         {"parameter table missing",
@@ -429,4 +421,165 @@ TEST(ReportWriter, RunNumberOfAnySizeInTheHeader)
         EXPECT_TRUE(basin.ui.prompts().empty()) << c.text;
     }
     g::ClimateStep = 0;
+}
+
+namespace {
+
+void execute(const QString& sql)
+{
+    db::Database d = db::Database::Open(g::WorkDB);
+    d.Execute(sql);
+}
+
+// The lines of the first page of zone `letter` from its first day row on.
+QStringList zonePage(const QString& text, QChar letter)
+{
+    const qsizetype at = text.indexOf(QStringLiteral("  --  Zone ") + letter);
+    if (at < 0)
+        return {};
+    QStringList l = lines(text.mid(at));
+    while (!l.isEmpty() && !l.first().startsWith(QStringLiteral(" 1 ")))
+        l.removeFirst();
+    return l;
+}
+
+}  // namespace
+
+// A simulation of daily-average temperatures needs no maximum or minimum: Temperature Values
+// shows the averages (the max/min columns are left out) when the basin holds none; one of
+// max/min temperatures shows them without averages.
+TEST(ReportWriter, TemperatureValuesPrintWhatTheSimulationsTemperaturesAre)
+{
+    for (const bool maxMin : {false, true}) {
+        SCOPED_TRACE(maxMin ? "max/min" : "average");
+        ReportBasinPlan p = small(2, DateSerial(2004, 4, 1), 30);
+        p.maxMin = maxMin;
+        p.tempByZone = true;
+        ReportBasin basin(p);
+        execute(maxMin ? QStringLiteral("UPDATE PhysicalData SET TAvg = NULL")
+                       : QStringLiteral("UPDATE PhysicalData SET Tmax = NULL, Tmin = NULL"));
+        ASSERT_TRUE(basin.run());
+        LineBuilder out;
+        int16_t n = 1;
+        EXPECT_TRUE(Write_Report(n, basin.context, out));
+        EXPECT_TRUE(basin.ui.prompts().empty());
+        const QString text = out.take();
+        EXPECT_EQ(pages(text), 2);
+        EXPECT_EQ(text.contains(QStringLiteral("   Daily Average  ")), !maxMin);
+        // Zone B's first day: 4 + 12 sin(-80 * 2 pi / 365) - 2.4, and max/min 5 above and below
+        // (cut, not rounded, to their decimals).
+        const QString day1 = zonePage(text, 'B').value(0);
+        if (maxMin)
+            EXPECT_TRUE(day1.startsWith(QStringLiteral(" 1   -5.17    -15.17  "))) << day1.toStdString();
+        else
+            EXPECT_TRUE(day1.startsWith(QStringLiteral(" 1       -10.175      "))) << day1.toStdString();
+    }
+}
+
+// A report whose data lack a value it prints names what is missing, in which zone and on which
+// days; it writes nothing and the reports after it are still written. Values it does not
+// print (another zone's temperatures of basin-wide temperatures) are not asked for.
+TEST(ReportWriter, MissingValuesNameTheDataTheZoneAndTheDays)
+{
+    ReportBasinPlan p = small(2, DateSerial(2004, 4, 1), 30);
+    p.maxMin = true;
+    p.tempByZone = true;
+    ReportBasin basin(p);
+    ASSERT_TRUE(basin.run());
+    const QString temps = QStringLiteral("Temperature Values cannot be produced: values are missing in the basin's "
+                                         "daily data:\r\n");
+    struct Case {
+        const char* what;
+        QString sql;
+        int report;
+        QString message;
+    };
+    const Case cases[] = {
+        {"maximum temperature on some days",
+         "UPDATE PhysicalData SET Tmax = NULL WHERE Zone = 2 AND (Date BETWEEN 38080 AND 38082 OR Date = 38086)", 1,
+         temps + "maximum temperature, zone B: 4/3/2004 to 4/5/2004, 4/9/2004"},
+        {"two quantities, many days",
+         "UPDATE PhysicalData SET Tmin = NULL WHERE Zone = 1 AND Date % 2 = 0", 1,
+         temps + "minimum temperature, zone A: 4/1/2004, 4/3/2004, 4/5/2004, 4/7/2004 and 11 more days\r\n"
+                 "maximum temperature, zone B: 4/3/2004 to 4/5/2004, 4/9/2004"},
+        {"a parameter", "UPDATE Sim1 SET An = NULL WHERE Zone = 2 AND Date = 38087", 2,
+         "Degree Day Factors, Runoff Coefficients cannot be produced: values are missing in the parameters of "
+         "simulation 'Sim1':\r\ndegree-day factor, zone B: 4/10/2004"},
+        {"a result", "UPDATE SimResults SET M1S = NULL WHERE Zone = 1", 5,
+         ReportTitles()[5] + " cannot be produced: values are missing in the results of the last run:\r\n"
+                             "melt on new snow, zone A: 4/1/2004 to 4/30/2004"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        execute(c.sql);
+        basin.ui.clear();
+        basin.ui.answer(mb::OK);
+        LineBuilder out;
+        int16_t n = int16_t(c.report);
+        EXPECT_FALSE(Write_Report(n, basin.context, out));
+        EXPECT_EQ(n, c.report);
+        EXPECT_TRUE(out.take().isEmpty());
+        ASSERT_EQ(basin.ui.prompts().size(), 1u);
+        EXPECT_EQ(basin.ui.prompts()[0].title, QStringLiteral("Missing data!"));
+        EXPECT_EQ(basin.ui.prompts()[0].prompt.toStdString(), c.message.toStdString());
+    }
+
+    // Basin-wide temperatures: one table of zone 1, whatever zone 2 lacks.
+    execute("UPDATE PhysicalData SET Tmin = 0");
+    basin.main.SimGrid.setValue(1, simcol::TempDist, QStringLiteral("0"));
+    basin.ui.clear();
+    const QString single = basin.write({1});
+    EXPECT_TRUE(basin.ui.prompts().empty());
+    EXPECT_EQ(pages(single), 1);
+
+    // A period the basin's data do not reach: the report says so and the run of reports stops.
+    g::SimPeriodStart = DateSerial(2005, 4, 1);
+    g::SimPeriodEnd = DateSerial(2005, 4, 30);
+    basin.ui.answer(mb::OK);
+    LineBuilder out;
+    int16_t n = 1;
+    EXPECT_FALSE(Write_Report(n, basin.context, out));
+    EXPECT_EQ(n, -1);
+    ASSERT_EQ(basin.ui.prompts().size(), 1u);
+    EXPECT_EQ(basin.ui.prompts()[0].prompt, QStringLiteral("Temperature Values cannot be produced: the basin's daily "
+                                                           "data hold no values from 4/1/2005 to 4/30/2005."));
+}
+
+// Runoff coefficients, critical temperature and lapse rate given basin-wide are zone 1's in
+// every zone of the run: the parameter reports print those, as the input summary does; given
+// by zone, each zone's own.
+TEST(ReportWriter, BasinWideParametersPrintTheValuesTheRunUses)
+{
+    ReportBasin basin(small(2, DateSerial(2004, 4, 1), 30));
+    execute("UPDATE Sim1 SET Cs = 0.7, Cr = 0.6, Tcrit = 1.5, LapseRate = 0.5 WHERE Zone = 2");
+    ASSERT_TRUE(basin.run());
+    struct Case {
+        const char* coeff;  // the distributions' list values: 0 basin-wide, 1 by zone
+        const char* tcrit;
+        const char* lapse;
+        const char* report2;  // zone B's first day
+        const char* report3;
+    };
+    const Case cases[] = {
+        {"0", "0", "1", " 1   0.45  0.90  0.80 ", " 1  0.50  0.75  0    6 "},
+        {"1", "1", "1", " 1   0.45  0.70  0.60 ", " 1  0.50  1.50  0    6 "},
+        {"0", "1", "0", " 1   0.45  0.90  0.80 ", " 1  0.65  1.50  0    6 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.coeff) + c.tcrit + c.lapse);
+        basin.main.SimGrid.setValue(1, simcol::CoeffDist, QString::fromLatin1(c.coeff));
+        basin.main.SimGrid.setValue(1, simcol::TcritDist, QString::fromLatin1(c.tcrit));
+        basin.main.SimGrid.setValue(1, simcol::LapseDist, QString::fromLatin1(c.lapse));
+        EXPECT_TRUE(zonePage(basin.write({2}), 'B').value(0).startsWith(QString::fromLatin1(c.report2)))
+            << zonePage(basin.write({2}), 'B').value(0).toStdString();
+        EXPECT_TRUE(zonePage(basin.write({3}), 'B').value(0).startsWith(QString::fromLatin1(c.report3)))
+            << zonePage(basin.write({3}), 'B').value(0).toStdString();
+        EXPECT_TRUE(basin.ui.prompts().empty());
+    }
+    // The run's own values, basin-wide coefficients and critical temperature: zone B's April
+    // row of the input summary.
+    const QString summary = basin.write({7});
+    const QString zoneB = summary.mid(summary.indexOf(QStringLiteral(" Zone B ")));
+    EXPECT_TRUE(zoneB.contains(QStringLiteral("  Apr |   .45   |   .9    |   .8    |   .5    |   .75   |")))
+        << zoneB.left(400).toStdString();
 }

@@ -302,8 +302,10 @@ TEST(SimDefinitionAccept, NewSimulationAppendsItsRowFillsItsTablesAndBecomesCurr
     EXPECT_EQ(b.main.lblSimName, "New & improved");
     EXPECT_EQ(b.main.lblSimVisible, "New && improved");
     EXPECT_EQ(g::SimPeriodStart, DateSerial(1980, 10, 1));
-    EXPECT_EQ(g::StepStartDate, DateSerial(1980, 10, 1));
-    EXPECT_EQ(g::StepEndDate, DateSerial(1981, 9, 30));
+    EXPECT_EQ(g::SimPeriodEnd, DateSerial(1981, 9, 30));
+    // A new simulation is no run: the last run's pass period stays.
+    EXPECT_EQ(g::StepStartDate, DateSerial(1990, 1, 1));
+    EXPECT_EQ(g::StepEndDate, Date());
     EXPECT_TRUE(g::ChangedSinceRun);
     EXPECT_TRUE(g::SavePending);
 

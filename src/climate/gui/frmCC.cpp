@@ -12,6 +12,7 @@
 #include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Format.h"
+#include "platform/forms/Menus.h"
 #include "platform/forms/RichTextBox.h"
 #include "platform/grid/Spread.h"
 #include "platform/grid/SpreadPrint.h"
@@ -102,7 +103,7 @@ void frmCC::BuildControls(QDialog* w)
     connect(vaSpread1, &Spread::RightClick, this,
             [this](int, int, const QPoint& at) { Dispatch([=, this] { vaSpread1_RightClick(at); }); });
 
-    auto* menuBar = new QMenuBar(w);
+    auto* menuBar = MakeMenuBar(w);
     mnuEd = menuBar->addMenu(QStringLiteral("&Edit"));
     const char* const items[4] = {"&Delete Line", "C&opy", nullptr, "&Paste"};
     for (int i = 0; i < 4; ++i) {
@@ -417,7 +418,7 @@ void frmCC::Toolbar1_ButtonClick()
 
 void frmCC::Form_Unload(bool& cancel)
 {
-    if (quickHelp_ && !closeNow_) {
+    if (QuickHelpRefusesClose(quickHelp_) && !closeNow_) {
         lblHelp->SetText(
             QStringLiteral("The Windows native control for closing the form is disabled while 'QuickHelp' is on."));
         cancel = true;

@@ -386,7 +386,7 @@ void frmCtrlClim::Toolbar1_ButtonClick()
 
 void frmCtrlClim::Form_Unload(bool& cancel)
 {
-    if (quickHelp_) {
+    if (QuickHelpRefusesClose(quickHelp_)) {
         lblHelp->SetText(
             QStringLiteral("The Windows native control for closing the form is disabled while 'QuickHelp' is on."));
         cancel = true;

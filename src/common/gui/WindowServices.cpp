@@ -4,6 +4,11 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/RichTextBox.h"
 #include "platform/grid/Spread.h"
+#include "platform/system/Screen.h"
+
+#include <QLayout>
+#include <QWidget>
+#include <algorithm>
 
 namespace dv {
 
@@ -30,6 +35,64 @@ PositionedWindow::FrameWidths FormGeometry::Frame() const
 {
     const Form::FrameWidths f = form_.Frame();
     return {f.left, f.top, f.right, f.bottom};
+}
+
+void PaneRoom::note(Form& form)
+{
+    if (heightBefore_ < 0 && !form.Maximized())
+        heightBefore_ = form.Height();
+}
+
+void PaneRoom::Grow(Form& form, double heightTwips)
+{
+    if (form.Maximized())
+        return;
+    note(form);
+    const double areaTop = Screen::AvailableTop(), areaHeight = Screen::AvailableHeight();
+    const double height = std::min(heightTwips, areaHeight);
+    const double top = form.Top();
+    if (top + height > areaTop + areaHeight) {
+        if (!moved_)
+            topBefore_ = top;
+        moved_ = true;
+        form.SetTop(std::max(areaTop, areaTop + areaHeight - height));
+    }
+    form.SetHeight(height);
+}
+
+void PaneRoom::ShowPane(Form& form, QWidget& pane)
+{
+    note(form);
+    pane.show();
+    if (QLayout* layout = form.Window()->layout())
+        layout->activate();  // the window grows for the pane now
+    Grow(form, form.Height());
+}
+
+void PaneRoom::HidePane(Form& form, QWidget& pane)
+{
+    pane.hide();
+    if (QLayout* layout = form.Window()->layout())
+        layout->activate();  // the window may be as small as before again
+    GiveBack(form);
+}
+
+void PaneRoom::GiveBack(Form& form)
+{
+    if (heightBefore_ >= 0)
+        GiveBack(form, heightBefore_);
+}
+
+void PaneRoom::GiveBack(Form& form, double heightTwips)
+{
+    const bool moved = moved_;
+    heightBefore_ = -1;
+    moved_ = false;
+    if (form.Maximized())
+        return;
+    form.SetHeight(heightTwips);
+    if (moved)
+        form.SetTop(topBefore_);
 }
 
 void Show_QuickHelp(RichTextBox& pane, const QString& text, int32_t height, int32_t width)

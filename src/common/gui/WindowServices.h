@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+class QWidget;
+
 namespace dv {
 
 class Form;
@@ -47,6 +49,27 @@ public:
 
 private:
     Form& form_;
+};
+
+// The room a window's QuickHelp pane takes when the window grows to show it. Grow gives the
+// window the outer height it needs (twips), but never past the screen's free area: it moves up
+// as far as its frame must to end inside the area, and is no taller than the area. A maximized
+// window keeps its size (the pane takes its room inside it). GiveBack puts back the height it had
+// before Grow, or the one given, and the top it had when Grow had to move it. ShowPane and
+// HidePane do it for a window whose layout makes the room for the pane.
+class PaneRoom {
+public:
+    void Grow(Form& form, double heightTwips);
+    void ShowPane(Form& form, QWidget& pane);
+    void HidePane(Form& form, QWidget& pane);
+    void GiveBack(Form& form);
+    void GiveBack(Form& form, double heightTwips);
+
+private:
+    void note(Form& form);
+    double heightBefore_ = -1;  // none while the window has not grown
+    bool moved_ = false;
+    double topBefore_ = 0;
 };
 
 void Show_QuickHelp(RichTextBox& pane, const QString& text, int32_t height, int32_t width);

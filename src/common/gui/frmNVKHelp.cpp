@@ -7,6 +7,7 @@
 #include "platform/basic/Colors.h"
 #include "platform/forms/Colors.h"
 #include "platform/forms/Desktop.h"
+#include "platform/forms/Menus.h"
 #include "platform/forms/RichTextBox.h"
 #include "platform/printer/Printer.h"
 #include "platform/ui/Ui.h"
@@ -47,7 +48,7 @@ void frmNVKHelp::BuildControls(QDialog* w)
     auto* layout = new QVBoxLayout(w);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    menuBar = new QMenuBar(w);
+    menuBar = MakeMenuBar(w);
     menuBar->setObjectName(QStringLiteral("menuBar"));
     layout->setMenuBar(menuBar);
 

@@ -23,6 +23,7 @@
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Format.h"
 #include "platform/db/Database.h"
+#include "platform/forms/Menus.h"
 #include "platform/forms/RichTextBox.h"
 #include "platform/grid/Spread.h"
 #include "platform/system/ProgramFolder.h"
@@ -207,6 +208,7 @@ void frmNVK::BuildControls(QDialog* window)
 {
     resizeReady_ = false;
     quickHelpLocks_ = {};
+    paneRoom_ = {};
     window->setWindowTitle(startup::MainCaption);
     // The program's main window: it can be maximised and minimised like any main window.
     window->setWindowFlags(window->windowFlags() | Qt::WindowMinMaxButtonsHint);
@@ -214,7 +216,7 @@ void frmNVK::BuildControls(QDialog* window)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->setSizeConstraint(QLayout::SetNoConstraint);  // no minimum window size
-    menuBar = new QMenuBar(window);
+    menuBar = MakeMenuBar(window);
     layout->setMenuBar(menuBar);
     client = new ClientArea(window, [this] { clientResized(); });
     layout->addWidget(client);
@@ -233,7 +235,7 @@ void frmNVK::BuildControls(QDialog* window)
     lblHelp = new RichTextBox(client);
     lblHelp->setObjectName(QStringLiteral("lblHelp"));
     lblHelp->setReadOnly(true);
-    twips::Place(lblHelp, 120, 8160, 9975, 975);
+    twips::Place(lblHelp, 120, PaneTop, 9975, PaneDesignHeight);
     lblHelp->SetBackColor(PaneBackColor);
     lblHelp->setTextColor(Qt::black);
     lblHelp->hide();
@@ -743,7 +745,7 @@ int16_t frmNVK::Open_DB(const QString& path)
 
 void frmNVK::Form_QueryUnload(bool& cancel, bool closing)
 {
-    if (Screen::MousePointer() == mp::ArrowQuestion) {
+    if (QuickHelpRefusesClose(Screen::MousePointer() == mp::ArrowQuestion)) {
         Show_QuickHelp(*lblHelp, startup::CloseRefusedText, PaneHeight, PaneWidth);
         cancel = true;
         return;
@@ -848,9 +850,11 @@ void frmNVK::Form_Resize()
     width(Frame1[1], w);
     width(DBGrid1, w - GridInset);
     // A window taller than designed gives the height to the grids, half to each, so the zone
-    // grid shows more zones; while the QuickHelp pane is shown the pane takes it instead.
+    // grid shows more zones; while the QuickHelp pane is shown it first takes its own room under
+    // them (the room the window grows by for it, which a maximized window has inside it).
     const int clientHeight = static_cast<int>(std::lround(client->height() * Screen::TwipsPerPixelY()));
-    const int extra = lblHelp->isVisible() ? 0 : std::max(0, clientHeight - ClientHeight);
+    const int paneRoom = lblHelp->isVisible() ? PaneDesignHeight + StatusHeight : 0;
+    const int extra = std::max(0, clientHeight - ClientHeight - paneRoom);
     const int zonesMore = extra / 2, simsMore = extra - zonesMore;
     twips::SetHeight(Frame1[0], BasinFrameHeight + zonesMore);
     twips::SetHeight(vaSpread1, ZoneGridHeight + zonesMore);
@@ -865,6 +869,7 @@ void frmNVK::Form_Resize()
     twips::SetTop(lblSimVisible, SimNameTop + simsMore);
     twips::SetTop(lblSimName, SimNameTop + simsMore);
     if (lblHelp->isVisible()) {
+        twips::SetTop(lblHelp, PaneTop + extra);
         lblHelp->SetWidthTwips(twips::Width(Frame1[1]));
         const int h = twips::Top(NVKStatus) - twips::Top(lblHelp) - twips::Height(NVKStatus);
         if (h >= 0)

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "common/MainState.h"
+#include "common/gui/WindowServices.h"
 #include "platform/forms/Form.h"
 
 #include <QStringList>
@@ -42,6 +43,9 @@ class MainPanel;
 class MainView;
 class RichTextBox;
 class Spread;
+namespace runmenu {
+struct RunChoice;
+}
 namespace sys {
 class SingleInstanceLock;
 }
@@ -178,9 +182,9 @@ public:
     // ---- Run, Options, Tools, Graphics and Reports menus (frmNVK_Menus.cpp) ----
     // The Run menu opens: the basin checks (messages only; the menu still opens).
     void mnuRun_Click();
-    // The Simulation submenu opens: a run kind is chosen next.
-    void mnuRunSim_Click();
-    // An ordinary run: 0 melt season, 1 year round (also the forecast's run).
+    // Whether opening the Run menu has a message to show (the checks of mnuRun_Click).
+    bool runMenuAsks() const;
+    // An ordinary run: 0 melt season, 1 year round.
     void mnuRunSimVar_Click(int index);
     // A forecast run: asks the updating interval, then runs.
     void mnuRunForVar_Click(int index);
@@ -219,6 +223,9 @@ protected:
     void Form_Unload(bool& cancel) override;
 
 private:
+    // The QuickHelp pane as designed, under the simulations frame (twips).
+    static constexpr int PaneTop = 8160;
+    static constexpr int PaneDesignHeight = 975;
     void buildMenus();
     void buildBasinFrame();
     void buildSimulationFrame();
@@ -234,17 +241,20 @@ private:
     // Every column of both grids as wide as designed (or as the user dragged it), and wider
     // where its header's words or a text it shows need more.
     void fitGridColumns();
-    void simGridBlockAction(int action);
+    void gridBlockAction(Spread& grid, int action);
     void lockCellsForQuickHelp(bool on);
     void connectMenus();
     // The zone grid cell a Run check refused: light red while its message is up.
     void flashZoneCell(int row, int col, bool on);
+    // The run the Run menu item chose, with the Results window and Data > Results after it.
+    void runChosen(const runmenu::RunChoice& choice);
     struct FileFlags;
     FileFlags fileFlags() const;
     void rebindWorkingCopy(const FileFlags& f);
     void reselect(const QString& simulation);
     bool copyWorkingCopyTo(const QString& target, const FileFlags& before);
-    void reloadAfterSave(const FileFlags& before, bool keepRunState);
+    void reloadAfterSave(const FileFlags& before);
+    void endLastRun();
     void fileNew();
     void fileOpen(const QString& recent);
     void fileImport();
@@ -263,6 +273,8 @@ private:
     std::unique_ptr<MainPanel> panel_;
     // Each grid cell's own lock while QuickHelp locks them all: zone grid, simulation grid.
     std::array<std::map<std::pair<int, int>, bool>, 2> quickHelpLocks_;
+    // The window's growth for the QuickHelp pane, given back when the pane goes.
+    PaneRoom paneRoom_;
 };
 
 }  // namespace dv

@@ -312,10 +312,11 @@ void frmNVK::wireBasinPanel()
         b->setAutoDefault(false);
         b->setDefault(false);
     }
+    // The list's cursor is only where Delete acts: Edit opens the current simulation, and the
+    // current simulation is the one the labels name, wherever the cursor is.
     for (int i = 0; i < 3; ++i)
         On(Command1[i], &QPushButton::clicked, [this, i] {
-            state_.SimGrid.Row = DBGrid1->currentIndex().isValid() ? DBGrid1->ActiveRow() : 0;
-            Panel().Command1_Click(i);
+            Panel().Command1_Click(i, DBGrid1->currentIndex().isValid() ? DBGrid1->ActiveRow() : 0);
         });
     On(mnuEditItmInsert[0], &QAction::triggered, [this] {
         if (Screen::MousePointer() != mp::ArrowQuestion)
@@ -327,7 +328,17 @@ void frmNVK::wireBasinPanel()
     });
     static const int actions[3] = {23, 22, 24};  // cut, copy, paste
     for (int i = 0; i < 3; ++i)
-        On(mnuEditItem[i], &QAction::triggered, [this, i] { simGridBlockAction(actions[i]); });
+        On(mnuEditItem[i], &QAction::triggered, [this, i] { gridBlockAction(*DBGrid1, actions[i]); });
+    // Ctrl+C and Ctrl+V in either grid do what Edit > Copy and Paste do, on that grid's
+    // selection (a cell being edited copies and pastes its own text).
+    for (Spread* grid : {vaSpread1, DBGrid1})
+        QObject::connect(grid, &Spread::KeyDown, this, [this, grid](int& keyCode, int shift) {
+            if (shift != 2 || (keyCode != 'C' && keyCode != 'V'))
+                return;
+            const int action = actions[keyCode == 'C' ? 1 : 2];
+            keyCode = 0;
+            Dispatch([this, grid, action] { gridBlockAction(*grid, action); });
+        });
 
     // ---- QuickHelp switch ----
     On(btnHelp->actions().first(), &QAction::triggered, [this] { btnHelp_ButtonClick(); });
@@ -430,33 +441,40 @@ void frmNVK::zoneGridDelete()
     panelView_->Refresh();
 }
 
-// Edit > Cut, Copy, Paste on the simulation grid's selection.
-void frmNVK::simGridBlockAction(int action)
+// Edit > Cut, Copy, Paste on a grid's selection (the simulation grid's from the menu).
+void frmNVK::gridBlockAction(Spread& grid, int action)
 {
     MainPanel& panel = Panel();
-    if (!DBGrid1->currentIndex().isValid())
+    if (!grid.currentIndex().isValid())
         return;
-    int r1 = DBGrid1->ActiveRow(), c1 = DBGrid1->ActiveCol(), r2 = r1, c2 = c1;
-    const QItemSelection sel = DBGrid1->selectionModel()->selection();
+    int r1 = grid.ActiveRow(), c1 = grid.ActiveCol(), r2 = r1, c2 = c1;
+    const QItemSelection sel = grid.selectionModel()->selection();
     if (!sel.isEmpty()) {
         r1 = sel.first().top() + 1;
         c1 = sel.first().left() + 1;
         r2 = sel.first().bottom() + 1;
         c2 = sel.first().right() + 1;
     }
-    DBGrid1->BlockMode = true;
-    DBGrid1->Row = r1;
-    DBGrid1->Col = c1;
-    DBGrid1->Row2 = r2;
-    DBGrid1->Col2 = c2;
+    grid.BlockMode = true;
+    grid.Row = r1;
+    grid.Col = c1;
+    grid.Row2 = r2;
+    grid.Col2 = c2;
     // The cells the action changes raise Change, which then only marks the basin changed.
-    panel.InBlockAction = true;
-    struct Release {
-        MainPanel& p;
-        ~Release() { p.InBlockAction = false; }
-    } release{panel};
-    DBGrid1->Action(action);
-    DBGrid1->BlockMode = false;
+    {
+        panel.InBlockAction = true;
+        struct Release {
+            MainPanel& p;
+            ~Release() { p.InBlockAction = false; }
+        } release{panel};
+        grid.Action(action);
+        grid.BlockMode = false;
+    }
+    // The basin area is the sum of the zone areas, once the block is in.
+    if (&grid == vaSpread1 && Loaded()) {
+        panel.ShowBasinArea();
+        lblBasinArea->setText(state_.lblBasinArea);
+    }
 }
 
 }  // namespace dv

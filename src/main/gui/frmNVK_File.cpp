@@ -24,6 +24,7 @@
 #include "platform/system/Screen.h"
 #include "platform/ui/ScriptedUi.h"
 #include "platform/ui/Ui.h"
+#include "plot/PlotState.h"
 
 #include <QAction>
 #include <QLabel>
@@ -45,17 +46,13 @@ struct frmNVK::FileFlags {
     bool newDatabase = true;
     bool savePending = false;
     bool changedSinceRun = false;
-    bool resultsValid = false;
-    int16_t climateStep = 0;
     QString simulation;  // the current simulation
     MainState shown;     // what the window showed: edits not yet in the working copy
-    QString scenarioName;  // the climate run's scenario, which goes with its results
 };
 
 frmNVK::FileFlags frmNVK::fileFlags() const
 {
-    return {g::BasinDB, g::NewDatabase, g::SavePending, g::ChangedSinceRun, g::ResultsValid, g::ClimateStep,
-            state_.lblSimName, state_, g::ScenarioName};
+    return {g::BasinDB, g::NewDatabase, g::SavePending, g::ChangedSinceRun, state_.lblSimName, state_};
 }
 
 // Loads the window on the working copy again and gives back what the flags held.
@@ -71,10 +68,15 @@ void frmNVK::rebindWorkingCopy(const FileFlags& f)
     Update_Display();
     g::SavePending = f.savePending;
     g::ChangedSinceRun = f.changedSinceRun;
-    g::ResultsValid = f.resultsValid;
-    g::ClimateStep = f.climateStep;
-    g::ScenarioName = f.scenarioName;  // the window's load cleared it
     reselect(f.simulation);
+}
+
+// The last run ends with the basin it ran: the basin opened or begun shows its own data in
+// the reports and the plots, as after a new start.
+void frmNVK::endLastRun()
+{
+    g::Last = LastRun{};
+    g::ResetPlotState();
 }
 
 // The simulation that was current before a reload is current again.
@@ -128,17 +130,12 @@ bool frmNVK::copyWorkingCopyTo(const QString& target, const FileFlags& before)
 }
 
 // After the working copy was saved to g::BasinDB: the window on it again, the basin saved.
-void frmNVK::reloadAfterSave(const FileFlags& before, bool keepRunState)
+void frmNVK::reloadAfterSave(const FileFlags& before)
 {
     Load();
     Open_DB(g::WorkDB);
     g::NewDatabase = false;
     Update_Display();
-    if (keepRunState) {
-        g::ClimateStep = before.climateStep;
-        g::ResultsValid = before.resultsValid;
-        g::ScenarioName = before.scenarioName;  // the window's load cleared it
-    }
     reselect(before.simulation);
     g::SavePending = false;
     g::ChangedSinceRun = false;
@@ -167,7 +164,7 @@ int16_t frmNVK::Save_Prompt()
     if (!copyWorkingCopyTo(target, before))
         return 1;
     g::BasinDB = target;
-    reloadAfterSave(before, true);
+    reloadAfterSave(before);
     return 0;
 }
 
@@ -207,8 +204,7 @@ void frmNVK::mnuFileItem_Click(int index)
             return;  // a file dialog's cancel
         Screen::SetMousePointer(mp::Default);
         if (!Loaded())
-            rebindWorkingCopy(FileFlags{g::BasinDB, g::NewDatabase, true, true, g::ResultsValid, g::ClimateStep, {},
-                                        state_, g::ScenarioName});
+            rebindWorkingCopy(FileFlags{g::BasinDB, g::NewDatabase, true, true, {}, state_});
         MsgBox(e.description(), mb::Critical, QStringLiteral("Error #") + QString::number(e.number()));
     }
 }
@@ -231,6 +227,7 @@ void frmNVK::fileNew()
     }
     g::BasinDB = startup::TemplatePath(g::AppPath);
     g::WorkDB = startup::WorkPath(g::AppPath);
+    endLastRun();
     Open_DB(g::WorkDB);
     state_.lblZones.clear();
     g::NewDatabase = true;
@@ -239,7 +236,6 @@ void frmNVK::fileNew()
     Text[0]->setFocus();
     mnuFileItem[4]->setEnabled(false);
     mnuFileItem[5]->setEnabled(true);
-    g::ResultsValid = false;
     for (QAction* a : {mnuRunSim, mnuRunFor, mnuRunClim, mnuToolsItm[0], mnuWinGraphics, mnuReports})
         a->setEnabled(false);
     Command1[1]->setEnabled(false);
@@ -311,6 +307,7 @@ void frmNVK::fileOpen(const QString& recent)
         MsgBox(OpenFailedText(path, reason), mb::Critical, OpenFailedTitle);
         return;
     }
+    endLastRun();
     Load();
     g::BasinDB = path;
     if (Open_DB(g::WorkDB) == -1) {
@@ -319,7 +316,6 @@ void frmNVK::fileOpen(const QString& recent)
     }
     g::NewDatabase = false;
     Update_Display();
-    g::ResultsValid = false;
 }
 
 void frmNVK::fileImport()
@@ -378,7 +374,7 @@ void frmNVK::fileSave(bool saveAs)
     if (!copyWorkingCopyTo(target, before))
         return;
     if (!saveAs) {
-        reloadAfterSave(before, true);
+        reloadAfterSave(before);
         return;
     }
     // The list receives the previous file, as the reload's Open_DB still names it.
@@ -387,9 +383,6 @@ void frmNVK::fileSave(bool saveAs)
     g::NewDatabase = false;
     g::BasinDB = target;
     Update_Display();
-    // The working copy, and with it the last run, is the same: the climate results keep their
-    // scenario's name, which the window's load cleared.
-    g::ScenarioName = before.scenarioName;
     // The simulation that was current stays current, its run commands usable: the panel
     // never names a simulation that the Run menu does not offer.
     reselect(before.simulation);

@@ -7,6 +7,7 @@
 #include "main/gui/Openers.h"
 #include "platform/basic/Colors.h"
 #include "platform/forms/Colors.h"
+#include "platform/forms/Menus.h"
 #include "platform/forms/RichTextBox.h"
 #include "platform/grid/Spread.h"
 #include "platform/system/Screen.h"
@@ -51,8 +52,7 @@ void flashBox(QLineEdit* box, bool on)
 
 void frmNVK::connectMenus()
 {
-    On(mnuRun, &QMenu::aboutToShow, [this] { mnuRun_Click(); });
-    On(mnuRunSim->menu(), &QMenu::aboutToShow, [this] { mnuRunSim_Click(); });
+    OnMenuOpening(mnuRun, [this] { return runMenuAsks(); }, [this] { mnuRun_Click(); });
     for (int i = 0; i < 2; ++i) {
         On(mnuRunSimVar[i], &QAction::triggered, [this, i] { mnuRunSimVar_Click(i); });
         On(mnuRunForVar[i], &QAction::triggered, [this, i] { mnuRunForVar_Click(i); });
@@ -86,12 +86,20 @@ bool frmNVK::CommandsLocked() const
 // ---------------------------------------------------------------------------------------
 // Run
 
-void frmNVK::mnuRun_Click()
+bool frmNVK::runMenuAsks() const
 {
     if (Screen::QuickHelpOn() || !mnuRunSim->isEnabled())
-        return;
+        return false;
     const GridModel& sims = state_.SimGrid;
-    if (sims.Row < 1 || sims.Row > sims.MaxRows)
+    return sims.Row < 1 || sims.Row > sims.MaxRows || state_.Text[2].trimmed().isEmpty() ||
+           runmenu::CheckZones(state_.ZoneGrid, g::NumZones).row > 0;
+}
+
+void frmNVK::mnuRun_Click()
+{
+    if (!runMenuAsks())
+        return;
+    if (CurrentSimRow(state_) < 1)
         MsgBox(runmenu::NoRowText, mb::OKOnly, runmenu::NoRowTitle);
     if (state_.Text[2].trimmed().isEmpty()) {
         flashBox(Text[2], true);
@@ -115,24 +123,18 @@ void frmNVK::flashZoneCell(int row, int col, bool on)
     vaSpread1->SetBackColor(CellBlock::Cell(row, col), on ? FlashColour : color::White);
 }
 
-void frmNVK::mnuRunSim_Click()
-{
-    g::RunKind = -1;
-    g::ForecastInterval = 0;
-}
-
 void frmNVK::mnuRunSimVar_Click(int index)
 {
-    g::RunSeason = static_cast<int16_t>(index);
-    if (g::RunKind == -1) {
-        g::RunKind = static_cast<int16_t>(index + 2);
-        g::RunTitle = mnuRunSimVar[static_cast<size_t>(index)]->text().mid(1);
-    }
     if (menuQuickHelp(70 + index))
         return;
+    runChosen({static_cast<int16_t>(index), 0});
+}
+
+void frmNVK::runChosen(const runmenu::RunChoice& choice)
+{
     runmenu::RunOutcome outcome;
     try {
-        outcome = runmenu::Run_Simulation(state_, ResultsWindow().Model(), openers().ZoneTotals);
+        outcome = runmenu::Run_Simulation(state_, ResultsWindow().Model(), openers().ZoneTotals, choice);
     } catch (...) {
         // An error a pass does not handle: results the set-up dropped are not offered.
         if (!g::ResultsValid)
@@ -149,24 +151,19 @@ void frmNVK::mnuRunForVar_Click(int index)
 {
     if (menuQuickHelp(91 + index))
         return;
-    g::ForecastInterval = 0;
     const QString answer = InputBox(runmenu::IntervalPrompt, runmenu::IntervalTitle, QString());
-    g::RunKind = static_cast<int16_t>(index);
-    g::RunTitle = mnuRunForVar[static_cast<size_t>(index)]->text().mid(1);
     const int16_t interval = runmenu::ForecastIntervalOf(answer);
     if (interval == 0) {
         MsgBox(runmenu::IntervalText, mb::Critical, runmenu::IntervalRefusedTitle);
         return;
     }
-    g::ForecastInterval = interval;
-    mnuRunSimVar_Click(index);
+    runChosen({static_cast<int16_t>(index), interval});
 }
 
 void frmNVK::mnuRunClim_Click()
 {
     if (menuQuickHelp(72))
         return;
-    g::RunKind = 0;
     if (Open(openers().ClimateRun))
         mnuDataOpt[7]->setEnabled(true);
 }

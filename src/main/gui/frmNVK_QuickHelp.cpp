@@ -29,13 +29,14 @@ void frmNVK::btnHelp_ButtonClick()
         Screen::SetMousePointer(mp::ArrowQuestion);
         button->setChecked(true);
         Show_QuickHelp(*lblHelp, QuickHelpText[0], PaneHeight, PaneWidth);
-        SetHeight(Height() + twips::Height(lblHelp) + twips::Height(NVKStatus));
+        paneRoom_.Grow(*this, Height() + PaneDesignHeight + twips::Height(NVKStatus));
         button->setToolTip(QStringLiteral("Hide 'QuickHelp'"));
         on = true;
     } else {
         Screen::SetMousePointer(mp::Default);
         button->setChecked(false);
-        SetInsideSize(InsideWidth(), NormalHeight);
+        const FrameWidths frame = Frame();
+        paneRoom_.GiveBack(*this, NormalHeight + frame.top + frame.bottom);
         button->setToolTip(QStringLiteral("View 'QuickHelp'"));
     }
     // A zone count not confirmed yet (empty box) leaves the basin's count as it is.

@@ -1,5 +1,6 @@
 #include "platform/forms/Form.h"
 
+#include "platform/forms/Menus.h"
 #include "platform/forms/X11Frame.h"
 
 #include "platform/basic/Variant.h"
@@ -235,6 +236,8 @@ void Form::Load()
     {
         Loading loading(*this);
         BuildControls(window_);
+        KeepAltKeysOutOfBoxes();
+        GiveMenusTheirAccessKeys(window_);
         Form_Load();
     }
     if (showAfterLoad_ && window_) {
@@ -313,6 +316,7 @@ bool Form::unload(bool closing)
     window_ = nullptr;
     auto& forms = loadedForms();
     forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+    CloseMenus(old);
     old->hide();
     // A handler of this window may still be running, also one waiting in a dialog's event
     // loop: the window is deleted from the event loop once every handler has ended.

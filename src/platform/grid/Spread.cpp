@@ -740,6 +740,13 @@ void Spread::paste()
     const QStringList lines = text.split('\n');
     int r1, c1, r2, c2;
     blockBounds(r1, c1, r2, c2);
+    // The cells refused are told once the cells taken are in: a taken cell's change would
+    // otherwise clear what the window shows of a refusal.
+    struct Refused {
+        int col, row;
+        QString why;
+    };
+    std::vector<Refused> refusals;
     for (int i = 0; i < lines.size() && r1 + i <= MaxRows(); ++i) {
         const QStringList fields = lines[i].split('\t');
         const int r = r1 + i;
@@ -765,7 +772,7 @@ void Spread::paste()
             }
             QString stored, why;
             if (!cells_->acceptEdit(r, c, typed, &stored, &why)) {
-                emit EditRefused(c, r, why);
+                refusals.push_back({c, r, why});
                 continue;
             }
             if (stored != cells_->rawText(r, c))
@@ -782,7 +789,7 @@ void Spread::paste()
                 cells_->setText(r, p->col, p->old);
                 const QString why = rowCheck(*cells_, r, p->col, p->stored);
                 if (!why.isEmpty()) {
-                    emit EditRefused(p->col, r, why);
+                    refusals.push_back({p->col, r, why});
                     row.erase(p);
                     refused = true;
                     break;
@@ -796,6 +803,8 @@ void Spread::paste()
         }
     }
     ChangeMade = true;
+    for (const Refused& f : refusals)
+        emit EditRefused(f.col, f.row, f.why);
 }
 
 // ---- Actions ----

@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
@@ -223,14 +224,14 @@ void frmLineAtt::btnHelp_ButtonClick()
         Screen::SetMousePointer(mp::ArrowQuestion);
         btnHelp->setChecked(true);
         ShowHelpText(0);
-        lblHelp->show();
+        paneRoom_.ShowPane(*this, *lblHelp);
         Image1->setEnabled(false);
         Picture2->setEnabled(false);
         btnHelp->setToolTip(QStringLiteral("Hide 'QuickHelp'"));
     } else {
         Screen::SetMousePointer(mp::Default);
         btnHelp->setChecked(false);
-        lblHelp->hide();
+        paneRoom_.HidePane(*this, *lblHelp);
         lblHelp->SetText(QString());
         Image1->setEnabled(true);
         Picture2->setEnabled(true);

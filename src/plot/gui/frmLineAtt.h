@@ -5,6 +5,7 @@
 #pragma once
 
 #include "plot/LineAttributes.h"
+#include "common/gui/WindowServices.h"
 #include "platform/forms/Form.h"
 
 #include <array>
@@ -68,6 +69,7 @@ private:
     std::unique_ptr<plot::LineAttModel> model_;
     std::array<QString, 11> helpText_;
     int16_t savedPointer_ = 0;
+    PaneRoom paneRoom_;  // the window grown for the QuickHelp pane
     bool showing_ = false;
 };
 

@@ -493,7 +493,7 @@ void frmNVKPlot::ToggleQuickHelp()
     if (!QuickHelpOn()) {
         Buttons[21]->setChecked(true);
         Buttons[21]->setToolTip(QStringLiteral("Hide 'QuickHelp'"));
-        lblHelp->show();
+        paneRoom_.ShowPane(*this, *lblHelp);
         savedZoneListEnabled_ = model_->surface.zoneListEnabled;
         savedMaxX_ = bartext1->text();
         savedMaxY_ = bartext2->text();
@@ -502,7 +502,7 @@ void frmNVKPlot::ToggleQuickHelp()
         ShowHelpText(21);
     } else {
         Buttons[21]->setChecked(false);
-        lblHelp->hide();
+        paneRoom_.HidePane(*this, *lblHelp);
         Screen::SetMousePointer(mp::Default);
         Buttons[21]->setToolTip(QStringLiteral("Show 'QuickHelp'"));
         model_->surface.zoneListEnabled = savedZoneListEnabled_;

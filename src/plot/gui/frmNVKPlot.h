@@ -7,6 +7,7 @@
 
 #include "common/MainState.h"
 #include "plot/PlotWindow.h"
+#include "common/gui/WindowServices.h"
 #include "platform/forms/Form.h"
 
 #include <QWidget>
@@ -95,6 +96,7 @@ private:
     std::unique_ptr<plot::PlotWindowModel> model_;
     std::array<QString, 31> helpText_;
     int16_t savedPointer_ = 0;
+    PaneRoom paneRoom_;  // the window grown for the QuickHelp pane
     int dropDownButton_ = 0;
     bool savedZoneListEnabled_ = false;
     QString savedMaxX_, savedMaxY_;

@@ -190,7 +190,8 @@ void Results::Form_Load()
         }
         setHeight(CollapsedHeight);
     });
-    SetCaption(results::Caption(g::RunTitle, g::RunKind, g::ForecastInterval, g::NoSnowMode));
+    paneRoom_ = {};
+    SetCaption(results::Caption(g::Last.title, g::Last.kind, g::Last.forecastInterval, g::NoSnowMode));
 }
 
 void Results::ShowRun()
@@ -273,7 +274,7 @@ void Results::Command1_Click(int index)
             PrintWindow window;
             window.name = Name();
             window.caption = Caption();
-            window.simulation = g::LastRunSimulation;
+            window.simulation = g::Last.simulation;
             SpreadPrintable grid(*SpdStat);
             frmNVK* main = frmNVK::Instance();
             const MainState none;
@@ -302,13 +303,15 @@ void Results::setQuickHelp(bool on)
             lblHelp->show();
             Toolbar1->setToolTip(QStringLiteral("Hide 'QuickHelp'"));
             Screen::SetMousePointer(mp::ArrowQuestion);
-            setHeight(ExpandedHeight);
+            // (the room the pane needs is the frame's and the expanded inside's)
+            const FrameWidths frame = Frame();
+            paneRoom_.Grow(*this, ExpandedHeight + frame.top + frame.bottom);
         });
     } else {
         skipErrors([&] {
             button->setChecked(false);
             lblHelp->hide();
-            setHeight(CollapsedHeight);
+            paneRoom_.GiveBack(*this);
             Screen::SetMousePointer(mp::Default);
             Toolbar1->setToolTip(QStringLiteral("Show 'QuickHelp'"));
         });

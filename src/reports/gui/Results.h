@@ -10,6 +10,7 @@
 #pragma once
 
 #include "engine/ResultsModel.h"
+#include "common/gui/WindowServices.h"
 #include "platform/forms/Form.h"
 
 #include <array>
@@ -75,6 +76,7 @@ private:
 
     ResultsModel model_;
     int16_t savedPointer_ = 0;
+    PaneRoom paneRoom_;  // the window grown for the QuickHelp pane
 };
 
 // The program's one Results window.

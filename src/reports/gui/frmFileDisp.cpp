@@ -331,23 +331,30 @@ void frmFileDisp::RichTextBox1_MouseUp(Qt::MouseButton button, const QPoint& glo
 
 void frmFileDisp::mnuRptItm_Click(int index)
 {
-    g::ReportFilePath = frmPrint::ReportPath();
+    const QString path = frmPrint::ReportPath();
     std::array<bool, 12> chosen{};
+    QString title;
     if (index == 10) {
         for (int n = 0; n <= 8; ++n)
             chosen[size_t(n)] = mnuRptItm[size_t(n)]->isEnabled();
-        g::ReportTitle = QStringLiteral("Multiple NVK Reports");
+        title = QStringLiteral("Multiple NVK Reports");
     } else {
         chosen[size_t(index)] = true;
-        g::ReportTitle = mnuRptItm[size_t(index)]->text();
+        title = mnuRptItm[size_t(index)]->text();
     }
+    ReportRun run;
     try {
-        Write_Report_File(g::ReportFilePath, chosen, dialog_.ReportContextNow());
+        run = Write_Report_File(path, chosen, dialog_.ReportContextNow());
     } catch (const VbError& e) {
-        MsgBox(QStringLiteral("The report file ") + QDir::toNativeSeparators(g::ReportFilePath)
+        MsgBox(QStringLiteral("The report file ") + QDir::toNativeSeparators(path)
                    + QStringLiteral(" cannot be written:\r\n") + e.description(),
                mb::Critical, QStringLiteral("Report file error"));
     }
+    // Reports that could not be written leave the view as it was; their message said why.
+    if (run.written == 0)
+        return;
+    g::ReportFilePath = path;
+    g::ReportTitle = title;
     showFile();
 }
 

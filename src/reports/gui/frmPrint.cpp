@@ -60,8 +60,8 @@ ReportContext MainWindowReportContext()
     ReportContext c;
     if (frmNVK* main = frmNVK::Instance())
         c.main = &main->State();
-    c.runKind = g::RunKind;
-    c.runTitle = g::RunTitle;
+    c.runKind = g::Last.kind;
+    c.runTitle = g::Last.title;
     return c;
 }
 

@@ -148,7 +148,7 @@ bool ShowPaneText(RichTextBox& pane, std::span<const QString> texts, int n, int3
 
 bool RefuseCloseInQuickHelp(RichTextBox& pane, int32_t height, int32_t width)
 {
-    if (!Screen::QuickHelpOn())
+    if (!QuickHelpRefusesClose(Screen::QuickHelpOn()))
         return false;
     Show_QuickHelp(pane, startup::CloseRefusedText, height, width);
     return true;

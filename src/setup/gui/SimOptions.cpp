@@ -370,12 +370,12 @@ void SimOptions::btnHelp_ButtonClick()
         Screen::SetMousePointer(mp::ArrowQuestion);
         ShowHelpText(0);
         Form_Resize();
-        lblHelp->show();
+        paneRoom_.ShowPane(*this, *lblHelp);
         PaneHeight = lblHelp->HeightTwips();
         PaneWidth = lblHelp->WidthTwips();
     } else {
         Screen::SetMousePointer(mp::Default);
-        lblHelp->hide();
+        paneRoom_.HidePane(*this, *lblHelp);
     }
     if (button) {
         button->setChecked(on);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "common/MainState.h"
+#include "common/gui/WindowServices.h"
 #include "platform/forms/Form.h"
 #include "setup/SimDefinition.h"
 
@@ -90,6 +91,7 @@ private:
     SimDefinition def_;
     bool accepted_ = false;
     int16_t savedPointer_ = 0;
+    PaneRoom paneRoom_;  // the window grown for the QuickHelp pane
     int lastHelp_ = -1;
 };
 

@@ -5,9 +5,12 @@
 #include "common/QuickHelp.h"
 #include "common/gui/WindowServices.h"
 #include "common/gui/frmNVKHelp.h"
+#include "main/BasinFiles.h"
+#include "main/StartUp.h"
 #include "main/gui/frmNVK.h"
 #include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
+#include "platform/forms/Menus.h"
 #include "platform/forms/RichTextBox.h"
 #include "platform/grid/Spread.h"
 #include "platform/grid/SpreadPrint.h"
@@ -112,7 +115,7 @@ const QString ReadOnlyText = QStringLiteral("This view is read-only during clima
 
 void frmData::buildMenu(QDialog* w)
 {
-    menuBar = new QMenuBar(w);
+    menuBar = MakeMenuBar(w);
     menuBar->setObjectName(QStringLiteral("menuBar"));
     mnuEdit = menuBar->addMenu(QStringLiteral("&Edit"));
     mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
@@ -292,8 +295,8 @@ void frmData::Form_Load()
     db_ = std::make_unique<db::Database>(db::Database::Open(g::WorkDB));
     db::BeginTrans();
     inTransaction_ = true;
-    savedRun_ = {g::ResultsValid, g::ChangedSinceRun, g::LastRunSimulation,
-                 main && main->mnuDataOpt[7] && main->mnuDataOpt[7]->isEnabled(), LastRunRecord::Take()};
+    savedRun_ = {g::ChangedSinceRun, main && main->mnuDataOpt[7] && main->mnuDataOpt[7]->isEnabled(),
+                 LastRunRecord::Take()};
     dataview::SetSession({[this] { Dispatch([this] { done(false); }); },
                           [this] { Dispatch([this] { cancelSteps(); closeView(); }); },
                           [this] { return DataChanged; }, [this] { Dispatch([this] { comeBack(); }); }});
@@ -556,13 +559,10 @@ void frmData::restoreRunFlags()
 {
     // SimResults is as it was: so are the flags that tell what it holds (and, after a
     // run, Data > Results). A change made since still counts.
-    const bool ranSince = g::ResultsValid != savedRun_.valid || g::LastRunSimulation != savedRun_.simulation;
-    g::ResultsValid = savedRun_.valid;
-    g::LastRunSimulation = savedRun_.simulation;
-    g::ChangedSinceRun = g::ChangedSinceRun || savedRun_.changed;
-    // Also what is said of the run, which a run made in the view (of the same simulation,
-    // so not counted above) has overwritten.
+    const LastRun& before = savedRun_.record.run;
+    const bool ranSince = g::Last.valid != before.valid || g::Last.simulation != before.simulation;
     savedRun_.record.Put();
+    g::ChangedSinceRun = g::ChangedSinceRun || savedRun_.changed;
     if (frmNVK* main = mainWindow(); ranSince && main && main->Loaded() && main->mnuDataOpt[7])
         main->mnuDataOpt[7]->setEnabled(savedRun_.offered);
 }
@@ -591,16 +591,31 @@ void frmData::closeView()
 
 void frmData::Form_QueryUnload(bool& cancel, bool closing)
 {
-    if (quickHelp()) {
+    if (QuickHelpRefusesClose(quickHelp())) {
+        showPane(startup::CloseRefusedText);
         cancel = true;
         return;
     }
-    // The close box, or the program closing every window: as Cancel, and the basin unsaved.
-    (void)closing;
-    if (!settled_) {
-        cancelSteps();
-        g::SavePending = true;
+    if (settled_)
+        return;
+    // The close box with a value changed asks what to do with the edits, as File > Exit does:
+    // Yes records them as Done does, No drops them, Cancel keeps the view open.
+    if (closing && DataChanged && !ProgramEnding()) {
+        const int answer = MsgBox(PendingEditsText, mb::YesNoCancel + mb::Question, PendingEditsTitle);
+        if (answer == mb::Yes) {
+            done(true);
+            return;
+        }
+        if (answer != mb::No) {
+            cancel = true;
+            comeBack();
+            return;
+        }
     }
+    // Otherwise (No, nothing changed, or the program closing every window): as Cancel, and the
+    // basin unsaved.
+    cancelSteps();
+    g::SavePending = true;
 }
 
 void frmData::Form_Unload(bool&)

@@ -168,9 +168,7 @@ private:
     // The run flags and Data > Results when the transaction began: a rollback takes
     // SimResults back to then, also past a run made while the view was open.
     struct RunFlags {
-        bool valid = false;
         bool changed = false;
-        QString simulation;
         bool offered = false;
         LastRunRecord record;
     } savedRun_;

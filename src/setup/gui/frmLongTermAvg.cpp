@@ -278,17 +278,16 @@ void frmLongTermAvg::mnuEditItm_Click(int index)
 void frmLongTermAvg::btnHelp_ButtonClick()
 {
     QAction* button = btnHelp->actions().value(0);
-    QDialog* w = Window();
     const bool on = Screen::MousePointer() == mp::Default;
     if (on) {
         Screen::SetMousePointer(mp::ArrowQuestion);
         lblHelp->show();
-        w->resize(w->width(), w->height() + lblHelp->height() + 6);
+        paneRoom_.Grow(*this, Height() + (lblHelp->height() + 6) * Screen::TwipsPerPixelY());
         ShowHelpText(0);
     } else {
         Screen::SetMousePointer(mp::Default);
         lblHelp->hide();
-        w->resize(w->width(), w->height() - lblHelp->height() - 6);
+        paneRoom_.GiveBack(*this);
     }
     if (button) {
         button->setChecked(on);

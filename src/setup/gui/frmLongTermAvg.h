@@ -4,6 +4,7 @@
 // Cancel and the close box roll it back.
 #pragma once
 
+#include "common/gui/WindowServices.h"
 #include "platform/forms/Form.h"
 
 #include <array>
@@ -73,6 +74,7 @@ private:
     int zone_ = 1;
     bool inTrans_ = false;
     int16_t savedPointer_ = 0;
+    PaneRoom paneRoom_;  // the window grown for the QuickHelp pane
     int lastHelp_ = -1;
 };
 

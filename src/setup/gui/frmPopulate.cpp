@@ -129,7 +129,8 @@ void frmPopulate::btnHelp_ButtonClick()
     if (on) {
         Screen::SetMousePointer(mp::ArrowQuestion);
         ShowHelpText(0);
-        w->resize(w->width(), fullHeight_);
+        const FrameWidths frame = Frame();
+        paneRoom_.Grow(*this, fullHeight_ * Screen::TwipsPerPixelY() + frame.top + frame.bottom);
         lblHelp->show();
     } else {
         Screen::SetMousePointer(mp::Default);
@@ -138,7 +139,8 @@ void frmPopulate::btnHelp_ButtonClick()
         // The layout's minimum height still counts the pane until it is recomputed, and would
         // keep the window tall.
         w->layout()->activate();
-        w->resize(w->width(), shortHeight_);
+        const FrameWidths frame = Frame();
+        paneRoom_.GiveBack(*this, shortHeight_ * Screen::TwipsPerPixelY() + frame.top + frame.bottom);
     }
     if (button)
         button->setChecked(on);

@@ -4,6 +4,7 @@
 // boxes and refuses the close box.
 #pragma once
 
+#include "common/gui/WindowServices.h"
 #include "platform/forms/Form.h"
 
 #include <array>
@@ -50,6 +51,7 @@ protected:
 
 private:
     int16_t savedPointer_ = 0;
+    PaneRoom paneRoom_;  // the window grown for the QuickHelp pane
     int lastHelp_ = -1;
     bool rowsWritten_ = false;
     int fullHeight_ = 0;   // pixels: with the pane

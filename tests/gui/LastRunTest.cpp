@@ -1,0 +1,392 @@
+// What the reports and the runoff plot say of the last run stays as the run left it through
+// everything that is not a run, a change of the data, Open or New: Save, Save As, a Run
+// submenu opened and escaped, the simulation window cancelled, a data view opened and closed.
+// Open of another basin after a climate run shows that basin as a new start shows it.
+#include "MainWindowFixture.h"
+#include "climate/gui/frmCtrlClim.h"
+#include "common/Globals.h"
+#include "db/Schema.h"
+#include "main/gui/Openers.h"
+#include "main/gui/frmNVK.h"
+#include "platform/basic/DateTime.h"
+#include "platform/canvas/Canvas.h"
+#include "platform/db/Database.h"
+#include "platform/grid/Spread.h"
+#include "platform/ui/ScriptedUi.h"
+#include "plot/PlotState.h"
+#include "plot/PlotWindow.h"
+#include "plot/gui/frmNVKPlot.h"
+#include "reports/gui/Results.h"
+#include "reports/gui/frmPrint.h"
+#include "setup/gui/SimOptions.h"
+#include "setup/gui/frmData.h"
+#include "support/SyntheticBasin.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace dv {
+namespace {
+
+QString readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// The lines of a report or export file without what changes from one writing to the next:
+// today's date, the time of day, the basin file's name (Save As gives it another).
+QStringList comparable(const QString& text)
+{
+    static const QRegularExpression time(QStringLiteral("\\b\\d{1,2}:\\d\\d(:\\d\\d)?( ?[AP]M)?"));
+    static const QRegularExpression file(QStringLiteral("/\\S*\\.mdb"));
+    const QString today = ShortDate(Today());
+    const QString todayDashed = QString(today).replace('/', '-');
+    QStringList lines;
+    for (QString line : text.split(QRegularExpression(QStringLiteral("\r?\n")))) {
+        if (line.startsWith(QLatin1String("File:")))
+            continue;
+        lines << line.replace(today, QStringLiteral("<date>"))
+                     .replace(todayDashed, QStringLiteral("<date>"))
+                     .replace(time, QStringLiteral("<time>"))
+                     .replace(file, QStringLiteral("<file>"));
+    }
+    return lines;
+}
+
+class LastRunTest : public test::MainWindowFixture<> {
+protected:
+    LastRunTest()
+    {
+        modalShower = [this](Form& f) {
+            if (auto* dialog = dynamic_cast<frmPrint*>(&f)) {
+                // Reports > All > View; the viewer is closed at once.
+                dialog->Load();
+                dialog->Command1_Click(2);
+                offered.clear();
+                for (QCheckBox* box : dialog->Check1)
+                    offered << (box && box->isChecked() ? "x" : "-");
+                dialog->Option1[1]->setChecked(true);
+                dialog->Command1_Click(1);
+                if (dialog->Loaded())
+                    dialog->Unload();
+                return;
+            }
+            if (auto* sim = dynamic_cast<SimOptions*>(&f)) {
+                sim->Show();
+                sim->Command1[1]->click();  // Cancel
+                return;
+            }
+            if (f.Loaded())
+                f.Unload();
+        };
+    }
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        g::ResetPlotState();
+        ASSERT_TRUE(QFile::copy(QStringLiteral(DRAVIK_SOURCE_DIR) + "/data/climate_1.SS2", program + "/climate_1.SS2"));
+        savedClimateOpener = openers().ClimateRun;
+        openers().ClimateRun = [this] { driveClimateRun(); };
+    }
+    void TearDown() override
+    {
+        openers().ClimateRun = savedClimateOpener;
+        if (frmData::Instance().Loaded())
+            frmData::Instance().Unload();
+        if (ResultsWindow().Loaded())
+            ResultsWindow().Unload();
+        MainWindowFixture::TearDown();
+    }
+
+    // A basin file of ten zones and a hydrological year from 10/01/2002 with the simulation
+    // "Rhone" and the scenario "Warm2" (two degrees warmer) whose winter ends 03/31/2003.
+    QString makeBasin(const QString& name, const QString& basinName)
+    {
+        const QString path = dir.filePath(name);
+        test::MakeSyntheticBasin(path, 10, first, 365, "Rhone");
+        db::Database d = db::Database::Open(path);
+        d.Execute("UPDATE BasinDescription SET BasinName = ?", {Variant(basinName)});
+        d.Close();
+        EXPECT_TRUE(test::ListSyntheticSimulation(path, "Rhone"));
+        d = db::Database::Open(path);
+        d.CreateTable(scenario, schema::ScenarioTableFields());
+        d.Execute("INSERT INTO " + db::QuoteName(scenario) + " VALUES (2, ?, ?, 1, 1, 0)",
+                  {Variant(first), Variant(Date(first.serial + 364))});
+        d.Execute("INSERT INTO ClimateScenarioIndex VALUES ('Rhone', ?, ?, ?, 'two degrees warmer')",
+                  {Variant(scenario), Variant(DateSerial(2003, 3, 31)), Variant(first)});
+        d.Close();
+        return path;
+    }
+    void open(const QString& path)
+    {
+        ui.chooseFile(path);
+        form->mnuFileItem[1]->trigger();
+        ASSERT_EQ(g::BasinDB, path);
+        ui.clear();
+    }
+    void select(int row)
+    {
+        emit form->DBGrid1->Click(1, row);
+        ASSERT_EQ(form->State().SimGrid.Row, row);
+    }
+    void closeResults()
+    {
+        if (ResultsWindow().Loaded())
+            ResultsWindow().Unload();
+    }
+    // Run > Simulation > the season's item.
+    void runSimulation(int season)
+    {
+        ui.acceptAll();
+        emit form->mnuRun->aboutToShow();
+        emit form->mnuRunSim->menu()->aboutToShow();
+        form->mnuRunSimVar[size_t(season)]->trigger();
+        ui.acceptAll(false);
+        ASSERT_TRUE(g::ResultsValid);
+        closeResults();
+        ui.clear();
+    }
+    // Run > Forecast > the season's item, updating every `days` days.
+    void runForecast(int season, int days)
+    {
+        ui.acceptAll();
+        ui.type(QString::number(days));
+        emit form->mnuRun->aboutToShow();
+        emit form->mnuRunFor->menu()->aboutToShow();
+        form->mnuRunForVar[size_t(season)]->trigger();
+        ui.acceptAll(false);
+        ASSERT_TRUE(g::ResultsValid);
+        closeResults();
+        ui.clear();
+    }
+    // Run > Climate Change: the window driven through its six steps with Warm2, then Done.
+    void runClimate()
+    {
+        emit form->mnuRun->aboutToShow();
+        form->mnuRunClim->trigger();
+        ASSERT_TRUE(climateDone);
+        ASSERT_TRUE(g::ResultsValid);
+        closeResults();
+        ui.clear();
+    }
+    void driveClimateRun()
+    {
+        climateDone = false;
+        frmCtrlClim run;
+        run.Show(false);
+        ASSERT_TRUE(run.Loaded());
+        const int at = run.CmboScenario->findText(scenario);
+        ASSERT_GE(at, 0);
+        run.CmboScenario->setCurrentIndex(at);
+        emit run.CmboScenario->activated(at);
+        ui.acceptAll();
+        for (int z = 0; z < 10; ++z)
+            ui.type("");  // each zone's winter change as proposed
+        for (int i = 0; i < 6; ++i) {
+            ASSERT_TRUE(run.Check1[size_t(i)]->isEnabled()) << "step " << i + 1;
+            run.Check1[size_t(i)]->click();
+            closeResults();
+        }
+        run.Command1[0]->click();  // Done
+        ui.acceptAll(false);
+        ASSERT_FALSE(run.Loaded());
+        climateDone = true;
+    }
+
+    // Everything the window says of the last run: Reports > All as viewed (with what the
+    // dialog chose and any message), the runoff plot's texts and its text export.
+    QStringList said()
+    {
+        QStringList out;
+        ui.clear();
+        ui.acceptAll();
+        QFile::remove(frmPrint::ReportPath());
+        if (form->mnuReports->isEnabled())
+            form->mnuReports->trigger();
+        out << "== chosen " + offered.join("");
+        for (const Prompt& p : ui.prompts())
+            out << "message: " + p.title + ": " + p.prompt;
+        out << "== reports" << comparable(readFile(frmPrint::ReportPath()));
+        ui.clear();
+
+        frmNVKPlot plot(form->State());
+        plot.Load();
+        plot.Model().surface.picture.StartRecording();
+        plot.PlotItem_Click(1);
+        out << "== runoff plot";
+        QStringList texts;
+        for (const CanvasOp& op : plot.Model().surface.picture.Ops())
+            if (op.kind == CanvasOp::Text)
+                texts << op.text;
+        out << comparable(texts.join('\n'));
+        const QString text = dir.filePath("runoff.txt");
+        QFile::remove(text);
+        ui.chooseFile(text, 2);
+        plot.Model().SaveAs();
+        out << "== runoff export" << comparable(readFile(text));
+        plot.Unload();
+        for (const Prompt& p : ui.prompts())
+            if (p.kind != Prompt::Kind::FileDialog)
+                out << "message: " + p.title + ": " + p.prompt;
+        ui.acceptAll(false);
+        ui.clear();
+        return out;
+    }
+    // Each menu item's caption with its state, in menu order.
+    QStringList menuStates()
+    {
+        QStringList out;
+        for (QAction* a : form->findChildren<QAction*>())
+            out << a->objectName() + " " + a->text() + (a->isEnabled() ? " on" : " off") +
+                       (a->isCheckable() ? (a->isChecked() ? " checked" : " clear") : "");
+        return out;
+    }
+    static void expectSame(const QStringList& before, const QStringList& after)
+    {
+        for (qsizetype i = 0; i < std::max(before.size(), after.size()); ++i)
+            if (before.value(i) != after.value(i)) {
+                ADD_FAILURE() << "line " << i + 1 << "\n  before: " << before.value(i).toStdString()
+                              << "\n  after:  " << after.value(i).toStdString();
+                return;
+            }
+    }
+
+    const Date first = DateSerial(2002, 10, 1);
+    const QString scenario = QStringLiteral("Warm2");
+    QStringList offered;
+    bool climateDone = false;
+    std::function<void()> savedClimateOpener;
+};
+
+// Each run kind against each action that is no run: the reports and the runoff plot say the
+// same before and after.
+TEST_F(LastRunTest, ReportsAndRunoffPlotStayAsTheRunLeftThem)
+{
+    const QString basin = makeBasin("Rhone.mdb", "Rhone");
+    struct Run {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Run runs[] = {
+        {"melt-season simulation", [&] { runSimulation(0); }},
+        {"year-round simulation", [&] { runSimulation(1); }},
+        {"forecast every 3 days", [&] { runForecast(0, 3); }},
+        {"climate run", [&] { runClimate(); }},
+    };
+    struct Action {
+        const char* name;
+        std::function<void()> act;
+    };
+    int saveAs = 0;
+    const Action actions[] = {
+        {"Save", [&] {
+             g::SavePending = true;
+             form->mnuFileItem[4]->trigger();
+         }},
+        {"Save As", [&] {
+             ui.chooseFile(dir.filePath(QStringLiteral("Copy%1.mdb").arg(++saveAs)));
+             form->mnuFileItem[5]->trigger();
+         }},
+        {"Run > Simulation escaped", [&] {
+             emit form->mnuRun->aboutToShow();
+             emit form->mnuRunSim->menu()->aboutToShow();
+             emit form->mnuRunSim->menu()->aboutToHide();
+         }},
+        {"Run > Forecast escaped", [&] {
+             emit form->mnuRun->aboutToShow();
+             emit form->mnuRunFor->menu()->aboutToShow();
+             emit form->mnuRunFor->menu()->aboutToHide();
+         }},
+        {"Edit Simulation, Cancel", [&] { form->Command1[2]->click(); }},
+        {"data view opened and closed", [&] {
+             form->mnuDataOptVar[1]->trigger();
+             frmData& view = frmData::Instance();
+             ASSERT_TRUE(view.Loaded());
+             view.Command1[1]->click();
+             ASSERT_FALSE(view.Loaded());
+         }},
+        {"a click on the simulation's row", [&] { select(1); }},
+    };
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.name);
+        open(basin);
+        select(1);
+        ASSERT_NO_FATAL_FAILURE(r.run());
+        const QStringList before = said();
+        ASSERT_TRUE(before.contains("== reports"));
+        ASSERT_GT(before.size(), 200) << before.join('\n').toStdString();
+        for (const Action& a : actions) {
+            SCOPED_TRACE(a.name);
+            ui.acceptAll();
+            a.act();
+            ui.acceptAll(false);
+            ui.clear();
+            expectSame(before, said());
+        }
+    }
+}
+
+// After a climate run, File > Open of another basin shows that basin as a new start does:
+// the same reports and plot, the same menu states.
+TEST_F(LastRunTest, OpenAfterAClimateRunShowsTheOtherBasinAsANewStartDoes)
+{
+    const QString rhone = makeBasin("Rhone.mdb", "Rhone");
+    const QString other = makeBasin("Other.mdb", "Other");
+    {
+        db::Database d = db::Database::Open(other);
+        d.Execute("UPDATE PhysicalData SET Tavg = Tavg - 3, SCA = 0.954 WHERE Zone = 1");
+        d.Close();
+    }
+    open(rhone);
+    select(1);
+    ASSERT_NO_FATAL_FAILURE(runClimate());
+    said();  // its reports and plots viewed
+    ui.answer(mb::No);  // the climate run's results not saved
+    open(other);
+    const QStringList afterRun = said(), afterRunMenus = menuStates();
+
+    form->Unload();
+    form.reset();
+    g::ResetGlobals();
+    g::ResetPlotState();
+    form = std::make_unique<frmNVK>();
+    form->SetProgramFolder(program);
+    form->Load();
+    ASSERT_TRUE(form->Loaded());
+    open(other);
+    const QStringList fresh = said();
+    EXPECT_TRUE(fresh.filter("Run/Step").isEmpty());
+    expectSame(fresh, afterRun);
+    expectSame(menuStates(), afterRunMenus);
+}
+
+// After a climate run the input summary has the scenario line as the other reports have.
+TEST_F(LastRunTest, InputSummaryNamesTheScenarioAfterAClimateRun)
+{
+    open(makeBasin("Rhone.mdb", "Rhone"));
+    select(1);
+    ASSERT_NO_FATAL_FAILURE(runClimate());
+    const QStringList lines = said();
+    const qsizetype summary = lines.indexOf(QRegularExpression(".*Input Summary Report.*"));
+    ASSERT_GE(summary, 0);
+    qsizetype scenarioLines = 0;
+    for (qsizetype i = lines.indexOf("== reports"); i < lines.indexOf("== runoff plot"); ++i)
+        if (lines[i].startsWith("Scenario"))
+            ++scenarioLines;
+    const QStringList header = lines.mid(summary, 20);
+    EXPECT_TRUE(header.contains("Scenario  : Warm2")) << header.join('\n').toStdString();
+    EXPECT_GT(scenarioLines, 1);
+}
+
+}  // namespace
+}  // namespace dv

@@ -1,0 +1,91 @@
+// Graphics > Save As, through the plot window's toolbar, offscreen: the file written is in the
+// format its name says where the name says one the dialog offers, whatever type was chosen;
+// any other name gets the chosen type's extension. Never a bitmap under .txt or text under .bmp.
+#include "plot/PlotFixture.h"
+#include "plot/PlotWindow.h"
+#include "plot/gui/frmNVKPlot.h"
+#include "platform/system/Screen.h"
+
+#include <QFile>
+#include <QToolButton>
+
+namespace dv::test {
+namespace {
+
+class PlotSaveAsTest : public PlotTest {
+public:
+    void SetUp() override
+    {
+        PlotTest::SetUp();
+        Screen::Reset();
+        MakeRun();
+    }
+    void TearDown() override
+    {
+        Screen::Reset();
+        PlotTest::TearDown();
+    }
+};
+
+// What a file holds, by its first bytes: a bitmap, the plot text, the runoff export.
+QString kindOf(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("none");
+    const QByteArray head = f.read(12);
+    if (head.startsWith("BM"))
+        return QStringLiteral("bitmap");
+    if (head.startsWith("\x89PNG"))
+        return QStringLiteral("png");
+    if (head.startsWith("Program"))
+        return QStringLiteral("text");
+    if (head.startsWith("2003 04 01"))
+        return QStringLiteral("runoff");
+    return QStringLiteral("other: ") + QString::fromLatin1(head.toHex());
+}
+
+TEST_F(PlotSaveAsTest, TheFileIsWrittenInTheFormatItsNameSays)
+{
+    struct Case {
+        int plot;            // 1 offers the runoff export, 2 does not
+        const char* typed;   // the name as typed
+        int type;            // the type chosen: 1 bitmap, 2 text, 3 runoff
+        const char* written; // the file that must be there
+        const char* kind;
+    };
+    const Case cases[] = {
+        {2, "a.txt", 1, "a.txt", "text"},
+        {2, "b.bmp", 2, "b.bmp", "bitmap"},
+        {2, "c", 1, "c.bmp", "bitmap"},
+        {2, "d", 2, "d.txt", "text"},
+        {2, "E.TXT", 1, "E.TXT", "text"},
+        {2, "F.Bmp", 2, "F.Bmp", "bitmap"},
+        {2, "g.png", 2, "g.png", "png"},
+        {2, "h.v2", 2, "h.v2.txt", "text"},
+        {2, "i.flx", 1, "i.flx.bmp", "bitmap"},  // no runoff export for this plot
+        {1, "j.flx", 2, "j.flx", "runoff"},
+        {1, "k.txt", 3, "k.txt", "text"},
+        {1, "l", 3, "l.flx", "runoff"},
+    };
+    frmNVKPlot form(main);
+    form.Load();
+    form.Show(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        form.PlotItem_Click(c.plot);
+        ui.clear();
+        ui.chooseFile(dir.path() + QLatin1Char('/') + QString::fromLatin1(c.typed), c.type);
+        form.Buttons[plot::button::SaveAs]->click();
+        const QString path = dir.path() + QLatin1Char('/') + QString::fromLatin1(c.written);
+        EXPECT_EQ(kindOf(path), QString::fromLatin1(c.kind));
+        if (QString::fromLatin1(c.written) != QString::fromLatin1(c.typed)) {
+            EXPECT_FALSE(QFile::exists(dir.path() + QLatin1Char('/') + QString::fromLatin1(c.typed)));
+        }
+        EXPECT_EQ(ui.prompts().size(), 1u) << "the dialog and no question";
+    }
+    form.Unload();
+}
+
+}  // namespace
+}  // namespace dv::test
