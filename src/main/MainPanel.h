@@ -112,7 +112,8 @@ public:
     bool Sim_LeaveCell(int col, int row);
     void Sim_GotFocus();
     void Sim_LostFocus();
-    // The Add (0), Delete (1) and Edit (2) buttons; Delete acts on activeRow, the list's cursor.
+    // The Add (0), Delete (1) and Edit (2) buttons; Delete acts on activeRow, the list's cursor,
+    // and so does Edit while no simulation is current.
     void Command1_Click(int index, int activeRow = 0);
     // Edit > Delete > Delete Simulation on the active row.
     void DeleteSimulation(int activeRow);

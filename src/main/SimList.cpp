@@ -216,7 +216,13 @@ void MainPanel::Command1_Click(int index, int activeRow)
         return;
     }
     case 1: DeleteSimulation(activeRow); return;
-    case 2: v_.EditSimulation(); return;
+    case 2:
+        // With no simulation current (after a delete) the row the user sees marked is the one
+        // to edit.
+        if (CurrentSimRow(s_) < 1 && activeRow >= 1 && activeRow <= s_.SimGrid.MaxRows)
+            s_.SimGrid.Row = activeRow;
+        v_.EditSimulation();
+        return;
     default: return;
     }
 }

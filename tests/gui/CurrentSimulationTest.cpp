@@ -241,5 +241,35 @@ TEST_F(CurrentSimulationTest, TheRunMenuRunsTheSimulationTheWindowNames)
     }
 }
 
+// With no simulation current (after a delete the labels read "--"), Edit Simulation opens the
+// row under the list's cursor, the one the user sees marked, not whatever row the list's end is.
+TEST_F(CurrentSimulationTest, EditWithNoCurrentSimulationOpensTheRowUnderTheCursor)
+{
+    const QString basin = makeBasin();
+    {
+        db::Database d = db::Database::Open(basin);
+        d.Execute("CREATE TABLE Fox AS SELECT * FROM Bow");
+        d.Execute("INSERT INTO SimulationIndex SELECT * FROM SimulationIndex WHERE SimName = 'Bow'");
+        d.Execute("UPDATE SimulationIndex SET SimName = 'Fox' WHERE _rowid_ = (SELECT max(_rowid_) FROM SimulationIndex)");
+    }
+    open(basin);
+    click(1);
+    ui.answer(mb::Yes);
+    form->Command1[1]->click();  // Delete Simulation: Bow
+    ASSERT_EQ(ui.prompts().size(), 1u);
+    EXPECT_EQ(ui.prompts()[0].title, "Delete a simulation");
+    ui.clear();
+    ASSERT_EQ(form->lblSimVisible->text(), "--");
+    ASSERT_EQ(form->State().SimGrid.MaxRows, 2);
+    const int cursor = form->DBGrid1->ActiveRow();
+    ASSERT_TRUE(cursor == 1 || cursor == 2);
+    ASSERT_NE(form->State().SimGrid.text(cursor, simcol::Name), form->State().SimGrid.text(2, simcol::Name))
+        << "the cursor is on a row other than the last, where the fault shows";
+    shownInWindow.clear();
+    form->Command1[2]->click();
+    EXPECT_EQ(shownInWindow, form->State().SimGrid.text(cursor, simcol::Name));
+    EXPECT_TRUE(ui.prompts().empty());
+}
+
 }  // namespace
 }  // namespace dv

@@ -285,6 +285,55 @@ TEST_F(DataViewWindowTest, TheCloseBoxAsksBeforeAnEditIsDropped)
     g::ResultsValid = false;
 }
 
+// A value typed into a cell whose editor is still open (no Return, no other cell) is an edit
+// too: the close box asks about it as about a value already entered. Yes records it; Cancel
+// keeps the view open with the value in its cell.
+TEST_F(DataViewWindowTest, TheCloseBoxAsksAboutAValueStillInItsEditor)
+{
+    struct Case {
+        int answer;
+        int key;
+        const char* typed;
+    };
+    for (const Case& c : {Case{mb::Yes, Qt::Key_7, "7"}, Case{mb::Cancel, Qt::Key_9, "9"}}) {
+        SCOPED_TRACE(c.typed);
+        g::ResultsValid = false;
+        ui.clear();
+        open();
+        Spread& grid = *view().grid;
+        grid.SetActiveCell(2, 1);
+        key(c.key);  // typed on the first day's runoff: the cell's editor opens with it
+        const QLineEdit* editor = grid.viewport()->findChild<QLineEdit*>();
+        ASSERT_TRUE(editor && editor->isVisible());
+        ASSERT_EQ(editor->text(), c.typed);
+        ui.answer(c.answer);
+        view().Window()->close();
+        ASSERT_EQ(ui.prompts().size(), 1u);
+        EXPECT_EQ(ui.prompts()[0].title, "Data view changes");
+        if (c.answer == mb::Yes) {
+            EXPECT_FALSE(view().Loaded());
+            EXPECT_DOUBLE_EQ(stored(1, 0), 7);
+        } else {
+            ASSERT_TRUE(view().Loaded());
+            EXPECT_TRUE(view().DataChanged);
+            EXPECT_EQ(grid.CellText(1, 2), "9.000");
+            view().Command1_Click(1);  // Cancel
+            EXPECT_DOUBLE_EQ(stored(1, 0), 7) << "recorded by the Yes before";
+        }
+    }
+    // File > Exit in the main window asks about it too; Cancel returns to the view.
+    ui.clear();
+    open();
+    view().grid->SetActiveCell(2, 1);
+    key(Qt::Key_8);
+    ui.answer(mb::Cancel);
+    main->mnuFileItem_Click(9);
+    ASSERT_EQ(ui.prompts().size(), 1u);
+    EXPECT_EQ(ui.prompts()[0].title, "Data view changes");
+    EXPECT_TRUE(view().Loaded());
+    EXPECT_EQ(view().grid->CellText(1, 2), "8.000");
+}
+
 // The view enables the main window's Edit menu while it is open; however it closes, the menu
 // is back as it was before (Cut, Copy, Paste, Insert and Delete usable again on the list).
 TEST_F(DataViewWindowTest, TheMainEditMenuComesBackAsItWasWhenTheViewCloses)

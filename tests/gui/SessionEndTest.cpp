@@ -51,37 +51,16 @@ protected:
     void selectSimulation() { test::SelectSyntheticSimulation(*form, DateSerial(2001, 4, 1), 60); }
 
     // Runs the program's event loop: `act` runs from it as a user's command would, SIGTERM
-    // comes once a modal dialog is up. True when the program ended (its loop quit) within
-    // ten seconds.
+    // comes once a modal dialog is up, whose title goes to dialogSeen. True when the program
+    // ended (its loop quit) within ten seconds.
     bool endWhileModal(const std::function<void()>& act, QString& dialogSeen)
     {
-        QtUi screen;
-        Ui* previous = setUi(&screen);
-        const TerminationSignals handlers([this] { form->EndSession(); });
-        EXPECT_TRUE(handlers.Installed());
-        QTimer sender;
-        sender.setInterval(5);
-        QObject::connect(&sender, &QTimer::timeout, [&] {
-            if (QWidget* w = QApplication::activeModalWidget()) {
+        return endOnceReady(act, [&] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (w)
                 dialogSeen = w->windowTitle();
-                sender.stop();
-                std::raise(SIGTERM);
-            }
+            return w != nullptr;
         });
-        bool timedOut = false;
-        QTimer watchdog;
-        watchdog.setSingleShot(true);
-        QObject::connect(&watchdog, &QTimer::timeout, [&] {
-            timedOut = true;
-            QCoreApplication::exit(1);
-        });
-        QTimer::singleShot(0, form.get(), act);
-        sender.start();
-        watchdog.start(10000);
-        QApplication::exec();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        setUi(previous);
-        return !timedOut;
     }
 
     // Runs the program's event loop: `act` runs from it as a user's command would; then `ready`

@@ -127,6 +127,9 @@ public:
     int ActiveCol() const;
     void SetActiveCell(int col, int row);
     bool IsBlockSelected() const;
+    // Stores what the open cell editor holds, as leaving the cell does: for a window that
+    // closes, or asks about its changes, while the user is still typing in a cell.
+    void commitOpenEditor();
     int SelectionCount() const;
 
     bool ReDraw() const { return updatesEnabled(); }
@@ -202,7 +205,6 @@ private:
     // The column header as high as its labels need at their sections' widths (the designed
     // height at the least).
     void fitHeaderHeight();
-    void commitOpenEditor();
     void userEdited(int row, int col);
     double charWidth() const;
 

@@ -299,7 +299,7 @@ void frmData::Form_Load()
                  LastRunRecord::Take()};
     dataview::SetSession({[this] { Dispatch([this] { done(false); }); },
                           [this] { Dispatch([this] { cancelSteps(); closeView(); }); },
-                          [this] { return DataChanged; }, [this] { Dispatch([this] { comeBack(); }); }});
+                          [this] { return editsPending(); }, [this] { Dispatch([this] { comeBack(); }); }});
 
     // What a rollback cannot put back in the main window.
     if (state) {
@@ -475,6 +475,12 @@ void frmData::comeBack()
 
 // ---- Buttons and closing ----
 
+bool frmData::editsPending()
+{
+    grid->commitOpenEditor();
+    return DataChanged;
+}
+
 void frmData::Command1_Click(int index)
 {
     useRequest();
@@ -600,7 +606,7 @@ void frmData::Form_QueryUnload(bool& cancel, bool closing)
         return;
     // The close box with a value changed asks what to do with the edits, as File > Exit does:
     // Yes records them as Done does, No drops them, Cancel keeps the view open.
-    if (closing && DataChanged && !ProgramEnding()) {
+    if (closing && !ProgramEnding() && editsPending()) {
         const int answer = MsgBox(PendingEditsText, mb::YesNoCancel + mb::Question, PendingEditsTitle);
         if (answer == mb::Yes) {
             done(true);

@@ -142,6 +142,9 @@ private:
     // Back in front after a question about the view's changes was cancelled: the window
     // active, the grid with the keyboard focus.
     void comeBack();
+    // Whether a value differs from the stored one, counting one still in a cell's open editor
+    // (which is stored first).
+    bool editsPending();
     void zeroFillIfEmpty(int col, int row);
     bool quickHelp() const;
     int textBase() const;
