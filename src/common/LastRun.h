@@ -24,6 +24,7 @@ struct LastRun {
     int16_t season = 0;
     QString title;
     int16_t forecastInterval = 0;  // forecast updating every 1 to 9 days; 0 no updating
+    bool noSnow = false;           // run year round without snow cover (Options > No Snow)
     int16_t climateStep = 0;       // 0 ordinary or forecast run, 1 to 6 climate-change step
     QString scenario;              // the climate-change run's scenario
     Date periodStart, periodEnd;   // the simulation's period

@@ -336,6 +336,41 @@ TEST_F(LastRunTest, ReportsAndRunoffPlotStayAsTheRunLeftThem)
     }
 }
 
+// Options > No Snow chooses how the next run goes: the reports and the runoff plot go on
+// saying how the last run went.
+TEST_F(LastRunTest, NoSnowModeChosenAfterARunLeavesWhatItSaysOfThatRun)
+{
+    const QString basin = makeBasin("Rhone.mdb", "Rhone");
+    const auto toggleNoSnow = [&] {
+        ui.acceptAll();
+        form->mnuOptItem[0]->trigger();
+        ui.acceptAll(false);
+        ui.clear();
+    };
+    struct Case {
+        const char* name;
+        bool noSnowRun;  // the run made in No Snow mode, which is then turned off
+    } cases[] = {{"a normal run, No Snow turned on", false}, {"a No Snow run, No Snow turned off", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (g::SavePending)
+            ui.answer(mb::No);  // the run before is not saved
+        open(basin);
+        select(1);
+        if (c.noSnowRun)
+            toggleNoSnow();
+        ASSERT_EQ(g::NoSnowMode, c.noSnowRun);
+        ASSERT_NO_FATAL_FAILURE(runSimulation(1));
+        const QStringList before = said();
+        ASSERT_EQ(before.contains("Mode    : No Snow"), c.noSnowRun);
+        toggleNoSnow();
+        ASSERT_NE(g::NoSnowMode, c.noSnowRun);
+        expectSame(before, said());
+        if (g::NoSnowMode)
+            toggleNoSnow();
+    }
+}
+
 // After a climate run, File > Open of another basin shows that basin as a new start does:
 // the same reports and plot, the same menu states.
 TEST_F(LastRunTest, OpenAfterAClimateRunShowsTheOtherBasinAsANewStartDoes)
