@@ -185,6 +185,10 @@ protected:
         frmCtrlClim run;
         run.Show(false);
         ASSERT_TRUE(run.Loaded());
+        if (climateScript) {
+            climateScript(run);
+            return;
+        }
         const int at = run.CmboScenario->findText(scenario);
         ASSERT_GE(at, 0);
         run.CmboScenario->setCurrentIndex(at);
@@ -265,6 +269,7 @@ protected:
     const QString scenario = QStringLiteral("Warm2");
     QStringList offered;
     bool climateDone = false;
+    std::function<void(frmCtrlClim&)> climateScript;  // in place of the six steps and Done
     std::function<void()> savedClimateOpener;
 };
 
@@ -368,6 +373,55 @@ TEST_F(LastRunTest, NoSnowModeChosenAfterARunLeavesWhatItSaysOfThatRun)
         expectSame(before, said());
         if (g::NoSnowMode)
             toggleNoSnow();
+    }
+}
+
+// The climate-change run window opened after a run and closed before any step ran, also after
+// step 1 refused the scenario: what the reports and the runoff plot say of the run stays.
+TEST_F(LastRunTest, ClimateWindowClosedBeforeAnyStepRanLeavesTheLastRun)
+{
+    const QString basin = makeBasin("Rhone.mdb", "Rhone");
+    {
+        // A scenario whose winter outlasts the simulation: step 1 refuses it.
+        db::Database d = db::Database::Open(basin);
+        d.Execute("INSERT INTO ClimateScenarioIndex VALUES ('Rhone', 'Late', ?, ?, 'winter too long')",
+                  {Variant(DateSerial(2004, 1, 1)), Variant(first)});
+        d.Close();
+    }
+    QStringList before;
+    struct Case {
+        const char* name;
+        std::function<void(frmCtrlClim&)> script;
+    } cases[] = {
+        {"closed at once", [](frmCtrlClim& run) { run.Unload(); }},
+        {"step 1 refused, then closed", [&](frmCtrlClim& run) {
+             const int at = run.CmboScenario->findText("Late");
+             ASSERT_GE(at, 0);
+             run.CmboScenario->setCurrentIndex(at);
+             emit run.CmboScenario->activated(at);
+             ui.acceptAll();
+             run.Check1[0]->click();
+             ui.acceptAll(false);
+             ASSERT_EQ(ui.prompts().size(), 1u);
+             EXPECT_EQ(ui.prompts()[0].title, "Invalid dates");
+             ui.clear();
+             expectSame(before, said());  // the Reports menu while the window is still open
+             run.Unload();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (g::SavePending)
+            ui.answer(mb::No);  // the run before is not saved
+        open(basin);
+        select(1);
+        ASSERT_NO_FATAL_FAILURE(runSimulation(0));
+        before = said();
+        climateScript = c.script;
+        emit form->mnuRun->aboutToShow();
+        form->mnuRunClim->trigger();
+        climateScript = nullptr;
+        expectSame(before, said());
     }
 }
 
