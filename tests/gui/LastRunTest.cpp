@@ -313,6 +313,10 @@ TEST_F(LastRunTest, ReportsAndRunoffPlotStayAsTheRunLeftThem)
              emit form->mnuRunFor->menu()->aboutToHide();
          }},
         {"Edit Simulation, Cancel", [&] { form->Command1[2]->click(); }},
+        {"Add Simulation named, then Cancel", [&] {
+             ui.type("Second");
+             form->Command1[0]->click();
+         }},
         {"data view opened and closed", [&] {
              form->mnuDataOptVar[1]->trigger();
              frmData& view = frmData::Instance();
