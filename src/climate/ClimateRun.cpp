@@ -315,7 +315,9 @@ void ClimateRun::Step6Completion()
 
 void ClimateRun::Done() {}
 
-void ClimateRun::Abort() { g::ClimateStep = 0; }
+// A run cut short leaves nothing that the reports and plots could say of it: the last run
+// ends (its climate step 0), and they show the simulation's own data and period.
+void ClimateRun::Abort() { g::Last = LastRun{}; }
 
 void ClimateRun::Closing()
 {

@@ -429,6 +429,53 @@ TEST_F(LastRunTest, ClimateWindowClosedBeforeAnyStepRanLeavesTheLastRun)
     }
 }
 
+// A climate-change run aborted after its third step leaves no run to speak of: the plots of
+// the basin's data show the simulation's whole period again, not the aborted step's.
+TEST_F(LastRunTest, AnAbortedClimateRunLeavesThePlotsTheWholePeriod)
+{
+    open(makeBasin("Rhone.mdb", "Rhone"));
+    select(1);
+    climateScript = [&](frmCtrlClim& run) {
+        const int at = run.CmboScenario->findText(scenario);
+        ASSERT_GE(at, 0);
+        run.CmboScenario->setCurrentIndex(at);
+        emit run.CmboScenario->activated(at);
+        ui.acceptAll();
+        for (int z = 0; z < 10; ++z)
+            ui.type("");
+        for (int i = 0; i < 3; ++i) {
+            run.Check1[size_t(i)]->click();
+            closeResults();
+        }
+        run.Command1[1]->click();  // Abort
+        ui.acceptAll(false);
+        ui.clear();
+        ASSERT_FALSE(run.Loaded());
+    };
+    emit form->mnuRun->aboutToShow();
+    form->mnuRunClim->trigger();
+    climateScript = nullptr;
+    ASSERT_FALSE(g::ResultsValid);
+
+    // Graphics: the temperature plot, exported as text: one line a day of the whole period.
+    frmNVKPlot plot(form->State());
+    plot.Load();
+    plot.PlotItem_Click(2);
+    const QString text = dir.filePath("temperature.txt");
+    ui.chooseFile(text, 2);
+    plot.Model().SaveAs();
+    plot.Unload();
+    static const QRegularExpression day(QStringLiteral("^\\s*\\d{1,2}/\\d{1,2}/\\d{4}\\b"));
+    QStringList days;
+    for (const QString& line : readFile(text).split(QRegularExpression(QStringLiteral("\r?\n"))))
+        if (const auto m = day.match(line); m.hasMatch())
+            days << m.captured().trimmed();
+    days.removeDuplicates();
+    ASSERT_FALSE(days.isEmpty()) << readFile(text).left(400).toStdString();
+    EXPECT_EQ(days.first(), "10/1/2002");
+    EXPECT_EQ(days.size(), 365);
+}
+
 // After a climate run, File > Open of another basin shows that basin as a new start does:
 // the same reports and plot, the same menu states.
 TEST_F(LastRunTest, OpenAfterAClimateRunShowsTheOtherBasinAsANewStartDoes)
