@@ -22,6 +22,7 @@
 #include "setup/gui/frmData.h"
 #include "support/SyntheticBasin.h"
 
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -246,6 +247,28 @@ protected:
         ui.clear();
         return out;
     }
+    // Graphics: the temperature plot, exported as text, has one line a day of the simulation's
+    // whole period.
+    void expectWholePeriodPlotted()
+    {
+        frmNVKPlot plot(form->State());
+        plot.Load();
+        plot.PlotItem_Click(2);
+        const QString text = dir.filePath("temperature.txt");
+        ui.chooseFile(text, 2);
+        plot.Model().SaveAs();
+        plot.Unload();
+        ui.clear();
+        static const QRegularExpression day(QStringLiteral("^\\s*\\d{1,2}/\\d{1,2}/\\d{4}\\b"));
+        QStringList days;
+        for (const QString& line : readFile(text).split(QRegularExpression(QStringLiteral("\r?\n"))))
+            if (const auto m = day.match(line); m.hasMatch())
+                days << m.captured().trimmed();
+        days.removeDuplicates();
+        ASSERT_FALSE(days.isEmpty()) << readFile(text).left(400).toStdString();
+        EXPECT_EQ(days.first(), "10/1/2002");
+        EXPECT_EQ(days.size(), 365);
+    }
     // Each menu item's caption with its state, in menu order.
     QStringList menuStates()
     {
@@ -457,23 +480,27 @@ TEST_F(LastRunTest, AnAbortedClimateRunLeavesThePlotsTheWholePeriod)
     climateScript = nullptr;
     ASSERT_FALSE(g::ResultsValid);
 
-    // Graphics: the temperature plot, exported as text: one line a day of the whole period.
-    frmNVKPlot plot(form->State());
-    plot.Load();
-    plot.PlotItem_Click(2);
-    const QString text = dir.filePath("temperature.txt");
-    ui.chooseFile(text, 2);
-    plot.Model().SaveAs();
-    plot.Unload();
-    static const QRegularExpression day(QStringLiteral("^\\s*\\d{1,2}/\\d{1,2}/\\d{4}\\b"));
-    QStringList days;
-    for (const QString& line : readFile(text).split(QRegularExpression(QStringLiteral("\r?\n"))))
-        if (const auto m = day.match(line); m.hasMatch())
-            days << m.captured().trimmed();
-    days.removeDuplicates();
-    ASSERT_FALSE(days.isEmpty()) << readFile(text).left(400).toStdString();
-    EXPECT_EQ(days.first(), "10/1/2002");
-    EXPECT_EQ(days.size(), 365);
+    expectWholePeriodPlotted();
+}
+
+// A change of the data recorded after a climate-change run: the results are out of date, and
+// the plots of the basin's data show the simulation's whole period, not the last step's.
+TEST_F(LastRunTest, DataChangedAfterAClimateRunLeavesThePlotsTheWholePeriod)
+{
+    open(makeBasin("Rhone.mdb", "Rhone"));
+    select(1);
+    ASSERT_NO_FATAL_FAILURE(runClimate());
+    form->mnuDataOpt[5]->trigger();  // Data > Parameters
+    frmData& view = frmData::Instance();
+    ASSERT_TRUE(view.Loaded());
+    QAbstractItemModel* m = view.grid->model();
+    ASSERT_TRUE(m->setData(m->index(0, 1), "0.5", Qt::EditRole));
+    ui.answer(mb::Yes);  // the changes recorded, the results out of date
+    view.Command1[0]->click();
+    ASSERT_FALSE(view.Loaded());
+    ui.clear();
+    ASSERT_FALSE(g::ResultsValid);
+    expectWholePeriodPlotted();
 }
 
 // After a climate run, File > Open of another basin shows that basin as a new start does:
