@@ -56,6 +56,7 @@ void ClimateRun::Load()
     StepEnabled = {};
     StepTicked = {};
     RunCaption = QStringLiteral("&Run");
+    stepBegun_ = false;
 }
 
 void ClimateRun::ChooseScenario(const QString& name)
@@ -72,6 +73,7 @@ RunInputs ClimateRun::BeginStep(int16_t step, bool summer, float initialRunoff)
     const RunRequest r = RunRequestOf(step, summer ? Date(ScenarioWinterEnd.serial + 1) : periodStart_,
                                       summer ? periodEnd_ : ScenarioWinterEnd, initialRunoff, 0);
     SetRunVariables(r);
+    stepBegun_ = true;
     return RunInputsOf(main_, r);
 }
 
@@ -126,7 +128,6 @@ bool ClimateRun::Step1(int index)
         Refuse(index);
         return false;
     }
-    const RunInputs in = BeginStep(1, false, initialRunoff_);
     g::ScenarioComments = comments.isNull() ? QString() : comments.toString();
     Screen::SetMousePointer(mp::Hourglass);
 
@@ -189,7 +190,7 @@ bool ClimateRun::Step1(int index)
         g::ScenarioChoice = ScenarioText;
         InstallScenarioApplication(std::move(skipped));
         int16_t stop = 0;
-        Build_SimResults(in, stop);
+        Build_SimResults(BeginStep(1, false, initialRunoff_), stop);
         if (stop == 1) {
             Refuse(index);
             ListEnabled = ReuseEnabled = true;
@@ -205,13 +206,11 @@ bool ClimateRun::RunStep(int index)
         return false;
     StepTicked[index] = true;
     StepEnabled[index] = false;
-    g::ClimateStep = static_cast<int16_t>(index + 1);
-    // The interval of an earlier forecast run would pull the changed climate back to the
-    // measured runoff: a climate-change step is never updated.
-    g::ForecastInterval = 0;
+    // The step becomes the last run where it begins (BeginStep): one refused leaves the last
+    // run as it was.
     bool ok = true;
     bool errorShown = false;
-    const int16_t step = g::ClimateStep;
+    const auto step = static_cast<int16_t>(index + 1);
     RunOutputs out;
     try {
         switch (step) {
@@ -316,13 +315,17 @@ void ClimateRun::Step6Completion()
 
 void ClimateRun::Done() {}
 
-void ClimateRun::Abort() { g::ClimateStep = 0; }
+// A run cut short leaves nothing that the reports and plots could say of it: the last run
+// ends (its climate step 0), and they show the simulation's own data and period.
+void ClimateRun::Abort() { g::Last = LastRun{}; }
 
 void ClimateRun::Closing()
 {
     RunCaption = QStringLiteral("&Run");
     ReportsEnabled = GraphicsEnabled = true;
-    if (g::ClimateStep < 6)
+    // The results table holds a run cut short only when a step began here; a window closed
+    // before any step leaves the last run as it was.
+    if (stepBegun_ && g::ClimateStep < 6)
         g::ResultsValid = false;
 }
 

@@ -37,8 +37,8 @@ public:
     // Runs step index + 1 (the box Check1(index) clicked). Returns the step's status.
     bool RunStep(int index);
     void Done();   // ClimateStep stays
-    void Abort();  // ClimateStep 0
-    // Closing by any way: the results are valid only after a complete run.
+    void Abort();  // the last run ends: ClimateStep 0
+    // Closing by any way: once a step began, the results are valid only after a complete run.
     void Closing();
     // QuickHelp on: every step box, the list and Check2 off, their states kept; off: restored.
     void SetQuickHelp(bool on);
@@ -77,6 +77,7 @@ private:
     QString simulation_;
     Date periodStart_, periodEnd_;
     float initialRunoff_ = 0;
+    bool stepBegun_ = false;  // a step of this window became the last run
     struct Saved {
         std::array<bool, 6> steps{};
         bool list = false, reuse = false;

@@ -24,6 +24,7 @@ struct LastRun {
     int16_t season = 0;
     QString title;
     int16_t forecastInterval = 0;  // forecast updating every 1 to 9 days; 0 no updating
+    bool noSnow = false;           // run year round without snow cover (Options > No Snow)
     int16_t climateStep = 0;       // 0 ordinary or forecast run, 1 to 6 climate-change step
     QString scenario;              // the climate-change run's scenario
     Date periodStart, periodEnd;   // the simulation's period
@@ -40,9 +41,10 @@ struct LastRun {
     // The run's results belong to the simulation named `current`.
     bool Of(const QString& current) const { return !simulation.isEmpty() && simulation == current; }
     // The pass period shown while `current` is the current simulation, whose own period is
-    // first..last: this run's when it ran that simulation, else the simulation's whole period.
-    Date ShownStart(const QString& current, Date first) const { return Of(current) ? stepStart : first; }
-    Date ShownEnd(const QString& current, Date last) const { return Of(current) ? stepEnd : last; }
+    // first..last: this run's while it stands for that simulation, else (another simulation, a
+    // run cut short, the data changed since) the simulation's whole period.
+    Date ShownStart(const QString& current, Date first) const { return valid && Of(current) ? stepStart : first; }
+    Date ShownEnd(const QString& current, Date last) const { return valid && Of(current) ? stepEnd : last; }
 };
 
 namespace g {

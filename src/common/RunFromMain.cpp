@@ -86,6 +86,7 @@ void SetRunVariables(const RunRequest& request)
     g::StepEndDate = request.stepEnd;
     g::InitialRunoff = request.initialRunoff;
     g::ForecastInterval = request.forecastInterval;
+    g::Last.noSnow = request.noSnowMode;
     g::Last.periodStart = g::SimPeriodStart;
     g::Last.periodEnd = g::SimPeriodEnd;
     g::Last.scenario = request.climateStep > 0 ? g::ScenarioName : QString();

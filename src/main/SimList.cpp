@@ -261,7 +261,6 @@ void MainPanel::NewSimulation()
         return;
 
     g::ImportFields.fill(QString());
-    g::LastRunSimulation = name;
     auto& f = g::ImportFields;
     f[0] = name;
     f[1] = QStringLiteral("1");

@@ -348,12 +348,12 @@ void Draw_Plot_Axes(const MainState& main, PlotSurface& surface, float& xMin, fl
         c.SetFontSize(7.5);
         c.CurrentY = next;
         printRight(g::Last.title);
-        // A climate-change step is never updated (the Climate Change item leaves kind 0).
+        // A climate-change step is never updated.
         if (g::Last.kind < 2 && g::Last.climateStep == 0)
             printRight(QStringLiteral("(Updating every ") + QString::number(g::Last.forecastInterval) +
                        QStringLiteral(" days)"));
     }
-    if (g::NoSnowMode) {
+    if (g::Last.noSnow) {
         c.SetFontSize(7.5);
         if (type == 1 || type == 16 || type == 23)
             printRight(QStringLiteral("(no snow)"));

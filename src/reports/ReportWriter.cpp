@@ -187,7 +187,7 @@ void pageHeader(LineBuilder& out, const Report& r, const ReportContext& c, QChar
         const double run = runNumber(c);
         out.tab(W - int(Str(run).size()) - 5).text(QStringLiteral("Run: ")).number(run);
         out.endLine();
-        if (g::NoSnowMode) {
+        if (g::Last.noSnow) {
             rightAligned(out, W, QStringLiteral("Mode: 'No Snow'"));
             out.endLine();
         }
@@ -237,7 +237,7 @@ void runStatistics(LineBuilder& out, const Report& r, const ReportContext& c)
     }
     out.endLine();
     if (!climate) {
-        out.text(QStringLiteral("Mode    : ")).text(g::NoSnowMode ? QStringLiteral("No Snow") : QStringLiteral("Normal"));
+        out.text(QStringLiteral("Mode    : ")).text(g::Last.noSnow ? QStringLiteral("No Snow") : QStringLiteral("Normal"));
         out.endLine();
     }
     out.endLine();

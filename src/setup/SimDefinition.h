@@ -77,7 +77,7 @@ AcceptResult SimDefinition_Accept(SimDefinition& s, MainState& main);
 void SimDefinition_Discard(const SimDefinition& s);
 
 // The part of selecting a simulation row that Accept can do without the main window: the
-// period (SimPeriodStart/End, StepStartDate/End), the units, lblSimName and lblSimVisible.
+// period (SimPeriodStart/End), the units, lblSimName and lblSimVisible.
 // The window then runs the main window's own row selection (run number, temperature type,
 // menus) for the same row.
 void SelectSimulationRowState(MainState& main, int row);

@@ -22,6 +22,7 @@
 #include "setup/gui/frmData.h"
 #include "support/SyntheticBasin.h"
 
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -185,6 +186,10 @@ protected:
         frmCtrlClim run;
         run.Show(false);
         ASSERT_TRUE(run.Loaded());
+        if (climateScript) {
+            climateScript(run);
+            return;
+        }
         const int at = run.CmboScenario->findText(scenario);
         ASSERT_GE(at, 0);
         run.CmboScenario->setCurrentIndex(at);
@@ -242,6 +247,28 @@ protected:
         ui.clear();
         return out;
     }
+    // Graphics: the temperature plot, exported as text, has one line a day of the simulation's
+    // whole period.
+    void expectWholePeriodPlotted()
+    {
+        frmNVKPlot plot(form->State());
+        plot.Load();
+        plot.PlotItem_Click(2);
+        const QString text = dir.filePath("temperature.txt");
+        ui.chooseFile(text, 2);
+        plot.Model().SaveAs();
+        plot.Unload();
+        ui.clear();
+        static const QRegularExpression day(QStringLiteral("^\\s*\\d{1,2}/\\d{1,2}/\\d{4}\\b"));
+        QStringList days;
+        for (const QString& line : readFile(text).split(QRegularExpression(QStringLiteral("\r?\n"))))
+            if (const auto m = day.match(line); m.hasMatch())
+                days << m.captured().trimmed();
+        days.removeDuplicates();
+        ASSERT_FALSE(days.isEmpty()) << readFile(text).left(400).toStdString();
+        EXPECT_EQ(days.first(), "10/1/2002");
+        EXPECT_EQ(days.size(), 365);
+    }
     // Each menu item's caption with its state, in menu order.
     QStringList menuStates()
     {
@@ -265,6 +292,7 @@ protected:
     const QString scenario = QStringLiteral("Warm2");
     QStringList offered;
     bool climateDone = false;
+    std::function<void(frmCtrlClim&)> climateScript;  // in place of the six steps and Done
     std::function<void()> savedClimateOpener;
 };
 
@@ -308,6 +336,10 @@ TEST_F(LastRunTest, ReportsAndRunoffPlotStayAsTheRunLeftThem)
              emit form->mnuRunFor->menu()->aboutToHide();
          }},
         {"Edit Simulation, Cancel", [&] { form->Command1[2]->click(); }},
+        {"Add Simulation named, then Cancel", [&] {
+             ui.type("Second");
+             form->Command1[0]->click();
+         }},
         {"data view opened and closed", [&] {
              form->mnuDataOptVar[1]->trigger();
              frmData& view = frmData::Instance();
@@ -334,6 +366,141 @@ TEST_F(LastRunTest, ReportsAndRunoffPlotStayAsTheRunLeftThem)
             expectSame(before, said());
         }
     }
+}
+
+// Options > No Snow chooses how the next run goes: the reports and the runoff plot go on
+// saying how the last run went.
+TEST_F(LastRunTest, NoSnowModeChosenAfterARunLeavesWhatItSaysOfThatRun)
+{
+    const QString basin = makeBasin("Rhone.mdb", "Rhone");
+    const auto toggleNoSnow = [&] {
+        ui.acceptAll();
+        form->mnuOptItem[0]->trigger();
+        ui.acceptAll(false);
+        ui.clear();
+    };
+    struct Case {
+        const char* name;
+        bool noSnowRun;  // the run made in No Snow mode, which is then turned off
+    } cases[] = {{"a normal run, No Snow turned on", false}, {"a No Snow run, No Snow turned off", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (g::SavePending)
+            ui.answer(mb::No);  // the run before is not saved
+        open(basin);
+        select(1);
+        if (c.noSnowRun)
+            toggleNoSnow();
+        ASSERT_EQ(g::NoSnowMode, c.noSnowRun);
+        ASSERT_NO_FATAL_FAILURE(runSimulation(1));
+        const QStringList before = said();
+        ASSERT_EQ(before.contains("Mode    : No Snow"), c.noSnowRun);
+        toggleNoSnow();
+        ASSERT_NE(g::NoSnowMode, c.noSnowRun);
+        expectSame(before, said());
+        if (g::NoSnowMode)
+            toggleNoSnow();
+    }
+}
+
+// The climate-change run window opened after a run and closed before any step ran, also after
+// step 1 refused the scenario: what the reports and the runoff plot say of the run stays.
+TEST_F(LastRunTest, ClimateWindowClosedBeforeAnyStepRanLeavesTheLastRun)
+{
+    const QString basin = makeBasin("Rhone.mdb", "Rhone");
+    {
+        // A scenario whose winter outlasts the simulation: step 1 refuses it.
+        db::Database d = db::Database::Open(basin);
+        d.Execute("INSERT INTO ClimateScenarioIndex VALUES ('Rhone', 'Late', ?, ?, 'winter too long')",
+                  {Variant(DateSerial(2004, 1, 1)), Variant(first)});
+        d.Close();
+    }
+    QStringList before;
+    struct Case {
+        const char* name;
+        std::function<void(frmCtrlClim&)> script;
+    } cases[] = {
+        {"closed at once", [](frmCtrlClim& run) { run.Unload(); }},
+        {"step 1 refused, then closed", [&](frmCtrlClim& run) {
+             const int at = run.CmboScenario->findText("Late");
+             ASSERT_GE(at, 0);
+             run.CmboScenario->setCurrentIndex(at);
+             emit run.CmboScenario->activated(at);
+             ui.acceptAll();
+             run.Check1[0]->click();
+             ui.acceptAll(false);
+             ASSERT_EQ(ui.prompts().size(), 1u);
+             EXPECT_EQ(ui.prompts()[0].title, "Invalid dates");
+             ui.clear();
+             expectSame(before, said());  // the Reports menu while the window is still open
+             run.Unload();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (g::SavePending)
+            ui.answer(mb::No);  // the run before is not saved
+        open(basin);
+        select(1);
+        ASSERT_NO_FATAL_FAILURE(runSimulation(0));
+        before = said();
+        climateScript = c.script;
+        emit form->mnuRun->aboutToShow();
+        form->mnuRunClim->trigger();
+        climateScript = nullptr;
+        expectSame(before, said());
+    }
+}
+
+// A climate-change run aborted after its third step leaves no run to speak of: the plots of
+// the basin's data show the simulation's whole period again, not the aborted step's.
+TEST_F(LastRunTest, AnAbortedClimateRunLeavesThePlotsTheWholePeriod)
+{
+    open(makeBasin("Rhone.mdb", "Rhone"));
+    select(1);
+    climateScript = [&](frmCtrlClim& run) {
+        const int at = run.CmboScenario->findText(scenario);
+        ASSERT_GE(at, 0);
+        run.CmboScenario->setCurrentIndex(at);
+        emit run.CmboScenario->activated(at);
+        ui.acceptAll();
+        for (int z = 0; z < 10; ++z)
+            ui.type("");
+        for (int i = 0; i < 3; ++i) {
+            run.Check1[size_t(i)]->click();
+            closeResults();
+        }
+        run.Command1[1]->click();  // Abort
+        ui.acceptAll(false);
+        ui.clear();
+        ASSERT_FALSE(run.Loaded());
+    };
+    emit form->mnuRun->aboutToShow();
+    form->mnuRunClim->trigger();
+    climateScript = nullptr;
+    ASSERT_FALSE(g::ResultsValid);
+
+    expectWholePeriodPlotted();
+}
+
+// A change of the data recorded after a climate-change run: the results are out of date, and
+// the plots of the basin's data show the simulation's whole period, not the last step's.
+TEST_F(LastRunTest, DataChangedAfterAClimateRunLeavesThePlotsTheWholePeriod)
+{
+    open(makeBasin("Rhone.mdb", "Rhone"));
+    select(1);
+    ASSERT_NO_FATAL_FAILURE(runClimate());
+    form->mnuDataOpt[5]->trigger();  // Data > Parameters
+    frmData& view = frmData::Instance();
+    ASSERT_TRUE(view.Loaded());
+    QAbstractItemModel* m = view.grid->model();
+    ASSERT_TRUE(m->setData(m->index(0, 1), "0.5", Qt::EditRole));
+    ui.answer(mb::Yes);  // the changes recorded, the results out of date
+    view.Command1[0]->click();
+    ASSERT_FALSE(view.Loaded());
+    ui.clear();
+    ASSERT_FALSE(g::ResultsValid);
+    expectWholePeriodPlotted();
 }
 
 // After a climate run, File > Open of another basin shows that basin as a new start does:

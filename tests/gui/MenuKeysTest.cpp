@@ -11,6 +11,7 @@
 #include "reports/gui/Results.h"
 #include "setup/DataView.h"
 #include "setup/gui/frmData.h"
+#include "support/WatchingUi.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -26,19 +27,7 @@
 namespace dv {
 namespace {
 
-// A scripted person who may do something more while a message is up.
-class WatchingUi : public ScriptedUi {
-public:
-    std::function<void()> watch;
-    int MsgBox(const QString& prompt, int buttons, const QString& title) override
-    {
-        if (watch)
-            watch();
-        return ScriptedUi::MsgBox(prompt, buttons, title);
-    }
-};
-
-class MenuKeysTest : public test::MainWindowFixture<WatchingUi> {
+class MenuKeysTest : public test::MainWindowFixture<test::WatchingUi> {
 protected:
     MenuKeysTest()
     {

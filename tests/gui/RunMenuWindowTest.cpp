@@ -25,6 +25,7 @@
 #include "reports/gui/Results.h"
 #include "setup/DataView.h"
 #include "setup/gui/frmData.h"
+#include "support/WatchingUi.h"
 #include "support/SyntheticBasin.h"
 
 #include <QClipboard>
@@ -48,19 +49,7 @@ namespace {
 
 const QString Note = QStringLiteral("  Menu items are disabled when 'QuickHelp' is on.");
 
-// A scripted person who also notes what is on the screen while each message is up.
-class WatchingUi : public ScriptedUi {
-public:
-    std::function<void()> watch;
-    int MsgBox(const QString& prompt, int buttons, const QString& title) override
-    {
-        if (watch)
-            watch();
-        return ScriptedUi::MsgBox(prompt, buttons, title);
-    }
-};
-
-class RunMenuWindowTest : public test::MainWindowFixture<WatchingUi> {
+class RunMenuWindowTest : public test::MainWindowFixture<test::WatchingUi> {
 protected:
     RunMenuWindowTest()
     {

@@ -344,7 +344,7 @@ TEST(ReportWriter, RunDescriptionOfForecastsAndNoSnowMode)
     basin.context.runKind = 0;
     basin.context.runTitle = QStringLiteral("Melt Season Forecast");
     g::ForecastInterval = 3;
-    g::NoSnowMode = true;
+    g::Last.noSnow = true;
     const QStringList l = lines(basin.write({6}));
     EXPECT_EQ(l[2], QStringLiteral("Period:     4/1/2004 to 4/30/2004") + QString(31, ' ') + QStringLiteral("Run:  12 "));  // "2" in column 72
     EXPECT_EQ(l[3], QString(57, ' ') + QStringLiteral("Mode: 'No Snow'"));  // ends in column 72
@@ -353,7 +353,7 @@ TEST(ReportWriter, RunDescriptionOfForecastsAndNoSnowMode)
 
     basin.context.runKind = 3;
     basin.context.runTitle = QStringLiteral("Year round Simulation");
-    g::NoSnowMode = false;
+    g::Last.noSnow = false;
     const QStringList s = lines(basin.write({7}));
     EXPECT_TRUE(s.contains(QStringLiteral("Run Type: Year round Simulation")));
     EXPECT_TRUE(s.contains(QStringLiteral("Mode    : Normal")));

@@ -191,7 +191,7 @@ void Results::Form_Load()
         setHeight(CollapsedHeight);
     });
     paneRoom_ = {};
-    SetCaption(results::Caption(g::Last.title, g::Last.kind, g::Last.forecastInterval, g::NoSnowMode));
+    SetCaption(results::Caption(g::Last.title, g::Last.kind, g::Last.forecastInterval, g::Last.noSnow));
 }
 
 void Results::ShowRun()

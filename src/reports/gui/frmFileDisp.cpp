@@ -8,6 +8,7 @@
 #include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Text.h"
+#include "platform/forms/Menus.h"
 #include "platform/forms/RichTextBox.h"
 #include "platform/ui/Ui.h"
 #include "reports/gui/frmPrint.h"
@@ -58,7 +59,7 @@ void frmFileDisp::BuildControls(QDialog* w)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    menuBar = new QMenuBar(w);
+    menuBar = MakeMenuBar(w);
     menuBar->setObjectName(QStringLiteral("menuBar"));
     layout->setMenuBar(menuBar);
     mnuPrint = menuBar->addMenu(QStringLiteral("Print"));
