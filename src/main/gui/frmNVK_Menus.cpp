@@ -90,8 +90,7 @@ bool frmNVK::runMenuAsks() const
 {
     if (Screen::QuickHelpOn() || !mnuRunSim->isEnabled())
         return false;
-    const GridModel& sims = state_.SimGrid;
-    return sims.Row < 1 || sims.Row > sims.MaxRows || state_.Text[2].trimmed().isEmpty() ||
+    return CurrentSimRow(state_) < 1 || state_.Text[2].trimmed().isEmpty() ||
            runmenu::CheckZones(state_.ZoneGrid, g::NumZones).row > 0;
 }
 

@@ -8,7 +8,7 @@
 // - a menu's opening handler that has something to show runs from the event loop, with the
 //   menu closed, and the menu drops down again after it (OnMenuOpening);
 // - an item of a menu bar that is enabled, disabled, hidden, renamed, added or removed while one
-//   of its menus is open closes that menu once control is back in the event loop (MakeMenuBar);
+//   of its menus is open closes that menu at once, before Qt acts on the change (MakeMenuBar);
 // - a window that is unloaded closes its open menus first (CloseMenus).
 #pragma once
 
