@@ -191,6 +191,9 @@ bool ClimateRun::Step1(int index)
         InstallScenarioApplication(std::move(skipped));
         int16_t stop = 0;
         Build_SimResults(BeginStep(1, false, initialRunoff_), stop);
+        // The set-up drops the results table before it can stop: the last run's results are gone.
+        g::ResultsValid = false;
+        g::LastRunSimulation.clear();
         if (stop == 1) {
             Refuse(index);
             ListEnabled = ReuseEnabled = true;

@@ -250,6 +250,29 @@ TEST_F(ClimateRunTest, AFailedStepCanBeRunAgainAndAFailedStepSixCompletesNothing
     EXPECT_TRUE(g::LastRunSimulation.isEmpty());
 }
 
+TEST_F(ClimateRunTest, AStepOneStoppedInItsSetUpLeavesNoResultsOffered)
+{
+    // An ordinary run first: its results are the last run's.
+    ui.acceptAll();
+    ResultsModel results;
+    ASSERT_TRUE(bench::RunSimulation(main, 0, results));
+    ASSERT_TRUE(g::ResultsValid);
+    ASSERT_EQ(g::LastRunSimulation, "Sim");
+    // Step 1's set-up rebuilds the results table and stops at the runoff question.
+    main.SimGrid.setValue(CurrentSimRow(main), simcol::InitialRunoff, "1000");
+    ui.clear();
+    ui.answer(mb::Cancel);
+    ClimateRun run(main, stats);
+    run.Load();
+    run.ChooseScenario("Warm +2");
+    EXPECT_FALSE(run.RunStep(0));
+    ASSERT_FALSE(ui.prompts().empty());
+    EXPECT_EQ(ui.prompts().back().title, "Warning, possible data problem");
+    EXPECT_FALSE(g::ResultsValid) << "the ordinary run's results were dropped with the table";
+    EXPECT_TRUE(g::LastRunSimulation.isEmpty());
+    EXPECT_EQ(run.StepEnabled, Only(0));
+}
+
 TEST_F(ClimateRunTest, AForecastRunBeforeLeavesTheStepsUnupdated)
 {
     // The interval of an earlier forecast run must not pull the changed climate back to the
