@@ -484,8 +484,14 @@ void Form::noteNormal()
 void Form::stateChanged()
 {
     QDialog* w = window_;
-    if (!w || askingState_ || !(w->windowState() & Qt::WindowMaximized))
+    if (!w || askingState_)
         return;
+    if (!(w->windowState() & Qt::WindowMaximized)) {
+        // Restored, or the maximize refused, whether or not the X server ever showed it
+        // maximized: the places from now on are normal ones.
+        maximizePending_ = false;
+        return;
+    }
     const bool carriedOut = x11::Maximized(w) || !x11::WindowManagerRunning();
     if (maximizePending_) {
         // The normal place was noted when it was asked.

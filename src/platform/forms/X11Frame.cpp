@@ -68,11 +68,11 @@ std::vector<uint32_t> values(xcb_connection_t* c, xcb_window_t w, xcb_atom_t pro
 }
 
 // Watches the X server's reports as they come in: the last ConfigureNotify of each window
-// (by its sequence number); moves, resizes and frames set or changed are told to the window
-// by an event.
+// (by its sequence number); moves, resizes, frames and window-manager states set or changed
+// are told to the window by an event.
 class Watcher : public QAbstractNativeEventFilter {
 public:
-    explicit Watcher(xcb_connection_t* c) : frameExtents_(frameExtentsAtom(c)) {}
+    explicit Watcher(xcb_connection_t* c) : frameExtents_(frameExtentsAtom(c)), state_(atomNamed(c, "_NET_WM_STATE")) {}
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
     {
         if (type != "xcb_generic_event_t")
@@ -87,7 +87,8 @@ public:
         }
         case XCB_PROPERTY_NOTIFY: {
             const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
-            if (p->atom == frameExtents_)
+            // A window manager may show a window maximized only after its last move of it.
+            if (p->atom == frameExtents_ || p->atom == state_)
                 tell(p->window);
             break;
         }
@@ -113,6 +114,7 @@ private:
     }
 
     xcb_atom_t frameExtents_;
+    xcb_atom_t state_;
     std::unordered_map<xcb_window_t, uint32_t> configured_;
 };
 

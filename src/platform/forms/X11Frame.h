@@ -43,7 +43,8 @@ uint32_t RequestMark();
 bool ConfiguredSince(const QWidget* window, uint32_t mark);
 
 // The event type posted to a window once the X server reports it moved or resized
-// (ConfigureNotify) or the window manager has set or changed its frame (_NET_FRAME_EXTENTS);
+// (ConfigureNotify) or the window manager has set or changed its frame (_NET_FRAME_EXTENTS) or
+// its state (_NET_WM_STATE);
 // from the time the program watches (WatchFrames). Qt tells a move or resize only where its
 // own idea of the place changes, which a window manager's answer need not do.
 int FrameChangedEvent();

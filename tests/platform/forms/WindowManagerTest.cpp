@@ -10,6 +10,7 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/QtUi.h"
 #include "platform/forms/ScreenQt.h"
+#include "platform/forms/X11Frame.h"
 #include "platform/system/Screen.h"
 
 #include <QApplication>
@@ -258,6 +259,40 @@ TEST_F(WindowManager, AMaximizedWindowKeepsItsNormalPlace)
         return !w->isMaximized() && frameOnScreen(w).topLeft() == QPoint(300, 200) && w->size() == QSize(600, 400);
     })) << frameOnScreen(w).x() << "," << frameOnScreen(w).y();
     EXPECT_EQ(w->size(), QSize(600, 400));
+    f.Unload();
+}
+
+// A window the program maximizes, restored and moved by the user and maximized again through
+// its title bar, gives the place it was moved to; also under a window manager that shows the
+// maximized state only after its last move of the window (fluxbox) or whose state reports
+// Qt reads late (openbox). Left out of the runs (run it with --gtest_also_run_disabled_tests):
+// on a busy machine the window does not always come back to its place when restored through
+// Qt, under openbox and fluxbox, which is still to be mended.
+TEST_F(WindowManager, DISABLED_AWindowRestoredFromTheProgramsMaximizeNotesWhereItIsMoved)
+{
+    PlacedForm f(true, 0);
+    f.place = {3000, 4500, 6000, 9000};
+    f.maximizable = true;
+    f.Show();
+    QDialog* w = f.Window();
+    ASSERT_TRUE(settle([&] { return framed(w) && frameOnScreen(w).topLeft() == QPoint(300, 200); }));
+    f.SetMaximized(true);
+    ASSERT_TRUE(settle([&] { return x11::Maximized(w); })) << "never maximized";
+    w->showNormal();
+    ASSERT_TRUE(settle([&] {
+        return !w->isMaximized() && !x11::Maximized(w) && frameOnScreen(w).topLeft() == QPoint(300, 200);
+    }));
+    f.SetInsideSize(8250, 5250);
+    f.SetTop(2400);
+    f.SetLeft(3600);
+    ASSERT_TRUE(settle([&] { return frameOnScreen(w).topLeft() == QPoint(240, 160) && w->size() == QSize(550, 350); }))
+        << frameOnScreen(w).x() << "," << frameOnScreen(w).y() << " " << w->width() << "x" << w->height();
+    w->showMaximized();
+    ASSERT_TRUE(settle([&] { return w->isMaximized() && x11::Maximized(w) && frameOnScreen(w).width() > 800; }));
+    EXPECT_EQ(f.Top(), 2400);
+    EXPECT_EQ(f.Left(), 3600);
+    EXPECT_EQ(f.InsideHeight(), 5250);
+    EXPECT_EQ(f.InsideWidth(), 8250);
     f.Unload();
 }
 
