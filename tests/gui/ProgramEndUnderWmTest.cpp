@@ -125,12 +125,25 @@ TEST_F(ProgramEndUnderWm, SigtermEndsTheProgramWithQuickHelpOnInTheMainWindow)
 
     // A click on the QuickHelp button (design place 9480, 240 twips in the basin frame at 120,
     // 120; 480 x 450 twips): the window grows by the pane and the status bar, 82 pixels.
+    // The window may still be moved to its centred place while it is framed, so a click can
+    // land beside the button: the click is given again while the window has not grown at all
+    // (a click that landed is never repeated, so QuickHelp is not turned off again).
     const QString x = QString::number((120 + 9480 + 240) / 15), y = QString::number(menuBar + (120 + 240 + 225) / 15);
-    ASSERT_TRUE(xdotool({"mousemove", "--window", *window, x, y, "click", "1"}));
-    const std::optional<int> grown = waitFor<int>([&]() -> std::optional<int> {
-        const std::optional<int> h = insideHeight(*window);
-        return h && *h == *before + 82 ? h : std::nullopt;
-    });
+    std::optional<int> grown;
+    for (int click = 0; click < 5 && !grown; ++click) {
+        ASSERT_TRUE(xdotool({"mousemove", "--window", *window, x, y, "click", "1"}));
+        const QDeadlineTimer clicked(10000);
+        grown = waitFor<int>([&]() -> std::optional<int> {
+            const std::optional<int> h = insideHeight(*window);
+            if (h && *h == *before + 82)
+                return h;
+            if (clicked.hasExpired() && h && *h == *before)
+                return -1;  // nothing happened: click again
+            return std::nullopt;
+        });
+        if (grown == -1)
+            grown.reset();
+    }
     ASSERT_TRUE(grown) << "QuickHelp did not come on";
 
     ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
