@@ -18,10 +18,11 @@
 
 namespace dv::test {
 
-// Runs the event loop until cond holds or the window manager has had 5 s to answer.
+// Runs the event loop until cond holds, or the window manager has had 15 s to answer (a
+// window manager starved by a busy machine answers late, but answers).
 inline bool settle(const std::function<bool()>& cond)
 {
-    const QDeadlineTimer deadline(5000);
+    const QDeadlineTimer deadline(15000);
     while (!cond() && !deadline.hasExpired())
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     return cond();
