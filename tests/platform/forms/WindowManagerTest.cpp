@@ -238,7 +238,10 @@ TEST_F(WindowManager, AMaximizedWindowKeepsItsNormalPlace)
     QDialog* w = f.Window();
     ASSERT_TRUE(settle([&] { return framed(w) && frameOnScreen(w).topLeft() == QPoint(300, 200); }));
     w->showMaximized();
-    ASSERT_TRUE(settle([&] { return w->isMaximized() && frameOnScreen(w).width() > 800; }));
+    ASSERT_TRUE(settle([&] { return w->isMaximized() && frameOnScreen(w).width() > 800; }))
+        << "state " << int(w->windowState()) << ", on the X server maximized " << x11::Maximized(w) << ", frame "
+        << frameOnScreen(w).x() << "," << frameOnScreen(w).y() << " " << frameOnScreen(w).width() << "x"
+        << frameOnScreen(w).height();
     EXPECT_TRUE(f.Maximized());
     EXPECT_EQ(f.Top(), 3000);
     EXPECT_EQ(f.Left(), 4500);
