@@ -20,6 +20,7 @@
 #include "reports/gui/frmPrint.h"
 #include "setup/gui/SimOptions.h"
 #include "setup/gui/frmData.h"
+#include "support/ClimateSteps.h"
 #include "support/SyntheticBasin.h"
 
 #include <QAbstractItemModel>
@@ -183,28 +184,14 @@ protected:
     void driveClimateRun()
     {
         climateDone = false;
-        frmCtrlClim run;
-        run.Show(false);
-        ASSERT_TRUE(run.Loaded());
         if (climateScript) {
+            frmCtrlClim run;
+            run.Show(false);
+            ASSERT_TRUE(run.Loaded());
             climateScript(run);
             return;
         }
-        const int at = run.CmboScenario->findText(scenario);
-        ASSERT_GE(at, 0);
-        run.CmboScenario->setCurrentIndex(at);
-        emit run.CmboScenario->activated(at);
-        ui.acceptAll();
-        for (int z = 0; z < 10; ++z)
-            ui.type("");  // each zone's winter change as proposed
-        for (int i = 0; i < 6; ++i) {
-            ASSERT_TRUE(run.Check1[size_t(i)]->isEnabled()) << "step " << i + 1;
-            run.Check1[size_t(i)]->click();
-            closeResults();
-        }
-        run.Command1[0]->click();  // Done
-        ui.acceptAll(false);
-        ASSERT_FALSE(run.Loaded());
+        ASSERT_NO_FATAL_FAILURE(test::RunClimateSteps(ui, scenario, 10, [this] { closeResults(); }));
         climateDone = true;
     }
 

@@ -18,6 +18,7 @@
 #include "reports/gui/Results.h"
 #include "reports/gui/frmPrint.h"
 #include "setup/gui/frmData.h"
+#include "support/ClimateSteps.h"
 #include "support/SyntheticBasin.h"
 
 #include <QAction>
@@ -122,24 +123,7 @@ protected:
     // steps with the test's scenario, then Done.
     void runClimate()
     {
-        g::RunKind = 0;
-        frmCtrlClim run;
-        run.Show(false);
-        ASSERT_TRUE(run.Loaded());
-        const int at = run.CmboScenario->findText(scenario);
-        ASSERT_GE(at, 0);
-        run.CmboScenario->setCurrentIndex(at);
-        emit run.CmboScenario->activated(at);
-        ui.acceptAll();
-        for (int z = 0; z < 2; ++z)
-            ui.type("");  // each zone's winter change as proposed
-        for (int i = 0; i < 6; ++i) {
-            ASSERT_TRUE(run.Check1[size_t(i)]->isEnabled()) << "step " << i + 1;
-            run.Check1[size_t(i)]->click();
-        }
-        run.Command1[0]->click();  // Done
-        ui.acceptAll(false);
-        ASSERT_FALSE(run.Loaded());
+        ASSERT_NO_FATAL_FAILURE(test::RunClimateSteps(ui, scenario, 2));
         ASSERT_EQ(g::ClimateStep, 6);
         ASSERT_TRUE(g::ResultsValid);
         ui.clear();
