@@ -19,10 +19,10 @@
 namespace dv::test {
 
 // Runs the event loop until cond holds, or the window manager has had 15 s to answer (a
-// window manager starved by a busy machine answers late, but answers).
-inline bool settle(const std::function<bool()>& cond)
+// window manager starved by a busy machine answers late, but answers); or as long as asked.
+inline bool settle(const std::function<bool()>& cond, int ms = 15000)
 {
-    const QDeadlineTimer deadline(15000);
+    const QDeadlineTimer deadline(ms);
     while (!cond() && !deadline.hasExpired())
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     return cond();

@@ -57,7 +57,7 @@ protected:
     {
         QDialog::changeEvent(e);
         if (e->type() == QEvent::WindowStateChange && current())
-            form_.stateChanged();
+            form_.stateChanged(e->spontaneous());
     }
     void showEvent(QShowEvent* e) override
     {
@@ -403,6 +403,15 @@ void Form::askMaximized()
     askingState_ = false;
 }
 
+bool Form::mayPlace() const
+{
+    QDialog* w = window_;
+    const Qt::WindowStates away = Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen;
+    if (!w || maximizePending_ || maximizeWhenFramed_ || (w->windowState() & away))
+        return false;
+    return !(w->isVisible() && x11::MaximizedOrHidden(w));
+}
+
 void Form::asked(uint32_t mark, QPoint place)
 {
     QDialog* w = window_;
@@ -447,7 +456,7 @@ void Form::noteNormal()
         // While it frames a window, a window manager may answer a move or a resize with a
         // place or size of its own.
         const QRect want = normal_;
-        if (reasks_ > 0 && framed(w) && (framePlace() != want.topLeft() || w->size() != want.size())) {
+        if (reasks_ > 0 && framed(w) && mayPlace() && (framePlace() != want.topLeft() || w->size() != want.size())) {
             --reasks_;
             const uint32_t mark = x11::RequestMark();
             if (w->size() != want.size())
@@ -481,15 +490,19 @@ void Form::noteNormal()
     }
 }
 
-void Form::stateChanged()
+void Form::stateChanged(bool toldBySystem)
 {
     QDialog* w = window_;
     if (!w || askingState_)
         return;
     if (!(w->windowState() & Qt::WindowMaximized)) {
         // Restored, or the maximize refused, whether or not the X server ever showed it
-        // maximized: the places from now on are normal ones.
-        maximizePending_ = false;
+        // maximized: the places from now on are normal ones. Not so where the window system
+        // tells it while the maximize asked has not shown yet: that is the state the window
+        // manager reported before the request, read late (the maximize is on its way, and Qt
+        // takes any move or resize meanwhile for a restore).
+        if (!(toldBySystem && maximizePending_ && w->isVisible() && !x11::Maximized(w)))
+            maximizePending_ = false;
         return;
     }
     const bool carriedOut = x11::Maximized(w) || !x11::WindowManagerRunning();
@@ -501,7 +514,9 @@ void Form::stateChanged()
     if (!carriedOut) {
         // Asked through Qt (not by the window manager, which shows the state before it tells
         // it): the normal place is the one noted before, whatever comes until it is carried out.
-        maximizePending_ = true;
+        // Told by the window system, it is a maximize already undone, read late.
+        if (!toldBySystem)
+            maximizePending_ = true;
         return;
     }
     // A window manager may move the window to where its maximized frame goes, or give it the
@@ -651,7 +666,7 @@ void Form::frameSettled()
     QPoint p = centre ? QPoint() : pendingFrame_;
     centring_ = false;
     framePending_ = false;
-    if (place && !(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+    if (place && mayPlace()) {
         const QMargins m = frameOf(w);
         const QRect area = freeArea();
         const QSize most(area.width() - m.left() - m.right(), area.height() - m.top() - m.bottom());

@@ -158,8 +158,9 @@ private:
     // given to the window (mark: taken just before the request): they are the normal place
     // until the window manager has answered.
     void asked(uint32_t mark, QPoint place);
-    // The window was maximized or restored.
-    void stateChanged();
+    // The window was maximized or restored (toldBySystem: as the window system tells it, not
+    // as the program or Qt asked it).
+    void stateChanged(bool toldBySystem);
     bool placed_ = false;    // a place was set since the load
     // The normal place (frame, pixels) and inside size; and the one before, for a window
     // manager that reports the maximized size before it reports the state.
@@ -176,6 +177,9 @@ private:
     // where the window manager has answered with others.
     int reasks_ = 0;
     void askMaximized();
+    // Whether the program may move or resize the window to keep its place: not while it is, or
+    // is being, maximized or minimized (to Qt any move or resize of a window is a restore).
+    bool mayPlace() const;
     QRect normalInside_;  // the inside's place and size when the normal place was noted
     bool maximizeWhenFramed_ = false;
     bool centring_ = false;  // given no place: centred again once framed

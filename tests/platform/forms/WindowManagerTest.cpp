@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <QThread>
 #include <QTimer>
 #include <array>
 #include <functional>
@@ -193,11 +194,13 @@ TEST_F(WindowManager, AWindowGivenNoPlaceOpensCentredWithItsTitleBarOnTheScreen)
             const auto look = [&] {
                 QDialog* w = f.Window();
                 settle([&] { return framed(w); });
-                // Centred once framed (a window manager may frame it a moment later).
+                // Centred once framed (a window manager may frame it a moment later, and first
+                // where it likes: openbox puts a frame taller than the free area at its top).
                 settle([&] {
                     const QRect r = frameOnScreen(w);
                     return std::abs(r.center().x() - area.center().x()) <= 1
-                        && (std::abs(r.center().y() - area.center().y()) <= 1 || r.top() == area.top());
+                        && (std::abs(r.center().y() - area.center().y()) <= 1
+                            || (r.top() == area.top() && r.height() <= area.height()));
                 });
                 frame = frameOnScreen(w);
             };
@@ -218,6 +221,7 @@ TEST_F(WindowManager, AWindowGivenNoPlaceOpensCentredWithItsTitleBarOnTheScreen)
                                    .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
                                    .arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height());
             EXPECT_GE(frame.top(), area.top()) << at.toStdString();
+            EXPECT_LE(frame.height(), area.height()) << at.toStdString();
             EXPECT_LE(std::abs(frame.center().x() - area.center().x()), 1) << at.toStdString();
             if (frame.height() < area.height())
                 EXPECT_LE(std::abs(frame.center().y() - area.center().y()), 1) << at.toStdString();
@@ -265,13 +269,58 @@ TEST_F(WindowManager, AMaximizedWindowKeepsItsNormalPlace)
     f.Unload();
 }
 
+// A window maximized the moment the window manager has framed it, before the program has heard
+// what the window manager did while framing it (its first state, its frame, its place): the
+// news that comes late must not undo the maximize (Qt takes any move or resize of the window
+// for a restore). Through Qt and through the program, several times over.
+TEST_F(WindowManager, AWindowMaximizedTheMomentItIsFramedStaysMaximized)
+{
+    struct Case {
+        const char* name;
+        bool throughTheProgram;
+    };
+    const Case cases[] = {{"through Qt", false}, {"through the program", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < 5; ++i) {
+            SCOPED_TRACE(i);
+            PlacedForm f(true, 0);
+            f.place = {3000, 4500, 6000, 9000};
+            f.maximizable = true;
+            f.Show();
+            QDialog* w = f.Window();
+            // Waits on the X server alone: what it reports stays unread by the program.
+            const QDeadlineTimer deadline(15000);
+            while (frameOnScreen(w).topLeft() != QPoint(300, 200) && !deadline.hasExpired())
+                QThread::msleep(5);
+            ASSERT_EQ(frameOnScreen(w).topLeft(), QPoint(300, 200)) << "never framed";
+            if (c.throughTheProgram)
+                f.SetMaximized(true);
+            else
+                w->showMaximized();
+            EXPECT_TRUE(settle([&] { return w->isMaximized() && x11::Maximized(w) && frameOnScreen(w).width() > 800; }))
+                << "state " << int(w->windowState()) << ", on the X server maximized " << x11::Maximized(w)
+                << ", frame " << frameOnScreen(w).x() << "," << frameOnScreen(w).y() << " "
+                << frameOnScreen(w).width() << "x" << frameOnScreen(w).height();
+            // and it stays so once everything reported has been read
+            settle([] { return false; }, 300);
+            EXPECT_TRUE(w->isMaximized() && x11::Maximized(w));
+            EXPECT_TRUE(f.Maximized());
+            EXPECT_EQ(f.Top(), 3000);
+            EXPECT_EQ(f.Left(), 4500);
+            EXPECT_EQ(f.InsideHeight(), 6000);
+            EXPECT_EQ(f.InsideWidth(), 9000);
+            f.Unload();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+}
+
 // A window the program maximizes, restored and moved by the user and maximized again through
 // its title bar, gives the place it was moved to; also under a window manager that shows the
 // maximized state only after its last move of the window (fluxbox) or whose state reports
-// Qt reads late (openbox). Left out of the runs (run it with --gtest_also_run_disabled_tests):
-// on a busy machine the window does not always come back to its place when restored through
-// Qt, under openbox and fluxbox, which is still to be mended.
-TEST_F(WindowManager, DISABLED_AWindowRestoredFromTheProgramsMaximizeNotesWhereItIsMoved)
+// Qt reads late (openbox).
+TEST_F(WindowManager, AWindowRestoredFromTheProgramsMaximizeNotesWhereItIsMoved)
 {
     PlacedForm f(true, 0);
     f.place = {3000, 4500, 6000, 9000};
