@@ -398,9 +398,19 @@ void Form::askMaximized()
 {
     // Until the X server shows it maximized (with no window manager nothing will).
     maximizePending_ = x11::WindowManagerRunning();
+    dropFirstPlacing();
     askingState_ = true;
     window_->setWindowState((window_->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
     askingState_ = false;
+}
+
+void Form::dropFirstPlacing()
+{
+    // Maximized once framed, before the program heard of the frame: the check of the first
+    // framing would come after the maximize, maybe during a restore, and move the window from
+    // where the window manager brings it back.
+    centring_ = false;
+    framePending_ = false;
 }
 
 bool Form::mayPlace() const
@@ -515,8 +525,10 @@ void Form::stateChanged(bool toldBySystem)
         // Asked through Qt (not by the window manager, which shows the state before it tells
         // it): the normal place is the one noted before, whatever comes until it is carried out.
         // Told by the window system, it is a maximize already undone, read late.
-        if (!toldBySystem)
+        if (!toldBySystem) {
             maximizePending_ = true;
+            dropFirstPlacing();
+        }
         return;
     }
     // A window manager may move the window to where its maximized frame goes, or give it the

@@ -180,6 +180,8 @@ private:
     // Whether the program may move or resize the window to keep its place: not while it is, or
     // is being, maximized or minimized (to Qt any move or resize of a window is a restore).
     bool mayPlace() const;
+    // The window is maximized: the check of its place at its first framing is given up.
+    void dropFirstPlacing();
     QRect normalInside_;  // the inside's place and size when the normal place was noted
     bool maximizeWhenFramed_ = false;
     bool centring_ = false;  // given no place: centred again once framed

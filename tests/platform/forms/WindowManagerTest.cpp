@@ -329,7 +329,9 @@ TEST_F(WindowManager, AWindowRestoredFromTheProgramsMaximizeNotesWhereItIsMoved)
     QDialog* w = f.Window();
     ASSERT_TRUE(settle([&] { return framed(w) && frameOnScreen(w).topLeft() == QPoint(300, 200); }));
     f.SetMaximized(true);
-    ASSERT_TRUE(settle([&] { return x11::Maximized(w); })) << "never maximized";
+    // Maximized as the X server and Qt both have it (Qt may be told a state from before the
+    // request first), then restored.
+    ASSERT_TRUE(settle([&] { return x11::Maximized(w) && w->isMaximized(); })) << "never maximized";
     w->showNormal();
     ASSERT_TRUE(settle([&] {
         return !w->isMaximized() && !x11::Maximized(w) && frameOnScreen(w).topLeft() == QPoint(300, 200);
