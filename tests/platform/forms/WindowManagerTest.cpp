@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <array>
 #include <functional>
+#include <string>
 #include <gtest/gtest.h>
 
 #include "support/FrameOnScreen.h"
@@ -91,6 +92,23 @@ private:
     bool showsItself_;
     int contentHeight_;
 };
+
+// A window that can be maximized, with its frame at 300,200 and a 600 x 400 inside, shown.
+void showMaximizable(PlacedForm& f)
+{
+    f.place = {3000, 4500, 6000, 9000};
+    f.maximizable = true;
+    f.Show();
+}
+
+// What Qt and the X server hold of a window's state and frame, for a failure's message.
+std::string stateOf(QWidget* w)
+{
+    const QRect r = frameOnScreen(w);
+    return "state " + std::to_string(int(w->windowState())) + ", on the X server maximized "
+        + std::to_string(x11::Maximized(w)) + ", frame " + std::to_string(r.x()) + "," + std::to_string(r.y()) + " "
+        + std::to_string(r.width()) + "x" + std::to_string(r.height());
+}
 
 TEST_F(WindowManager, APlaceAndSizeGoRoundOverTenOpenings)
 {
@@ -236,16 +254,11 @@ TEST_F(WindowManager, AWindowGivenNoPlaceOpensCentredWithItsTitleBarOnTheScreen)
 TEST_F(WindowManager, AMaximizedWindowKeepsItsNormalPlace)
 {
     PlacedForm f(true, 0);
-    f.place = {3000, 4500, 6000, 9000};
-    f.maximizable = true;
-    f.Show();
+    showMaximizable(f);
     QDialog* w = f.Window();
     ASSERT_TRUE(settle([&] { return framed(w) && frameOnScreen(w).topLeft() == QPoint(300, 200); }));
     w->showMaximized();
-    ASSERT_TRUE(settle([&] { return w->isMaximized() && frameOnScreen(w).width() > 800; }))
-        << "state " << int(w->windowState()) << ", on the X server maximized " << x11::Maximized(w) << ", frame "
-        << frameOnScreen(w).x() << "," << frameOnScreen(w).y() << " " << frameOnScreen(w).width() << "x"
-        << frameOnScreen(w).height();
+    ASSERT_TRUE(settle([&] { return w->isMaximized() && frameOnScreen(w).width() > 800; })) << stateOf(w);
     EXPECT_TRUE(f.Maximized());
     EXPECT_EQ(f.Top(), 3000);
     EXPECT_EQ(f.Left(), 4500);
@@ -285,9 +298,7 @@ TEST_F(WindowManager, AWindowMaximizedTheMomentItIsFramedStaysMaximized)
         for (int i = 0; i < 5; ++i) {
             SCOPED_TRACE(i);
             PlacedForm f(true, 0);
-            f.place = {3000, 4500, 6000, 9000};
-            f.maximizable = true;
-            f.Show();
+            showMaximizable(f);
             QDialog* w = f.Window();
             // Waits on the X server alone: what it reports stays unread by the program.
             const QDeadlineTimer deadline(15000);
@@ -299,9 +310,7 @@ TEST_F(WindowManager, AWindowMaximizedTheMomentItIsFramedStaysMaximized)
             else
                 w->showMaximized();
             EXPECT_TRUE(settle([&] { return w->isMaximized() && x11::Maximized(w) && frameOnScreen(w).width() > 800; }))
-                << "state " << int(w->windowState()) << ", on the X server maximized " << x11::Maximized(w)
-                << ", frame " << frameOnScreen(w).x() << "," << frameOnScreen(w).y() << " "
-                << frameOnScreen(w).width() << "x" << frameOnScreen(w).height();
+                << stateOf(w);
             // and it stays so once everything reported has been read
             settle([] { return false; }, 300);
             EXPECT_TRUE(w->isMaximized() && x11::Maximized(w));
@@ -323,9 +332,7 @@ TEST_F(WindowManager, AWindowMaximizedTheMomentItIsFramedStaysMaximized)
 TEST_F(WindowManager, AWindowRestoredFromTheProgramsMaximizeNotesWhereItIsMoved)
 {
     PlacedForm f(true, 0);
-    f.place = {3000, 4500, 6000, 9000};
-    f.maximizable = true;
-    f.Show();
+    showMaximizable(f);
     QDialog* w = f.Window();
     ASSERT_TRUE(settle([&] { return framed(w) && frameOnScreen(w).topLeft() == QPoint(300, 200); }));
     f.SetMaximized(true);
