@@ -86,7 +86,11 @@ QString saveDialog(int16_t& mode, FileDialogRequest req)
                 addExtension = true;
             extension = plotExt[chosen - 1];
         } else if (dialogMode == 1 || dialogMode == 8) {
+            // A basin is written as a basin file: a name with another extension ("c.txt")
+            // keeps it and gets ".mdb" after it.
             extension = QStringLiteral(".mdb");
+            if (QFileInfo(result).suffix().compare(QLatin1String("mdb"), Qt::CaseInsensitive) != 0)
+                addExtension = true;
         }
         if (addExtension && !extension.isEmpty()) {
             result += extension;

@@ -4,6 +4,7 @@
 #include "MainWindowFixture.h"
 #include "common/FileDialog.h"
 #include "common/Globals.h"
+#include "common/Registry.h"
 #include "db/BasinDb.h"
 #include "db/Schema.h"
 #include "main/BasinFiles.h"
@@ -1111,6 +1112,60 @@ TEST_F(FileMenuTest, TheCurrentSimulationStaysSelectedAcrossSaveAndSaveAs)
         ui.clear();
     }
     EXPECT_EQ(storedName(dir.filePath("C.mdb")), "Beta save after save as");
+}
+
+// Save As writes a basin file, whatever name is typed: a name whose extension is not ".mdb"
+// in any case gets ".mdb" added, as a name without one does, so the Open dialog lists it; every
+// basin written is put at the top of the recent files.
+TEST_F(FileMenuTest, SaveAsWritesABasinFileAndListsIt)
+{
+    open(a);
+    const Case2 cases[] = {
+        {dir.filePath("c.txt"), dir.filePath("c.txt.mdb")},
+        {dir.filePath("d.MDB"), dir.filePath("d.MDB")},
+        {dir.filePath("e"), dir.filePath("e.mdb")},
+        {dir.filePath("f.Mdb"), dir.filePath("f.Mdb")},
+    };
+    QStringList recent{a};
+    for (const Case2& c : cases) {
+        SCOPED_TRACE(c.chosen.toStdString());
+        edit("Saved as " + QFileInfo(c.expected).fileName());
+        ui.clear();
+        ui.chooseFile(c.chosen);
+        form->mnuFileItem_Click(5);
+        ASSERT_EQ(ui.prompts().size(), 1u);  // the dialog alone
+        EXPECT_EQ(g::BasinDB, c.expected);
+        EXPECT_EQ(form->StatusPanel[0]->text(), c.expected);
+        EXPECT_EQ(storedName(c.expected), "Saved as " + QFileInfo(c.expected).fileName());
+        if (c.chosen != c.expected) {
+            EXPECT_FALSE(QFile::exists(c.chosen));
+        }
+        recent.prepend(c.expected);
+        while (recent.size() > 4)
+            recent.removeLast();
+        EXPECT_EQ(form->RecentFiles(), recent);
+    }
+    // A name given ".mdb" is asked about when that file is there already.
+    ui.clear();
+    ui.chooseFile(dir.filePath("c.txt")).answer(mb::No).chooseFile(dir.filePath("g.mdb"));
+    form->mnuFileItem_Click(5);
+    ASSERT_EQ(ui.prompts().size(), 3u);
+    EXPECT_EQ(ui.prompts()[1].prompt, "\r" + dir.filePath("c.txt.mdb") + " already exists!\r  Do you want to replace it?");
+    EXPECT_EQ(ui.prompts()[1].title, "Save a Dravik data base as ...");
+    EXPECT_EQ(g::BasinDB, dir.filePath("g.mdb"));
+
+    // A basin with no file of its own yet (as one imported into a new basin), saved at Exit
+    // under a name typed without ".mdb": listed for the next start.
+    g::BasinDB = program + "/null.mdb";
+    edit("Saved at exit");
+    ui.clear();
+    ui.answer(mb::Yes).chooseFile(dir.filePath("h.basin"));
+    form->mnuFileItem_Click(9);
+    ASSERT_TRUE(form->ProgramEnded());
+    EXPECT_EQ(storedName(dir.filePath("h.basin.mdb")), "Saved at exit");
+    QString first;
+    EXPECT_TRUE(Get_Key_Value(reg::HKCU, reg::RecentFiles, "1", first));
+    EXPECT_EQ(first, dir.filePath("h.basin.mdb"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "common/CommonDialogs.h"
 #include "common/FileDialog.h"
 #include "common/Globals.h"
+#include "common/Registry.h"
 #include "common/Utilities.h"
 #include "common/gui/WindowServices.h"
 #include "db/BasinDb.h"
@@ -377,11 +378,13 @@ void frmNVK::fileSave(bool saveAs)
         reloadAfterSave(before);
         return;
     }
-    // The list receives the previous file, as the reload's Open_DB still names it.
+    // The reload's Open_DB lists the previous file; the file just written goes on top, as
+    // every basin written does.
     Load();
     Open_DB(g::WorkDB);
     g::NewDatabase = false;
     g::BasinDB = target;
+    setRecentFiles(startup::Update_MRU_List(RecentFiles(), target));
     Update_Display();
     // The simulation that was current stays current, its run commands usable: the panel
     // never names a simulation that the Run menu does not offer.
@@ -413,6 +416,7 @@ bool frmNVK::AskBeforeEnd()
     if (answer == mb::Yes) {
         if (Save_Grids(g::WorkDB, state_) != 0)
             return false;
+        const QStringList recent = RecentFiles();
         QString target = g::BasinDB;
         if (isTemplate(target)) {
             int16_t mode = 8;
@@ -422,6 +426,10 @@ bool frmNVK::AskBeforeEnd()
         }
         if (!copyWorkingCopyTo(target, fileFlags()))
             return false;  // the program goes on with the changes
+        // A basin saved under a new name is listed for the next start: the copy unloaded
+        // the window, whose close stored the list without it.
+        if (target != g::BasinDB)
+            Save_Settings(startup::Update_MRU_List(recent, target));
         g::BasinDB = target;
     }
     g::ChangedSinceRun = false;
