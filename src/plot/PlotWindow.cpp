@@ -316,8 +316,18 @@ void PlotWindowModel::Redraw()
     PlaceBoxes();
 }
 
+bool PlotWindowModel::refusedWithoutPlot() const
+{
+    if (plotShown)
+        return false;
+    MsgBox(NoPlotYetText, mb::Information, NoPlotYetTitle);
+    return true;
+}
+
 void PlotWindowModel::SaveAs()
 {
+    if (refusedWithoutPlot())
+        return;
     int16_t mode = 3;
     const QString path = GetFileName(mode);
     if (path.isEmpty())
@@ -339,6 +349,8 @@ void PlotWindowModel::SaveAs()
 
 void PlotWindowModel::Print()
 {
+    if (refusedWithoutPlot())
+        return;
     int32_t flags = pd::DisablePrintToFile | pd::NoPageNums | pd::NoSelection;
     bool cancelled = false;
     Show_Print_Dialog(flags, cancelled);
@@ -381,6 +393,8 @@ void PlotWindowModel::Print()
 
 void PlotWindowModel::Copy()
 {
+    if (refusedWithoutPlot())
+        return;
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     clipboard->setImage(PictureWithFrames(surface));

@@ -25,6 +25,11 @@ constexpr int SaveAs = 1, Print = 2, Copy = 3, ZoomIn = 4, ZoomOut = 5, LineAtt 
               Help = 20, QuickHelp = 21;
 }
 
+// Save As, Print and Copy before a plot is drawn: nothing is written, and the user is told.
+inline const QString NoPlotYetText =
+    QStringLiteral("There is no plot yet.  Choose a plot from the list of plots first.");
+inline const QString NoPlotYetTitle = QStringLiteral("Graphics");
+
 class PlotWindowModel {
 public:
     PlotWindowModel(const MainState& main, int widthPx, int heightPx);
@@ -66,6 +71,7 @@ public:
     void Redraw();
 
     // ---- Toolbar commands ----
+    // Save As, Print and Copy say there is nothing to write until a plot is drawn.
     void SaveAs();
     void Print();
     void Copy();
@@ -103,6 +109,7 @@ public:
     static constexpr double TwipsPerPixel = 15;
 
 private:
+    bool refusedWithoutPlot() const;
     double SnapX(double x) const;
     const MainState& main_;
     std::map<int, QPointF> legendMoved_, statsMoved_;  // by plot type

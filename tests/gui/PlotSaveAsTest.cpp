@@ -5,8 +5,13 @@
 #include "plot/PlotWindow.h"
 #include "plot/gui/frmNVKPlot.h"
 #include "platform/system/Screen.h"
+#include "platform/ui/ScriptedUi.h"
 
+#include <QClipboard>
+#include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QImage>
 #include <QToolButton>
 
 namespace dv::test {
@@ -84,6 +89,42 @@ TEST_F(PlotSaveAsTest, TheFileIsWrittenInTheFormatItsNameSays)
         }
         EXPECT_EQ(ui.prompts().size(), 1u) << "the dialog and no question";
     }
+    form.Unload();
+}
+
+// Save As, Print and Copy before a plot is chosen write nothing (no file, no page, no picture
+// on the clipboard) and say why; once a plot is drawn they work.
+TEST_F(PlotSaveAsTest, NothingDrawnNothingWritten)
+{
+    frmNVKPlot form(main);
+    form.Load();
+    form.Show(false);
+    QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+    const QStringList files = QDir(dir.path()).entryList(QDir::Files);
+    const int buttons[] = {plot::button::SaveAs, plot::button::Print, plot::button::Copy};
+    for (const int b : buttons) {
+        SCOPED_TRACE(b);
+        ui.clear();
+        ui.answer(mb::OK);
+        form.Buttons[b]->click();
+        ASSERT_EQ(ui.prompts().size(), 1u) << "no dialog, one message";
+        EXPECT_EQ(ui.prompts()[0].kind, Prompt::Kind::MsgBox);
+        EXPECT_EQ(ui.prompts()[0].prompt, plot::NoPlotYetText);
+        EXPECT_EQ(ui.prompts()[0].title, QStringLiteral("Graphics"));
+        EXPECT_EQ(ui.prompts()[0].buttons, mb::Information);
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), files);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
+
+    form.PlotItem_Click(2);
+    ui.clear();
+    ui.chooseFile(dir.path() + QStringLiteral("/drawn.txt"), 2);
+    form.Buttons[plot::button::SaveAs]->click();
+    EXPECT_EQ(kindOf(dir.path() + QStringLiteral("/drawn.txt")), QStringLiteral("text"));
+    ui.clear();
+    form.Buttons[plot::button::Copy]->click();
+    EXPECT_TRUE(ui.prompts().empty());
+    EXPECT_FALSE(QGuiApplication::clipboard()->image().isNull());
     form.Unload();
 }
 
