@@ -409,6 +409,9 @@ void PlotWindowModel::ZoomIn()
 void PlotWindowModel::ZoomOut()
 {
     zoomPointer = false;
+    // No plot chosen yet: the plot globals are still an earlier window's.
+    if (!plotShown)
+        return;
     surface.picture.Cls();
     g::FirstPlotPoint = 1;
     g::LastPlotPoint = g::PlotX.cols - 1;
@@ -420,14 +423,16 @@ void PlotWindowModel::ZoomOut()
 void PlotWindowModel::GridLines()
 {
     g::GridMode = int16_t((g::GridMode + 1) % 4);
-    Redraw();
+    if (plotShown)
+        Redraw();
 }
 
 void PlotWindowModel::ShowData()
 {
     g::ShowDataPoints = !g::ShowDataPoints;
     dataPointsTooltip = g::ShowDataPoints ? QStringLiteral("Hide data points") : QStringLiteral("Show data points");
-    Redraw();
+    if (plotShown)
+        Redraw();
 }
 
 void PlotWindowModel::RedrawTyped()

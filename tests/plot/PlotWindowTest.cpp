@@ -315,6 +315,27 @@ TEST_F(WindowTest, GridCyclesInFourPressesAndDataPointsToggle)
     EXPECT_EQ(model->dataPointsTooltip, QStringLiteral("Show data points"));
 }
 
+// A window opened after another window's plot, before a plot is chosen: grid lines, data
+// points and Zoom Out change their settings and draw nothing (no plot from before).
+TEST_F(WindowTest, WithNoPlotChosenTheToolbarDrawsNothing)
+{
+    MakeRun();
+    Open();
+    model->ChoosePlot(2);
+    Open();
+    const QImage blank = model->surface.picture.Image();
+    const int16_t grid = g::GridMode;
+    model->GridLines();
+    model->ShowData();
+    model->ZoomOut();
+    EXPECT_EQ(g::GridMode, (grid + 1) % 4);
+    EXPECT_TRUE(g::ShowDataPoints);
+    EXPECT_TRUE(model->surface.picture.Image() == blank);
+    EXPECT_FALSE(model->maxBoxesVisible);
+    EXPECT_FALSE(model->surface.legend.visible);
+    EXPECT_FALSE(model->plotShown);
+}
+
 TEST_F(WindowTest, SaveAsWritesBitmapTextOrRunoffAndRedrawsFilledPlots)
 {
     MakeRun();
