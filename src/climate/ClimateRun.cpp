@@ -319,8 +319,13 @@ void ClimateRun::Step6Completion()
 void ClimateRun::Done() {}
 
 // A run cut short leaves nothing that the reports and plots could say of it: the last run
-// ends (its climate step 0), and they show the simulation's own data and period.
-void ClimateRun::Abort() { g::Last = LastRun{}; }
+// ends (its climate step 0), and they show the simulation's own data and period. Before any
+// step began here the last run is still the one made before the window opened: it stays.
+void ClimateRun::Abort()
+{
+    if (stepBegun_)
+        g::Last = LastRun{};
+}
 
 void ClimateRun::Closing()
 {

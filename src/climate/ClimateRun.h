@@ -37,7 +37,7 @@ public:
     // Runs step index + 1 (the box Check1(index) clicked). Returns the step's status.
     bool RunStep(int index);
     void Done();   // ClimateStep stays
-    void Abort();  // the last run ends: ClimateStep 0
+    void Abort();  // once a step began, the last run ends: ClimateStep 0
     // Closing by any way: once a step began, the results are valid only after a complete run.
     void Closing();
     // QuickHelp on: every step box, the list and Check2 off, their states kept; off: restored.

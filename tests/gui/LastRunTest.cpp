@@ -390,8 +390,9 @@ TEST_F(LastRunTest, NoSnowModeChosenAfterARunLeavesWhatItSaysOfThatRun)
     }
 }
 
-// The climate-change run window opened after a run and closed before any step ran, also after
-// step 1 refused the scenario: what the reports and the runoff plot say of the run stays.
+// The climate-change run window opened after a run and closed or aborted before any step ran,
+// also after step 1 refused the scenario: what the reports and the runoff plot say of the run
+// stays.
 TEST_F(LastRunTest, ClimateWindowClosedBeforeAnyStepRanLeavesTheLastRun)
 {
     const QString basin = makeBasin("Rhone.mdb", "Rhone");
@@ -403,24 +404,32 @@ TEST_F(LastRunTest, ClimateWindowClosedBeforeAnyStepRanLeavesTheLastRun)
         d.Close();
     }
     QStringList before;
+    const auto refuseStep1 = [&](frmCtrlClim& run) {
+        const int at = run.CmboScenario->findText("Late");
+        ASSERT_GE(at, 0);
+        run.CmboScenario->setCurrentIndex(at);
+        emit run.CmboScenario->activated(at);
+        ui.acceptAll();
+        run.Check1[0]->click();
+        ui.acceptAll(false);
+        ASSERT_EQ(ui.prompts().size(), 1u);
+        EXPECT_EQ(ui.prompts()[0].title, "Invalid dates");
+        ui.clear();
+        expectSame(before, said());  // the Reports menu while the window is still open
+    };
     struct Case {
         const char* name;
         std::function<void(frmCtrlClim&)> script;
     } cases[] = {
         {"closed at once", [](frmCtrlClim& run) { run.Unload(); }},
         {"step 1 refused, then closed", [&](frmCtrlClim& run) {
-             const int at = run.CmboScenario->findText("Late");
-             ASSERT_GE(at, 0);
-             run.CmboScenario->setCurrentIndex(at);
-             emit run.CmboScenario->activated(at);
-             ui.acceptAll();
-             run.Check1[0]->click();
-             ui.acceptAll(false);
-             ASSERT_EQ(ui.prompts().size(), 1u);
-             EXPECT_EQ(ui.prompts()[0].title, "Invalid dates");
-             ui.clear();
-             expectSame(before, said());  // the Reports menu while the window is still open
+             ASSERT_NO_FATAL_FAILURE(refuseStep1(run));
              run.Unload();
+         }},
+        {"Abort at once", [](frmCtrlClim& run) { run.Command1[1]->click(); }},
+        {"step 1 refused, then Abort", [&](frmCtrlClim& run) {
+             ASSERT_NO_FATAL_FAILURE(refuseStep1(run));
+             run.Command1[1]->click();
          }},
     };
     for (const Case& c : cases) {
@@ -436,6 +445,7 @@ TEST_F(LastRunTest, ClimateWindowClosedBeforeAnyStepRanLeavesTheLastRun)
         form->mnuRunClim->trigger();
         climateScript = nullptr;
         expectSame(before, said());
+        EXPECT_TRUE(form->mnuDataOpt[7]->isEnabled());
     }
 }
 
