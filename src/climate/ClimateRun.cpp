@@ -128,6 +128,18 @@ bool ClimateRun::Step1(int index)
         Refuse(index);
         return false;
     }
+    // A scenario's table goes when the placeholder "None" gives way to another simulation's
+    // first scenario: an index row may outlive it.
+    if (!Reuse && !db::Database::Open(g::WorkDB).TableExists(ScenarioText)) {
+        MsgBox(QStringLiteral("The scenario '") + ScenarioText + QStringLiteral("' of simulation '") + simulation_ +
+                   QStringLiteral("' has no table of climate changes in this basin.  Choose another scenario, or "
+                                  "close this window and define the scenario again in Data > Climate Change "
+                                  "Scenario Definition."),
+               mb::Critical, QStringLiteral("Missing climate change scenario"));
+        Refuse(index);
+        ListEnabled = ReuseEnabled = true;
+        return false;
+    }
     g::ScenarioComments = comments.isNull() ? QString() : comments.toString();
     Screen::SetMousePointer(mp::Hourglass);
 
