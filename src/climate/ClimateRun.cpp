@@ -128,6 +128,18 @@ bool ClimateRun::Step1(int index)
         Refuse(index);
         return false;
     }
+    // A scenario's table goes when the placeholder "None" gives way to another simulation's
+    // first scenario: an index row may outlive it.
+    if (!Reuse && !db::Database::Open(g::WorkDB).TableExists(ScenarioText)) {
+        MsgBox(QStringLiteral("The scenario '") + ScenarioText + QStringLiteral("' of simulation '") + simulation_ +
+                   QStringLiteral("' has no table of climate changes in this basin.  Choose another scenario, or "
+                                  "close this window and define the scenario again in Data > Climate Change "
+                                  "Scenario Definition."),
+               mb::Critical, QStringLiteral("Missing climate change scenario"));
+        Refuse(index);
+        ListEnabled = ReuseEnabled = true;
+        return false;
+    }
     g::ScenarioComments = comments.isNull() ? QString() : comments.toString();
     Screen::SetMousePointer(mp::Hourglass);
 
@@ -319,8 +331,13 @@ void ClimateRun::Step6Completion()
 void ClimateRun::Done() {}
 
 // A run cut short leaves nothing that the reports and plots could say of it: the last run
-// ends (its climate step 0), and they show the simulation's own data and period.
-void ClimateRun::Abort() { g::Last = LastRun{}; }
+// ends (its climate step 0), and they show the simulation's own data and period. Before any
+// step began here the last run is still the one made before the window opened: it stays.
+void ClimateRun::Abort()
+{
+    if (stepBegun_)
+        g::Last = LastRun{};
+}
 
 void ClimateRun::Closing()
 {

@@ -37,7 +37,7 @@ public:
     // Runs step index + 1 (the box Check1(index) clicked). Returns the step's status.
     bool RunStep(int index);
     void Done();   // ClimateStep stays
-    void Abort();  // the last run ends: ClimateStep 0
+    void Abort();  // once a step began, the last run ends: ClimateStep 0
     // Closing by any way: once a step began, the results are valid only after a complete run.
     void Closing();
     // QuickHelp on: every step box, the list and Check2 off, their states kept; off: restored.
@@ -59,7 +59,8 @@ public:
     QString SummaryCaption = QStringLiteral("Seasonal Summary of Runoff");
     // The main window while the run goes on.
     QString RunCaption = QStringLiteral("&Run");
-    bool ReportsEnabled = true, GraphicsEnabled = true, ResultsItemEnabled = true;
+    // Data > Results: the window takes the main window's state when it opens.
+    bool ReportsEnabled = true, GraphicsEnabled = true, ResultsItemEnabled = false;
     Date ScenarioWinterEnd;
     std::pair<int, int> SummaryHighlight{0, 0};         // (row, col) of vaSpread1; 0: none
     std::vector<std::pair<int, int>> StatHighlights;    // (row, col) of SpdStat

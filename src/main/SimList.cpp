@@ -5,6 +5,7 @@
 #include "common/Globals.h"
 #include "common/Utilities.h"
 #include "db/BasinDb.h"
+#include "engine/RunResults.h"
 #include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Format.h"
@@ -83,8 +84,10 @@ void MainPanel::Sim_Click(int col, int row)
     if (row < 1 || row > grid.MaxRows)
         return;
     for (PanelItem i : {PanelItem::DataClimate, PanelItem::DataVariables, PanelItem::DataParameters,
-                        PanelItem::DataResults, PanelItem::RunSim, PanelItem::RunFor})
+                        PanelItem::RunSim, PanelItem::RunFor})
         v_.SetEnabled(i, true);
+    // Data > Results is offered once a run has made results to show.
+    v_.SetEnabled(PanelItem::DataResults, HasRunResults(g::WorkDB));
     v_.SetEnabled(PanelItem::RunClim, !g::NoSnowMode);
     UpdateRunMenu();
     v_.SetEnabled(PanelItem::Reports, true);

@@ -2,6 +2,7 @@
 #include "plot/Plot.h"
 
 #include "common/Utilities.h"
+#include "engine/RunResults.h"
 #include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/LineBuilder.h"
@@ -115,6 +116,10 @@ void Save_Plot_Text(const MainState& main, const g::SingleMatrix& x, const g::Si
 void Export_Daily_Runoff(const QString& path)
 {
     g::ClosePlotConnection();
+    if (!HasRunResults(g::WorkDB)) {
+        MsgBox(NoResultsText(QStringLiteral("The daily runoff export"), QString()), mb::Critical, NoResultsTitle);
+        return;
+    }
     TextFileWriter file;
     try {
         g::PlotDb = db::Database::Open(g::WorkDB);
@@ -122,6 +127,14 @@ void Export_Daily_Runoff(const QString& path)
             QStringLiteral("SELECT Zone, Date, DailyQ FROM SimResults WHERE Zone = 1 AND "
                            "(Date >= ? AND Date <= ?) ORDER BY Date"),
             db::RecordsetType::Dynaset, {Variant(g::Last.stepStart), Variant(g::Last.stepEnd)});
+        // No rows of the last run's period: a run cut short, or none since the basin was opened.
+        if (g::PlotRs.Eof()) {
+            g::PlotRs.Close();
+            MsgBox(QStringLiteral("The daily runoff export found no results of a completed run to write.\r\n"
+                                  "Run the simulation again, then export."),
+                   mb::Critical, NoResultsTitle);
+            return;
+        }
         g::PlotRs.MoveFirst();
         file.open(path);
         const double factor = g::UnitSystem == 1 ? 0.02832 : 1;

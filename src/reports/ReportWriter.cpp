@@ -3,6 +3,7 @@
 #include "common/Globals.h"
 #include "common/RunFromMain.h"
 #include "common/Utilities.h"
+#include "engine/RunResults.h"
 #include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Format.h"
@@ -852,6 +853,13 @@ bool writeReport(int16_t& report, const ReportContext& c, LineBuilder& out, Repo
     const bool changed = n <= 3 ? (g::Last.climateStep == 2 || g::Last.climateStep == 6)
                                 : (g::Last.climateStep >= 2 && g::Last.climateStep != 3);
     if (n >= 1 && n <= 7) {
+        // A basin never run has no results table: the user is told to run it, not what the
+        // database says of the missing table.
+        if ((n >= 4 || changed) && !HasRunResults(g::WorkDB)) {
+            stop.title = NoResultsTitle;
+            stop.message = NoResultsText(QStringLiteral("The report \"") + c.titles[size_t(n)] + '"', m.lblSimName);
+            return false;
+        }
         const bool simPeriod = n <= 3;
         const Date first = simPeriod ? g::SimPeriodStart : stepStart(c);
         const Date last = simPeriod ? g::SimPeriodEnd : stepEnd(c);

@@ -64,7 +64,8 @@ struct ReportFailure {
 // Appends report `report` (0 to 8) to `out` and returns true when it is written whole. When
 // the report's query finds no rows it shows "Missing data!", writes nothing and sets `report`
 // to -1 (a caller writing several reports stops there). A value the report prints that the
-// data do not hold is named, with its zone and days, under "Missing data!"; any other failure
+// data do not hold is named, with its zone and days, under "Missing data!"; a report of a run's
+// results in a basin that holds none yet says so, under "No results yet"; any other failure
 // shows "Error during report generation!". Such a failure ends this report only: `report` is
 // left as it was. `failure`, when given, receives the message of a report not written.
 bool Write_Report(int16_t& report, const ReportContext& context, LineBuilder& out,

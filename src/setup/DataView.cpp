@@ -2,6 +2,7 @@
 
 #include "common/Globals.h"
 #include "db/Schema.h"
+#include "engine/RunResults.h"
 #include "platform/basic/Colors.h"
 #include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
@@ -326,6 +327,10 @@ bool PrepareDataOptView(int index, MainState& main)
         return false;
     if (noSimulation(main)) {
         MsgBox(QStringLiteral("Please select a simulation first."), mb::Critical);
+        return false;
+    }
+    if (index == 7 && !HasRunResults(g::WorkDB)) {
+        MsgBox(NoResultsText(QStringLiteral("Data > Results"), main.lblSimName), mb::Critical, NoResultsTitle);
         return false;
     }
     // The results view shows the last run, whichever simulation is selected since: it is named

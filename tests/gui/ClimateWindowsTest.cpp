@@ -442,6 +442,39 @@ TEST_F(ClimateWindowsTest, RunWindowTakesTheSimulationThroughSixSteps)
     EXPECT_TRUE(g::ResultsValid);
 }
 
+// The placeholder scenario "None" of a simulation keeps its index row when another
+// simulation's first scenario takes its table away: step 1 names the scenario whose table is
+// gone, and the user may choose another; the database's words never reach the user.
+TEST_F(ClimateWindowsTest, RunWindowNamesAScenarioWhoseTableIsGone)
+{
+    {
+        db::Database db = db::Database::Open(g::WorkDB);
+        ASSERT_FALSE(db.TableExists("None"));
+        db.Execute("INSERT INTO ClimateScenarioIndex VALUES ('Bow ''A''', 'None', ?, ?, 'No climate change')",
+                   {Variant(Date(first.serial + 29)), Variant(first)});
+    }
+    frmCtrlClim form;
+    form.Show(false);
+    ASSERT_TRUE(form.Loaded());
+    ASSERT_EQ(form.CmboScenario->count(), 1);
+    form.CmboScenario->setCurrentIndex(0);
+    emit form.CmboScenario->activated(0);
+    ui.answer(mb::OK);
+    form.Check1[0]->click();
+    ASSERT_EQ(ui.prompts().size(), 1u);
+    EXPECT_EQ(ui.prompts()[0].title, "Missing climate change scenario");
+    EXPECT_EQ(ui.prompts()[0].prompt,
+              "The scenario 'None' of simulation 'Bow 'A'' has no table of climate changes in this basin.  Choose "
+              "another scenario, or close this window and define the scenario again in Data > Climate Change "
+              "Scenario Definition.");
+    // Ready for step 1 again, with the list to choose from.
+    EXPECT_TRUE(form.Check1[0]->isEnabled());
+    EXPECT_FALSE(form.Check1[0]->isChecked());
+    EXPECT_TRUE(form.CmboScenario->isEnabled());
+    form.Command1[1]->click();  // Abort
+    EXPECT_FALSE(form.Loaded());
+}
+
 TEST_F(ClimateWindowsTest, MainWindowIsLockedWhileTheRunWindowIsOpen)
 {
     // The main window as the program starts it, in a program folder of its own.

@@ -738,7 +738,11 @@ TEST_F(DataMenuTest, RefusalsOpenNothing)
 
     // Results of another period than the run's: the mismatch message, no window.
     main->State().SimGrid.setText(1, simcol::EndDate, ShortDate(Date(Apr1 + 9)));
-    db::Database::Open(g::WorkDB).CreateTable("SimResults", schema::SimResultsFields());
+    {
+        db::Database d = db::Database::Open(g::WorkDB);
+        d.CreateTable("SimResults", schema::SimResultsFields());
+        d.Execute("INSERT INTO SimResults (Zone, Date) VALUES (1, ?)", {Variant(Date(Apr1 - 400))});
+    }
     main->mnuDataOpt_Click(7);
     EXPECT_FALSE(view().Loaded());
     ASSERT_EQ(ui.prompts().size(), 2u);

@@ -69,9 +69,12 @@ protected:
     {
         modalShower = [this](Form& f) {
             if (auto* dialog = dynamic_cast<frmPrint*>(&f)) {
-                // Reports > All > View; the viewer is closed at once.
+                // Reports > All (or the boxes asked for) > View; the viewer is closed at once.
                 dialog->Load();
-                dialog->Command1_Click(2);
+                if (boxes.empty())
+                    dialog->Command1_Click(2);
+                for (int b : boxes)
+                    dialog->Check1[size_t(b)]->setChecked(true);
                 offered.clear();
                 for (QCheckBox* box : dialog->Check1)
                     offered << (box && box->isChecked() ? "x" : "-");
@@ -195,9 +198,8 @@ protected:
         climateDone = true;
     }
 
-    // Everything the window says of the last run: Reports > All as viewed (with what the
-    // dialog chose and any message), the runoff plot's texts and its text export.
-    QStringList said()
+    // Reports > All (or `boxes`) as viewed: what the dialog chose, any message, the report file.
+    QStringList reportsSaid()
     {
         QStringList out;
         ui.clear();
@@ -210,6 +212,13 @@ protected:
             out << "message: " + p.title + ": " + p.prompt;
         out << "== reports" << comparable(readFile(frmPrint::ReportPath()));
         ui.clear();
+        return out;
+    }
+    // Everything the window says of the last run: Reports > All as viewed (with what the
+    // dialog chose and any message), the runoff plot's texts and its text export.
+    QStringList said()
+    {
+        QStringList out = reportsSaid();
 
         frmNVKPlot plot(form->State());
         plot.Load();
@@ -278,6 +287,7 @@ protected:
     const Date first = DateSerial(2002, 10, 1);
     const QString scenario = QStringLiteral("Warm2");
     QStringList offered;
+    std::vector<int> boxes;  // the report boxes checked in place of All
     bool climateDone = false;
     std::function<void(frmCtrlClim&)> climateScript;  // in place of the six steps and Done
     std::function<void()> savedClimateOpener;
@@ -390,8 +400,9 @@ TEST_F(LastRunTest, NoSnowModeChosenAfterARunLeavesWhatItSaysOfThatRun)
     }
 }
 
-// The climate-change run window opened after a run and closed before any step ran, also after
-// step 1 refused the scenario: what the reports and the runoff plot say of the run stays.
+// The climate-change run window opened after a run and closed or aborted before any step ran,
+// also after step 1 refused the scenario: what the reports and the runoff plot say of the run
+// stays.
 TEST_F(LastRunTest, ClimateWindowClosedBeforeAnyStepRanLeavesTheLastRun)
 {
     const QString basin = makeBasin("Rhone.mdb", "Rhone");
@@ -403,24 +414,32 @@ TEST_F(LastRunTest, ClimateWindowClosedBeforeAnyStepRanLeavesTheLastRun)
         d.Close();
     }
     QStringList before;
+    const auto refuseStep1 = [&](frmCtrlClim& run) {
+        const int at = run.CmboScenario->findText("Late");
+        ASSERT_GE(at, 0);
+        run.CmboScenario->setCurrentIndex(at);
+        emit run.CmboScenario->activated(at);
+        ui.acceptAll();
+        run.Check1[0]->click();
+        ui.acceptAll(false);
+        ASSERT_EQ(ui.prompts().size(), 1u);
+        EXPECT_EQ(ui.prompts()[0].title, "Invalid dates");
+        ui.clear();
+        expectSame(before, said());  // the Reports menu while the window is still open
+    };
     struct Case {
         const char* name;
         std::function<void(frmCtrlClim&)> script;
     } cases[] = {
         {"closed at once", [](frmCtrlClim& run) { run.Unload(); }},
         {"step 1 refused, then closed", [&](frmCtrlClim& run) {
-             const int at = run.CmboScenario->findText("Late");
-             ASSERT_GE(at, 0);
-             run.CmboScenario->setCurrentIndex(at);
-             emit run.CmboScenario->activated(at);
-             ui.acceptAll();
-             run.Check1[0]->click();
-             ui.acceptAll(false);
-             ASSERT_EQ(ui.prompts().size(), 1u);
-             EXPECT_EQ(ui.prompts()[0].title, "Invalid dates");
-             ui.clear();
-             expectSame(before, said());  // the Reports menu while the window is still open
+             ASSERT_NO_FATAL_FAILURE(refuseStep1(run));
              run.Unload();
+         }},
+        {"Abort at once", [](frmCtrlClim& run) { run.Command1[1]->click(); }},
+        {"step 1 refused, then Abort", [&](frmCtrlClim& run) {
+             ASSERT_NO_FATAL_FAILURE(refuseStep1(run));
+             run.Command1[1]->click();
          }},
     };
     for (const Case& c : cases) {
@@ -436,6 +455,7 @@ TEST_F(LastRunTest, ClimateWindowClosedBeforeAnyStepRanLeavesTheLastRun)
         form->mnuRunClim->trigger();
         climateScript = nullptr;
         expectSame(before, said());
+        EXPECT_TRUE(form->mnuDataOpt[7]->isEnabled());
     }
 }
 
@@ -466,6 +486,7 @@ TEST_F(LastRunTest, AnAbortedClimateRunLeavesThePlotsTheWholePeriod)
     form->mnuRunClim->trigger();
     climateScript = nullptr;
     ASSERT_FALSE(g::ResultsValid);
+    EXPECT_EQ(reportsSaid().value(0), "== chosen -xxxx-------");  // no report of the results
 
     expectWholePeriodPlotted();
 }
@@ -540,6 +561,81 @@ TEST_F(LastRunTest, InputSummaryNamesTheScenarioAfterAClimateRun)
     const QStringList header = lines.mid(summary, 20);
     EXPECT_TRUE(header.contains("Scenario  : Warm2")) << header.join('\n').toStdString();
     EXPECT_GT(scenarioLines, 1);
+}
+
+// A basin never run has no results: Data > Results is not offered, and the report of degree
+// days, precipitation and snow cover says that the simulation has none yet and how to make
+// them, never what the database says of a missing table; so also after Run > Climate Change
+// closed or aborted before a step. After a run both work as before.
+TEST_F(LastRunTest, ResultsNotMadeYetAreNamedAsSuch)
+{
+    open(makeBasin("Rhone.mdb", "Rhone"));
+    select(1);
+    const QString noReport4 =
+        "message: No results yet: The report \"Zone Degree Days, Observed Precipitation, Snow Covered Area (S)\" "
+        "needs the results of a run, and this basin has none yet.\r\nRun simulation 'Rhone' first (Run > "
+        "Simulation, Run > Forecast or Run > Climate Change), then try again.";
+    const auto expectNoResults = [&] {
+        EXPECT_FALSE(form->mnuDataOpt[7]->isEnabled());
+        // Report 4 alone: the message, and no report file.
+        boxes = {4};
+        EXPECT_EQ(reportsSaid(), QStringList({"== chosen ----x-------", noReport4, "== reports", ""}));
+        EXPECT_FALSE(QFile::exists(frmPrint::ReportPath()));
+        // All: reports 1 to 3 are written and shown, report 4 says why it is not.
+        boxes.clear();
+        const QStringList all = reportsSaid();
+        ASSERT_GE(all.size(), 3);
+        EXPECT_EQ(all.mid(0, 3), QStringList({"== chosen -xxxx-------", noReport4, "== reports"}));
+        EXPECT_FALSE(all.filter("Lapse Rate, Critical Temperature").isEmpty());
+        EXPECT_EQ(all.filter("Zone Degree Days").size(), 1);  // the message's only
+        EXPECT_TRUE(all.filter("database engine").isEmpty());
+    };
+    {
+        SCOPED_TRACE("never run");
+        expectNoResults();
+        // Reached all the same, Data > Results names the cause and opens no view.
+        ui.answer(mb::OK);
+        form->mnuDataOpt_Click(7);
+        ASSERT_EQ(ui.prompts().size(), 1u);
+        EXPECT_EQ(ui.prompts()[0].title, "No results yet");
+        EXPECT_EQ(ui.prompts()[0].prompt,
+                  "Data > Results needs the results of a run, and this basin has none yet.\r\nRun simulation "
+                  "'Rhone' first (Run > Simulation, Run > Forecast or Run > Climate Change), then try again.");
+        EXPECT_FALSE(frmData::Instance().Loaded());
+        ui.clear();
+    }
+    struct Case {
+        const char* name;
+        std::function<void(frmCtrlClim&)> script;
+    } cases[] = {
+        {"Run > Climate Change closed before a step", [](frmCtrlClim& run) { run.Unload(); }},
+        {"Run > Climate Change aborted before a step", [](frmCtrlClim& run) { run.Command1[1]->click(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        climateScript = c.script;
+        emit form->mnuRun->aboutToShow();
+        form->mnuRunClim->trigger();
+        climateScript = nullptr;
+        expectNoResults();
+    }
+
+    SCOPED_TRACE("after a run");
+    ASSERT_NO_FATAL_FAILURE(runSimulation(0));
+    ASSERT_TRUE(form->mnuDataOpt[7]->isEnabled());
+    form->mnuDataOpt[7]->trigger();
+    ASSERT_TRUE(frmData::Instance().Loaded());
+    EXPECT_GT(frmData::Instance().grid->MaxRows(), 0);
+    frmData::Instance().Command1[1]->click();
+    ASSERT_FALSE(frmData::Instance().Loaded());
+    EXPECT_TRUE(ui.prompts().empty());
+    boxes = {4};
+    const QStringList report4 = reportsSaid();
+    EXPECT_EQ(report4.value(0), "== chosen ----x-------");
+    EXPECT_EQ(report4.value(1), "== reports");
+    EXPECT_GT(report4.filter("Zone Degree Days").size(), 0);
+    boxes.clear();
+    EXPECT_EQ(reportsSaid().value(0), "== chosen -xxxxxxx----");
 }
 
 }  // namespace

@@ -536,7 +536,8 @@ TEST_F(RunMenuWindowTest, ToolsGraphicsAndReportsOpenTheirWindowsThroughTheirSlo
     form->mnuRunClim->trigger();
     EXPECT_EQ(opened, QStringList({"plot", "print", "averages", "lag", "climate"}));
     EXPECT_EQ(g::RunKind, 0);
-    EXPECT_TRUE(form->mnuDataOpt[7]->isEnabled());
+    // The simulation was never run: opening the climate-change run window offers no results.
+    EXPECT_FALSE(form->mnuDataOpt[7]->isEnabled());
 
     ui.answer(mb::OK);
     form->mnuToolsItm[2]->trigger();

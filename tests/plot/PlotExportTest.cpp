@@ -111,16 +111,34 @@ TEST_F(ExportTest, DailyRunoffInCubicMetresWithTwoDecimals)
     g::UnitSystem = 1;
     plot::Export_Daily_Runoff(path);
     EXPECT_EQ(ReadLines(path).value(2), QStringLiteral("2001 04 03 0.08"));
-    // An empty period: the database's error, and no file.
+    // No results of the last run's period (a run cut short), and none at all (a basin never
+    // run): the message says so, never the database's words, and no file is written.
     g::UnitSystem = 0;
     g::StepStartDate = g::StepEndDate = DateSerial(1990, 1, 1);
     const QString none = dir.path() + QStringLiteral("/none.flx");
-    ui.answer(mb::OK);
-    plot::Export_Daily_Runoff(none);
-    ASSERT_EQ(ui.prompts().size(), 1u);
-    EXPECT_EQ(ui.prompts()[0].title, QStringLiteral("Unable to complete TOBBLE export!"));
-    EXPECT_TRUE(ui.prompts()[0].prompt.startsWith(QStringLiteral("3021 - ")));
-    EXPECT_FALSE(QFile::exists(none));
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        const char* message;
+    } cases[] = {
+        {"an empty period", [] {},
+         "The daily runoff export found no results of a completed run to write.\r\nRun the simulation again, "
+         "then export."},
+        {"no results table", [] { db::Database::Open(g::WorkDB).DeleteTable(QStringLiteral("SimResults")); },
+         "The daily runoff export needs the results of a run, and this basin has none yet.\r\nRun the simulation "
+         "first (Run > Simulation, Run > Forecast or Run > Climate Change), then try again."},
+    };
+    for (const Case& c : cases) {
+        c.arrange();
+        ui.clear();
+        ui.answer(mb::OK);
+        plot::Export_Daily_Runoff(none);
+        ASSERT_EQ(ui.prompts().size(), 1u) << c.what;
+        EXPECT_EQ(ui.prompts()[0].title, QStringLiteral("No results yet")) << c.what;
+        EXPECT_EQ(ui.prompts()[0].prompt, QString::fromLatin1(c.message)) << c.what;
+        EXPECT_FALSE(QFile::exists(none)) << c.what;
+        EXPECT_FALSE(g::PlotRs.isOpen()) << c.what;
+    }
 }
 
 }  // namespace

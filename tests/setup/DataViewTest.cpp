@@ -353,19 +353,32 @@ TEST_F(DataOptView, ResultsViewNamesEveryResultField)
     for (int z = 1; z <= 2; ++z)
         for (int i = 0; i < 10; ++i)
             basin.addParams("Sim", z, Date(Apr1.serial + i));
+    // No run yet (no results table), or a set-up that stopped (an empty one): no view, and
+    // the message says why.
+    db::Database d = basin.open();
+    for (int i = 0; i < 2; ++i) {
+        ui.clear();
+        EXPECT_FALSE(PrepareDataOptView(7, basin.main)) << i;
+        ASSERT_EQ(ui.prompts().size(), 1u) << i;
+        EXPECT_EQ(ui.prompts()[0].title, "No results yet");
+        EXPECT_TRUE(ui.prompts()[0].prompt.startsWith("Data > Results needs the results of a run"));
+        if (i == 0)
+            d.CreateTable("SimResults", schema::SimResultsFields());
+    }
+    d.Execute("INSERT INTO SimResults (Zone, Date) VALUES (1, ?)", {Variant(Apr1)});
+    ui.clear();
     EXPECT_TRUE(PrepareDataOptView(7, basin.main));
+    EXPECT_TRUE(ui.prompts().empty());
     EXPECT_EQ(g::DataTable, "SimResults");
     EXPECT_EQ(g::DataEntryMode, 2);
     EXPECT_EQ(g::DataColumns, 55);
     EXPECT_TRUE(g::DataSql.startsWith("Select Date, ActualQ, TMax, TMaxCC, "));
     EXPECT_TRUE(g::DataSql.contains(", AZMexclWA, AZMwork from SimResults WHERE (Date >= 32964 And Date <= 32973) and Zone = "));
-    db::Database d = basin.open();
-    d.CreateTable("SimResults", schema::SimResultsFields());
     GridModel grid;
     DataViewRows rows;
     rows.Load(d, 1, grid);
     EXPECT_EQ(grid.MaxCols, 56);
-    EXPECT_EQ(grid.MaxRows, 0) << "no run yet";
+    EXPECT_EQ(grid.MaxRows, 1);
 }
 
 }  // namespace

@@ -211,6 +211,9 @@ void frmCtrlClim::Form_Load()
 
     run_ = std::make_unique<ClimateRun>(main, stats_);
     run_->Load();
+    // Data > Results as the main window offers it, until a step makes or drops results.
+    if (frmNVK* m = frmNVK::Instance(); m && m->Loaded() && m->mnuDataOpt[7])
+        run_->ResultsItemEnabled = m->mnuDataOpt[7]->isEnabled();
     Load_QuickHelp(QStringLiteral("frmCtrlClim"), helpText_);
     SetZoneTotalsHook(openers().ZoneTotals ? openers().ZoneTotals : std::function<void()>(plot::Compute_Zone_Totals));
     if (auto* frame = Window()->findChild<QGroupBox*>(QStringLiteral("Frame1_0")))

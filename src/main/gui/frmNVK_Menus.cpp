@@ -163,8 +163,8 @@ void frmNVK::mnuRunClim_Click()
 {
     if (menuQuickHelp(72))
         return;
-    if (Open(openers().ClimateRun))
-        mnuDataOpt[7]->setEnabled(true);
+    // Data > Results stays as it was: the run window offers it once a step has made results.
+    Open(openers().ClimateRun);
 }
 
 // ---------------------------------------------------------------------------------------
