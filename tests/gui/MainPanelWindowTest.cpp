@@ -292,6 +292,7 @@ TEST_F(MainPanelWindowTest, SimulationNameCellRefusesEdits)
     QApplication::sendEvent(grid, &typed);
     EXPECT_EQ(form->StatusMessage(), "A simulation's name cannot be changed here");
     QGuiApplication::clipboard()->setText("B");
+    grid->setFocus();
     form->mnuEditItem[2]->trigger();  // paste
     form->mnuEditItem[0]->trigger();  // cut
     EXPECT_EQ(sims.text(1, simcol::Name), "A");

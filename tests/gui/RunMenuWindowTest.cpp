@@ -828,6 +828,7 @@ TEST_F(RunMenuWindowTest, APastedDatePairIsCheckedAsItLeavesTheRow)
         form->ShowStatusMessage(QString());
         ui.clear();
         QGuiApplication::clipboard()->setText(QString::fromLatin1(k.pasted));
+        grid->setFocus();
         grid->setCurrentIndex(model->index(0, k.col - 1));
         form->mnuEditItem[2]->trigger();
         EXPECT_EQ(sims.text(1, 3), k.start);

@@ -326,18 +326,17 @@ void frmNVK::wireBasinPanel()
         if (Screen::MousePointer() != mp::ArrowQuestion)
             Panel().DeleteSimulation(DBGrid1->currentIndex().isValid() ? DBGrid1->ActiveRow() : 0);
     });
-    static const int actions[3] = {23, 22, 24};  // cut, copy, paste
     for (int i = 0; i < 3; ++i)
-        On(mnuEditItem[i], &QAction::triggered, [this, i] { gridBlockAction(*DBGrid1, actions[i]); });
-    // Ctrl+C and Ctrl+V in either grid do what Edit > Copy and Paste do, on that grid's
-    // selection (a cell being edited copies and pastes its own text).
+        On(mnuEditItem[i], &QAction::triggered, [this, i] { mnuEditItem_Click(i); });
+    // Ctrl+X, Ctrl+C and Ctrl+V in either grid do what Edit > Cut, Copy and Paste do, on that
+    // grid's selection (a cell being edited cuts, copies and pastes its own text).
     for (Spread* grid : {vaSpread1, DBGrid1})
         QObject::connect(grid, &Spread::KeyDown, this, [this, grid](int& keyCode, int shift) {
-            if (shift != 2 || (keyCode != 'C' && keyCode != 'V'))
+            if (shift != 2 || (keyCode != 'X' && keyCode != 'C' && keyCode != 'V'))
                 return;
-            const int action = actions[keyCode == 'C' ? 1 : 2];
+            const int item = keyCode == 'X' ? 0 : keyCode == 'C' ? 1 : 2;
             keyCode = 0;
-            Dispatch([this, grid, action] { gridBlockAction(*grid, action); });
+            Dispatch([this, grid, item] { gridEdit(*grid, item); });
         });
 
     // ---- QuickHelp switch ----
@@ -441,7 +440,41 @@ void frmNVK::zoneGridDelete()
     panelView_->Refresh();
 }
 
-// Edit > Cut, Copy, Paste on a grid's selection (the simulation grid's from the menu).
+// Edit > Cut (0), Copy (1) and Paste (2) act where the focus is, as their keys do there: on
+// the selection of the grid with the focus, or on the text of a box or of a cell being
+// edited. With the focus on neither (a button, the QuickHelp pane) they do nothing: a paste
+// lands only where the user put the focus.
+void frmNVK::mnuEditItem_Click(int index)
+{
+    QWidget* focus = Window()->focusWidget();
+    if (auto* box = qobject_cast<QLineEdit*>(focus)) {
+        if (index == 0)
+            box->cut();
+        else if (index == 1)
+            box->copy();
+        else
+            box->paste();
+        return;
+    }
+    for (Spread* grid : {vaSpread1, DBGrid1})
+        if (focus && (focus == grid || grid->isAncestorOf(focus)))
+            gridEdit(*grid, index);
+}
+
+// Cut (0), Copy (1) or Paste (2) on a grid's selection. A cut in the zone grid is its Delete
+// key's: a zone keeps a number in every cell, so the cells become 0.
+void frmNVK::gridEdit(Spread& grid, int item)
+{
+    if (&grid == vaSpread1 && item == 0) {
+        if (vaSpread1->currentIndex().isValid())
+            zoneGridDelete();
+        return;
+    }
+    static const int actions[3] = {23, 22, 24};  // the grid's cut, copy and paste
+    gridBlockAction(grid, actions[item]);
+}
+
+// A clipboard action on a grid's selection: the first selected block, or the current cell.
 void frmNVK::gridBlockAction(Spread& grid, int action)
 {
     MainPanel& panel = Panel();
