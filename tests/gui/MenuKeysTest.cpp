@@ -252,7 +252,8 @@ TEST_F(MenuKeysTest, CtrlCAndCtrlVInTheGridsCopyAndPaste)
     QTest::keyClick(simGrid, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(sims.text(1, 3), "4/1/2001");
     EXPECT_EQ(sims.text(1, 4), "07/01/2001");
-    EXPECT_TRUE(form->StatusMessage().startsWith("Date range error: ")) << qPrintable(form->StatusMessage());
+    EXPECT_TRUE(form->StatusMessage().startsWith("Refused 1 pasted cell, \"08/01/2001\": Date range error: "))
+        << qPrintable(form->StatusMessage());
 
     // The zone grid: zone 1's area copied onto zone 2's; the basin area follows.
     at(zoneGrid, 1, 2);
@@ -274,7 +275,7 @@ TEST_F(MenuKeysTest, CtrlCAndCtrlVInTheGridsCopyAndPaste)
     at(zoneGrid, 2, 1);
     QTest::keyClick(zoneGrid, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(zones.text(2, 1), "2");
-    EXPECT_EQ(form->StatusMessage(), "A zone's number cannot be changed");
+    EXPECT_EQ(form->StatusMessage(), "Refused 1 pasted cell, \"7\": A zone's number cannot be changed");
     EXPECT_TRUE(ui.prompts().empty());
 }
 

@@ -833,7 +833,9 @@ TEST_F(RunMenuWindowTest, APastedDatePairIsCheckedAsItLeavesTheRow)
         form->mnuEditItem[2]->trigger();
         EXPECT_EQ(sims.text(1, 3), k.start);
         EXPECT_EQ(sims.text(1, 4), k.end);
-        EXPECT_EQ(form->StatusMessage().startsWith("Date range error: "), k.refused) << qPrintable(form->StatusMessage());
+        EXPECT_EQ(form->StatusMessage().startsWith("Refused ") && form->StatusMessage().contains(": Date range error: "),
+                  k.refused)
+            << qPrintable(form->StatusMessage());
         EXPECT_TRUE(ui.prompts().empty());
     }
 }

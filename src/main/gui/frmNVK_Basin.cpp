@@ -359,19 +359,27 @@ void frmNVK::wireBasinPanel()
             fitGridColumns();  // a wider value widens its column
         });
     });
-    for (Spread* grid : {vaSpread1, DBGrid1})
-        QObject::connect(grid, &Spread::EditRefused, this, [this, grid](int col, int, const QString& why) {
-            if (Screen::MousePointer() == mp::ArrowQuestion)
-                return;  // QuickHelp locks every cell for a while
-            // A simulation's name names its parameter table: it is given when the simulation
-            // is added, not typed over.
-            if (grid == DBGrid1 && col == simcol::Name)
-                ShowStatusMessage(QStringLiteral("A simulation's name cannot be changed here"));
-            else if (grid == vaSpread1 && col == 1)
-                ShowStatusMessage(QStringLiteral("A zone's number cannot be changed"));
-            else
-                ShowStatusMessage(why);
+    // Why a cell refused what was typed or pasted, in the status bar.
+    auto refusal = [this](Spread* grid, int col, const QString& why) {
+        // A simulation's name names its parameter table: it is given when the simulation is
+        // added, not typed over.
+        if (grid == DBGrid1 && col == simcol::Name)
+            return QStringLiteral("A simulation's name cannot be changed here");
+        if (grid == vaSpread1 && col == 1)
+            return QStringLiteral("A zone's number cannot be changed");
+        return why;
+    };
+    for (Spread* grid : {vaSpread1, DBGrid1}) {
+        QObject::connect(grid, &Spread::EditRefused, this, [this, grid, refusal](int col, int, const QString& why) {
+            if (Screen::MousePointer() != mp::ArrowQuestion)  // QuickHelp locks every cell for a while
+                ShowStatusMessage(refusal(grid, col, why));
         });
+        QObject::connect(grid, &Spread::PasteRefused, this,
+                         [this, grid, refusal](int col, int, const QString& value, const QString& why, int count) {
+                             if (Screen::MousePointer() != mp::ArrowQuestion)
+                                 ShowStatusMessage(PasteRefusalText(count, value, refusal(grid, col, why)));
+                         });
+    }
     QObject::connect(vaSpread1, &Spread::LeaveCell, this, [this](int col, int row, int, int, bool&) {
         Dispatch([this, col, row] { Panel().Zone_LeaveCell(col, row); });
     });
