@@ -79,17 +79,20 @@ void Grid_Clipboard(Grid& grid, int16_t operation, bool& changed, int16_t cutMod
             grid.BlockMode = false;
             grid.Action(0);
         } else {
-            // The copied block repeated down the selection, drawn and saved once at the end.
+            // The copied block repeated down the selection, drawn and saved once at the end;
+            // the cells refused are told once too, as one paste's.
             const int first = grid.Row;
             const int last = grid.Row2;
             grid.SetReDraw(false);
             grid.DAutoSave = false;
+            grid.HoldRefusals(true);
             for (int r = first; r <= last; r += ClipRowCount) {
                 grid.Row = r;
                 grid.Row2 = r + ClipRowCount - 1;
                 grid.Action(2);
                 grid.Action(24);
             }
+            grid.HoldRefusals(false);
             grid.Action(15);
             grid.DAutoSave = true;
             grid.SetReDraw(true);

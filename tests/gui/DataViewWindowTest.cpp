@@ -504,6 +504,26 @@ TEST_F(DataViewWindowTest, RefusedEntriesSayWhy)
     key(Qt::Key_4);  // on a date
     EXPECT_EQ(view().StatusBar1->currentMessage(), "The dates are the rows' keys: they cannot be changed");
     EXPECT_EQ(grid.CellText(3, 1), "4/3/1990");
+
+    // A pasted block: the cells taken are in; the status bar counts the refused and names the
+    // first.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText("abc\t12\r\n13\txyz\r\n");
+    grid.SetActiveCell(2, 1);
+    view().mnuEditItm_Click(3);
+    EXPECT_DOUBLE_EQ(stored(1, 0), 12) << "typed before";
+    EXPECT_DOUBLE_EQ(stored(1, 0, "Tmax"), 12);
+    EXPECT_DOUBLE_EQ(stored(1, 1), 13);
+    EXPECT_DOUBLE_EQ(stored(1, 1, "Tmax"), 5);
+    EXPECT_EQ(view().StatusBar1->currentMessage(), "Refused 2 pasted cells; the first, \"abc\": Not a number: abc");
+    // One cell copied and pasted down four: the four pastes count as one.
+    grid.SetActiveCell(2, 1);
+    view().mnuEditItm_Click(1);
+    clipboard->setText("x");
+    grid.Col = 2, grid.Row = 3, grid.Col2 = 2, grid.Row2 = 6;
+    grid.Action(2);
+    view().mnuEditItm_Click(3);
+    EXPECT_EQ(view().StatusBar1->currentMessage(), "Refused 4 pasted cells; the first, \"x\": Not a number: x");
 }
 
 TEST_F(DataViewWindowTest, MassEditFromTheMenuAndItsRollback)

@@ -38,6 +38,7 @@
 #include <QLineEdit>
 #include <QHeaderView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -585,6 +586,7 @@ TEST_F(FileMenuTest, EditMenuCutAndPasteOnTheSimulationGrid)
 {
     open(b);
     g::SavePending = false;
+    form->DBGrid1->setFocus();  // the Edit menu acts on the grid with the focus
     form->DBGrid1->SetActiveCell(simcol::RunNumber, 1);
     form->mnuEditItem[1]->trigger();  // copy "1"
     form->DBGrid1->SetActiveCell(simcol::RunNumber, 2);
@@ -601,6 +603,98 @@ TEST_F(FileMenuTest, EditMenuCutAndPasteOnTheSimulationGrid)
     form->mnuEditItem[0]->trigger();
     EXPECT_EQ(form->State().SimGrid.text(1, simcol::StartDate), "04/01/1985");
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "04/01/1985\r\n");
+}
+
+// Edit > Cut, Copy and Paste act where the focus is: on the grid the user clicked last (the
+// zone grid or the simulation list, never the other one), in a box on its text, and with the
+// focus on a button on nothing. A cut in the zone grid leaves 0, as its Delete key does. The
+// save stores what the grids and the box show.
+TEST_F(FileMenuTest, EditMenuActsWhereTheFocusIs)
+{
+    open(b);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const GridModel& zoneCells = form->State().ZoneGrid;
+    const GridModel& simCells = form->State().SimGrid;
+    Spread* zones = form->vaSpread1;
+    Spread* sims = form->DBGrid1;
+    // A click on a cell as the user clicks it; with Shift, the block from the current cell.
+    auto click = [](Spread* grid, int row, int col, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+        const QRect cell = grid->visualRect(grid->model()->index(row - 1, col - 1));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, keys, cell.center());
+    };
+    auto edit = [this](int item) { form->mnuEditItem[static_cast<size_t>(item)]->trigger(); };
+    enum { Cut, Copy, Paste };
+
+    // The list's Run#, then zone 1's area: the pasted pair lands in the zone grid only.
+    click(sims, 1, simcol::RunNumber);
+    click(zones, 1, 2);
+    clipboard->setText("1.90\t1840.00");
+    edit(Paste);
+    EXPECT_EQ(zoneCells.text(1, 2), "1.90");
+    EXPECT_EQ(zoneCells.text(1, 3), "1840.00");
+    EXPECT_EQ(simCells.text(1, simcol::RunNumber), "1");
+    EXPECT_EQ(simCells.text(1, simcol::StartDate), "04/01/1985");
+    EXPECT_EQ(form->StatusMessage(), "");
+    EXPECT_EQ(form->lblBasinArea->text(), "1.90");
+    // Copy of a block of the zone grid: its cells.
+    click(zones, 1, 3, Qt::ShiftModifier);
+    edit(Copy);
+    EXPECT_EQ(clipboard->text(), "1.90\t1840.00\r\n");
+    // Cut in the zone grid: to the clipboard, the cell 0, as the Delete key leaves it.
+    click(zones, 1, 3);
+    edit(Cut);
+    EXPECT_EQ(clipboard->text(), "1840.00\r\n");
+    EXPECT_EQ(zoneCells.text(1, 3), "0");
+
+    // The list: paste, copy and cut on Winter's Run#; the zone grid keeps its cells.
+    clipboard->setText("5");
+    click(sims, 2, simcol::RunNumber);
+    edit(Paste);
+    EXPECT_EQ(simCells.text(2, simcol::RunNumber), "5");
+    clipboard->clear();
+    edit(Copy);
+    EXPECT_EQ(clipboard->text(), "5\r\n");
+    click(sims, 1, simcol::RunNumber);
+    edit(Cut);
+    EXPECT_EQ(clipboard->text(), "1\r\n");
+    EXPECT_EQ(simCells.text(1, simcol::RunNumber), "");
+    EXPECT_EQ(zoneCells.text(1, 2), "1.90");
+    EXPECT_EQ(zoneCells.text(1, 3), "0");
+
+    // The basin's name box: the paste replaces its chosen text.
+    clipboard->setText("Gamma");
+    form->Text[0]->setFocus();
+    form->Text[0]->selectAll();
+    edit(Paste);
+    EXPECT_EQ(form->Text[0]->text(), "Gamma");
+    // A button with the focus (tabbed to): Edit changes nothing and copies nothing.
+    form->Command1[1]->setFocus();
+    clipboard->setText("9\t9");
+    for (int item : {Paste, Cut, Copy})
+        edit(item);
+    EXPECT_EQ(clipboard->text(), "9\t9");
+    EXPECT_EQ(zoneCells.text(1, 2), "1.90");
+    EXPECT_EQ(simCells.text(1, simcol::RunNumber), "");
+    EXPECT_EQ(simCells.text(2, simcol::RunNumber), "5");
+    EXPECT_EQ(form->Text[0]->text(), "Gamma");
+
+    form->mnuFileItem_Click(4);  // Save
+    EXPECT_TRUE(ui.prompts().empty());
+    EXPECT_FALSE(g::SavePending);
+    db::Database d = db::Database::Open(b);
+    {
+        db::Recordset zone = d.OpenRecordset("SELECT ZoneArea, HypsometricElevation FROM ZoneDescription");
+        EXPECT_EQ(zone.RecordCount(), 1);
+        EXPECT_DOUBLE_EQ(zone.Value(0).toDouble(), 1.9);
+        EXPECT_DOUBLE_EQ(zone.Value(1).toDouble(), 0);
+    }
+    QStringList runs;
+    for (db::Recordset r = d.OpenRecordset("SELECT SimName, SimRunNumber, SimStartDate FROM SimulationIndex");
+         !r.Eof(); r.MoveNext())
+        runs << r.Value(0).toString() + " " + r.Value(1).toString() + " " + ShortDate(r.Value(2).toDate());
+    EXPECT_EQ(runs, (QStringList{"Summer  4/1/1985", "Winter 5 4/1/1985"}));
+    EXPECT_EQ(d.OpenRecordset("SELECT BasinName FROM BasinDescription").Value(0).toString(), "Gamma");
+    d.Close();
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -292,6 +293,7 @@ TEST_F(MainPanelWindowTest, SimulationNameCellRefusesEdits)
     QApplication::sendEvent(grid, &typed);
     EXPECT_EQ(form->StatusMessage(), "A simulation's name cannot be changed here");
     QGuiApplication::clipboard()->setText("B");
+    grid->setFocus();
     form->mnuEditItem[2]->trigger();  // paste
     form->mnuEditItem[0]->trigger();  // cut
     EXPECT_EQ(sims.text(1, simcol::Name), "A");
@@ -417,6 +419,49 @@ TEST_F(MainPanelWindowTest, BasinAreaFollowsEveryZoneAreaEdit)
     }
     EXPECT_TRUE(g::SavePending);
     EXPECT_TRUE(form->mnuRun->menuAction()->isEnabled());
+}
+
+// A block pasted with Edit > Paste takes the cells it can; the status bar says how many were
+// refused and names the first (its value and why), so that no refusal goes unmentioned.
+TEST_F(MainPanelWindowTest, APasteWithRefusedCellsCountsThemAndNamesTheFirst)
+{
+    test::SelectSyntheticSimulation(*form, DateSerial(2001, 4, 1), 120);
+    const GridModel& zones = form->State().ZoneGrid;
+    const GridModel& sims = form->State().SimGrid;
+    struct Case {
+        const char* what;
+        Spread* grid;
+        int row, col;       // where the block goes, the cell clicked
+        const char* block;  // on the clipboard
+        std::vector<std::tuple<const GridModel*, int, int, const char*>> after;  // cells afterwards
+        const char* status;
+    };
+    const Case cases[] = {
+        {"area and elevation of two zones", form->vaSpread1, 1, 2, "1.50\tabc\r\n-2\t2100\r\n",
+         {{&zones, 1, 2, "1.50"}, {&zones, 1, 3, "1700"}, {&zones, 2, 2, "120"}, {&zones, 2, 3, "2100.00"}},
+         "Refused 2 pasted cells; the first, \"abc\": Not a number: abc (values run from 0.00 to 99999.99)"},
+        {"a zone's number", form->vaSpread1, 2, 1, "7\t130\r\n",
+         {{&zones, 2, 1, "2"}, {&zones, 2, 2, "130.00"}},
+         "Refused 1 pasted cell, \"7\": A zone's number cannot be changed"},
+        {"runoff, threshold and x of the simulation", form->DBGrid1, 1, simcol::InitialRunoff, "lots\t50\t2",
+         {{&sims, 1, simcol::InitialRunoff, "20"}, {&sims, 1, simcol::PrecipThreshold, "50.00"}, {&sims, 1, simcol::X, ""}},
+         "Refused 2 pasted cells; the first, \"lots\": Not a number: lots (values run from 0.00 to 999999.99)"},
+        {"a name and a date", form->DBGrid1, 1, simcol::Name, "B\t9\t1840.00",
+         {{&sims, 1, simcol::Name, "Synth"}, {&sims, 1, simcol::RunNumber, "9"}, {&sims, 1, simcol::StartDate, "4/1/2001"}},
+         "Refused 2 pasted cells; the first, \"B\": A simulation's name cannot be changed here"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        form->ShowStatusMessage(QString());
+        QGuiApplication::clipboard()->setText(c.block);
+        const QModelIndex index = c.grid->model()->index(c.row - 1, c.col - 1);
+        c.grid->scrollTo(index);  // the user scrolls to the cell
+        QTest::mouseClick(c.grid->viewport(), Qt::LeftButton, Qt::NoModifier, c.grid->visualRect(index).center());
+        form->mnuEditItem[2]->trigger();
+        for (const auto& [grid, row, col, text] : c.after)
+            EXPECT_EQ(grid->text(row, col).toStdString(), text) << "row " << row << ", column " << col;
+        EXPECT_EQ(form->StatusMessage().toStdString(), c.status);
+    }
 }
 
 }  // namespace

@@ -211,9 +211,9 @@ TEST_F(MenuKeysTest, AltWithALetterNeverTypesIntoABox)
     EXPECT_FALSE(view.Loaded());
 }
 
-// Ctrl+C and Ctrl+V in the simulation list and in the zone grid do what Edit > Copy and Paste
-// do, on that grid; a pasted cell that is refused says so in the status bar, also when the
-// other cell of the pasted pair is taken.
+// Ctrl+X, Ctrl+C and Ctrl+V in the simulation list and in the zone grid do what Edit > Cut,
+// Copy and Paste do, on that grid; a pasted cell that is refused says so in the status bar,
+// also when the other cell of the pasted pair is taken.
 TEST_F(MenuKeysTest, CtrlCAndCtrlVInTheGridsCopyAndPaste)
 {
     test::SelectSyntheticSimulation(*form, DateSerial(2001, 4, 1), 120);
@@ -252,7 +252,8 @@ TEST_F(MenuKeysTest, CtrlCAndCtrlVInTheGridsCopyAndPaste)
     QTest::keyClick(simGrid, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(sims.text(1, 3), "4/1/2001");
     EXPECT_EQ(sims.text(1, 4), "07/01/2001");
-    EXPECT_TRUE(form->StatusMessage().startsWith("Date range error: ")) << qPrintable(form->StatusMessage());
+    EXPECT_TRUE(form->StatusMessage().startsWith("Refused 1 pasted cell, \"08/01/2001\": Date range error: "))
+        << qPrintable(form->StatusMessage());
 
     // The zone grid: zone 1's area copied onto zone 2's; the basin area follows.
     at(zoneGrid, 1, 2);
@@ -263,12 +264,18 @@ TEST_F(MenuKeysTest, CtrlCAndCtrlVInTheGridsCopyAndPaste)
     QTest::keyClick(zoneGrid, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(zones.text(2, 2).toDouble(), zones.text(1, 2).toDouble());
     EXPECT_EQ(form->lblBasinArea->text().toDouble(), 2 * zones.text(1, 2).toDouble());
+    // Ctrl+X cuts as Edit > Cut does: to the clipboard, and the zone's area becomes 0.
+    clipboard->clear();
+    QTest::keyClick(zoneGrid, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(clipboard->text().trimmed().toDouble(), zones.text(1, 2).toDouble());
+    EXPECT_EQ(zones.text(2, 2), "0");
+    EXPECT_EQ(form->lblBasinArea->text().toDouble(), zones.text(1, 2).toDouble());
     // A zone's number is not pasted over, and the status bar says so.
     clipboard->setText("7");
     at(zoneGrid, 2, 1);
     QTest::keyClick(zoneGrid, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(zones.text(2, 1), "2");
-    EXPECT_EQ(form->StatusMessage(), "A zone's number cannot be changed");
+    EXPECT_EQ(form->StatusMessage(), "Refused 1 pasted cell, \"7\": A zone's number cannot be changed");
     EXPECT_TRUE(ui.prompts().empty());
 }
 

@@ -829,11 +829,14 @@ TEST_F(RunMenuWindowTest, APastedDatePairIsCheckedAsItLeavesTheRow)
         form->ShowStatusMessage(QString());
         ui.clear();
         QGuiApplication::clipboard()->setText(QString::fromLatin1(k.pasted));
+        grid->setFocus();
         grid->setCurrentIndex(model->index(0, k.col - 1));
         form->mnuEditItem[2]->trigger();
         EXPECT_EQ(sims.text(1, 3), k.start);
         EXPECT_EQ(sims.text(1, 4), k.end);
-        EXPECT_EQ(form->StatusMessage().startsWith("Date range error: "), k.refused) << qPrintable(form->StatusMessage());
+        EXPECT_EQ(form->StatusMessage().startsWith("Refused ") && form->StatusMessage().contains(": Date range error: "),
+                  k.refused)
+            << qPrintable(form->StatusMessage());
         EXPECT_TRUE(ui.prompts().empty());
     }
 }

@@ -271,8 +271,8 @@ void frmNVK::buildMenus()
     mnuFileArray.clear();
     mnuFileArray.push_back(item(mnuFile, QStringLiteral("mnuFileArray"), 0, QStringLiteral("-"), true, false));
 
-    // Edit: cut, copy and paste on the simulation grid; the row items act while it has the
-    // focus.
+    // Edit: cut, copy and paste where the focus is (the zone grid, the simulation list, a
+    // box); the row items act while the simulation list has the focus.
     mnuEdit = menuBar->addMenu(QStringLiteral("&Edit"));
     mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
     mnuEdit->menuAction()->setObjectName(QStringLiteral("mnuEdit"));

@@ -241,6 +241,9 @@ private:
     // Every column of both grids as wide as designed (or as the user dragged it), and wider
     // where its header's words or a text it shows need more.
     void fitGridColumns();
+    // Edit > Cut (0), Copy (1), Paste (2): where the focus is; gridEdit on one grid.
+    void mnuEditItem_Click(int index);
+    void gridEdit(Spread& grid, int item);
     void gridBlockAction(Spread& grid, int action);
     void lockCellsForQuickHelp(bool on);
     void connectMenus();

@@ -326,18 +326,17 @@ void frmNVK::wireBasinPanel()
         if (Screen::MousePointer() != mp::ArrowQuestion)
             Panel().DeleteSimulation(DBGrid1->currentIndex().isValid() ? DBGrid1->ActiveRow() : 0);
     });
-    static const int actions[3] = {23, 22, 24};  // cut, copy, paste
     for (int i = 0; i < 3; ++i)
-        On(mnuEditItem[i], &QAction::triggered, [this, i] { gridBlockAction(*DBGrid1, actions[i]); });
-    // Ctrl+C and Ctrl+V in either grid do what Edit > Copy and Paste do, on that grid's
-    // selection (a cell being edited copies and pastes its own text).
+        On(mnuEditItem[i], &QAction::triggered, [this, i] { mnuEditItem_Click(i); });
+    // Ctrl+X, Ctrl+C and Ctrl+V in either grid do what Edit > Cut, Copy and Paste do, on that
+    // grid's selection (a cell being edited cuts, copies and pastes its own text).
     for (Spread* grid : {vaSpread1, DBGrid1})
         QObject::connect(grid, &Spread::KeyDown, this, [this, grid](int& keyCode, int shift) {
-            if (shift != 2 || (keyCode != 'C' && keyCode != 'V'))
+            if (shift != 2 || (keyCode != 'X' && keyCode != 'C' && keyCode != 'V'))
                 return;
-            const int action = actions[keyCode == 'C' ? 1 : 2];
+            const int item = keyCode == 'X' ? 0 : keyCode == 'C' ? 1 : 2;
             keyCode = 0;
-            Dispatch([this, grid, action] { gridBlockAction(*grid, action); });
+            Dispatch([this, grid, item] { gridEdit(*grid, item); });
         });
 
     // ---- QuickHelp switch ----
@@ -360,19 +359,27 @@ void frmNVK::wireBasinPanel()
             fitGridColumns();  // a wider value widens its column
         });
     });
-    for (Spread* grid : {vaSpread1, DBGrid1})
-        QObject::connect(grid, &Spread::EditRefused, this, [this, grid](int col, int, const QString& why) {
-            if (Screen::MousePointer() == mp::ArrowQuestion)
-                return;  // QuickHelp locks every cell for a while
-            // A simulation's name names its parameter table: it is given when the simulation
-            // is added, not typed over.
-            if (grid == DBGrid1 && col == simcol::Name)
-                ShowStatusMessage(QStringLiteral("A simulation's name cannot be changed here"));
-            else if (grid == vaSpread1 && col == 1)
-                ShowStatusMessage(QStringLiteral("A zone's number cannot be changed"));
-            else
-                ShowStatusMessage(why);
+    // Why a cell refused what was typed or pasted, in the status bar.
+    auto refusal = [this](Spread* grid, int col, const QString& why) {
+        // A simulation's name names its parameter table: it is given when the simulation is
+        // added, not typed over.
+        if (grid == DBGrid1 && col == simcol::Name)
+            return QStringLiteral("A simulation's name cannot be changed here");
+        if (grid == vaSpread1 && col == 1)
+            return QStringLiteral("A zone's number cannot be changed");
+        return why;
+    };
+    for (Spread* grid : {vaSpread1, DBGrid1}) {
+        QObject::connect(grid, &Spread::EditRefused, this, [this, grid, refusal](int col, int, const QString& why) {
+            if (Screen::MousePointer() != mp::ArrowQuestion)  // QuickHelp locks every cell for a while
+                ShowStatusMessage(refusal(grid, col, why));
         });
+        QObject::connect(grid, &Spread::PasteRefused, this,
+                         [this, grid, refusal](int col, int, const QString& value, const QString& why, int count) {
+                             if (Screen::MousePointer() != mp::ArrowQuestion)
+                                 ShowStatusMessage(PasteRefusalText(count, value, refusal(grid, col, why)));
+                         });
+    }
     QObject::connect(vaSpread1, &Spread::LeaveCell, this, [this](int col, int row, int, int, bool&) {
         Dispatch([this, col, row] { Panel().Zone_LeaveCell(col, row); });
     });
@@ -441,7 +448,41 @@ void frmNVK::zoneGridDelete()
     panelView_->Refresh();
 }
 
-// Edit > Cut, Copy, Paste on a grid's selection (the simulation grid's from the menu).
+// Edit > Cut (0), Copy (1) and Paste (2) act where the focus is, as their keys do there: on
+// the selection of the grid with the focus, or on the text of a box or of a cell being
+// edited. With the focus on neither (a button, the QuickHelp pane) they do nothing: a paste
+// lands only where the user put the focus.
+void frmNVK::mnuEditItem_Click(int index)
+{
+    QWidget* focus = Window()->focusWidget();
+    if (auto* box = qobject_cast<QLineEdit*>(focus)) {
+        if (index == 0)
+            box->cut();
+        else if (index == 1)
+            box->copy();
+        else
+            box->paste();
+        return;
+    }
+    for (Spread* grid : {vaSpread1, DBGrid1})
+        if (focus && (focus == grid || grid->isAncestorOf(focus)))
+            gridEdit(*grid, index);
+}
+
+// Cut (0), Copy (1) or Paste (2) on a grid's selection. A cut in the zone grid is its Delete
+// key's: a zone keeps a number in every cell, so the cells become 0.
+void frmNVK::gridEdit(Spread& grid, int item)
+{
+    if (&grid == vaSpread1 && item == 0) {
+        if (vaSpread1->currentIndex().isValid())
+            zoneGridDelete();
+        return;
+    }
+    static const int actions[3] = {23, 22, 24};  // the grid's cut, copy and paste
+    gridBlockAction(grid, actions[item]);
+}
+
+// A clipboard action on a grid's selection: the first selected block, or the current cell.
 void frmNVK::gridBlockAction(Spread& grid, int action)
 {
     MainPanel& panel = Panel();

@@ -18,6 +18,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <tuple>
 #include <utility>
 #include <cmath>
 
@@ -742,11 +743,7 @@ void Spread::paste()
     blockBounds(r1, c1, r2, c2);
     // The cells refused are told once the cells taken are in: a taken cell's change would
     // otherwise clear what the window shows of a refusal.
-    struct Refused {
-        int col, row;
-        QString why;
-    };
-    std::vector<Refused> refusals;
+    std::vector<Refusal> refusals;
     for (int i = 0; i < lines.size() && r1 + i <= MaxRows(); ++i) {
         const QStringList fields = lines[i].split('\t');
         const int r = r1 + i;
@@ -755,7 +752,7 @@ void Spread::paste()
         // the texts the paste replaces.
         struct Pasted {
             int col;
-            QString old, stored;
+            QString pasted, old, stored;
         };
         std::vector<Pasted> row;
         auto rowCheck = std::exchange(cells_->rowCheck, nullptr);
@@ -772,11 +769,11 @@ void Spread::paste()
             }
             QString stored, why;
             if (!cells_->acceptEdit(r, c, typed, &stored, &why)) {
-                refusals.push_back({c, r, why});
+                refusals.push_back({r, c, fields[j], why});
                 continue;
             }
             if (stored != cells_->rawText(r, c))
-                row.push_back({c, cells_->rawText(r, c), stored});
+                row.push_back({c, fields[j], cells_->rawText(r, c), stored});
         }
         cells_->rowCheck = rowCheck;
         for (const Pasted& p : row)
@@ -789,7 +786,7 @@ void Spread::paste()
                 cells_->setText(r, p->col, p->old);
                 const QString why = rowCheck(*cells_, r, p->col, p->stored);
                 if (!why.isEmpty()) {
-                    refusals.push_back({p->col, r, why});
+                    refusals.push_back({r, p->col, p->pasted, why});
                     row.erase(p);
                     refused = true;
                     break;
@@ -803,8 +800,38 @@ void Spread::paste()
         }
     }
     ChangeMade = true;
-    for (const Refused& f : refusals)
-        emit EditRefused(f.col, f.row, f.why);
+    // The first refused is the first the user reads: by row, then by column.
+    std::stable_sort(refusals.begin(), refusals.end(),
+                     [](const Refusal& a, const Refusal& b) { return std::tie(a.row, a.col) < std::tie(b.row, b.col); });
+    if (holdRefusals_)
+        heldRefusals_.insert(heldRefusals_.end(), refusals.begin(), refusals.end());
+    else
+        tellRefusals(refusals);
+}
+
+void Spread::tellRefusals(std::vector<Refusal>& refusals)
+{
+    if (refusals.empty())
+        return;
+    const Refusal first = refusals.front();
+    const int count = static_cast<int>(refusals.size());
+    refusals.clear();
+    emit PasteRefused(first.col, first.row, first.value, first.why, count);
+}
+
+void Spread::HoldRefusals(bool on)
+{
+    holdRefusals_ = on;
+    if (!on)
+        tellRefusals(heldRefusals_);
+}
+
+QString PasteRefusalText(int count, const QString& value, const QString& why)
+{
+    const QString quoted = QLatin1Char('"') + value + QLatin1Char('"');
+    if (count == 1)
+        return QStringLiteral("Refused 1 pasted cell, ") + quoted + QStringLiteral(": ") + why;
+    return QStringLiteral("Refused %1 pasted cells; the first, ").arg(count) + quoted + QStringLiteral(": ") + why;
 }
 
 // ---- Actions ----

@@ -14,7 +14,7 @@
 //   22  copy the block (BlockMode) or the cell Col, Row to the clipboard
 //   23  cut: copy, then clear those cells (locked and required cells keep their text)
 //   24  paste the clipboard with its top left cell at Col, Row (clipped to the grid;
-//       locked cells and cells that refuse the text keep theirs)
+//       locked cells and cells that refuse the text keep theirs; PasteRefused tells them)
 //
 // The clipboard holds tab-separated cells, rows ended by CR LF.
 //
@@ -31,10 +31,15 @@
 #include <QTableView>
 #include <functional>
 #include <set>
+#include <vector>
 
 namespace dv {
 
 class SpreadModel;
+
+// What the status bar says of a paste's refused cells: how many, and the first one's pasted
+// value and why it was refused (why as the window words it).
+QString PasteRefusalText(int count, const QString& value, const QString& why);
 
 class Spread : public QTableView {
     Q_OBJECT
@@ -137,6 +142,10 @@ public:
 
     void Action(int code);
 
+    // Pastes made between HoldRefusals(true) and HoldRefusals(false) tell their refused cells
+    // as one paste, when the hold ends: a block pasted again and again down a selection.
+    void HoldRefusals(bool on);
+
     // Writes the grid into the table it is bound to (Action 15).
     std::function<void()> BoundSave;
 
@@ -158,9 +167,12 @@ signals:
     void RightClick(int col, int row, const QPoint& globalPos);
     // The user changed the cell's text (typing, or the grid's cut and paste).
     void Change(int col, int row);
-    // The cell refused what the user typed or pasted (a typed or pasted text it does not take
-    // has been beeped at); why says why in the user's words.
+    // The cell refused what the user typed (a typed text it does not take has been beeped
+    // at); why says why in the user's words. A paste tells its refusals by PasteRefused.
     void EditRefused(int col, int row, const QString& why);
+    // A paste (Action 24) refused count cells, told once the cells taken are in: the first of
+    // them in reading order is col, row, where value was pasted, refused for why.
+    void PasteRefused(int col, int row, const QString& value, const QString& why, int count);
     // The user moves the active cell; setting cancel keeps it where it was.
     void LeaveCell(int col, int row, int newCol, int newRow, bool& cancel);
     // A key pressed in the grid; setting keyCode to 0 swallows it. shift: 1 Shift, 2 Ctrl,
@@ -188,6 +200,11 @@ private:
     friend class SpreadModel;
     void copyBlock(bool cut);
     void paste();
+    struct Refusal {
+        int row, col;
+        QString value, why;
+    };
+    void tellRefusals(std::vector<Refusal>& refusals);
     // The block an Action works on, whole columns or rows resolved to the grid's size.
     void blockBounds(int& r1, int& c1, int& r2, int& c2) const;
     void cellChanged(int row, int col);
@@ -217,6 +234,8 @@ private:
     bool userStep_ = false;  // storing the editor's text, leaving a cell or a double-click, for the user
     QPointer<QWidget> handedOver_;  // the editor whose text was stored when the user left its cell
     std::set<int> fitting_;  // columns that fit their texts
+    bool holdRefusals_ = false;
+    std::vector<Refusal> heldRefusals_;
 };
 
 }  // namespace dv

@@ -236,15 +236,22 @@ void frmData::BuildControls(QDialog* w)
         StatusBar1->clearMessage();
         Dispatch([&] { Spread_Change(c, r); });
     });
-    // A refused entry says why in the status bar (the grid has beeped).
-    connect(grid, &Spread::EditRefused, this, [this](int c, int, const QString& why) {
-        if (quickHelp())
-            return;
-        StatusBar1->showMessage(g::DataReadOnly ? ReadOnlyText
-                                : c == 1        ? QStringLiteral("The dates are the rows' keys: they cannot be changed")
-                                                : why,
-                                30000);
+    // A refused entry says why in the status bar (the grid has beeped); a paste says how many
+    // of its cells were refused and names the first.
+    auto refusal = [](int c, const QString& why) {
+        return g::DataReadOnly ? ReadOnlyText
+               : c == 1        ? QStringLiteral("The dates are the rows' keys: they cannot be changed")
+                               : why;
+    };
+    connect(grid, &Spread::EditRefused, this, [this, refusal](int c, int, const QString& why) {
+        if (!quickHelp())
+            StatusBar1->showMessage(refusal(c, why), 30000);
     });
+    connect(grid, &Spread::PasteRefused, this,
+            [this, refusal](int c, int, const QString& value, const QString& why, int count) {
+                if (!quickHelp())
+                    StatusBar1->showMessage(PasteRefusalText(count, value, refusal(c, why)), 30000);
+            });
     connect(grid, &Spread::Click, this, [this](int c, int r) { Dispatch([&] { Spread_Click(c, r); }); });
     connect(grid, &Spread::KeyDown, this, [this](int& k, int s) { Dispatch([&] { Spread_KeyDown(k, s); }); });
     connect(grid, &Spread::LeaveCell, this, [this](int c, int r, int nc, int nr, bool& cancel) {
