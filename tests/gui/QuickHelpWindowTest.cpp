@@ -1,11 +1,13 @@
 // The QuickHelp pane and the window it is shown in, offscreen on a screen as Qt has it: a
 // maximized main window stays maximized, with the pane inside it, and is as it was once the
 // pane goes; no window that grows for its pane grows past the screen's free area, and each
-// gets its place and height back when the pane goes.
+// gets its place and height back when the pane goes; a window ended while its pane is up opens
+// again where it was before the pane.
 #include "MainWindowFixture.h"
 
 #include "climate/gui/frmCtrlClim.h"
 #include "main/gui/Twips.h"
+#include "platform/forms/ProgramEnd.h"
 #include "platform/forms/RichTextBox.h"
 #include "platform/forms/ScreenQt.h"
 #include "plot/gui/frmLineAtt.h"
@@ -22,6 +24,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolButton>
+#include <functional>
 
 namespace dv {
 namespace {
@@ -177,6 +180,95 @@ TEST_F(QuickHelpWindowTest, NoWindowGrowsPastTheScreenForItsPane)
         EXPECT_FALSE(Screen::QuickHelpOn());
         EXPECT_EQ(w->frameGeometry(), before) << text(w->frameGeometry());
         f->Unload();
+    }
+}
+
+// A window ended while its pane is up is stored where the user left it, not where QuickHelp
+// moved it nor at the height it grew to: each window with a pane and a place of its own, put as
+// low as it fits so that its pane moves it up, is ended with QuickHelp on in each way it ends
+// (its close box where QuickHelp lets it close, the end of the session as a termination signal
+// makes it) and opened again where it was. The main window refuses its close box and File >
+// Exit while QuickHelp is on; they end it when the mode was ended elsewhere (a reset of the
+// pointer) with its pane still up.
+TEST_F(QuickHelpWindowTest, AWindowEndedWithItsPaneUpOpensAgainWhereItWasBefore)
+{
+    form->Load();
+    ui.acceptAll();
+    const auto endSession = [this] {
+        EndProgramFromOutside([this] { form->EndSession(); });
+        EXPECT_TRUE(settle([this] { return !form->Loaded(); })) << "the program did not end";
+        ResetProgramEnd();
+    };
+    enum class End { CloseBox, Session, FileExit };
+    struct Case {
+        const char* name;
+        std::function<Form&()> window;
+        End end;
+        bool pointerReset = false;  // QuickHelp mode ended elsewhere, the pane still up
+    };
+    frmLineAtt lineAtt;
+    Results results;
+    frmLongTermAvg averages;
+    frmPopulate populate;
+    const auto is = [](Form& f) { return [&f]() -> Form& { return f; }; };
+    const Case cases[] = {
+        {"main window: session end", is(*form), End::Session},
+        {"main window: close box after a pointer reset", is(*form), End::CloseBox, true},
+        {"main window: File > Exit after a pointer reset", is(*form), End::FileExit, true},
+        {"frmLineAtt: close box", is(lineAtt), End::CloseBox},
+        {"frmLineAtt: session end", is(lineAtt), End::Session},
+        {"Results: close box", is(results), End::CloseBox},
+        {"Results: session end", is(results), End::Session},
+        {"frmLongTermAvg: close box", is(averages), End::CloseBox},
+        {"frmLongTermAvg: session end", is(averages), End::Session},
+        {"frmPopulate: session end", is(populate), End::Session},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Screen::SetMousePointer(mp::Default);
+        if (!form->Loaded())
+            form->Load();
+        Form& f = c.window();
+        const auto open = [&] {
+            f.Load();
+            f.Window()->show();
+            QCoreApplication::processEvents();
+        };
+        open();
+        ASSERT_TRUE(f.Loaded());
+        QDialog* w = f.Window();
+        f.SetTop((area.bottom() + 1 - w->frameGeometry().height()) * 15.0);
+        QCoreApplication::processEvents();
+        const QRect before = w->frameGeometry();
+        QToolButton* button = quickHelpButton(w);
+        ASSERT_NE(button, nullptr);
+        button->click();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(Screen::QuickHelpOn());
+        ASSERT_NE(w->frameGeometry(), before) << "the window did not grow for its pane";
+        if (c.pointerReset)
+            Screen::SetMousePointer(mp::Default);
+
+        switch (c.end) {
+        case End::CloseBox:
+            w->close();
+            break;
+        case End::Session:
+            endSession();
+            break;
+        case End::FileExit:
+            form->mnuFileItem[9]->trigger();
+            break;
+        }
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(f.Loaded()) << "the window did not close";
+
+        // Opened again from its slot (the main window reads its place back from the settings).
+        Screen::SetMousePointer(mp::Default);
+        open();
+        EXPECT_EQ(f.Window()->frameGeometry(), before) << text(f.Window()->frameGeometry()) << " for " << text(before);
+        if (&f != form.get())
+            f.Unload();
     }
 }
 

@@ -39,8 +39,10 @@ PositionedWindow::FrameWidths FormGeometry::Frame() const
 
 void PaneRoom::note(Form& form)
 {
-    if (heightBefore_ < 0 && !form.Maximized())
+    if (heightBefore_ < 0 && !form.Maximized()) {
         heightBefore_ = form.Height();
+        insideHeightBefore_ = form.InsideHeight();
+    }
 }
 
 void PaneRoom::Grow(Form& form, double heightTwips)
@@ -110,6 +112,31 @@ void Restore_Form_Position(Form& form, int16_t& savedPointer)
 void Save_Form_Position(Form& form, int16_t savedPointer)
 {
     FormGeometry g(form);
+    Save_Form_Position(static_cast<PositionedWindow&>(g), savedPointer);
+}
+
+namespace {
+
+// A form as it stands once its QuickHelp pane has given its room back.
+class RoomGivenBack : public FormGeometry {
+public:
+    RoomGivenBack(Form& form, double top, double insideHeight) : FormGeometry(form), top_(top), height_(insideHeight) {}
+    double Top() const override { return top_; }
+    double Height() const override { return height_; }
+
+private:
+    double top_, height_;
+};
+
+}  // namespace
+
+void Save_Form_Position(Form& form, int16_t savedPointer, const PaneRoom& room)
+{
+    if (room.heightBefore_ < 0) {
+        Save_Form_Position(form, savedPointer);
+        return;
+    }
+    RoomGivenBack g(form, room.moved_ ? room.topBefore_ : form.Top(), room.insideHeightBefore_);
     Save_Form_Position(static_cast<PositionedWindow&>(g), savedPointer);
 }
 

@@ -66,8 +66,10 @@ public:
     void GiveBack(Form& form, double heightTwips);
 
 private:
+    friend void Save_Form_Position(Form& form, int16_t savedPointer, const PaneRoom& room);
     void note(Form& form);
     double heightBefore_ = -1;  // none while the window has not grown
+    double insideHeightBefore_ = 0;
     bool moved_ = false;
     double topBefore_ = 0;
 };
@@ -75,6 +77,12 @@ private:
 void Show_QuickHelp(RichTextBox& pane, const QString& text, int32_t height, int32_t width);
 void Restore_Form_Position(Form& form, int16_t& savedPointer);
 void Save_Form_Position(Form& form, int16_t savedPointer);
+// Save_Form_Position for a window with a QuickHelp pane that grows it: while the pane holds its
+// room, what is stored is the window without it, the top it had before the pane moved it up and
+// the height it had before it grew, so the window opens where the user left it however it ends
+// (its close box, the end of the program, the end of the session with QuickHelp on). The window
+// itself is not moved.
+void Save_Form_Position(Form& form, int16_t savedPointer, const PaneRoom& room);
 void Grid_Clipboard(Spread& grid, int16_t operation, bool& changed, int16_t cutMode);
 
 }  // namespace dv

@@ -781,7 +781,7 @@ void frmNVK::Form_QueryUnload(bool& cancel, bool closing)
     };
     guarded([&] {
         g::MainMaximized = Maximized();
-        Save_Form_Position(*this, 0);
+        Save_Form_Position(*this, 0, paneRoom_);
     });
     guarded([&] { Save_Settings(RecentFiles()); });
 

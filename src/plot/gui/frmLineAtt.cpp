@@ -28,6 +28,7 @@ frmLineAtt::~frmLineAtt() = default;
 
 void frmLineAtt::BuildControls(QDialog* w)
 {
+    paneRoom_ = {};  // a new window has not grown for its pane
     w->setWindowTitle(DesignCaption);
     model_ = std::make_unique<plot::LineAttModel>();
     auto* top = new QVBoxLayout(w);
@@ -141,7 +142,7 @@ void frmLineAtt::Form_Load()
     Restore_Form_Position(*this, savedPointer_);
 }
 
-void frmLineAtt::Form_QueryUnload(bool&, bool) { Save_Form_Position(*this, savedPointer_); }
+void frmLineAtt::Form_QueryUnload(bool&, bool) { Save_Form_Position(*this, savedPointer_, paneRoom_); }
 
 void frmLineAtt::ShowLine()
 {

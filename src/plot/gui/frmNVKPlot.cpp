@@ -157,6 +157,7 @@ frmNVKPlot::~frmNVKPlot() = default;
 
 void frmNVKPlot::BuildControls(QDialog* w)
 {
+    paneRoom_ = {};  // a new window has not grown for its pane
     w->setWindowTitle(DesignCaption);
     w->resize(1120, 680);  // within a 1366 x 768 screen
     w->setMinimumSize(583, 200);  // 8750 x 3000 twips
@@ -321,7 +322,7 @@ void frmNVKPlot::Form_QueryUnload(bool&, bool)
 {
     model_->plotShown = false;
     try {
-        Save_Form_Position(*this, savedPointer_);
+        Save_Form_Position(*this, savedPointer_, paneRoom_);
     } catch (...) {
     }
     g::ClosePlotConnection();

@@ -214,7 +214,7 @@ void Results::Form_Unload(bool& cancel)
     (void)cancel;
     skipErrors([] { lockMainWindow(false); });
     QuickHelpText = {};
-    Save_Form_Position(*this, savedPointer_);
+    Save_Form_Position(*this, savedPointer_, paneRoom_);
 }
 
 bool Results::eventFilter(QObject* watched, QEvent* event)

@@ -47,6 +47,7 @@ QGroupBox* frame(QWidget* parent, const QString& caption, int index)
 
 void SimOptions::BuildControls(QDialog* w)
 {
+    paneRoom_ = {};  // a new window has not grown for its pane
     w->setWindowTitle(DesignCaption);
     w->resize(760, 600);
     auto* outer = new QVBoxLayout(w);
@@ -428,7 +429,7 @@ void SimOptions::Form_Unload(bool& cancel)
         SimDefinition_Discard(def_);
     QuickHelpText = {};
     g::SimEditMode = 0;
-    Save_Form_Position(*this, savedPointer_);
+    Save_Form_Position(*this, savedPointer_, paneRoom_);
 }
 
 void ShowSimOptionsWindow(MainState& main)

@@ -44,6 +44,7 @@ frmLongTermAvg::frmLongTermAvg() : Form(QStringLiteral("frmLongTermAvg"), 6) {}
 
 void frmLongTermAvg::BuildControls(QDialog* w)
 {
+    paneRoom_ = {};  // a new window has not grown for its pane
     w->setWindowTitle(DesignCaption);
     w->resize(780, 480);
     auto* outer = new QVBoxLayout(w);
@@ -301,7 +302,7 @@ void frmLongTermAvg::Form_Unload(bool&)
     // The close box ends the transaction as Cancel does.
     endTransaction(false);
     QuickHelpText = {};
-    Save_Form_Position(*this, savedPointer_);
+    Save_Form_Position(*this, savedPointer_, paneRoom_);
 }
 
 void ShowLongTermAvgWindow()

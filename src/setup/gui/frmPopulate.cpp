@@ -27,6 +27,7 @@ frmPopulate::frmPopulate() : Form(QStringLiteral("frmPopulate"), 3) {}
 
 void frmPopulate::BuildControls(QDialog* w)
 {
+    paneRoom_ = {};  // a new window has not grown for its pane
     w->setWindowTitle(PopulateWindowCaption);
     auto* outer = new QVBoxLayout(w);
     auto* head = new QHBoxLayout;
@@ -153,7 +154,7 @@ void frmPopulate::Form_Unload(bool& cancel)
         return;
     }
     QuickHelpText = {};
-    Save_Form_Position(*this, savedPointer_);
+    Save_Form_Position(*this, savedPointer_, paneRoom_);
 }
 
 bool ShowPopulateWindow()
