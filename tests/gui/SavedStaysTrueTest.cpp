@@ -333,12 +333,12 @@ TEST_F(SavedStaysTrueTest, SaveAsAddsTheBasinExtensionToABareName)
     EXPECT_FALSE(QFile::exists(dir.filePath("new.mdb")));
     EXPECT_FALSE(QFile::exists(dir.filePath("new")));
 
-    // A name with an extension is taken as typed.
+    // A name with another extension is a basin file all the same: ".mdb" follows it.
     ui.clear();
     ui.chooseFile(dir.filePath("cham4.db"));
     form->mnuFileItem[5]->trigger();
-    EXPECT_TRUE(QFile::exists(dir.filePath("cham4.db")));
-    EXPECT_FALSE(QFile::exists(dir.filePath("cham4.db.mdb")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("cham4.db")));
+    EXPECT_TRUE(QFile::exists(dir.filePath("cham4.db.mdb")));
 }
 
 }  // namespace

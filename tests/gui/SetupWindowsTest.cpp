@@ -43,14 +43,23 @@ class SetupWindows : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        basin = std::make_unique<TempBasin>(2);
-        QFile::copy(QStringLiteral(DRAVIK_SOURCE_DIR "/data/quickhelp.txt"), g::AppPath + "/quickhelp.txt");
-        Screen::SetMousePointer(mp::Default);
+        freshBasin();
         previousShower = SetModalShower([this](Form& f) { shown << f.Name(); });
     }
     void TearDown() override
     {
         SetModalShower(previousShower);
+        settle();
+    }
+    // A new basin for the next case of a table (the modal stand-in stays this test's).
+    void freshBasin()
+    {
+        basin = std::make_unique<TempBasin>(2);
+        QFile::copy(QStringLiteral(DRAVIK_SOURCE_DIR "/data/quickhelp.txt"), g::AppPath + "/quickhelp.txt");
+        Screen::SetMousePointer(mp::Default);
+    }
+    static void settle()
+    {
         Screen::SetMousePointer(mp::Default);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -246,7 +255,7 @@ TEST_F(SetupWindows, PopulateWindowChoices)
         {0, "31/31/1990", "12/31/1990", 0, 0, false},  // refused: not a date
     };
     for (const Case& c : cases) {
-        SetUp();
+        freshBasin();
         g::DataEntryMode = 5;
         frmPopulate w;
         w.Load();
@@ -274,7 +283,7 @@ TEST_F(SetupWindows, PopulateWindowChoices)
             EXPECT_EQ(g::DataEntryMode, 5);
         }
         EXPECT_EQ(w.RowsWritten(), c.rows > 0);
-        TearDown();
+        settle();
     }
 }
 
