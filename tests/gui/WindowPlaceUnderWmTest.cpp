@@ -277,7 +277,13 @@ TEST_F(WindowPlaceUnderWm, MainWindowKeepsItsPlaceAndStaysMaximizedThroughSaveAn
             << text(frameOnScreen(w));
     }
 
-    // Maximized, then File > Save, then a new start.
+    // Maximized, then File > Save, then a new start. Maximized is the frame over the whole free
+    // area (within a pixel), not a step on the way there: fluxbox widens the window before it
+    // makes it taller and gives it its maximized frame.
+    const auto maximizedOnScreen = [&](QWidget* w) {
+        const QRect r = frameOnScreen(w);
+        return w->isMaximized() && r.width() >= area.width() - 1 && r.height() >= area.height() - 1;
+    };
     form->Window()->showMaximized();
     ASSERT_TRUE(settle([&] { return form->Window()->isMaximized(); }));
     for (int i = 0; i < 2; ++i) {
@@ -287,8 +293,7 @@ TEST_F(WindowPlaceUnderWm, MainWindowKeepsItsPlaceAndStaysMaximizedThroughSaveAn
         else
             ASSERT_NO_FATAL_FAILURE(newStart());
         QWidget* w = form->Window();
-        EXPECT_TRUE(settle([&] { return w->isMaximized() && frameOnScreen(w).width() >= area.width() - 1; }))
-            << text(frameOnScreen(w));
+        EXPECT_TRUE(settle([&] { return maximizedOnScreen(w); })) << text(frameOnScreen(w));
         EXPECT_TRUE(form->Maximized());
         EXPECT_EQ(form->Top(), place.y() * 15);
         EXPECT_EQ(form->Left(), place.x() * 15);

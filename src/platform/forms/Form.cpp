@@ -335,9 +335,12 @@ QPoint Form::framePlace()
 {
     QDialog* w = Window();
     const bool made = w->testAttribute(Qt::WA_WState_Created);
+    // A place asked before the frame came holds until that frame has been checked: a window
+    // manager may show the frame before it has carried out the move, and the X server then has
+    // the window where it was before.
+    if (framePending_)
+        return pendingFrame_;
     if (!framed(w)) {
-        if (framePending_)
-            return pendingFrame_;
         if (!placed_)
             return centredPlace();
         // Not made yet: the place set is the frame's. Made with no frame: the inside's.

@@ -174,6 +174,47 @@ TEST_F(WindowManager, APlaceAndSizeGoRoundOverTenOpenings)
     }
 }
 
+// A window placed while the window manager frames it: asked for its left while it has no frame,
+// and for its top once the frame is known (its extents are on the window) but before the window
+// manager has carried out the move asked first. It goes where both say: the left asked is not
+// taken back from where the X server still has the window. The window manager is held still
+// (the server grabbed) so that the frame comes between the two, as a busy one's may.
+TEST_F(WindowManager, APlaceAskedPieceByPieceWhileTheWindowIsFramedIsKept)
+{
+#ifdef DRAVIK_HAVE_XCB
+    PlacedForm f(false, 0);
+    f.place = {3000, 4500, 6000, 9000};
+    // The window manager's frame, from a first opening.
+    f.Show();
+    ASSERT_TRUE(settle([&] { return framed(f.Window()); })) << "never framed";
+    QMargins m;
+    ASSERT_TRUE(x11::FrameOf(f.Window(), m));
+    f.Unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    xcb_connection_t* c = test::detail::connection();
+    xcb_grab_server(c);
+    f.Show();
+    QDialog* w = f.Window();
+    f.SetLeft(137 * 15);
+    const uint32_t extents[4] = {uint32_t(m.left()), uint32_t(m.right()), uint32_t(m.top()), uint32_t(m.bottom())};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(w->winId()), test::detail::atom(c, "_NET_FRAME_EXTENTS"),
+                        XCB_ATOM_CARDINAL, 32, 4, extents);
+    f.SetTop(91 * 15);
+    EXPECT_EQ(f.Left(), 137 * 15);
+    EXPECT_EQ(f.Top(), 91 * 15);
+    xcb_ungrab_server(c);
+    xcb_flush(c);
+    EXPECT_TRUE(settle([&] { return frameOnScreen(w).topLeft() == QPoint(137, 91); })) << stateOf(w);
+    EXPECT_EQ(w->size(), QSize(600, 400));
+    EXPECT_EQ(f.Left(), 137 * 15);
+    EXPECT_EQ(f.Top(), 91 * 15);
+    f.Unload();
+#else
+    GTEST_SKIP() << "needs X";
+#endif
+}
+
 // A window that takes no place in its load: its inside size, and whether it is shown modal.
 class UnplacedForm : public Form {
 public:
