@@ -14,6 +14,7 @@
 #include "main/RunMenu.h"
 #include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
+#include "platform/basic/FileError.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Ui.h"
 #include "support/SimResultsCsv.h"
@@ -116,12 +117,14 @@ inline bool RunSimulation(MainState& main, int16_t forecastInterval, ResultsMode
 
 // SimResults in stored order, all fields, as comma-separated text with a header line (the
 // format of the engine's golden runs).
-inline bool WriteSimResultsCsv(const QString& path)
+// Writes the run's SimResults table as CSV; a file that cannot be written is a FileError that
+// names it and gives the system's reason.
+inline void WriteSimResultsCsv(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return false;
-    return file.write(test::SimResultsCsv(g::WorkDB).toUtf8()) >= 0;
+    QFile file;
+    OpenForWriting(file, path, QIODevice::Truncate | QIODevice::Text);
+    file.write(test::SimResultsCsv(g::WorkDB).toUtf8());
+    CloseWritten(file);
 }
 
 }  // namespace dv::bench

@@ -27,6 +27,7 @@
 #include "BenchRunSetup.h"
 #include "common/InitGlobals.h"
 #include "main/BasinFiles.h"
+#include "platform/basic/FileError.h"
 #include "platform/system/FileKind.h"
 #include "reports/ReportWriter.h"
 
@@ -86,7 +87,13 @@ bool writeReports(const QString& path, const MainState& main, bool quiet)
     context.runTitle = g::Last.title;
     const ReportOffer offer = OfferedReports(context);
     context.titles = offer.titles;
-    const ReportRun run = Write_Report_File(path, offer.offered, context);
+    ReportRun run;
+    try {
+        run = Write_Report_File(path, offer.offered, context);
+    } catch (const FileError& e) {
+        std::fprintf(stderr, "--reports: cannot write %s\n", qPrintable(e.description()));
+        return false;
+    }
     QStringList failed;
     for (const ReportFailure& f : run.failed)
         failed << context.titles[size_t(f.report)];
@@ -97,6 +104,17 @@ bool writeReports(const QString& path, const MainState& main, bool quiet)
             std::fprintf(stderr, "%s not written: [%s] %s\n", qPrintable(context.titles[size_t(f.report)]),
                          qPrintable(f.title), qPrintable(QString(f.message).replace(QStringLiteral("\r\n"), QStringLiteral(" "))));
     return run.failed.empty();
+}
+// Writes the --csv file; one that cannot be written is named with the system's reason.
+bool writeCsv(const QString& path)
+{
+    try {
+        bench::WriteSimResultsCsv(path);
+        return true;
+    } catch (const FileError& e) {
+        std::fprintf(stderr, "--csv: cannot write %s\n", qPrintable(e.description()));
+        return false;
+    }
 }
 // Why a file the tool is to write cannot be written ("" when it can): a folder that is missing
 // or refuses a new file, or a folder in the file's place. Tried with a scratch file in the
@@ -304,12 +322,15 @@ int main(int argc, char** argv)
             bool ok = true;
             for (int step = 1; step <= 6 && ok; ++step) {
                 ui.statisticsFailed = false;
+                ui.last.clear();
                 ok = run.RunStep(step - 1);
                 // A step whose statistics failed says so only by its message: no complete step.
                 const bool statisticsFailed = ok && ui.statisticsFailed;
                 if (statisticsFailed) {
                     ok = false;
                     std::fprintf(stderr, "%s\n", qPrintable(ui.last));
+                } else if (!ok && quiet && !ui.last.isEmpty()) {
+                    std::fprintf(stderr, "%s\n", qPrintable(ui.last));  // the message that stopped the step
                 }
                 std::printf("Step %d:      %s", step,
                             ok ? "complete" : statisticsFailed ? "failed (the run statistics failed)" : "stopped");
@@ -330,10 +351,8 @@ int main(int argc, char** argv)
                                 qPrintable(opt(g::StatR2)));
                 std::printf("\n");
             }
-            if (!csv.isEmpty() && !bench::WriteSimResultsCsv(csv)) {
-                std::fprintf(stderr, "cannot write %s\n", qPrintable(csv));
+            if (!csv.isEmpty() && !writeCsv(csv))
                 return 1;
-            }
             if (ok && !reports.isEmpty()) {
                 // As the output dialog after step 6.
                 if (!writeReports(reports, main, quiet))
@@ -343,6 +362,7 @@ int main(int argc, char** argv)
         }
         ResultsModel results;
         double runMs = 0;
+        ui.last.clear();
         bool ok = bench::RunSimulation(main, forecast, results, &runMs, season);
         // The statistics pass reports its failure only by its message; the run then shows no
         // results and is no complete run.
@@ -350,6 +370,8 @@ int main(int argc, char** argv)
         if (statisticsFailed) {
             ok = false;
             std::fprintf(stderr, "%s\n", qPrintable(ui.last));
+        } else if (!ok && quiet && !ui.last.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(ui.last));  // the message that stopped the run
         }
         std::printf("Basin:       %s\nSimulation:  %s (%s to %s, %s run, %s)\n", qPrintable(main.Text[0]),
                     qPrintable(sim), qPrintable(ShortDate(g::SimPeriodStart)),
@@ -366,10 +388,8 @@ int main(int argc, char** argv)
             std::printf("Volume difference (%%):    %s\n", qPrintable(opt(g::StatVolDiff)));
             std::printf("R2:                       %s\n", qPrintable(opt(g::StatR2)));
         }
-        if (!csv.isEmpty() && !bench::WriteSimResultsCsv(csv)) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(csv));
+        if (!csv.isEmpty() && !writeCsv(csv))
             return 1;
-        }
         if (ok && !reports.isEmpty() && !writeReports(reports, main, quiet))
             return 1;
         return ok ? 0 : 1;

@@ -290,7 +290,6 @@ void BuildRows(const RunInputs& in, int16_t& status, bool deferWrite)
     });
 
     // Stage 2: the day's measured variables joined with the simulation's parameters.
-    const QString bracketed = QLatin1Char('[') + in.sim.name + QLatin1Char(']');
     const QString table = db::QuoteName(in.sim.name);
     const db::Params period{Variant(periodStart), Variant(periodEnd)};
     bool noRows = false;
@@ -310,7 +309,7 @@ void BuildRows(const RunInputs& in, int16_t& status, bool deferWrite)
         db.Close();
         status = 1;
         MsgBox(QStringLiteral("The current database is missing variables and/or parameters "
-                              "needed to run '") + bracketed + QStringLiteral("'!"),
+                              "needed to run '") + in.sim.name + QStringLiteral("'!"),
                mb::Critical, QStringLiteral("Run aborting, possible invalid simulation definition"));
         return;
     }

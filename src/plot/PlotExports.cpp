@@ -5,6 +5,7 @@
 #include "engine/RunResults.h"
 #include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
+#include "platform/basic/FileError.h"
 #include "platform/basic/LineBuilder.h"
 #include "platform/ui/Ui.h"
 
@@ -14,6 +15,13 @@ namespace {
 void PlotTextError()
 {
     MsgBox(QStringLiteral("Unable to complete the plot using data provided."), mb::Critical,
+           QStringLiteral("Plotting error"));
+}
+
+// The file was at fault, not the plot's data: named with the system's reason.
+void PlotTextFileError(const FileError& e)
+{
+    MsgBox(QStringLiteral("The plot text file could not be written:\r\n") + e.description(), mb::Critical,
            QStringLiteral("Plotting error"));
 }
 
@@ -37,13 +45,20 @@ void Save_Plot_Text(const MainState& main, const g::SingleMatrix& x, const g::Si
     TextFileWriter file;
     try {
         file.open(path);
-    } catch (const VbError&) {
-        PlotTextError();  // nothing can be written: one report, then the export ends
+    } catch (const FileError& e) {
+        PlotTextFileError(e);  // nothing can be written: one report, then the export ends
         return;
     }
-    auto step = [](auto&& f) {
+    // A step whose data fail is reported and passed over; a file that fails ends the export.
+    bool fileFailed = false;
+    auto step = [&](auto&& f) {
+        if (fileFailed)
+            return;
         try {
             f();
+        } catch (const FileError& e) {
+            fileFailed = true;
+            PlotTextFileError(e);
         } catch (const std::exception&) {
             PlotTextError();
         }
@@ -150,8 +165,12 @@ void Export_Daily_Runoff(const QString& path)
         }
         file.close();
     } catch (const VbError& e) {
-        MsgBox(QString::number(e.number()) + QStringLiteral(" - ") + e.description(), mb::Critical,
-               QStringLiteral("Unable to complete TOBBLE export!"));
+        // A file that cannot be written is named with the system's reason; the database's
+        // failures keep their number.
+        const auto* fileError = dynamic_cast<const FileError*>(&e);
+        MsgBox(fileError ? QStringLiteral("The daily runoff file could not be written:\r\n") + e.description()
+                         : QString::number(e.number()) + QStringLiteral(" - ") + e.description(),
+               mb::Critical, QStringLiteral("Unable to complete TOBBLE export!"));
         try {
             if (file.isOpen())
                 file.close();

@@ -5,11 +5,13 @@
 #include "common/PrintOut.h"
 #include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
+#include "platform/basic/FileError.h"
 #include "platform/basic/Format.h"
 #include "platform/printer/Printer.h"
 #include "platform/ui/Ui.h"
 
 #include <QClipboard>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -342,8 +344,17 @@ void PlotWindowModel::SaveAs()
         const char* format = suffix == QLatin1String("png") ? "PNG"
                              : suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") ? "JPG"
                                                                                                   : "BMP";
-        if (!PictureWithFrames(surface).save(path, format))
-            throw VbError(75);
+        QFile file;
+        try {
+            OpenForWriting(file, path);
+            const bool encoded = PictureWithFrames(surface).save(&file, format);
+            CloseWritten(file);  // a write that failed gives the system's reason
+            if (!encoded)
+                throw FileError(err::DeviceIO, path, QStringLiteral("the picture could not be encoded"));
+        } catch (const FileError& e) {
+            MsgBox(QStringLiteral("The plot picture could not be saved:\r\n") + e.description(), mb::Critical,
+                   PictureErrorTitle);
+        }
     }
 }
 

@@ -29,6 +29,8 @@ constexpr int SaveAs = 1, Print = 2, Copy = 3, ZoomIn = 4, ZoomOut = 5, LineAtt 
 inline const QString NoPlotYetText =
     QStringLiteral("There is no plot yet.  Choose a plot from the list of plots first.");
 inline const QString NoPlotYetTitle = QStringLiteral("Graphics");
+// The title of the message of a plot picture that could not be saved.
+inline const QString PictureErrorTitle = QStringLiteral("Graphics");
 
 class PlotWindowModel {
 public:

@@ -6,6 +6,7 @@
 #include "engine/RunResults.h"
 #include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
+#include "platform/basic/FileError.h"
 #include "platform/basic/Format.h"
 #include "platform/basic/SeqInput.h"
 #include "platform/db/Database.h"
@@ -927,6 +928,13 @@ bool Write_Report(int16_t& report, const ReportContext& context, LineBuilder& ou
     if (failure)
         *failure = f;
     return false;
+}
+
+QString ReportFileErrorText(const QString& path, const VbError& e)
+{
+    const auto* file = dynamic_cast<const FileError*>(&e);
+    return QStringLiteral("The report file cannot be written:\r\n") +
+           (file ? e.description() : FileErrorText(path, e.description()));
 }
 
 ReportRun Write_Report_File(const QString& path, const std::array<bool, 12>& chosen, const ReportContext& context)

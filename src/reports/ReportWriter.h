@@ -75,7 +75,7 @@ bool Write_Report(int16_t& report, const ReportContext& context, LineBuilder& ou
 // 0), and then replaces the report file `path` with them. A run of reports that wrote none
 // leaves the file as it was. Counts only the reports written whole, lists those that were not
 // and sets `stopped` when the writer stopped the run of reports. A file that cannot be written
-// is the file error of TextFileWriter (thrown).
+// is the FileError of TextFileWriter (thrown).
 struct ReportRun {
     int written = 0;
     int lastWritten = -1;
@@ -84,5 +84,8 @@ struct ReportRun {
 };
 ReportRun Write_Report_File(const QString& path, const std::array<bool, 12>& chosen,
                             const ReportContext& context);
+
+// The message of a report file that could not be written: the file and the system's reason.
+QString ReportFileErrorText(const QString& path, const VbError& e);
 
 }  // namespace dv

@@ -1,4 +1,5 @@
 #include "PrintFixture.h"
+#include "support/UnwritablePaths.h"
 
 #include "platform/basic/Text.h"
 
@@ -192,11 +193,14 @@ TEST_F(PrintTest, FileFailuresEndThePrintWithOneMessage)
         QString output;
         QString prompt;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {false, "", "File not found, Error Code # 53.  Error raised during print request (PrintOut) "},
-        {true, "missing/out.txt",
-         "Path not found, Error Code # 76.  Error raised during print request (PrintOut) "},
     };
+    // An output file that cannot be written is named with the system's reason.
+    for (const test::UnwritablePath& p : test::UnwritablePaths(dir.path(), QStringLiteral("out.txt")))
+        cases.push_back({true, p.path, p.path + QStringLiteral(": ") + p.reason + QStringLiteral(", Error Code # ") +
+                                           QString::number(p.error) +
+                                           QStringLiteral(".  Error raised during print request (PrintOut) ")});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.prompt.toStdString());
         QFile::remove(g::ReportFilePath);
@@ -206,7 +210,7 @@ TEST_F(PrintTest, FileFailuresEndThePrintWithOneMessage)
         if (c.output.isEmpty())
             ui.print(ok());
         else
-            ui.print(ok(pd::PrintToFile)).chooseFile(dir.filePath(c.output));
+            ui.print(ok(pd::PrintToFile)).chooseFile(c.output);
         print("frmPrint");
         int messages = 0;
         for (const Prompt& p : ui.prompts())

@@ -191,7 +191,7 @@ TEST_F(BuildSimResultsTest, NoJoinedRowsKeepsThePreviousTable)
     ASSERT_EQ(ui.prompts().size(), 1u);
     EXPECT_EQ(ui.prompts()[0].prompt,
               "The current database is missing variables and/or parameters needed to run "
-              "'[Empty one]'!");
+              "'Empty one'!");
     EXPECT_EQ(ui.prompts()[0].title, "Run aborting, possible invalid simulation definition");
     EXPECT_EQ(basin->count("SimResults"), 3);
 }

@@ -1,8 +1,10 @@
 // The headless run tool's exit status: a run whose statistics failed is a failed run, with
 // the statistics' message, never "complete"; a mistyped option runs nothing; --help is no
 // error; a basin file that cannot be run is named. The step lines of a climate-change run name
-// what each step compares with.
+// what each step compares with. The message that stopped a run is kept with --quiet; an output
+// file that cannot be written is named with the system's reason.
 #include "support/SyntheticBasin.h"
+#include "support/UnwritablePaths.h"
 
 #include "db/Schema.h"
 #include "platform/basic/DateTime.h"
@@ -166,6 +168,56 @@ TEST_F(HarnessStatusTest, ABasinFileThatCannotBeRunIsNamed)
         EXPECT_TRUE(out.isEmpty()) << out.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
+// A basin whose simulation period has no daily data stops the run, and the stop's message is
+// printed with and without --quiet, once, for the run and for a climate-change step; the
+// simulation is named as the user named it, without the brackets of its table.
+TEST_F(HarnessStatusTest, TheMessageThatStoppedTheRunIsKeptWithQuiet)
+{
+    {
+        db::Database d = db::Database::Open(basin);
+        d.CreateTable("Same", schema::ScenarioTableFields());
+        d.Execute("INSERT INTO [Same] VALUES (1, ?, ?, 0, 0, 0)", {Variant(first), Variant(Date(first.serial + 29))});
+        d.Execute("INSERT INTO ClimateScenarioIndex VALUES ('Hot', 'Same', ?, ?, '')",
+                  {Variant(Date(first.serial + 9)), Variant(first)});
+        d.Execute("DELETE FROM PhysicalData");
+        d.Close();
+    }
+    const QString stop = "The current database is missing variables and/or parameters needed to run 'Hot'!";
+    struct Case {
+        QStringList options;
+        const char* status;
+    };
+    const Case cases[] = {
+        {{"--quiet"}, "Run status:  stopped"},
+        {{}, "Run status:  stopped"},
+        {{"--climate", "Same", "--quiet"}, "Step 1:      stopped"},
+        {{"--climate", "Same"}, "Step 1:      stopped"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.join(' ').toStdString());
+        EXPECT_EQ(Run(c.options), 1) << out.toStdString() << err.toStdString();
+        EXPECT_TRUE(out.contains(c.status)) << out.toStdString();
+        EXPECT_EQ(err.count(stop), 1) << err.toStdString();
+        EXPECT_FALSE(err.contains("[Hot]")) << err.toStdString();
+    }
+}
+
+// A --csv or --reports file that passes the call's check but cannot be written then (a full
+// disk, a read-only file that root cannot write either) is named with the system's reason.
+TEST_F(HarnessStatusTest, AnOutputFileThatCannotBeWrittenIsNamed)
+{
+    for (const QString& option : {QStringLiteral("--csv"), QStringLiteral("--reports")}) {
+        for (const test::UnwritablePath& p : test::UnwritablePaths(dir.path(), option.mid(2) + ".out")) {
+            if (p.error != err::DeviceIO && p.error != err::PermissionDenied)
+                continue;  // a missing folder or a folder is a wrong call, refused before the run
+            SCOPED_TRACE((option + ", " + p.what).toStdString());
+            EXPECT_EQ(Run({option, p.path, "--quiet"}), 1) << out.toStdString() << err.toStdString();
+            EXPECT_TRUE(err.contains(option + ": cannot write " + p.path + ": " + p.reason)) << err.toStdString();
+            EXPECT_FALSE(err.contains("run-time error")) << err.toStdString();
+        }
+    }
 }
 
 }  // namespace

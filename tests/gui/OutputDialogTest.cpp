@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
+#include <cstdio>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -470,30 +471,32 @@ TEST_F(OutputDialogTest, PrintsToPdfAndToATextFile)
     EXPECT_EQ(written.count(QStringLiteral("Degree Day Factors, Runoff Coefficients")), 2);
 }
 
-// A report file that cannot be written: the message names it, and nothing is printed or shown.
-// A folder in its place fails at once; a full disk, for a report small enough to stay in the
-// file's buffer (the input summary), only when that buffer is written out at close.
+// A report file that cannot be written: the message names it and gives the system's reason,
+// and nothing is printed or shown. A folder in its place fails at once; a full disk, for a
+// report small enough to stay in the file's buffer (the input summary), only when that buffer
+// is written out at close; a read-only file (a kernel file, which refuses root as well) at once.
 TEST_F(OutputDialogTest, FailedWriteOfTheReportFileIsReported)
 {
     struct Case {
         const char* what;
-        std::function<bool(const QString& path)> arrange;
+        const char* target;  // the file the report file is a link to; none: a folder in its place
         int box;
-        int error;
+        const char* reason;
     };
     const Case cases[] = {
-        {"a folder in its place", [](const QString& path) { return QDir().mkdir(path); }, 1, err::PathFileAccess},
-        {"a full disk",
-         [](const QString& path) {
-             return QFileInfo::exists(QStringLiteral("/dev/full")) && QFile::link(QStringLiteral("/dev/full"), path);
-         },
-         7, err::DeviceIO},
+        {"a folder in its place", nullptr, 1, "Is a directory"},
+        {"a full disk", "/dev/full", 7, "No space left on device"},
+        {"a read-only file", "/sys/kernel/notes", 1, "Permission denied"},
     };
     for (const Case& c : cases) {
         const QString path = frmPrint::ReportPath();
         QDir().rmdir(path);
         QFile::remove(path);
-        if (!c.arrange(path)) {
+        if (c.target && !QFileInfo::exists(QString::fromLatin1(c.target))) {
+            std::printf("skipped %s: no %s\n", c.what, c.target);
+            continue;
+        }
+        if (!(c.target ? QFile::link(QString::fromLatin1(c.target), path) : QDir().mkdir(path))) {
             ADD_FAILURE() << "cannot arrange " << c.what;
             continue;
         }
@@ -507,13 +510,13 @@ TEST_F(OutputDialogTest, FailedWriteOfTheReportFileIsReported)
         EXPECT_TRUE(shown.empty()) << c.what;
         ASSERT_EQ(basin->ui.prompts().size(), 1u) << c.what;
         EXPECT_EQ(basin->ui.prompts()[0].title, QStringLiteral("Report file error")) << c.what;
-        EXPECT_EQ(basin->ui.prompts()[0].prompt, QStringLiteral("The report file ")
+        EXPECT_EQ(basin->ui.prompts()[0].prompt, QStringLiteral("The report file cannot be written:\r\n")
                                                      + QDir::toNativeSeparators(frmPrint::ReportPath())
-                                                     + QStringLiteral(" cannot be written:\r\n")
-                                                     + VbErrorText(c.error))
+                                                     + QStringLiteral(": ") + QString::fromLatin1(c.reason))
             << c.what;
         dialog.Unload();
     }
+    QFile::remove(frmPrint::ReportPath());
 }
 
 // A stop of the writer (another simulation's period, no results) ends the run of reports:

@@ -3,8 +3,7 @@
 #include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include "platform/basic/FileError.h"
 
 namespace dv {
 
@@ -93,17 +92,7 @@ void TextFileWriter::open(const QString& path, Mode mode)
 {
     close();
     lines_ = LineBuilder();
-    const QFileInfo info(path);
-    if (info.isDir())
-        throw VbError(err::PathFileAccess);
-    if (!info.absoluteDir().exists())
-        throw VbError(err::PathNotFound);
-    file_.setFileName(path);
-    const QIODevice::OpenMode flags =
-        mode == Mode::Append ? QIODevice::WriteOnly | QIODevice::Append
-                             : QIODevice::WriteOnly | QIODevice::Truncate;
-    if (!file_.open(flags))
-        throw VbError(err::PermissionDenied);
+    OpenForWriting(file_, path, mode == Mode::Append ? QIODevice::Append : QIODevice::Truncate);
 }
 
 void TextFileWriter::flush()
@@ -111,25 +100,19 @@ void TextFileWriter::flush()
     if (!file_.isOpen())
         return;
     const QByteArray bytes = lines_.take().toUtf8();
-    if (!bytes.isEmpty() && file_.write(bytes) != bytes.size())
-        throw VbError(err::DeviceIO);
+    if (!bytes.isEmpty() && file_.write(bytes) != bytes.size()) {
+        const QString reason = file_.errorString();
+        file_.close();
+        throw FileError(err::DeviceIO, file_.fileName(), reason);
+    }
 }
 
 void TextFileWriter::close()
 {
     if (!file_.isOpen())
         return;
-    try {
-        flush();
-    } catch (...) {
-        file_.close();
-        throw;
-    }
-    // QFile buffers small writes: a full disk shows only when the buffer goes out.
-    const bool written = file_.flush();
-    file_.close();
-    if (!written || file_.error() != QFileDevice::NoError)
-        throw VbError(err::DeviceIO);
+    flush();
+    CloseWritten(file_);
 }
 
 }  // namespace dv

@@ -57,11 +57,12 @@ private:
     int takenColumns_ = 0;  // columns of the open line already taken out by take()
 };
 
-// A text file written line by line through a LineBuilder. Opening fails with error 76
-// "Path not found" when the folder does not exist, 75 "Path/File access error" for a folder
-// name, and 70 "Permission denied" when the file cannot be written. Text is written out at
+// A text file written line by line through a LineBuilder. Opening fails with a FileError
+// (FileError.h) that names the file and the system's reason: error 76 when the folder does not
+// exist, 75 for a folder name, and 70 when the file cannot be written. Text is written out at
 // every flush() and at close() (also from the destructor), an open last line as it is; a
-// write that fails, at flush() or when close() empties the file's buffer, is error 57.
+// write that fails, at flush() or when close() empties the file's buffer, is error 57, and
+// the file is closed.
 class TextFileWriter {
 public:
     enum class Mode { Output, Append };
@@ -75,7 +76,7 @@ public:
     void open(const QString& path, Mode mode = Mode::Output);
     bool isOpen() const { return file_.isOpen(); }
     LineBuilder& out() { return lines_; }
-    void flush();  // error 57 "Device I/O error" when the write fails
+    void flush();  // FileError 57 when the write fails
     void close();
 
 private:

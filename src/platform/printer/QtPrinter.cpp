@@ -1,5 +1,6 @@
 #include "platform/printer/QtPrinter.h"
 
+#include "platform/basic/FileError.h"
 #include "platform/basic/Variant.h"
 #include "platform/system/FileKind.h"
 #include "platform/ui/Ui.h"
@@ -270,6 +271,11 @@ bool QtPrinter::prepareOutput()
         file = AskOutputFile();
     if (file.isEmpty())
         return false;
+    // A file that cannot be written is named with the system's reason before anything is
+    // drawn; the printer itself would say only that printing failed.
+    QFile probe;
+    OpenForWriting(probe, file);
+    probe.close();
     printer_->setOutputFileName(file);
     return true;
 }

@@ -347,9 +347,7 @@ void frmFileDisp::mnuRptItm_Click(int index)
     try {
         run = Write_Report_File(path, chosen, dialog_.ReportContextNow());
     } catch (const VbError& e) {
-        MsgBox(QStringLiteral("The report file ") + QDir::toNativeSeparators(path)
-                   + QStringLiteral(" cannot be written:\r\n") + e.description(),
-               mb::Critical, QStringLiteral("Report file error"));
+        MsgBox(ReportFileErrorText(path, e), mb::Critical, QStringLiteral("Report file error"));
     }
     // Reports that could not be written leave the view as it was; their message said why.
     if (run.written == 0)

@@ -241,9 +241,7 @@ void frmPrint::printOrView()
         run = Write_Report_File(path, chosen, ReportContextNow());
     } catch (const VbError& e) {
         Screen::SetMousePointer(mp::Default);
-        MsgBox(QStringLiteral("The report file ") + QDir::toNativeSeparators(path)
-                   + QStringLiteral(" cannot be written:\r\n") + e.description(),
-               mb::Critical, QStringLiteral("Report file error"));
+        MsgBox(ReportFileErrorText(path, e), mb::Critical, QStringLiteral("Report file error"));
         return;
     }
     Screen::SetMousePointer(mp::Default);

@@ -1,5 +1,7 @@
 // Fixed-column lines (Tab, Spc, print zones, number items) and the text file writer.
 #include "support/ErrorOf.h"
+#include "support/UnwritablePaths.h"
+#include "platform/basic/FileError.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/LineBuilder.h"
 
@@ -110,6 +112,29 @@ TEST(TextFileWriterTest, FullDeviceFailsTheClose)
     w.flush();
     EXPECT_EQ(ErrorOf([&] { w.close(); }), err::DeviceIO);
     EXPECT_FALSE(w.isOpen());
+}
+
+// Every failure names the file and gives the system's reason, on open and on the last write.
+TEST(TextFileWriterTest, FailuresNameTheFileAndTheSystemsReason)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto paths = test::UnwritablePaths(dir.path(), QStringLiteral("x.out"));
+    ASSERT_GE(paths.size(), 2u);
+    for (const test::UnwritablePath& p : paths) {
+        SCOPED_TRACE(p.what.toStdString());
+        try {
+            TextFileWriter w(p.path);
+            w.out().line(QStringLiteral("Tarnwell"));
+            w.close();
+            ADD_FAILURE() << "written";
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.number(), p.error);
+            EXPECT_EQ(e.path(), p.path);
+            EXPECT_EQ(e.reason(), p.reason);
+            EXPECT_EQ(e.description(), p.path + QStringLiteral(": ") + p.reason);
+        }
+    }
 }
 
 }  // namespace

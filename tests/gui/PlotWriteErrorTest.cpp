@@ -1,0 +1,78 @@
+// Graphics > Save As to a file that cannot be written, through the plot window's toolbar,
+// offscreen: every kind of file (bitmap, PNG, plotted values, daily runoff) says which file it
+// could not write and the system's reason, once, under its own title; none blames the plot's
+// data, and none is a bare run-time error.
+#include "plot/PlotFixture.h"
+#include "plot/PlotWindow.h"
+#include "plot/gui/frmNVKPlot.h"
+#include "platform/system/Screen.h"
+#include "platform/ui/ScriptedUi.h"
+#include "support/UnwritablePaths.h"
+
+#include <QToolButton>
+
+namespace dv::test {
+namespace {
+
+class PlotWriteErrorTest : public PlotTest {
+public:
+    void SetUp() override
+    {
+        PlotTest::SetUp();
+        Screen::Reset();
+        MakeRun();
+    }
+    void TearDown() override
+    {
+        Screen::Reset();
+        PlotTest::TearDown();
+    }
+};
+
+TEST_F(PlotWriteErrorTest, AFileThatCannotBeWrittenIsNamedWithTheSystemsReason)
+{
+    struct Kind {
+        const char* name;  // the file's name
+        int type;          // the type chosen: 1 bitmap, 2 text, 3 runoff
+        const char* lead;  // the message's first line
+        const char* title;
+    };
+    const Kind kinds[] = {
+        {"plot.bmp", 1, "The plot picture could not be saved:", "Graphics"},
+        {"plot.png", 1, "The plot picture could not be saved:", "Graphics"},
+        {"plot.txt", 2, "The plot text file could not be written:", "Plotting error"},
+        {"runoff.flx", 3, "The daily runoff file could not be written:", "Unable to complete TOBBLE export!"},
+    };
+    frmNVKPlot form(main);
+    form.Load();
+    form.Show(false);
+    form.PlotItem_Click(1);  // the runoff plot offers all three types
+    for (const Kind& k : kinds) {
+        const auto paths = UnwritablePaths(dir.path(), QString::fromLatin1(k.name));
+        ASSERT_GE(paths.size(), 2u);
+        for (const UnwritablePath& p : paths) {
+            SCOPED_TRACE(std::string(k.name) + ", " + p.what.toStdString());
+            ui.clear();
+            ui.chooseFile(p.path, k.type);
+            ui.answer(mb::OK);
+            form.Buttons[plot::button::SaveAs]->click();
+            ASSERT_EQ(ui.prompts().size(), 2u) << "the dialog and one message";
+            const Prompt& m = ui.prompts()[1];
+            EXPECT_EQ(m.kind, Prompt::Kind::MsgBox);
+            EXPECT_EQ(m.title, QString::fromLatin1(k.title));
+            EXPECT_EQ(m.prompt, QString::fromLatin1(k.lead) + QStringLiteral("\r\n") + p.path + QStringLiteral(": ") +
+                                    p.reason);
+            EXPECT_EQ(m.buttons, mb::Critical);
+        }
+    }
+    // The window goes on: a file that can be written is written.
+    ui.clear();
+    ui.chooseFile(dir.filePath(QStringLiteral("good.txt")), 2);
+    form.Buttons[plot::button::SaveAs]->click();
+    EXPECT_EQ(ui.prompts().size(), 1u);
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("good.txt"))).size() > 0);
+    form.Unload();
+}
+
+}  // namespace
+}  // namespace dv::test
