@@ -3,7 +3,9 @@
 #include "common/CommonDialogs.h"
 #include "common/Globals.h"
 #include "common/PrintOut.h"
+#include "platform/basic/FileError.h"
 #include "platform/ui/ScriptedUi.h"
+#include "support/UnwritablePaths.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -84,6 +86,34 @@ TEST(QtPrinter, PdfFileNameAskedAndCancelDropsTheDocument)
     const QString file = dir.filePath("sel.pdf");
     p.AskOutputFile = [&] { return file; };
     p.PrintDocument("a document of its own\nin two lines");
+    EXPECT_EQ(pdfPages(file), 1);
+}
+
+// A PDF file that cannot be opened for writing is named with the system's reason, and the
+// printer goes on with the next file. (A disk that fills while the PDF is written out is not
+// told by the PDF engine.)
+TEST(QtPrinter, PdfFileThatCannotBeWrittenIsNamed)
+{
+    QTemporaryDir dir;
+    QtPrinter p(QtPrinter::PdfPrinterName);
+    const auto paths = test::UnwritablePaths(dir.path(), QStringLiteral("out.pdf"));
+    ASSERT_GE(paths.size(), 2u);
+    for (const test::UnwritablePath& u : paths) {
+        if (u.error == err::DeviceIO)
+            continue;
+        SCOPED_TRACE(u.what.toStdString());
+        p.AskOutputFile = [&] { return u.path; };
+        try {
+            p.Print("nowhere to go");
+            p.EndDoc();
+            ADD_FAILURE() << "printed";
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.description(), u.path + QStringLiteral(": ") + u.reason);
+        }
+    }
+    const QString file = dir.filePath("good.pdf");
+    p.AskOutputFile = [&] { return file; };
+    p.PrintDocument("printed after all");
     EXPECT_EQ(pdfPages(file), 1);
 }
 
