@@ -7,6 +7,7 @@
 #include "plot/gui/frmNVKPlot.h"
 #include "platform/system/Screen.h"
 #include "platform/ui/ScriptedUi.h"
+#include "support/ErrorOf.h"
 #include "support/UnwritablePaths.h"
 
 #include <QToolButton>
