@@ -11,6 +11,7 @@
 #include "common/gui/frmNVKHelp.h"
 #include "common/gui/frmSplash.h"
 #include "main/MainPanel.h"
+#include "platform/forms/RichTextBox.h"
 #include "plot/gui/frmLineAtt.h"
 #include "plot/gui/frmNVKPlot.h"
 #include "reports/gui/Results.h"
@@ -28,7 +29,9 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QAction>
 #include <QDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -202,6 +205,30 @@ TEST_F(BoxesTakeClicksTest, NumberOfZonesBoxTakesAClickAndTheDigitsTyped)
     EXPECT_EQ(form->Text[0]->text(), "TestBasin");
     EXPECT_EQ(form->State().Text[0], "TestBasin");
     EXPECT_TRUE(ui.prompts().empty());  // the Name box was left with a name: nothing to say
+}
+
+// With QuickHelp on the boxes are disabled: a click on one shows the box's own text, not the
+// text of the frame around it, the zone count's box included while its label lies beneath.
+TEST_F(BoxesTakeClicksTest, QuickHelpClickOnABasinBoxShowsTheBoxText)
+{
+    ASSERT_NO_FATAL_FAILURE(showActive());
+    fixUnits();
+    form->btnHelp->actions().first()->trigger();
+    ASSERT_TRUE(Screen::QuickHelpOn());
+    ui.clear();
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(form->Text[i]->isVisible());
+        ASSERT_FALSE(form->Text[i]->isEnabled());
+        clickThroughWindow(form->Text[i]);
+        EXPECT_EQ(form->lblHelp->Text().toStdString(), form->QuickHelpText[i + 3].toStdString());
+    }
+    // The frame itself still shows its own.
+    QTest::mouseClick(window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      form->Frame1[0]->mapTo(window(), QPoint(form->Frame1[0]->width() - 8, 40)));
+    EXPECT_EQ(form->lblHelp->Text().toStdString(), form->QuickHelpText[1].toStdString());
+    EXPECT_TRUE(ui.prompts().empty());
+    form->btnHelp->actions().first()->trigger();
 }
 
 // The main window in each state of a new basin's definition, then every other window opened
