@@ -141,11 +141,15 @@ protected:
             if (f.Loaded())
                 f.Unload();
         };
+        loadInSetUp = false;
     }
+    // The main window loads on the screen, as every window opened after it.
     void SetUp() override
     {
         MainWindowFixture::SetUp();
         UseA1366By768Screen();
+        form->Load();
+        ASSERT_TRUE(form->Loaded());
     }
     void TearDown() override
     {
