@@ -243,7 +243,7 @@ void frmNVK::wireBasinPanel()
         });
         OnGotFocus(box, [box] { QTimer::singleShot(0, box, [box] { box->selectAll(); }); });
         OnLostFocus(box, [this, i] { Panel().Text_LostFocus(i); });
-        new EventHook(box, [this, i](QEvent* e) {
+        new EventHook(box, [this, i, box](QEvent* e) {
             if (e->type() == QEvent::KeyPress) {
                 const QChar c = typedKey(static_cast<QKeyEvent*>(e));
                 if (c.isNull())
@@ -252,8 +252,12 @@ void frmNVK::wireBasinPanel()
                 Dispatch([&] { keep = Panel().Text_KeyPress(i, c); });
                 return !keep;
             }
-            if (e->type() == QEvent::MouseButtonPress)
+            if (e->type() == QEvent::MouseButtonPress) {
                 Dispatch([this, i] { ShowHelpText(i + 3); });
+                // A disabled box (QuickHelp is on) would pass the click on to the frame, whose
+                // text would replace the box's.
+                return !box->isEnabled();
+            }
             return false;
         });
     }

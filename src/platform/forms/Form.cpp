@@ -1,6 +1,7 @@
 #include "platform/forms/Form.h"
 
 #include "platform/forms/Menus.h"
+#include "platform/forms/Stacking.h"
 #include "platform/forms/X11Frame.h"
 
 #include "platform/basic/Variant.h"
@@ -236,6 +237,7 @@ void Form::Load()
     {
         Loading loading(*this);
         BuildControls(window_);
+        LabelsBeneathControls(window_);
         KeepAltKeysOutOfBoxes();
         GiveMenusTheirAccessKeys(window_);
         Form_Load();
