@@ -61,18 +61,34 @@ int plotTypeOfExtension(const QString& path, int typesOffered)
     return type <= typesOffered ? type : 0;
 }
 
+// Whether the chosen path is refused, with the message that says why: the template and the
+// working copy themselves (also through a link), then the reserved names.
+bool refused(const QString& path, const FileDialogRequest& req)
+{
+    if (const ProgramFile own = ProgramOwnFile(path); own != ProgramFile::None) {
+        MsgBox(ProgramFileText(path, own, req.save), mb::Critical, req.title);
+        return true;
+    }
+    if (const QString reserved = ReservedFileName(path); !reserved.isEmpty()) {
+        MsgBox("This database file name, " + reserved + ", is reserved for system use.  Please choose another.",
+               mb::Critical, QStringLiteral("Invalid file name"));
+        return true;
+    }
+    return false;
+}
+
 QString saveDialog(int16_t& mode, FileDialogRequest req)
 {
     // Extensions given to a name typed without one: a plot's by the filter chosen, a basin's
     // ".mdb" whatever the filter (the Open dialog lists basins by it).
     static const QString plotExt[] = {".bmp", ".txt", ".flx"};
     const int dialogMode = mode;  // mode itself returns the filter chosen
+    const bool basin = dialogMode == 1 || dialogMode == 8;
     for (;;) {
         const FileDialogResult r = FileDialog(req);
         if (!r.ok)
             return {};
         QString result = r.path;
-        bool replace = true;
         int chosen = r.filterIndex;
         QString extension;
         bool addExtension = !r.hasExtension;
@@ -85,7 +101,7 @@ QString saveDialog(int16_t& mode, FileDialogRequest req)
             else
                 addExtension = true;
             extension = plotExt[chosen - 1];
-        } else if (dialogMode == 1 || dialogMode == 8) {
+        } else if (basin) {
             // A basin is written as a basin file: a name with another extension ("c.txt")
             // keeps it and gets ".mdb" after it.
             extension = QStringLiteral(".mdb");
@@ -93,18 +109,22 @@ QString saveDialog(int16_t& mode, FileDialogRequest req)
                 addExtension = true;
         }
         if (addExtension && !extension.isEmpty()) {
+            // A name ending in a dot ("x.") has its extension after that dot: x.mdb.
+            while (result.endsWith('.') && !result.endsWith(QLatin1String("/.")))
+                result.chop(1);
             result += extension;
-            // The dialog checked the name as typed; the program asks about the name it
-            // will really write.
-            if (File_Exists(result)) {
-                replace = MsgBox("\r" + result + " already exists!\r  Do you want to replace it?",
-                                 mb::YesNo + mb::Exclamation + mb::DefaultButton2, req.title)
-                    == mb::Yes;
-            }
         }
         lastDir[dialogMode] = folderOf(result);
         mode = static_cast<int16_t>(chosen);
-        if (replace)
+        if (refused(result, req))
+            return {};
+        // The dialog asked about the name as typed where that is the file written; otherwise
+        // the program asks, once, about the file it will really write.
+        const bool dialogAsked = req.confirmOverwrite && !(addExtension && !extension.isEmpty());
+        if (dialogAsked || !File_Exists(result)
+            || MsgBox("\r" + result + " already exists!\r  Do you want to replace it?",
+                      mb::YesNo + mb::Exclamation + mb::DefaultButton2, req.title)
+                   == mb::Yes)
             return result;
         // No: the dialog opens again on the name just chosen.
         req.folder = folderOf(result);
@@ -115,6 +135,15 @@ QString saveDialog(int16_t& mode, FileDialogRequest req)
 
 
 }  // namespace
+
+QString ReservedFileName(const QString& path)
+{
+    const QString name = path.mid(std::max(path.lastIndexOf('/'), path.lastIndexOf('\\')) + 1);
+    for (const char* reserved : {"null.mdb", "new.mdb"})
+        if (name.compare(QLatin1String(reserved), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(reserved);
+    return {};
+}
 
 void InstallOwnFileRules()
 {
@@ -189,13 +218,17 @@ QString GetFileName(int16_t& mode)
             if (r.ok) {
                 result = r.path;
                 lastDir[mode] = folderOf(result);
+                if (refused(result, req))
+                    result.clear();
             }
             break;
         }
         case 1:
         case 8: {
             req.save = true;
-            req.confirmOverwrite = true;
+            // ".mdb" may follow the name typed: the dialog would ask about that name ("c.txt"),
+            // not the file written ("c.txt.mdb"). The program asks, about the file it writes.
+            req.confirmOverwrite = false;
             req.title = QStringLiteral("Save a Dravik data base");
             if (mode == 8)
                 req.title += QStringLiteral(" as ...");
@@ -245,25 +278,6 @@ QString GetFileName(int16_t& mode)
         }
         default:
             return {};  // no such mode
-        }
-
-        // The template and the working copy are the program's own files: the files themselves
-        // (also through a link), then any name that holds theirs.
-        if (const ProgramFile own = ProgramOwnFile(result); own != ProgramFile::None) {
-            MsgBox(ProgramFileText(result, own, req.save), mb::Critical, req.title);
-            return {};
-        }
-        QString reserved;
-        const QString upper = result.toUpper();
-        if (upper.contains(QLatin1String("NULL.MDB")))
-            reserved = QStringLiteral("null.mdb");
-        if (upper.contains(QLatin1String("NEW.MDB")))
-            reserved = QStringLiteral("new.mdb");
-        if (!reserved.isEmpty()) {
-            MsgBox("This database file name, " + reserved
-                       + ", is reserved for system use.  Please choose another.",
-                   mb::Critical, QStringLiteral("Invalid file name"));
-            result.clear();
         }
     } catch (const VbError& e) {
         MsgBox(e.description(), mb::Critical, QStringLiteral("Error in GetFileName"));

@@ -14,8 +14,12 @@
 // Paths are full paths; nothing relies on the current folder.
 //
 // The working copy and the template are never taken as the user's file, in any mode: by their
-// names (the reserved names null.mdb and new.mdb, anywhere in the path) and by the files
-// themselves (also through a symbolic or hard link to either).
+// names (a file named null.mdb or new.mdb, in any case and any folder; "Renew.mdb" is not one)
+// and by the files themselves (also through a symbolic or hard link to either).
+//
+// A basin saved under a name without ".mdb" ("x", "x.", "c.txt") is written as that name with
+// ".mdb" ("x.mdb", "x.mdb", "c.txt.mdb"). The question before replacing a file is asked once,
+// about the file written.
 #pragma once
 
 #include <QString>
@@ -30,6 +34,11 @@ namespace dv {
 // the typed name's extension names, in any case, where the dialog offers it (.bmp, .png, .jpg
 // are pictures); otherwise the chosen filter's, whose extension is added to the name.
 QString GetFileName(int16_t& mode);
+
+// The reserved name ("null.mdb" or "new.mdb") that the file at path is named, in any letter
+// case, or "". Only the file's own name counts: "Renew.mdb", "Rhone.new.mdb" and a file in a
+// folder named new.mdb are not reserved.
+QString ReservedFileName(const QString& path);
 
 // Tells the dialogs outside this one (print to a PDF file) the same rules: where they start and
 // that the working copy and the template are not to be written. The main window's load calls it.

@@ -24,6 +24,45 @@ namespace dv {
 // Rows of the block last cut or copied; 0 before the first.
 inline int32_t ClipRowCount = 0;
 
+// While a block is pasted again and again down a selection, the grid neither draws nor saves
+// to its bound table, and holds the refused cells to tell them as one paste's. However the
+// pastes end, a failing one included, the grid gets its drawing, its automatic save and its
+// refusals back: the refusals held so far are told then, unless told already.
+template <class Grid>
+class RepeatedPaste {
+public:
+    explicit RepeatedPaste(Grid& grid) : grid_(grid)
+    {
+        grid_.SetReDraw(false);
+        grid_.DAutoSave = false;
+        grid_.HoldRefusals(true);
+    }
+    ~RepeatedPaste()
+    {
+        grid_.DAutoSave = true;
+        grid_.SetReDraw(true);
+        // Telling the refusals runs the window's handler; nothing it throws may leave here.
+        try {
+            TellRefusals();
+        } catch (...) {
+        }
+    }
+    RepeatedPaste(const RepeatedPaste&) = delete;
+    RepeatedPaste& operator=(const RepeatedPaste&) = delete;
+    // Ends the hold: the refused cells of all the pastes are told now, once.
+    void TellRefusals()
+    {
+        if (!holding_)
+            return;
+        holding_ = false;
+        grid_.HoldRefusals(false);
+    }
+
+private:
+    Grid& grid_;
+    bool holding_ = true;
+};
+
 template <class Grid>
 void Grid_Clipboard(Grid& grid, int16_t operation, bool& changed, int16_t cutMode)
 {
@@ -83,19 +122,17 @@ void Grid_Clipboard(Grid& grid, int16_t operation, bool& changed, int16_t cutMod
             // the cells refused are told once too, as one paste's.
             const int first = grid.Row;
             const int last = grid.Row2;
-            grid.SetReDraw(false);
-            grid.DAutoSave = false;
-            grid.HoldRefusals(true);
-            for (int r = first; r <= last; r += ClipRowCount) {
-                grid.Row = r;
-                grid.Row2 = r + ClipRowCount - 1;
-                grid.Action(2);
-                grid.Action(24);
+            {
+                RepeatedPaste<Grid> hold(grid);
+                for (int r = first; r <= last; r += ClipRowCount) {
+                    grid.Row = r;
+                    grid.Row2 = r + ClipRowCount - 1;
+                    grid.Action(2);
+                    grid.Action(24);
+                }
+                hold.TellRefusals();
+                grid.Action(15);
             }
-            grid.HoldRefusals(false);
-            grid.Action(15);
-            grid.DAutoSave = true;
-            grid.SetReDraw(true);
             grid.Row = first;
             grid.Row2 = first;
             grid.Action(0);

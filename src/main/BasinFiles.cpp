@@ -1,5 +1,6 @@
 #include "main/BasinFiles.h"
 
+#include "common/FileDialog.h"
 #include "db/Schema.h"
 #include "main/StartUp.h"
 #include "setup/DataViewSession.h"
@@ -19,11 +20,7 @@ QString GetPath(const QString& path)
     return at < 0 ? QString() : path.left(at + 1);
 }
 
-bool IsReservedBasinPath(const QString& path)
-{
-    const QString upper = path.toUpper();
-    return upper.contains(QLatin1String("NULL.MDB")) || upper.contains(QLatin1String("NEW.MDB"));
-}
+bool IsReservedBasinPath(const QString& path) { return !ReservedFileName(path).isEmpty(); }
 
 namespace {
 

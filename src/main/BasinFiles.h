@@ -16,8 +16,8 @@ namespace dv {
 // The folder part of a path with its closing separator ("/" or "\"); "" for a bare name.
 QString GetPath(const QString& path);
 
-// The template and the working copy may never be the user's file: a path holding
-// "NULL.MDB" or "NEW.MDB" in any letter case.
+// The template and the working copy may never be the user's file: a file named null.mdb or
+// new.mdb, in any letter case and any folder ("Renew.mdb" is no such file).
 bool IsReservedBasinPath(const QString& path);
 
 // "" when the file at path is a basin database that loads whole: the engine's format and

@@ -86,7 +86,9 @@ TEST_F(FileDialogTest, SaveModesProposeANameFromTheBasinFile)
         EXPECT_EQ(mode, c.mode);  // Cancel leaves the mode
         const FileDialogRequest& r = lastRequest();
         EXPECT_TRUE(r.save);
-        EXPECT_TRUE(r.confirmOverwrite);
+        // A basin's name may get ".mdb" after the dialog: the program asks about replacing
+        // the file it writes, not the dialog about the name typed.
+        EXPECT_EQ(r.confirmOverwrite, c.mode == 3 || c.mode == 9);
         EXPECT_EQ(r.title, c.title);
         EXPECT_EQ(r.folder, c.folder);
         EXPECT_EQ(r.fileName, c.name);
@@ -144,6 +146,11 @@ TEST_F(FileDialogTest, PlotSaveAddsTheFiltersExtensionAndAsksItsOwnQuestion)
     mode = 3;
     EXPECT_EQ(GetFileName(mode), plots + "flow.bmp");
     EXPECT_EQ(mode, 1);
+    // A name ending in a dot has the extension after that dot.
+    ui.clear();
+    ui.chooseFile("plain.", 1);
+    mode = 3;
+    EXPECT_EQ(GetFileName(mode), plots + "plain.bmp");
 }
 
 // A basin saved under a name typed without an extension gets ".mdb", whatever the filter (the
@@ -161,35 +168,54 @@ TEST_F(FileDialogTest, BasinSaveModesAddTheBasinExtensionTheTextModeNone)
     }
 }
 
-TEST_F(FileDialogTest, ReservedNamesAreRefused)
+// Only a file named null.mdb or new.mdb (any case, any folder) is reserved; a name that merely
+// holds those letters is the user's. The refusal comes before any question about replacing.
+TEST_F(FileDialogTest, ReservedNamesAreRefusedOnlyAsTheFilesOwnName)
 {
     struct Case {
         QString name;
-        QString reserved;
+        QString result;    // "" when refused
+        QString reserved;  // the name the refusal gives
     };
+    const QString dirElse = dir.path() + "/else/";
     const Case cases[] = {
-        {"renew.mdb", "new.mdb"},
-        {"NEW.MDB", "new.mdb"},
-        {"Null.Mdb", "null.mdb"},
-        {"null.mdb.new.mdb", "new.mdb"},  // both: new.mdb is tested second and wins
+        {"NEW.MDB", "", "new.mdb"},
+        {"Null.Mdb", "", "null.mdb"},
+        {"new", "", "new.mdb"},  // new.mdb once it has its extension
+        {"null.", "", "null.mdb"},
+        {"renew.mdb", "renew.mdb", ""},
+        {"Rhone.new", "Rhone.new.mdb", ""},
+        {"null.mdb.new.mdb", "null.mdb.new.mdb", ""},
+        {"new.mdb.txt", "new.mdb.txt.mdb", ""},
+        {"x.", "x.mdb", ""},
     };
     QDir(dir.path()).mkpath("else");
+    writeFile("else/NEW.MDB", "");  // there already: no question before the refusal
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         ui.clear();
-        ui.chooseFile(dir.path() + "/else/" + c.name, 1);
+        ui.chooseFile(dirElse + c.name, 1);
         int16_t mode = 8;
-        EXPECT_EQ(GetFileName(mode), "");
+        EXPECT_EQ(GetFileName(mode), c.result.isEmpty() ? QString() : dirElse + c.result);
+        EXPECT_EQ(LastFileDialogFolder(8), dirElse);
+        if (c.reserved.isEmpty()) {
+            EXPECT_EQ(ui.prompts().size(), 1u);
+            continue;
+        }
         ASSERT_EQ(ui.prompts().size(), 2u);
         EXPECT_EQ(ui.prompts()[1].prompt, "This database file name, " + c.reserved
                                               + ", is reserved for system use.  Please choose another.");
         EXPECT_EQ(ui.prompts()[1].title, "Invalid file name");
         EXPECT_EQ(ui.prompts()[1].buttons, mb::Critical);
-        EXPECT_EQ(LastFileDialogFolder(8), dir.path() + "/else/");  // already moved
     }
+    // A folder of that name holds files of the user's.
+    QDir(dir.path()).mkpath("new.mdb");
     ui.clear();
-    ui.chooseFile(app() + "new.mdb");
+    ui.chooseFile(dir.path() + "/new.mdb/basin.mdb");
     int16_t mode = 0;
+    EXPECT_EQ(GetFileName(mode), dir.path() + "/new.mdb/basin.mdb");
+    ui.chooseFile(app() + "new.mdb");
+    mode = 0;
     EXPECT_EQ(GetFileName(mode), "");
 }
 

@@ -526,6 +526,46 @@ TEST_F(DataViewWindowTest, RefusedEntriesSayWhy)
     EXPECT_EQ(view().StatusBar1->currentMessage(), "Refused 4 pasted cells; the first, \"x\": Not a number: x");
 }
 
+// A paste repeated down a selection that fails midway (here the grid's row check throws, as a
+// failing read would) gives the grid back: it draws again, saves as it is edited, and the
+// next paste tells its refused cells. A long refused value is shortened so that the reason
+// shows.
+TEST_F(DataViewWindowTest, APasteThatFailsMidwayGivesTheGridBack)
+{
+    open();
+    Spread& grid = *view().grid;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    grid.SetActiveCell(2, 1);
+    view().mnuEditItm[1]->trigger();  // copy one cell: pastes repeat by one row
+    clipboard->setText("7");
+    grid.Cells().rowCheck = [](const GridModel&, int row, int, const QString&) -> QString {
+        if (row == 5)
+            throw VbError(3021, "No current record.");
+        return {};
+    };
+    grid.Col = 2, grid.Row = 3, grid.Col2 = 2, grid.Row2 = 8;
+    grid.Action(2);
+    view().mnuEditItm[3]->trigger();
+    ASSERT_EQ(ui.prompts().size(), 1u);
+    EXPECT_TRUE(ui.prompts()[0].prompt.contains("No current record.")) << ui.prompts()[0].prompt.toStdString();
+    ui.clear();
+    grid.Cells().rowCheck = nullptr;
+    EXPECT_TRUE(grid.ReDraw());
+    EXPECT_TRUE(grid.DAutoSave);
+
+    const QString lorem = QString("Lorem ipsum dolor sit amet, consectetur adipiscing elit ").repeated(4).left(200);
+    ASSERT_EQ(lorem.size(), 200);
+    clipboard->setText(lorem);
+    grid.SetActiveCell(2, 9);
+    view().mnuEditItm[3]->trigger();
+    const QString shown = "Lorem ipsum dolor sit amet, c" + QString(QChar(0x2026));
+    EXPECT_EQ(view().StatusBar1->currentMessage(),
+              "Refused 1 pasted cell, \"" + shown + "\": Not a number: " + shown);
+    // Typed, the same.
+    EXPECT_FALSE(type(9, 2, lorem));
+    EXPECT_EQ(view().StatusBar1->currentMessage(), "Not a number: " + shown);
+}
+
 TEST_F(DataViewWindowTest, MassEditFromTheMenuAndItsRollback)
 {
     open();

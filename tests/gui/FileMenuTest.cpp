@@ -413,11 +413,13 @@ TEST_F(FileMenuTest, ForeignFilesChangeNothing)
         EXPECT_EQ(form->Text[0]->text(), "Alpha edited");
         EXPECT_EQ(form->RecentFiles(), QStringList{a});
     }
-    // The reserved names are refused before anything is read.
+    // The reserved names are refused before anything is read (renew.mdb is no reserved name:
+    // Save As writes it and Open reads it).
     ui.clear();
-    ui.answer(mb::No).chooseFile(dir.filePath("renew.mdb")).answer(mb::OK);
+    ui.answer(mb::No).chooseFile(dir.filePath("New.MDB")).answer(mb::OK);
     form->mnuFileItem_Click(1);
     EXPECT_EQ(ui.prompts().back().title, "Invalid file name");
+    EXPECT_EQ(flags(), before);
 }
 
 TEST_F(FileMenuTest, DataViewEditsAreSettledFirst)
@@ -1214,11 +1216,25 @@ TEST_F(FileMenuTest, TheCurrentSimulationStaysSelectedAcrossSaveAndSaveAs)
 TEST_F(FileMenuTest, SaveAsWritesABasinFileAndListsIt)
 {
     open(a);
+    // c.txt is some other file of the user's: the basin goes to c.txt.mdb, and the dialog asks
+    // nothing about c.txt (it would name a file that is not written).
+    const QString other = dir.filePath("c.txt");
+    {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("notes");
+    }
     const Case2 cases[] = {
-        {dir.filePath("c.txt"), dir.filePath("c.txt.mdb")},
+        {other, dir.filePath("c.txt.mdb")},
         {dir.filePath("d.MDB"), dir.filePath("d.MDB")},
         {dir.filePath("e"), dir.filePath("e.mdb")},
         {dir.filePath("f.Mdb"), dir.filePath("f.Mdb")},
+        // Only a file named null.mdb or new.mdb is reserved, not one holding those letters.
+        {dir.filePath("Rhone.new"), dir.filePath("Rhone.new.mdb")},
+        {dir.filePath("Renew.mdb"), dir.filePath("Renew.mdb")},
+        {dir.filePath("nullx.mdb"), dir.filePath("nullx.mdb")},
+        // A name ending in a dot gets its extension after that dot.
+        {dir.filePath("x."), dir.filePath("x.mdb")},
     };
     QStringList recent{a};
     for (const Case2& c : cases) {
@@ -1228,10 +1244,13 @@ TEST_F(FileMenuTest, SaveAsWritesABasinFileAndListsIt)
         ui.chooseFile(c.chosen);
         form->mnuFileItem_Click(5);
         ASSERT_EQ(ui.prompts().size(), 1u);  // the dialog alone
+        // The dialog leaves the question about replacing a file to the program, which knows
+        // the name it writes.
+        EXPECT_FALSE(ui.fileDialogs().back().confirmOverwrite);
         EXPECT_EQ(g::BasinDB, c.expected);
         EXPECT_EQ(form->StatusPanel[0]->text(), c.expected);
         EXPECT_EQ(storedName(c.expected), "Saved as " + QFileInfo(c.expected).fileName());
-        if (c.chosen != c.expected) {
+        if (c.chosen != c.expected && c.chosen != other) {
             EXPECT_FALSE(QFile::exists(c.chosen));
         }
         recent.prepend(c.expected);
@@ -1239,14 +1258,66 @@ TEST_F(FileMenuTest, SaveAsWritesABasinFileAndListsIt)
             recent.removeLast();
         EXPECT_EQ(form->RecentFiles(), recent);
     }
-    // A name given ".mdb" is asked about when that file is there already.
+    EXPECT_EQ(bytes(other), "notes");
+    EXPECT_FALSE(QFile::exists(dir.filePath("x..mdb")));
+    // File > Open takes such a name as the user's file too.
+    for (const char* name : {"Renew.mdb", "Rhone.new.mdb"}) {
+        ASSERT_NO_FATAL_FAILURE(open(dir.filePath(name)));
+        EXPECT_EQ(form->Text[0]->text(), QStringLiteral("Saved as ") + name);
+    }
+
+    // A file named new.mdb or null.mdb, in any case and any folder, is refused, before any
+    // question about replacing it; nothing is written and the basin stays unsaved.
+    QDir(dir.path()).mkpath("elsewhere");
+    const Case2 reserved[] = {
+        {dir.filePath("elsewhere/new.mdb"), "new.mdb"},
+        {dir.filePath("elsewhere/NULL.MDB"), "null.mdb"},
+        {dir.filePath("elsewhere/New"), "new.mdb"},
+    };
+    for (const Case2& c : reserved) {
+        SCOPED_TRACE(c.chosen.toStdString());
+        {
+            QFile f(c.chosen.endsWith("New") ? c.chosen + ".mdb" : c.chosen);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));  // there already: still no question
+        }
+        edit("Not saved");
+        const QString before = g::BasinDB;
+        ui.clear();
+        ui.chooseFile(c.chosen);
+        form->mnuFileItem_Click(5);
+        ASSERT_EQ(ui.prompts().size(), 2u);
+        EXPECT_EQ(ui.prompts()[1].prompt,
+                  "This database file name, " + c.expected + ", is reserved for system use.  Please choose another.");
+        EXPECT_EQ(ui.prompts()[1].title, "Invalid file name");
+        EXPECT_EQ(g::BasinDB, before);
+        EXPECT_TRUE(g::SavePending);
+        EXPECT_EQ(QFileInfo(c.chosen.endsWith("New") ? c.chosen + ".mdb" : c.chosen).size(), 0);
+    }
+
+    // A name given ".mdb" is asked about, once and by the name written, when that file is
+    // there already: c.txt and c.txt.mdb are both there now.
     ui.clear();
-    ui.chooseFile(dir.filePath("c.txt")).answer(mb::No).chooseFile(dir.filePath("g.mdb"));
+    ui.chooseFile(other).answer(mb::No).chooseFile(dir.filePath("g.mdb"));
     form->mnuFileItem_Click(5);
     ASSERT_EQ(ui.prompts().size(), 3u);
     EXPECT_EQ(ui.prompts()[1].prompt, "\r" + dir.filePath("c.txt.mdb") + " already exists!\r  Do you want to replace it?");
     EXPECT_EQ(ui.prompts()[1].title, "Save a Dravik data base as ...");
+    EXPECT_EQ(ui.prompts()[1].buttons, mb::YesNo + mb::Exclamation + mb::DefaultButton2);
     EXPECT_EQ(g::BasinDB, dir.filePath("g.mdb"));
+    // Yes replaces it; a name typed with ".mdb" is asked about the same way.
+    for (const QString& chosen : {other, dir.filePath("d.MDB")}) {
+        SCOPED_TRACE(chosen.toStdString());
+        const QString written = chosen == other ? dir.filePath("c.txt.mdb") : chosen;
+        edit("Replaced " + QFileInfo(written).fileName());
+        ui.clear();
+        ui.chooseFile(chosen).answer(mb::Yes);
+        form->mnuFileItem_Click(5);
+        ASSERT_EQ(ui.prompts().size(), 2u);
+        EXPECT_EQ(ui.prompts()[1].prompt, "\r" + written + " already exists!\r  Do you want to replace it?");
+        EXPECT_EQ(g::BasinDB, written);
+        EXPECT_EQ(storedName(written), "Replaced " + QFileInfo(written).fileName());
+    }
+    EXPECT_EQ(bytes(other), "notes");
 
     // A basin with no file of its own yet (as one imported into a new basin), saved at Exit
     // under a name typed without ".mdb": listed for the next start.

@@ -464,6 +464,25 @@ TEST_F(MainPanelWindowTest, APasteWithRefusedCellsCountsThemAndNamesTheFirst)
     }
 }
 
+// A long value refused in a paste is shortened in the status bar (to 30 characters with its
+// "…"), so that the reason shows after it.
+TEST_F(MainPanelWindowTest, ALongRefusedPasteShowsItsReason)
+{
+    test::SelectSyntheticSimulation(*form, DateSerial(2001, 4, 1), 120);
+    const QString lorem = QString("Lorem ipsum dolor sit amet, consectetur adipiscing elit ").repeated(4).left(200);
+    ASSERT_EQ(lorem.size(), 200);
+    QGuiApplication::clipboard()->setText(lorem);
+    Spread* grid = form->vaSpread1;
+    const QModelIndex index = grid->model()->index(0, 2);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualRect(index).center());
+    form->mnuEditItem[2]->trigger();
+    EXPECT_EQ(form->State().ZoneGrid.text(1, 3), "1700");
+    const QString shown = "Lorem ipsum dolor sit amet, c" + QString(QChar(0x2026));
+    const QString message = form->StatusMessage();
+    EXPECT_EQ(message, "Refused 1 pasted cell, \"" + shown + "\": Not a number: " + shown +
+                           " (values run from 0.00 to 99999.99)");
+}
+
 }  // namespace
 }  // namespace dv
 

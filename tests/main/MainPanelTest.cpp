@@ -680,9 +680,11 @@ TEST(BasinFiles, FolderPartAndReservedNames)
     EXPECT_EQ(GetPath("/home/ann/basins/rhine.mdb"), "/home/ann/basins/");
     EXPECT_EQ(GetPath("C:\\basins\\rhine.mdb"), "C:\\basins\\");
     EXPECT_EQ(GetPath("rhine.mdb"), "");
-    for (const char* reserved : {"/tmp/null.mdb", "/tmp/RENEW.MDB", "/tmp/Null.mdb.d/a.mdb"})
+    // Only the file's own name counts.
+    for (const char* reserved : {"/tmp/null.mdb", "/tmp/NEW.MDB", "C:\\basins\\New.Mdb", "new.mdb"})
         EXPECT_TRUE(IsReservedBasinPath(reserved)) << reserved;
-    EXPECT_FALSE(IsReservedBasinPath("/tmp/newer.mdb"));
+    for (const char* own : {"/tmp/newer.mdb", "/tmp/RENEW.MDB", "/tmp/Null.mdb.d/a.mdb", "/tmp/Rhone.new.mdb"})
+        EXPECT_FALSE(IsReservedBasinPath(own)) << own;
     EXPECT_EQ(SaveQuestionText("/p/null.mdb", "/p"), "Create database containing these data?");
     EXPECT_EQ(SaveQuestionText("/q/a.mdb", "/p"), "Save changes to /q/a.mdb");
 }

@@ -29,6 +29,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <vector>
 
 namespace dv {
 
@@ -441,13 +442,34 @@ void frmNVK::fitGridColumns()
     }
 }
 
-// Delete in the zone grid: the block (or the cell) goes to the clipboard and becomes 0.
+// Delete in the zone grid: the block (or the cell) goes to the clipboard and becomes 0. Only
+// a cell that changes marks the basin changed: a cut of the locked zone numbers, or of cells
+// that hold 0 already, changes nothing (no save question, the last run's results stay).
 void frmNVK::zoneGridDelete()
 {
+    // The zone rows' cells (the basin area's sum row follows them).
+    const GridModel& cells = state_.ZoneGrid;
+    auto texts = [&cells] {
+        std::vector<QString> t;
+        t.reserve(static_cast<size_t>(cells.MaxRows * cells.MaxCols));
+        for (int r = 1; r <= cells.MaxRows && r < MainState::TotalAreaRow; ++r)
+            for (int c = 1; c <= cells.MaxCols; ++c)
+                t.push_back(cells.rawText(r, c));
+        return t;
+    };
+    const std::vector<QString> before = texts();
+    // The grid's cut raises Change for each cell it empties, before the cell gets its 0.
+    const bool changedSinceRun = g::ChangedSinceRun, savePending = g::SavePending, resultsValid = g::ResultsValid;
     bool changed = false;
     Grid_Clipboard(*vaSpread1, 0, changed, 0);
-    g::ChangedSinceRun = true;
-    g::SavePending = true;
+    if (texts() == before) {
+        g::ChangedSinceRun = changedSinceRun;
+        g::SavePending = savePending;
+        g::ResultsValid = resultsValid;
+    } else {
+        g::ChangedSinceRun = true;
+        g::SavePending = true;
+    }
     Panel().ShowBasinArea();
     panelView_->Refresh();
 }

@@ -4,6 +4,7 @@
 
 #include "platform/forms/Colors.h"
 #include "platform/system/Screen.h"
+#include "platform/ui/QuotedValue.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -828,7 +829,7 @@ void Spread::HoldRefusals(bool on)
 
 QString PasteRefusalText(int count, const QString& value, const QString& why)
 {
-    const QString quoted = QLatin1Char('"') + value + QLatin1Char('"');
+    const QString quoted = QLatin1Char('"') + QuotedValue(value) + QLatin1Char('"');
     if (count == 1)
         return QStringLiteral("Refused 1 pasted cell, ") + quoted + QStringLiteral(": ") + why;
     return QStringLiteral("Refused %1 pasted cells; the first, ").arg(count) + quoted + QStringLiteral(": ") + why;

@@ -38,7 +38,7 @@ namespace dv {
 class SpreadModel;
 
 // What the status bar says of a paste's refused cells: how many, and the first one's pasted
-// value and why it was refused (why as the window words it).
+// value (a long one shortened, QuotedValue) and why it was refused (why as the window words it).
 QString PasteRefusalText(int count, const QString& value, const QString& why);
 
 class Spread : public QTableView {

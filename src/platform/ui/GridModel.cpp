@@ -2,6 +2,7 @@
 
 #include "platform/basic/Format.h"
 #include "platform/basic/Variant.h"
+#include "platform/ui/QuotedValue.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -59,6 +60,14 @@ Map shiftRows(const Map& m, int from, int by)
 }
 
 }  // namespace
+
+QString QuotedValue(const QString& value)
+{
+    constexpr qsizetype shown = 30;
+    if (value.size() <= shown)
+        return value;
+    return value.left(shown - 1) + QChar(0x2026);
+}
 
 // ---- Cells ----
 
@@ -162,11 +171,11 @@ bool GridModel::acceptEdit(int row, int col, const QString& typed, QString* stor
         }
         const auto v = toNumber(t);
         if (!v)
-            return refuse(QStringLiteral("Not a number: ") + t + numberRange());
+            return refuse(QStringLiteral("Not a number: ") + QuotedValue(t) + numberRange());
         if (cellType(row, col) == CellType::Integer && *v != std::floor(*v))
-            return refuse(QStringLiteral("Not a whole number: ") + t + numberRange());
+            return refuse(QStringLiteral("Not a whole number: ") + QuotedValue(t) + numberRange());
         if ((lo && *v < *lo) || (hi && *v > *hi))
-            return refuse(QStringLiteral("Out of range: ") + t + numberRange());
+            return refuse(QStringLiteral("Out of range: ") + QuotedValue(t) + numberRange());
         keep = QString::number(*v, 'g', 15);
         break;
     }
@@ -183,13 +192,13 @@ bool GridModel::acceptEdit(int row, int col, const QString& typed, QString* stor
                                          : QStringLiteral(" (dates are written mm/dd/yyyy)");
         const QDate d = toDate(t);
         if (!d.isValid() || (dlo && d < *dlo) || (dhi && d > *dhi))
-            return refuse(QStringLiteral("Not a date: ") + t + range);
+            return refuse(QStringLiteral("Not a date: ") + QuotedValue(t) + range);
         keep = dateText(d);
         break;
     }
     case CellType::List:
         if (!t.isEmpty() && !listItems(row, col).contains(typed))
-            return refuse(QStringLiteral("Not one of the choices: ") + t + QStringLiteral(" (choose ") +
+            return refuse(QStringLiteral("Not one of the choices: ") + QuotedValue(t) + QStringLiteral(" (choose ") +
                           listItems(row, col).join(QStringLiteral(", ")) + QLatin1Char(')'));
         break;
     default: {
@@ -198,15 +207,15 @@ bool GridModel::acceptEdit(int row, int col, const QString& typed, QString* stor
         if ((lo || hi) && !t.isEmpty()) {
             const auto v = toNumber(t);
             if (!v)
-                return refuse(QStringLiteral("Not a number: ") + t + numberRange());
+                return refuse(QStringLiteral("Not a number: ") + QuotedValue(t) + numberRange());
             if ((lo && *v < *lo) || (hi && *v > *hi))
-                return refuse(QStringLiteral("Out of range: ") + t + numberRange());
+                return refuse(QStringLiteral("Out of range: ") + QuotedValue(t) + numberRange());
             if (find(&CellStyle::decimals, row, col)) {
                 keep = numberText(row, col, *v);
                 // Rounding up to the decimals must not leave the range (99.999 is no 100.00).
                 const auto kept = toNumber(keep);
                 if (!kept || (lo && *kept < *lo) || (hi && *kept > *hi))
-                    return refuse(QStringLiteral("Out of range: ") + t + QStringLiteral(" shows as ") + keep +
+                    return refuse(QStringLiteral("Out of range: ") + QuotedValue(t) + QStringLiteral(" shows as ") + keep +
                                   numberRange());
             }
         }
