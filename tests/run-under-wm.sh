@@ -83,7 +83,7 @@ eval "$teardown"
 cleanup() {
   trap - EXIT INT TERM HUP
   # This script ends them itself: the sentinel is not needed any more.
-  [ -n "$sentinel" ] && kill -KILL "$sentinel" 2>/dev/null
+  signal KILL "$sentinel"
   stop_all
   wait 2>/dev/null
   rm -rf "$tmp"
