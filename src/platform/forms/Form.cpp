@@ -459,7 +459,7 @@ void Form::asked(uint32_t mark, QPoint place)
     // Until the window manager answers, what the X server says of the window is its place
     // before the request.
     if (mark != 0 && w->isVisible()) {
-        if (!awaiting_)
+        if (!awaiting_ || awaited_.size() >= 8)
             awaited_.clear();
         awaited_.push_back(now);
         awaiting_ = true;
