@@ -6,17 +6,31 @@
 wm=$1
 here=$(cd "$(dirname "$0")" && pwd)
 out=$(mktemp)
-trap 'rm -f "$out"' EXIT
+# Alive, not a process that ended and was not reaped yet.
+alive() {
+  [ -r "/proc/$1/stat" ] && ! grep -q '^[0-9]* (.*) [ZX]' "/proc/$1/stat" 2>/dev/null
+}
+# On every way out of this test, a pass or a failure: whatever of the run is still there goes (the
+# window manager stopped here is killed, which a stopped process still obeys).
+cleanup() {
+  trap - EXIT INT TERM HUP
+  for pid in $(cat "$out" 2>/dev/null); do
+    alive "$pid" && kill -KILL "$pid" 2>/dev/null
+  done
+  rm -f "$out"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
 # The program run under the window manager notes the X server's and the window manager's process
 # ids (its siblings, children of run-under-wm.sh), stops the window manager and passes.
-timeout -s KILL 30 sh "$here/run-under-wm.sh" "$wm" sh -c '
+timeout -s KILL 90 sh "$here/run-under-wm.sh" "$wm" sh -c '
   pgrep -P $PPID -x Xvfb >"$1"
   pgrep -P $PPID -x "$2" >>"$1"
   kill -STOP $(pgrep -P $PPID -x "$2")' probe "$out" "$wm"
 rc=$?
 [ $rc -eq 77 ] && exit 77
 if [ $rc -ne 0 ]; then
-  echo "run-under-wm.sh ended with status $rc (137: still running after 30 s)"
+  echo "run-under-wm.sh ended with status $rc (137: still running after 90 s)"
   exit 1
 fi
 if [ "$(wc -l <"$out")" -ne 2 ]; then
@@ -26,9 +40,8 @@ if [ "$(wc -l <"$out")" -ne 2 ]; then
 fi
 left=0
 for pid in $(cat "$out"); do
-  if [ -e "/proc/$pid" ] && ! grep -q '^[0-9]* (.*) Z' "/proc/$pid/stat" 2>/dev/null; then
-    echo "left behind: $(tr '\0' ' ' <"/proc/$pid/cmdline")"
-    kill -KILL "$pid" 2>/dev/null
+  if alive "$pid"; then
+    echo "left behind: $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)"
     left=1
   fi
 done

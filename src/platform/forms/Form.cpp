@@ -117,6 +117,20 @@ std::vector<Retired>& retiredWindows()
     return windows;
 }
 
+// Marks the program's own move or resize request while it is made: what Qt reports of the window
+// meanwhile is its own echo of the request, not the window manager's answer.
+class Requesting {
+public:
+    explicit Requesting(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
+    ~Requesting() { flag_ = was_; }
+    Requesting(const Requesting&) = delete;
+    Requesting& operator=(const Requesting&) = delete;
+
+private:
+    bool& flag_;
+    bool was_;
+};
+
 int px(double twips, double tpp) { return static_cast<int>(std::lround(twips / tpp)); }
 
 // The frame the window manager has put round this window, once it has framed it (a shown
@@ -219,6 +233,7 @@ void Form::Load()
     earlierNormals_.clear();
     maximizePending_ = false;
     awaiting_ = false;
+    awaited_.clear();
     reasks_ = 0;
     maximizeWhenFramed_ = false;
     window_ = new FormWindow(*this);
@@ -416,6 +431,9 @@ void Form::dropFirstPlacing()
     // where the window manager brings it back.
     centring_ = false;
     framePending_ = false;
+    // Nor is the first place asked again: the window manager's answer to it may come only after
+    // the window is restored, and the place and size to ask again are no normal ones by then.
+    reasks_ = 0;
 }
 
 bool Form::mayPlace() const
@@ -443,6 +461,9 @@ void Form::asked(uint32_t mark, QPoint place)
     // Until the window manager answers, what the X server says of the window is its place
     // before the request.
     if (mark != 0 && w->isVisible()) {
+        if (!awaiting_ || awaited_.size() >= 8)
+            awaited_.clear();
+        awaited_.push_back(now);
         awaiting_ = true;
         awaitMark_ = mark;
     }
@@ -451,7 +472,7 @@ void Form::asked(uint32_t mark, QPoint place)
 void Form::noteNormal()
 {
     QDialog* w = window_;
-    if (!w)
+    if (!w || requesting_)
         return;
     if (maximizePending_) {
         // The places a window manager gives on its way to maximized are not normal ones.
@@ -467,16 +488,39 @@ void Form::noteNormal()
     if (awaiting_) {
         if (!x11::ConfiguredSince(w, awaitMark_))
             return;  // a report from before the program's request
+        // Asked several times in a row (a size, a top, a left), the window manager answers each
+        // in turn, and the answers to the first come after the last was sent: the window standing
+        // where an earlier request put it is not the answer to the last, which is still on its way.
+        if (awaited_.size() > 1 && framed(w)) {
+            const QMargins m = frameOf(w);
+            const QRect reported(insidePlace(w) - QPoint(m.left(), m.top()), w->size());
+            const auto last = awaited_.end() - 1;
+            const auto earlier = std::find(awaited_.begin(), last, reported);
+            if (earlier != last) {
+                awaited_.erase(awaited_.begin(), earlier + 1);
+                return;
+            }
+        }
         awaiting_ = false;
+        awaited_.clear();
         // While it frames a window, a window manager may answer a move or a resize with a
-        // place or size of its own.
+        // place or size of its own (a size Qt need not hear of: the X server's is the one the
+        // window has).
         const QRect want = normal_;
-        if (reasks_ > 0 && framed(w) && mayPlace() && (framePlace() != want.topLeft() || w->size() != want.size())) {
+        QSize held;
+        const bool sizeKept = !(w->isVisible() && x11::InsideSize(w, held)) || held == want.size();
+        if (reasks_ > 0 && framed(w) && mayPlace()
+            && (framePlace() != want.topLeft() || w->size() != want.size() || !sizeKept)) {
             --reasks_;
             const uint32_t mark = x11::RequestMark();
-            if (w->size() != want.size())
-                w->resize(want.size());
-            moveFrame(w, want.topLeft());
+            {
+                const Requesting own(requesting_);
+                if (w->size() != want.size())
+                    w->resize(want.size());
+                else if (!sizeKept)
+                    x11::AskInsideSize(w, want.size());
+                moveFrame(w, want.topLeft());
+            }
             asked(mark, want.topLeft());
             return;
         }
@@ -578,20 +622,28 @@ void Form::SetLeft(double twips)
 void Form::SetHeight(double twips)
 {
     QDialog* w = Window();
+    reasks_ = 0;
     const QMargins m = frameOf(w);
     const QPoint place = framePlace();
     const uint32_t mark = x11::RequestMark();
-    w->resize(w->width(), std::max(1, px(twips, Screen::TwipsPerPixelY()) - m.top() - m.bottom()));
+    {
+        const Requesting own(requesting_);
+        w->resize(w->width(), std::max(1, px(twips, Screen::TwipsPerPixelY()) - m.top() - m.bottom()));
+    }
     asked(mark, place);
 }
 
 void Form::SetWidth(double twips)
 {
     QDialog* w = Window();
+    reasks_ = 0;
     const QMargins m = frameOf(w);
     const QPoint place = framePlace();
     const uint32_t mark = x11::RequestMark();
-    w->resize(std::max(1, px(twips, Screen::TwipsPerPixelX()) - m.left() - m.right()), w->height());
+    {
+        const Requesting own(requesting_);
+        w->resize(std::max(1, px(twips, Screen::TwipsPerPixelX()) - m.left() - m.right()), w->height());
+    }
     asked(mark, place);
 }
 
@@ -607,9 +659,15 @@ double Form::InsideWidth()
 void Form::SetInsideSize(double widthTwips, double heightTwips)
 {
     QDialog* w = Window();
+    // The size asked now is the one to keep, as a place set is: what was asked at the first
+    // framing is not asked again.
+    reasks_ = 0;
     const QPoint place = framePlace();
     const uint32_t mark = x11::RequestMark();
-    w->resize(std::max(1, px(widthTwips, Screen::TwipsPerPixelX())), std::max(1, px(heightTwips, Screen::TwipsPerPixelY())));
+    {
+        const Requesting own(requesting_);
+        w->resize(std::max(1, px(widthTwips, Screen::TwipsPerPixelX())), std::max(1, px(heightTwips, Screen::TwipsPerPixelY())));
+    }
     asked(mark, place);
 }
 
@@ -632,7 +690,10 @@ void Form::placeFrame(QPoint p)
     // the frame there); so does one already framed, the frame being known.
     if (!w->testAttribute(Qt::WA_WState_Created) || framed(w)) {
         const uint32_t mark = x11::RequestMark();
-        moveFrame(w, p);
+        {
+            const Requesting own(requesting_);
+            moveFrame(w, p);
+        }
         asked(mark, p);
         return;
     }
@@ -690,16 +751,20 @@ void Form::frameSettled()
         const uint32_t mark = x11::RequestMark();
         const bool shrink =
             most.width() > 0 && most.height() > 0 && (w->width() > most.width() || w->height() > most.height());
-        if (shrink)
+        if (shrink) {
+            const Requesting own(requesting_);
             w->resize(std::min(w->width(), most.width()), std::min(w->height(), most.height()));
+        }
         if (centre)
             p = centredPlace();
         const QSize outer = w->size().grownBy(m);
         p.setX(std::max(area.left(), std::min(p.x(), area.right() + 1 - outer.width())));
         p.setY(std::max(area.top(), std::min(p.y(), area.bottom() + 1 - outer.height())));
         const bool move = framePlace() != p;
-        if (move)
+        if (move) {
+            const Requesting own(requesting_);
             moveFrame(w, p);
+        }
         asked(mark, p);
         // What the window manager answers is checked (and asked again where it differs).
         reasks_ = shrink || move ? 3 : 0;

@@ -200,6 +200,31 @@ bool InsidePlace(const QWidget* window, QPoint& place)
     return true;
 }
 
+bool InsideSize(const QWidget* window, QSize& size)
+{
+    xcb_connection_t* c = connection();
+    const xcb_window_t w = windowOf(window);
+    if (!c || !w)
+        return false;
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
+    if (!g)
+        return false;
+    size = QSize(g->width, g->height);
+    std::free(g);
+    return true;
+}
+
+void AskInsideSize(const QWidget* window, QSize size)
+{
+    xcb_connection_t* c = connection();
+    const xcb_window_t w = windowOf(window);
+    if (!c || !w || size.isEmpty())
+        return;
+    const uint32_t v[2] = {uint32_t(size.width()), uint32_t(size.height())};
+    xcb_configure_window(c, w, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, v);
+    xcb_flush(c);
+}
+
 bool FrameOf(const QWidget* window, QMargins& frame)
 {
     xcb_connection_t* c = connection();
@@ -233,6 +258,8 @@ uint32_t RequestMark() { return 0; }
 bool ConfiguredSince(const QWidget*, uint32_t) { return false; }
 void WatchFrames() {}
 bool InsidePlace(const QWidget*, QPoint&) { return false; }
+bool InsideSize(const QWidget*, QSize&) { return false; }
+void AskInsideSize(const QWidget*, QSize) {}
 bool FrameOf(const QWidget*, QMargins&) { return false; }
 
 #endif

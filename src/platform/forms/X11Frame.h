@@ -5,6 +5,7 @@
 
 #include <QMargins>
 #include <QPoint>
+#include <QSize>
 #include <cstdint>
 
 class QWidget;
@@ -14,6 +15,14 @@ namespace dv::x11 {
 // The screen position of the window's inside, asked of the X server; false where the window
 // is not made yet or the program does not run on X.
 bool InsidePlace(const QWidget* window, QPoint& place);
+
+// The size of the window's inside as the X server has it now; false where the window is not
+// made yet or the program does not run on X. A window manager may give a window another size
+// than the one asked, and Qt need not hear of it.
+bool InsideSize(const QWidget* window, QSize& size);
+// Asks for that size again, whatever size Qt takes the window to have (Qt sends nothing for a
+// size it thinks the window has already).
+void AskInsideSize(const QWidget* window, QSize size);
 
 // The frame the window manager has put round the window (_NET_FRAME_EXTENTS: left, top with
 // the title bar, right, bottom); false until it has framed it, or off X.

@@ -297,7 +297,8 @@ TEST_F(WindowManager, AMaximizedWindowKeepsItsNormalPlace)
     PlacedForm f(true, 0);
     showMaximizable(f);
     QDialog* w = f.Window();
-    ASSERT_TRUE(settle([&] { return framed(w) && frameOnScreen(w).topLeft() == QPoint(300, 200); }));
+    ASSERT_TRUE(settle([&] { return framed(w) && frameOnScreen(w).topLeft() == QPoint(300, 200); }))
+        << "never framed at 300,200: " << stateOf(w);
     w->showMaximized();
     ASSERT_TRUE(settle([&] { return w->isMaximized() && frameOnScreen(w).width() > 800; })) << stateOf(w);
     EXPECT_TRUE(f.Maximized());
@@ -312,7 +313,8 @@ TEST_F(WindowManager, AMaximizedWindowKeepsItsNormalPlace)
     f.maximized = true;
     f.Load();
     w = f.Window();
-    ASSERT_TRUE(settle([&] { return framed(w) && w->isMaximized() && frameOnScreen(w).width() > 800; }));
+    ASSERT_TRUE(settle([&] { return framed(w) && w->isMaximized() && frameOnScreen(w).width() > 800; }))
+        << "never framed maximized: " << stateOf(w);
     EXPECT_EQ(f.Top(), 3000);
     EXPECT_EQ(f.Left(), 4500);
     w->showNormal();
@@ -375,22 +377,24 @@ TEST_F(WindowManager, AWindowRestoredFromTheProgramsMaximizeNotesWhereItIsMoved)
     PlacedForm f(true, 0);
     showMaximizable(f);
     QDialog* w = f.Window();
-    ASSERT_TRUE(settle([&] { return framed(w) && frameOnScreen(w).topLeft() == QPoint(300, 200); }));
+    ASSERT_TRUE(settle([&] { return framed(w) && frameOnScreen(w).topLeft() == QPoint(300, 200); }))
+        << "never framed at 300,200: " << stateOf(w);
     f.SetMaximized(true);
     // Maximized as the X server and Qt both have it (Qt may be told a state from before the
     // request first), then restored.
-    ASSERT_TRUE(settle([&] { return x11::Maximized(w) && w->isMaximized(); })) << "never maximized";
+    ASSERT_TRUE(settle([&] { return x11::Maximized(w) && w->isMaximized(); })) << "never maximized: " << stateOf(w);
     w->showNormal();
     ASSERT_TRUE(settle([&] {
         return !w->isMaximized() && !x11::Maximized(w) && frameOnScreen(w).topLeft() == QPoint(300, 200);
-    }));
+    })) << "never restored to 300,200: " << stateOf(w);
     f.SetInsideSize(8250, 5250);
     f.SetTop(2400);
     f.SetLeft(3600);
     ASSERT_TRUE(settle([&] { return frameOnScreen(w).topLeft() == QPoint(240, 160) && w->size() == QSize(550, 350); }))
-        << frameOnScreen(w).x() << "," << frameOnScreen(w).y() << " " << w->width() << "x" << w->height();
+        << "never moved to 240,160 at 550 x 350 inside: " << stateOf(w) << ", inside " << w->width() << "x" << w->height();
     w->showMaximized();
-    ASSERT_TRUE(settle([&] { return w->isMaximized() && x11::Maximized(w) && frameOnScreen(w).width() > 800; }));
+    ASSERT_TRUE(settle([&] { return w->isMaximized() && x11::Maximized(w) && frameOnScreen(w).width() > 800; }))
+        << "never maximized again: " << stateOf(w);
     EXPECT_EQ(f.Top(), 2400);
     EXPECT_EQ(f.Left(), 3600);
     EXPECT_EQ(f.InsideHeight(), 5250);
