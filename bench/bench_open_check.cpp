@@ -30,7 +30,11 @@ QTemporaryDir& folder()
 
 const QString& basin()
 {
+    // DRAVIK_BENCH_BASIN names a basin made before (the headless tool's --make-synthetic 16
+    // 36600), which spares the minutes its making takes.
     static const QString path = [] {
+        if (const QString made = qEnvironmentVariable("DRAVIK_BENCH_BASIN"); !made.isEmpty())
+            return made;
         const QString p = folder().filePath(QStringLiteral("large.mdb"));
         dv::test::MakeSyntheticBasin(p, Zones, dv::DateSerial(1920, 10, 1), Days, QStringLiteral("Century"));
         dv::test::ListSyntheticSimulation(p, QStringLiteral("Century"));
