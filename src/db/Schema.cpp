@@ -130,6 +130,17 @@ const Fields& ScenarioTableFields()
     return f;
 }
 
+const std::vector<BasinTable>& RequiredBasinTables()
+{
+    static const std::vector<BasinTable> t{
+        {BasinDescription, &BasinDescriptionFields, "the basin description"},
+        {ZoneDescription, &ZoneDescriptionFields, "the zones"},
+        {PhysicalData, &PhysicalDataFields, "the daily data"},
+        {SimulationIndex, &SimulationIndexFields, "the simulation list"},
+        {ClimateScenarioIndex, &ClimateScenarioIndexFields, "the climate scenario list"}};
+    return t;
+}
+
 int FieldIndex(const Fields& fields, const QString& name)
 {
     for (size_t i = 0; i < fields.size(); ++i)
@@ -161,11 +172,9 @@ bool HasRefusedNameCharacter(const QString& name)
 void BuildTemplate(const QString& path)
 {
     db::Database d = db::Database::Create(path);
-    d.CreateTable(BasinDescription, BasinDescriptionFields());
-    d.CreateTable(ZoneDescription, ZoneDescriptionFields());
-    d.CreateTable(PhysicalData, PhysicalDataFields());
-    d.CreateTable(SimulationIndex, SimulationIndexFields());
-    d.CreateTable(ClimateScenarioIndex, ClimateScenarioIndexFields());
+    // The tables a basin is checked for when it is opened, and no other.
+    for (const BasinTable& t : RequiredBasinTables())
+        d.CreateTable(t.name, t.fields());
     // The daily data are read by zone and date (the run's join, the data windows, the plots).
     d.Execute(QStringLiteral("CREATE INDEX %1 ON PhysicalData (Zone, Date)").arg(PhysicalDataIndex));
     d.Execute(QStringLiteral("INSERT INTO BasinDescription (BasinName, Units) VALUES (?, ?)"),

@@ -50,6 +50,21 @@ const Fields& ClimateScenarioIndexFields();
 // EditFactor, Zones.
 const Fields& ScenarioTableFields();
 
+// A table every basin holds, with the fields the program reads of it: each field of the layout,
+// by name, and where the program addresses fields by position, in its place. `what` names the
+// table's contents for a user.
+struct BasinTable {
+    QString name;
+    const Fields& (*fields)();
+    const char* what;
+};
+// The basin's own tables that every reader expects: BasinDescription, ZoneDescription,
+// PhysicalData, SimulationIndex and ClimateScenarioIndex (what the template holds). The
+// averages table and the results table are made again when missing; each listed simulation's
+// parameter table (ParameterTableFields) and each listed climate scenario's table
+// (ScenarioTableFields) are checked with them.
+const std::vector<BasinTable>& RequiredBasinTables();
+
 // Index of a field of a layout by name (without regard to case); -1 when absent.
 int FieldIndex(const Fields& fields, const QString& name);
 

@@ -30,43 +30,113 @@ bool badSimulationName(const QString& name)
     return name.trimmed().isEmpty() || schema::IsReservedTableName(name) || schema::HasRefusedNameCharacter(name);
 }
 
+// What is wrong with the fields of a table the program reads ("" when nothing): a field missing,
+// or one that is not in its place (fields are read by position). `table` names the table for
+// the user.
+QString checkFields(db::Database& d, const QString& name, const schema::Fields& layout, const QString& table)
+{
+    const std::vector<db::FieldDef> fields = d.Fields(name);
+    for (const db::FieldDef& f : layout)
+        if (schema::FieldIndex(fields, f.name) < 0)
+            return QStringLiteral("the column ") + f.name + QStringLiteral(" of ") + table +
+                   QStringLiteral(" is missing");
+    for (size_t i = 0; i < layout.size(); ++i)
+        if (fields[i].name.compare(layout[i].name, Qt::CaseInsensitive) != 0)
+            return QStringLiteral("the column ") + layout[i].name + QStringLiteral(" of ") + table +
+                   QStringLiteral(" is not in its place (it must be column %1)").arg(i + 1);
+    return {};
+}
+
+// The names listed in a column of an index table, in their order, each once.
+QStringList listedNames(db::Database& d, const QString& sql)
+{
+    QStringList names;
+    db::Recordset rs = d.OpenRecordset(sql, db::RecordsetType::Snapshot);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const Variant v = rs.Value(0);
+        const QString name = v.isNull() || v.isEmpty() ? QString() : v.toString();
+        if (!name.isEmpty() && !names.contains(name))
+            names << name;
+    }
+    return names;
+}
+
 QString checkOpenDatabase(db::Database& d)
 {
+    // Not a basin at all: none of the tables that make one.
     for (const QString& t : {schema::BasinDescription, schema::ZoneDescription, schema::SimulationIndex})
         if (!d.TableExists(t))
             return QStringLiteral("it has no table ") + t + QStringLiteral(", so it is not a basin database");
+    // Every table and field the program reads, before any row is.
+    for (const schema::BasinTable& t : schema::RequiredBasinTables()) {
+        const QString table = QStringLiteral("its table ") + t.name + QStringLiteral(" (") +
+                              QString::fromLatin1(t.what) + QStringLiteral(")");
+        if (!d.TableExists(t.name))
+            return table + QStringLiteral(" is missing");
+        if (QString wrong = checkFields(d, t.name, t.fields(), table); !wrong.isEmpty())
+            return wrong;
+    }
     {
         db::Recordset rs = d.OpenRecordset(schema::BasinDescription, db::RecordsetType::Snapshot);
         if (rs.Eof())
             return QStringLiteral("its basin description is missing");
-        for (const char* f : {"BasinName", "Zones", "RefElev", "Latitude", "BasinDescription", "Longitude", "Units"})
-            (void)rs.Value(QString::fromLatin1(f));
     }
     {
         db::Recordset rs = d.OpenRecordset(schema::ZoneDescription, db::RecordsetType::Snapshot);
-        if (rs.FieldCount() < 11)
-            return QStringLiteral("its zone table has fewer than 11 fields");
         for (; !rs.Eof(); rs.MoveNext())
             for (int c = 0; c < 11; ++c)
                 (void)rs.Value(c);
     }
-    db::Recordset rs = d.OpenRecordset(schema::SimulationIndex, db::RecordsetType::Snapshot);
-    if (rs.FieldCount() < 17)
-        return QStringLiteral("its simulation list has fewer than 17 fields");
-    for (int row = 1; !rs.Eof(); rs.MoveNext(), ++row) {
-        const Variant name = rs.Value(0);
-        if (name.isNull() || badSimulationName(name.toString()))
-            return QStringLiteral("row %1 of its simulation list names no simulation table it may use ('%2')")
-                .arg(row)
-                .arg(name.isNull() ? QString() : name.toString());
-        for (int c = 0; c < 17; ++c) {
-            const Variant v = rs.Value(c);
-            if ((c == 2 || c == 3) && !v.isNull() && !v.isEmpty())
-                (void)v.toDate();
+    QStringList simulations;
+    {
+        db::Recordset rs = d.OpenRecordset(schema::SimulationIndex, db::RecordsetType::Snapshot);
+        for (int row = 1; !rs.Eof(); rs.MoveNext(), ++row) {
+            const Variant name = rs.Value(0);
+            if (name.isNull() || badSimulationName(name.toString()))
+                return QStringLiteral("row %1 of its simulation list names no simulation table it may use ('%2')")
+                    .arg(row)
+                    .arg(name.isNull() ? QString() : name.toString());
+            simulations << name.toString();
+            for (int c = 0; c < 17; ++c) {
+                const Variant v = rs.Value(c);
+                if ((c == 2 || c == 3) && !v.isNull() && !v.isEmpty())
+                    (void)v.toDate();
+            }
         }
+    }
+    // A listed simulation without its parameters can neither run nor be shown: the basin is
+    // refused whole.
+    for (const QString& sim : simulations) {
+        const QString table = QStringLiteral("the parameter table of its simulation '") + sim + QStringLiteral("'");
+        if (!d.TableExists(sim))
+            return table + QStringLiteral(" is missing");
+        if (QString wrong = checkFields(d, sim, schema::ParameterTableFields(), table); !wrong.isEmpty())
+            return wrong;
+    }
+    // A listed climate scenario whose table is gone is named and dropped from the list by the
+    // climate windows; one that is there must have every field.
+    for (const QString& scenario :
+         listedNames(d, QStringLiteral("SELECT ScenarioFile FROM ClimateScenarioIndex ORDER BY _rowid_"))) {
+        if (!d.TableExists(scenario) || (schema::IsReservedTableName(scenario) && scenario != schema::NoScenario))
+            continue;
+        const QString table = QStringLiteral("its climate scenario '") + scenario + QStringLiteral("'");
+        if (QString wrong = checkFields(d, scenario, schema::ScenarioTableFields(), table); !wrong.isEmpty())
+            return wrong;
     }
     return {};
 }
+
+// The file's own pages and records: true when SQLite finds them damaged (pages overwritten,
+// lost or out of order).
+bool damaged(db::Database& d)
+{
+    db::Recordset rs = d.OpenRecordset(QStringLiteral("SELECT * FROM pragma_quick_check"), db::RecordsetType::Snapshot);
+    return rs.Eof() || rs.Value(0).toString() != QStringLiteral("ok");
+}
+
+const QString DamagedText = QStringLiteral(
+    "the file is damaged: parts of it cannot be read (overwritten or lost in an interrupted copy or save, or by a "
+    "disk fault); use a backup copy of it");
 
 PendingEdits*& holder()
 {
@@ -126,20 +196,44 @@ QString CheckBasinFile(const QString& path, const QString& scratchFolder)
         db::CopyDatabaseFile(path, scratch);
         db::Database d = db::Database::Open(scratch);
         try {
-            problem = checkOpenDatabase(d);
+            problem = damaged(d) ? DamagedText : checkOpenDatabase(d);
         } catch (...) {
             d.Close();
             throw;
         }
         d.Close();
     } catch (const VbError& e) {
-        problem = e.description();
+        // A page the engine cannot read is the damage its check finds.
+        problem = e.number() == 3049 ? DamagedText : e.description();
     } catch (const std::exception& e) {
         problem = QString::fromLocal8Bit(e.what());
     }
     QFile::remove(scratch);
     // The check reads a copy; the user knows only the file chosen.
     return problem.replace(scratch, path);
+}
+
+QString WorkingCopyDamage(const QString& workDB)
+{
+    try {
+        db::Database d = db::Database::Open(workDB);
+        const bool bad = damaged(d);
+        d.Close();
+        return bad ? DamagedText : QString();
+    } catch (const VbError& e) {
+        return e.number() == 3049 ? DamagedText : QString();  // the copy itself names any other failure
+    }
+}
+
+QString WorkingCopyDamagedText(const QString& workDB, const QString& target)
+{
+    return QStringLiteral("The basin could not be saved to ") + target +
+           QStringLiteral(": the program's working copy of the basin, ") + workDB +
+           QStringLiteral(", is damaged (overwritten by a disk fault or by another program), and saving it would "
+                          "damage that file too.\r\n\r\n") +
+           target +
+           QStringLiteral(" was left as it was.  Open it again, or a backup copy of it, to go on working; the changes "
+                          "made since it was last saved cannot be saved.");
 }
 
 QString SaveQuestionText(const QString& basinDB, const QString& appPath)
@@ -171,6 +265,15 @@ QString OpenFailedText(const QString& path, const QString& reason)
 {
     return QStringLiteral("The file you have selected, ") + path + QStringLiteral(", has an unrecognized format:\r\n") +
            reason + QStringLiteral("\r\n\r\nThe basin you were working on is still open, with all its changes.");
+}
+
+QString WorkingCopyFailedText(const QString& workDB, const QString& reason)
+{
+    return QStringLiteral("The program's working copy of the basin, ") + workDB +
+           QStringLiteral(", could not be replaced:\r\n") + reason +
+           QStringLiteral("\r\n\r\nThe basin you were working on is still open, with all its changes.  Close any other "
+                          "program that uses the working copy and make sure that its folder can be written (not "
+                          "read-only, not full), then try again.");
 }
 
 QString NotAFileText(const QString& path, const QString& what)

@@ -21,10 +21,19 @@ QString GetPath(const QString& path);
 bool IsReservedBasinPath(const QString& path);
 
 // "" when the file at path is a basin database that loads whole: the engine's format and
-// version, the basin tables, and every row of BasinDescription, ZoneDescription and
-// SimulationIndex readable (simulation dates are dates). Otherwise what is wrong, for the
-// user. Reads a copy of the file, never the file itself.
+// version, the file undamaged (SQLite's quick check of every page and record), every table and
+// field the program reads (schema::RequiredBasinTables, each listed simulation's parameter
+// table, each listed climate scenario's table that is there), and every row of
+// BasinDescription, ZoneDescription and SimulationIndex readable (simulation dates are dates).
+// Otherwise what is wrong, for the user: the missing table or column, "the file is damaged".
+// Reads a copy of the file, never the file itself.
 QString CheckBasinFile(const QString& path, const QString& scratchFolder);
+
+// "" when the working copy's pages and records are whole (SQLite's quick check); otherwise
+// why it may not be saved: copied over the user's file it would damage that file too.
+QString WorkingCopyDamage(const QString& workDB);
+// The working copy is damaged: the save to target is refused, and the user told what to do.
+QString WorkingCopyDamagedText(const QString& workDB, const QString& target);
 
 // ---- Texts ----
 inline const QString SaveQuestionTitle = QStringLiteral("Save Data?");
@@ -46,6 +55,9 @@ QString SaveFailedText(const QString& target, const QString& reason);
 // A basin file could not be read into the working copy; the open basin stays.
 inline const QString OpenFailedTitle = QStringLiteral("Error encountered while reading this basin database");
 QString OpenFailedText(const QString& path, const QString& reason);
+// A copy into the working copy failed (File > Open, File > New): the working copy is named,
+// with the reason and what to do; the open basin stays.
+QString WorkingCopyFailedText(const QString& workDB, const QString& reason);
 // The file chosen to open is no regular file (what: "it is a named pipe, not a file").
 QString NotAFileText(const QString& path, const QString& what);
 // The note after a menu command's QuickHelp text.

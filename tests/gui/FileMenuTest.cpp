@@ -339,6 +339,8 @@ TEST_F(FileMenuTest, FailedCopyIntoTheWorkingCopyKeepsTheOpenBasin)
     form->mnuFileItem_Click(1);
     db::SetCopyFileHook(nullptr);
     EXPECT_EQ(ui.prompts().back().title, OpenFailedTitle);
+    // The file was read whole: the message names the working copy that could not be replaced.
+    EXPECT_EQ(ui.prompts().back().prompt, WorkingCopyFailedText(program + "/new.mdb", "Permission denied"));
     EXPECT_EQ(flags(), before);
     EXPECT_EQ(form->Text[0]->text(), "Alpha edited");
 }
@@ -716,6 +718,7 @@ TEST_F(FileMenuTest, NewWhoseTemplateCopyFailsKeepsTheOpenBasin)
     db::SetCopyFileHook(nullptr);
     ASSERT_EQ(ui.prompts().size(), 2u);
     EXPECT_EQ(ui.prompts()[1].title, "Attempt to create a new database failed.  Please contact developers");
+    EXPECT_EQ(ui.prompts()[1].prompt, WorkingCopyFailedText(program + "/new.mdb", "Disk full"));
     EXPECT_EQ(flags(), before);
     EXPECT_EQ(form->Text[0]->text(), "Alpha edited");
 }

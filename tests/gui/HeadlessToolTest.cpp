@@ -29,13 +29,15 @@ namespace {
 
 // A basin whose numbers need the window's formats: zone areas whose sum is no exact single
 // (73.40 km²), hypsometric elevations with decimals, a period from a one-digit month and day;
-// two simulations, of which the second is run.
+// two simulations, of which the second is run (the first has its parameter table, empty, as
+// every listed simulation has one).
 void makeBasin(const QString& path)
 {
     const Date first = DateSerial(2002, 10, 1);
     const int days = 150;
     test::MakeSyntheticBasin(path, 2, first, days, "Second");
     db::Database d = db::Database::Open(path);
+    d.CreateTable("First", schema::ParameterTableFields());
     d.Execute("UPDATE BasinDescription SET BasinName = 'Tool basin', RefElev = 1500.5, Latitude = 46.25");
     d.Execute("UPDATE ZoneDescription SET ZoneArea = 36.7, HypsometricElevation = 1850.7 WHERE ZoneId = '1'");
     d.Execute("UPDATE ZoneDescription SET ZoneArea = 36.7, HypsometricElevation = 2050.7 WHERE ZoneId = '2'");

@@ -110,6 +110,11 @@ bool frmNVK::copyWorkingCopyTo(const QString& target, const FileFlags& before)
         MsgBox(SaveFailedText(target, protectedWhy), mb::Critical, SaveFailedTitle);
         return false;
     }
+    // A damaged working copy is never copied over the user's file.
+    if (!WorkingCopyDamage(g::WorkDB).isEmpty()) {
+        MsgBox(WorkingCopyDamagedText(g::WorkDB, target), mb::Critical, SaveFailedTitle);
+        return false;
+    }
     QString reason;
     if (!Unload()) {
         reason = QStringLiteral("a window could not be closed");
@@ -221,9 +226,8 @@ void frmNVK::fileNew()
         db::CopyDatabaseFile(startup::TemplatePath(g::AppPath), startup::WorkPath(g::AppPath));
     } catch (const VbError& e) {
         rebindWorkingCopy(before);
-        MsgBox(startup::TemplateCopyFailedText(e.number(), e.description(), startup::TemplatePath(g::AppPath),
-                                               startup::WorkPath(g::AppPath)),
-               mb::Critical, startup::TemplateCopyFailedTitle);
+        MsgBox(WorkingCopyFailedText(startup::WorkPath(g::AppPath), e.description()), mb::Critical,
+               startup::TemplateCopyFailedTitle);
         return;
     }
     g::BasinDB = startup::TemplatePath(g::AppPath);
@@ -293,11 +297,13 @@ void frmNVK::fileOpen(const QString& recent)
     const FileFlags before = fileFlags();
     Screen::SetMousePointer(mp::Hourglass);
     QString reason;
+    bool copyFailed = false;
     if (Unload()) {
         try {
             db::CopyDatabaseFile(path, g::WorkDB);
         } catch (const VbError& e) {
             reason = e.description();
+            copyFailed = true;
         }
     } else {
         reason = QStringLiteral("a window could not be closed");
@@ -305,7 +311,9 @@ void frmNVK::fileOpen(const QString& recent)
     if (!reason.isEmpty()) {
         Screen::SetMousePointer(mp::Default);
         rebindWorkingCopy(before);
-        MsgBox(OpenFailedText(path, reason), mb::Critical, OpenFailedTitle);
+        // The file was read whole by the check: a copy that fails is the working copy's.
+        MsgBox(copyFailed ? WorkingCopyFailedText(g::WorkDB, reason) : OpenFailedText(path, reason), mb::Critical,
+               OpenFailedTitle);
         return;
     }
     endLastRun();

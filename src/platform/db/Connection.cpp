@@ -204,8 +204,20 @@ void Connection::RollbackSavepoint(uint64_t id)
                            [id](const Savepoint& s) { return s.id == id; });
     if (it == savepoints_.end())
         return;
-    Exec(QStringLiteral("ROLLBACK TO dv_sp_%1").arg(id));
-    Exec(QStringLiteral("RELEASE dv_sp_%1").arg(id));
+    try {
+        Exec(QStringLiteral("ROLLBACK TO dv_sp_%1").arg(id));
+        Exec(QStringLiteral("RELEASE dv_sp_%1").arg(id));
+    } catch (const VbError&) {
+        // A damaged file refuses the release after the rollback ("malformed"): the savepoint
+        // is dropped all the same (the outermost with the whole transaction), or the
+        // connection would stay inside a transaction nobody ends, and every copy into its
+        // file be refused as in use for as long as it lives.
+        Abandon(id);
+        savepoints_.erase(std::find_if(savepoints_.begin(), savepoints_.end(),
+                                       [id](const Savepoint& s) { return s.id == id; }),
+                          savepoints_.end());
+        throw;
+    }
     savepoints_.erase(it, savepoints_.end());
     ReleasePending();
 }

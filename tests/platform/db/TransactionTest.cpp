@@ -3,6 +3,7 @@
 #include "DbTestSupport.h"
 #include "platform/db/DbInternal.h"
 
+#include <QFile>
 #include <optional>
 
 using namespace dv;
@@ -164,3 +165,45 @@ TEST_F(TransactionTest, ACommitThatFailsLeavesNoTransactionBehind)
     db.Close();
     EXPECT_EQ(onDisk(), "1,2");
 }
+
+namespace {
+
+// A file damaged by a disk fault (pages of one table overwritten) refuses the release that ends
+// a rollback: the connection still leaves the transaction, so that the file can be replaced
+// while a handle on it is open (a working copy replaced by File > Open or File > New) instead
+// of being refused as in use ("Permission denied") for as long as the connection lives.
+TEST_F(TransactionTest, ARollbackOnADamagedFileLeavesNoTransactionBehind)
+{
+    {
+        Batch batch(db);
+        for (int n = 0; n < 3000; ++n)
+            add(db, n);
+    }
+    db.CreateTable("U", {{"N", FieldType::Long, 0}});
+    db.Execute("INSERT INTO U (N) VALUES (1)");
+    db.Close();
+    {
+        QFile f(file("basin.mdb"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const qint64 pages = f.size() / 4096;
+        ASSERT_GT(pages, 8);
+        ASSERT_TRUE(f.seek(pages / 2 * 4096));
+        f.write(QByteArray(4096 * 3, '\x5a'));
+    }
+    db = Database::Open(file("basin.mdb"));
+    BeginTrans();
+    db.Execute("DELETE FROM U");
+    EXPECT_EQ(ErrorNumber([&] { db.Execute("DELETE FROM T"); }), 3049);
+    (void)ErrorNumber([] { Rollback(); });
+    EXPECT_FALSE(db.connection()->InSavepoint());
+    EXPECT_TRUE(db.connection()->workspaceLevels.empty());
+    EXPECT_FALSE(InTransaction());
+    Database good = Database::Create(file("good.mdb"));
+    good.CreateTable("G", {{"N", FieldType::Long, 0}});
+    good.Close();
+    EXPECT_EQ(ErrorNumber([&] { CopyDatabaseFile(file("good.mdb"), file("basin.mdb")); }), 0)
+        << "the damaged file replaced while its handle is open";
+    EXPECT_TRUE(db.TableExists("G"));
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+// The check File > Open and the headless run tool make before a basin replaces the working
+// copy (CheckBasinFile: a copy of the file, SQLite's quick check of its pages, every table and
+// field the program reads, the basin's rows), on the largest basin there is: 16 zones and 100
+// years of daily data with one simulation's parameters (about 1.2 million rows). Goal: well
+// under a second, so that opening a basin stays a matter of moments.
+// Counters: floor_ms, the same copy and quick check with the sqlite3 API alone (the backup
+// interface, then PRAGMA quick_check), and x_floor, the check's time over it.
+#include "common/Globals.h"
+#include "main/BasinFiles.h"
+#include "platform/basic/DateTime.h"
+#include "support/SyntheticBasin.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int Zones = 16;
+constexpr int Days = 36600;
+
+QTemporaryDir& folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+const QString& basin()
+{
+    // DRAVIK_BENCH_BASIN names a basin made before (the headless tool's --make-synthetic 16
+    // 36600), which spares the minutes its making takes.
+    static const QString path = [] {
+        if (const QString made = qEnvironmentVariable("DRAVIK_BENCH_BASIN"); !made.isEmpty())
+            return made;
+        const QString p = folder().filePath(QStringLiteral("large.mdb"));
+        dv::test::MakeSyntheticBasin(p, Zones, dv::DateSerial(1920, 10, 1), Days, QStringLiteral("Century"));
+        dv::test::ListSyntheticSimulation(p, QStringLiteral("Century"));
+        return p;
+    }();
+    return path;
+}
+
+// Milliseconds for the copy and the quick check with the sqlite3 API alone.
+double rawFloorMs(const QString& from, const QString& scratch)
+{
+    QFile::remove(scratch);
+    const auto t0 = std::chrono::steady_clock::now();
+    sqlite3* in = nullptr;
+    sqlite3* out = nullptr;
+    sqlite3_open_v2(from.toUtf8().constData(), &in, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open(scratch.toUtf8().constData(), &out);
+    sqlite3_backup* b = sqlite3_backup_init(out, "main", in, "main");
+    sqlite3_backup_step(b, -1);
+    sqlite3_backup_finish(b);
+    sqlite3_close(in);
+    bool ok = false;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(out, "PRAGMA quick_check", -1, &st, nullptr);
+    if (sqlite3_step(st) == SQLITE_ROW)
+        ok = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok";
+    sqlite3_finalize(st);
+    sqlite3_close(out);
+    QFile::remove(scratch);
+    if (!ok)
+        return 0;
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void BM_CheckBasinFile(benchmark::State& state)
+{
+    const QString path = basin();
+    const QString scratch = folder().filePath(QStringLiteral("scratch"));
+    QDir().mkpath(scratch);
+    double floor = 0;
+    for (int i = 0; i < 3; ++i) {
+        const double ms = rawFloorMs(path, scratch + QStringLiteral("/floor.db"));
+        floor = i == 0 ? ms : std::min(floor, ms);
+    }
+    double best = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const QString problem = dv::CheckBasinFile(path, scratch);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        if (!problem.isEmpty()) {
+            state.SkipWithError(qPrintable(problem));
+            return;
+        }
+        best = best == 0 ? ms : std::min(best, ms);
+    }
+    state.counters["floor_ms"] = floor;
+    state.counters["x_floor"] = floor > 0 ? best / floor : 0;
+}
+BENCHMARK(BM_CheckBasinFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
