@@ -6,6 +6,7 @@
 #include "common/RunFromMain.h"
 #include "engine/BuildSimResults.h"
 #include "engine/Engine.h"
+#include "engine/RunResults.h"
 #include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
 #include "platform/db/Database.h"
@@ -306,13 +307,14 @@ bool ClimateRun::RunStep(int index)
                        QStringLiteral(" was 'cancelled' by the user"),
                    mb::OKOnly, QStringLiteral("CC run suspended"));
     }
-    ResultsItemEnabled = false;
     g::LastRunSimulation.clear();
     if (ok) {
         g::ChangedSinceRun = false;
-        ResultsItemEnabled = true;
         g::ResultsValid = true;
         g::LastRunSimulation = main_.lblSimName;
+        RecordRunResults(g::WorkDB, main_.lblSimName, g::StepStartDate, g::StepEndDate, step);
+    } else {
+        ForgetRunResults(g::WorkDB);
     }
     return ok;
 }
@@ -321,7 +323,6 @@ void ClimateRun::Step6Completion()
 {
     DoneEnabled = PrintEnabled = true;
     AbortEnabled = false;
-    ResultsItemEnabled = true;
     g::SummerStart = g::StepStartDate;
     ReportsEnabled = GraphicsEnabled = true;
     RunCaption = QStringLiteral("Run completed");
@@ -335,8 +336,10 @@ void ClimateRun::Done() {}
 // step began here the last run is still the one made before the window opened: it stays.
 void ClimateRun::Abort()
 {
-    if (stepBegun_)
+    if (stepBegun_) {
         g::Last = LastRun{};
+        ForgetRunResults(g::WorkDB);
+    }
 }
 
 void ClimateRun::Closing()
@@ -345,8 +348,10 @@ void ClimateRun::Closing()
     ReportsEnabled = GraphicsEnabled = true;
     // The results table holds a run cut short only when a step began here; a window closed
     // before any step leaves the last run as it was.
-    if (stepBegun_ && g::ClimateStep < 6)
+    if (stepBegun_ && g::ClimateStep < 6) {
         g::ResultsValid = false;
+        ForgetRunResults(g::WorkDB);
+    }
 }
 
 void ClimateRun::SummaryClick(int col, int row)

@@ -60,7 +60,7 @@ public:
     // The main window while the run goes on.
     QString RunCaption = QStringLiteral("&Run");
     // Data > Results: the window takes the main window's state when it opens.
-    bool ReportsEnabled = true, GraphicsEnabled = true, ResultsItemEnabled = false;
+    bool ReportsEnabled = true, GraphicsEnabled = true;
     Date ScenarioWinterEnd;
     std::pair<int, int> SummaryHighlight{0, 0};         // (row, col) of vaSpread1; 0: none
     std::vector<std::pair<int, int>> StatHighlights;    // (row, col) of SpdStat

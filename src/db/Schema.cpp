@@ -153,7 +153,7 @@ bool IsReservedTableName(const QString& name)
 {
     static const QStringList reserved{BasinDescription, ZoneDescription, PhysicalData,
                                       SimulationIndex,  ClimateScenarioIndex, SimResults,
-                                      BasinAverages,    NoScenario,
+                                      BasinAverages,    NoScenario,        ResultsRun,
                                       PhysicalDataIndex};
     QString n = name.trimmed();
     return reserved.contains(n, Qt::CaseInsensitive) ||

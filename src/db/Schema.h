@@ -23,6 +23,7 @@ inline const QString SimulationIndex = QStringLiteral("SimulationIndex");
 inline const QString ClimateScenarioIndex = QStringLiteral("ClimateScenarioIndex");
 inline const QString SimResults = QStringLiteral("SimResults");
 inline const QString BasinAverages = QStringLiteral("BasinAverages");
+inline const QString ResultsRun = QStringLiteral("ResultsRun");  // whose run SimResults holds
 inline const QString NoScenario = QStringLiteral("None");  // the scenario table of "no change"
 // The template's index of the daily data by zone and date (indexes share the tables' names).
 inline const QString PhysicalDataIndex = QStringLiteral("PhysicalDataZoneDate");

@@ -1,4 +1,5 @@
 #include "engine/BuildSimResults.h"
+#include "engine/RunResults.h"
 
 #include "common/Globals.h"
 #include "db/Schema.h"
@@ -350,6 +351,8 @@ void BuildRows(const RunInputs& in, int16_t& status, bool deferWrite)
                     throw;  // a missing SimResults is no error
             }
             db.CreateTable(schema::SimResults, schema::SimResultsFields());
+            // Until a run completes on them, the rows are no run's results.
+            ForgetRunResults(db);
             rows = CopyJoined(db, table, periodStart, periodEnd, in.basin.zones, in.run.noSnowMode);
             if (!defer) {
                 rows.Store(db);

@@ -7,19 +7,111 @@
 
 namespace dv {
 
-bool HasRunResults(const QString& workDb)
+namespace {
+
+// The record of the run whose results SimResults holds: at most one row, Completed -1 once the
+// run completed. Added beside the basin's own tables; a file without it opens as before.
+const QString& kRecord = schema::ResultsRun;
+
+void makeRecord(db::Database& d)
 {
+    if (!d.TableExists(kRecord))
+        d.Execute(QStringLiteral("CREATE TABLE ResultsRun (Simulation TEXT, PeriodStart DATETIME REAL, "
+                                 "PeriodEnd DATETIME REAL, ClimateStep INTEGER, Completed INTEGER)"));
+}
+
+Date dateOf(const Variant& v) { return v.isNull() ? Date{} : v.toDate(); }
+
+}  // namespace
+
+QString HeldResults::Name() const
+{
+    if (!simulation.isEmpty())
+        return simulation;
+    return QStringLiteral("the last run's results, from ") + ShortDate(start) + QStringLiteral(" to ") + ShortDate(end);
+}
+
+QString HeldResults::Owner() const
+{
+    if (!simulation.isEmpty())
+        return QStringLiteral("simulation '") + simulation + '\'';
+    return QStringLiteral("the last run (from ") + ShortDate(start) + QStringLiteral(" to ") + ShortDate(end) +
+           ')';
+}
+
+HeldResults RunResultsOf(const QString& workDb)
+{
+    HeldResults held;
     if (workDb.isEmpty())
-        return false;
+        return held;
     try {
         db::Database d = db::Database::Open(workDb);
         if (!d.TableExists(schema::SimResults))
-            return false;
-        db::Recordset rs =
-            d.OpenRecordset(QStringLiteral("SELECT 1 FROM SimResults LIMIT 1"), db::RecordsetType::Snapshot);
-        return !rs.Eof();
+            return held;
+        if (d.TableExists(kRecord)) {
+            db::Recordset rs = d.OpenRecordset(
+                QStringLiteral("SELECT Simulation, PeriodStart, PeriodEnd, ClimateStep FROM ResultsRun "
+                               "WHERE Completed <> 0 AND Simulation IS NOT NULL LIMIT 1"),
+                db::RecordsetType::Snapshot);
+            if (rs.Eof())
+                return held;
+            held.simulation = rs.Value(0).toString();
+            held.start = dateOf(rs.Value(1));
+            held.end = dateOf(rs.Value(2));
+            held.climateStep = rs.Value(3).isNull() ? 0 : rs.Value(3).toLong();
+            db::Recordset rows = d.OpenRecordset(
+                QStringLiteral("SELECT 1 FROM SimResults WHERE Date >= ? AND Date <= ? LIMIT 1"),
+                db::RecordsetType::Snapshot, {Variant(held.start), Variant(held.end)});
+            held.completed = !held.simulation.isEmpty() && !rows.Eof();
+            if (!held.completed)
+                held = HeldResults{};
+            return held;
+        }
+        // Saved without the record: the passes write the computed runoff, the set-up never.
+        db::Recordset rs = d.OpenRecordset(
+            QStringLiteral("SELECT Min(Date), Max(Date) FROM SimResults WHERE EXISTS "
+                           "(SELECT 1 FROM SimResults WHERE DailyQ IS NOT NULL)"),
+            db::RecordsetType::Snapshot);
+        if (rs.Eof() || rs.Value(0).isNull())
+            return held;
+        held.completed = true;
+        held.start = dateOf(rs.Value(0));
+        held.end = dateOf(rs.Value(1));
+        return held;
     } catch (const std::exception&) {
-        return false;
+        return HeldResults{};
+    }
+}
+
+void ForgetRunResults(db::Database& d)
+{
+    makeRecord(d);
+    d.Execute(QStringLiteral("DELETE FROM ResultsRun"));
+}
+
+void ForgetRunResults(const QString& workDb)
+{
+    if (workDb.isEmpty())
+        return;
+    try {
+        db::Database d = db::Database::Open(workDb);
+        ForgetRunResults(d);
+    } catch (const std::exception&) {
+    }
+}
+
+void RecordRunResults(const QString& workDb, const QString& simulation, Date start, Date end, int climateStep)
+{
+    if (workDb.isEmpty() || simulation.isEmpty())
+        return;
+    try {
+        db::Database d = db::Database::Open(workDb);
+        makeRecord(d);
+        d.Execute(QStringLiteral("DELETE FROM ResultsRun"));
+        d.Execute(QStringLiteral("INSERT INTO ResultsRun (Simulation, PeriodStart, PeriodEnd, ClimateStep, Completed) "
+                                 "VALUES (?, ?, ?, ?, -1)"),
+                  {Variant(simulation), Variant(start), Variant(end), Variant(int32_t(climateStep))});
+    } catch (const std::exception&) {
     }
 }
 
@@ -29,6 +121,14 @@ QString NoResultsText(const QString& what, const QString& simulation)
                                                : QStringLiteral("simulation '") + simulation + '\'';
     return what + QStringLiteral(" needs the results of a run, and this basin has none yet.\r\nRun ") + which +
            QStringLiteral(" first (Run > Simulation, Run > Forecast or Run > Climate Change), then try again.");
+}
+
+QString OtherResultsText(const QString& what, const QString& current, const HeldResults& held)
+{
+    return what + QStringLiteral(" shows the results of a run of the current simulation, '") + current +
+           QStringLiteral("', and this basin holds those of ") + held.Owner() + QStringLiteral(" (") +
+           ShortDate(held.start) + QStringLiteral(" to ") + ShortDate(held.end) + QStringLiteral(").\r\nRun '") +
+           current + QStringLiteral("' first, or choose '") + held.simulation + QStringLiteral("'.");
 }
 
 }  // namespace dv

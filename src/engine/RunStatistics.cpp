@@ -1,4 +1,5 @@
 #include "engine/RunStatistics.h"
+#include "engine/RunResults.h"
 
 #include "common/Globals.h"
 #include "engine/Engine.h"
@@ -131,6 +132,12 @@ void Run_Model(const RunInputs& in, RunOutputs& out, bool& status)
         if (!run.Finish())
             status = false;
     }
+    // The working copy says whose results SimResults now holds: this run's once its passes
+    // completed, none after a pass that failed.
+    if (status)
+        RecordRunResults(g::WorkDB, in.sim.name, in.run.stepStart, in.run.stepEnd, in.run.climateStep);
+    else
+        ForgetRunResults(g::WorkDB);
     if (status)
         Compute_Run_Statistics(in, out);
 }

@@ -246,11 +246,16 @@ void MainPanel::DeleteSimulation(int activeRow)
     if (answer != mb::Yes)
         return;
     grid.Row = activeRow;
+    // Its results go with it: a simulation added under its name later never shows them.
+    const bool itsResults = RunResultsOf(g::WorkDB).Of(name);
     Show_Or_Delete_Simulation(2, name, s_);
+    if (itsResults)
+        ForgetRunResults(g::WorkDB);
     Repaint_Sim_Grid();
     SetCurrentSimulation(QStringLiteral("--"));
+    // What needs a current simulation waits for one to be chosen.
     for (PanelItem i : {PanelItem::RunSim, PanelItem::RunFor, PanelItem::RunClim, PanelItem::DataVarCurrent,
-                        PanelItem::Graphics, PanelItem::Reports})
+                        PanelItem::DataClimate, PanelItem::Graphics, PanelItem::Reports})
         v_.SetEnabled(i, false);
     v_.Refresh();
 }
@@ -311,6 +316,8 @@ void MainPanel::Repaint_Sim_Grid()
     v_.SetEnabled(PanelItem::EditButton, has);
     v_.SetEnabled(PanelItem::DataMenu, true);
     v_.SetEnabled(PanelItem::DataParameters, has);
+    // A simulation added, deleted or defined again: results are offered by the one rule.
+    v_.SetEnabled(PanelItem::DataResults, HasRunResults(g::WorkDB));
     v_.Refresh();
 }
 

@@ -131,7 +131,8 @@ void Save_Plot_Text(const MainState& main, const g::SingleMatrix& x, const g::Si
 void Export_Daily_Runoff(const QString& path)
 {
     g::ClosePlotConnection();
-    if (!HasRunResults(g::WorkDB)) {
+    const HeldResults held = RunResultsOf(g::WorkDB);
+    if (!held.completed) {
         MsgBox(NoResultsText(QStringLiteral("The daily runoff export"), QString()), mb::Critical, NoResultsTitle);
         return;
     }
@@ -141,7 +142,7 @@ void Export_Daily_Runoff(const QString& path)
         g::PlotRs = g::PlotDb.OpenRecordset(
             QStringLiteral("SELECT Zone, Date, DailyQ FROM SimResults WHERE Zone = 1 AND "
                            "(Date >= ? AND Date <= ?) ORDER BY Date"),
-            db::RecordsetType::Dynaset, {Variant(g::Last.stepStart), Variant(g::Last.stepEnd)});
+            db::RecordsetType::Dynaset, {Variant(held.start), Variant(held.end)});
         // No rows of the last run's period: a run cut short, or none since the basin was opened.
         if (g::PlotRs.Eof()) {
             g::PlotRs.Close();

@@ -1,4 +1,5 @@
 #include "plot/PlotWindow.h"
+#include "engine/RunResults.h"
 
 #include "common/CommonDialogs.h"
 #include "common/FileDialog.h"
@@ -137,7 +138,8 @@ void PlotWindowModel::MoveStats(double x, double y)
 
 bool PlotWindowModel::ResultsCurrent() const
 {
-    return g::Last.valid && !g::ChangedSinceRun && main_.lblSimName == g::Last.simulation;
+    return g::Last.valid && !g::ChangedSinceRun && main_.lblSimName == g::Last.simulation &&
+           RunResultsOf(g::WorkDB).Of(main_.lblSimName);
 }
 
 void PlotWindowModel::Form_Load()

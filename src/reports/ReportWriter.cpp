@@ -79,6 +79,10 @@ struct Report {
     bool english = false;
     int16_t runoffDecimals = 3;
     bool ddInvalid = false;
+    // A report of results: the results held are a completed run's; their name in the header
+    // (the simulation's, or the last run's with the days they cover). Empty otherwise.
+    bool results = false;
+    QString resultsName;
     QString xText, yText;
     std::array<std::vector<float>, 4> day;  // (position, day, zone)
     std::vector<float> half;                // (parameter, position, half, zone)
@@ -198,7 +202,7 @@ void pageHeader(LineBuilder& out, const Report& r, const ReportContext& c, QChar
         out.endLine();
     }
     out.text(QStringLiteral("File: ")).tab(13).text(g::BasinDB).endLine();
-    out.text(QStringLiteral("Simulation: ")).text(m.lblSimName).endLine();
+    out.text(QStringLiteral("Simulation: ")).text(r.resultsName.isEmpty() ? m.lblSimName : r.resultsName).endLine();
     if (g::Last.climateStep > 0)
         out.text(QStringLiteral("Scenario  : ")).text(g::Last.scenario).endLine();
     out.endLine();
@@ -466,7 +470,7 @@ void inputSummary(LineBuilder& out, Report& r, const ReportContext& c)
     out.text(QStringLiteral("Rain Threshold : ")).text(simCell(c, simcol::PrecipThreshold)).text(precipUnit).endLine();
     out.endLine();
     out.text(QStringLiteral("File: ")).text(g::BasinDB).endLine();
-    out.text(QStringLiteral("Simulation: ")).text(m.lblSimName).endLine();
+    out.text(QStringLiteral("Simulation: ")).text(r.resultsName.isEmpty() ? m.lblSimName : r.resultsName).endLine();
     if (g::Last.climateStep > 0)
         out.text(QStringLiteral("Scenario  : ")).text(g::Last.scenario).endLine();
     out.endLine();
@@ -732,7 +736,8 @@ void loadRows(Report& r, db::Recordset& rs, const ReportContext& c, bool changed
         if (need(y, "recession coefficient y", z, CDate(day)))
             r.yText = CStr(y);
     }
-    const bool invalidDD = !g::Last.valid || g::ChangedSinceRun;
+    // Degree days are the run's: out of date once the data changed since.
+    const bool invalidDD = !r.results || g::ChangedSinceRun;
     for (; !rs.Eof(); rs.MoveNext()) {
         const Date date = CDate(rs.Value(cDate));
         const int day = Day(date);
@@ -856,10 +861,23 @@ bool writeReport(int16_t& report, const ReportContext& c, LineBuilder& out, Repo
     if (n >= 1 && n <= 7) {
         // A basin never run has no results table: the user is told to run it, not what the
         // database says of the missing table.
-        if ((n >= 4 || changed) && !HasRunResults(g::WorkDB)) {
-            stop.title = NoResultsTitle;
-            stop.message = NoResultsText(QStringLiteral("The report \"") + c.titles[size_t(n)] + '"', m.lblSimName);
-            return false;
+        if (n >= 4 || changed) {
+            const QString what = QStringLiteral("The report \"") + c.titles[size_t(n)] + '"';
+            const HeldResults held = RunResultsOf(g::WorkDB);
+            if (!held.completed) {
+                stop.title = NoResultsTitle;
+                stop.message = NoResultsText(what, m.lblSimName);
+                return false;
+            }
+            // Another simulation's results are never printed under the current one's name.
+            if (!held.simulation.isEmpty() && !held.Of(m.lblSimName)) {
+                stop.title = kMissingTitle;
+                stop.message = OtherResultsText(what, m.lblSimName, held);
+                report = -1;
+                return false;
+            }
+            r.results = true;
+            r.resultsName = held.Name();
         }
         const bool simPeriod = n <= 3;
         const Date first = simPeriod ? g::SimPeriodStart : stepStart(c);

@@ -273,18 +273,41 @@ int simulationRow(const MainState& main, const QString& name)
     return 0;
 }
 
-// The simulation whose run SimResults holds: the last run's, while its results are valid and it
-// is still listed; otherwise the current simulation (the results are taken to be its own).
-QString resultsSimulation(const MainState& main)
-{
-    if (g::Last.valid && !g::Last.simulation.isEmpty() && simulationRow(main, g::Last.simulation) > 0)
-        return g::Last.simulation;
-    return main.lblSimName;
-}
-
 bool noSimulation(const MainState& main)
 {
     return main.lblSimName.isEmpty() || main.lblSimName == QLatin1String("--");
+}
+
+// Data > Results: the results of the run that completed last, whichever simulation is chosen
+// since, named after the simulation whose run made them (or, in a basin that does not say
+// whose run it was, as the last run's) and over the days they cover.
+bool prepareResultsView(const MainState& main)
+{
+    const HeldResults held = RunResultsOf(g::WorkDB);
+    if (!held.completed) {
+        MsgBox(NoResultsText(QStringLiteral("Data > Results"), main.lblSimName), mb::Critical, NoResultsTitle);
+        return false;
+    }
+    db::Database d = db::Database::Open(g::WorkDB);
+    QStringList fields;
+    const auto defs = d.TableExists(schema::SimResults) ? d.Fields(schema::SimResults) : schema::SimResultsFields();
+    for (size_t i = 2; i < defs.size() && i <= 56; ++i)
+        fields << defs[i].name;
+    d.Close();
+    commonRequest();
+    g::DataCellColor = RGB(0, 0, 255);
+    g::DataReadOnly = false;
+    g::DataTable = schema::SimResults;
+    g::DataSql = QStringLiteral("Select Date, ") + fields.join(QStringLiteral(", ")) + QStringLiteral(" from SimResults") +
+                 QStringLiteral(" WHERE (Date >= %1 And Date <= %2) and Zone = ")
+                     .arg(serialText(held.start), serialText(held.end));
+    g::DataEntryMode = 2;
+    g::DataColumns = 55;
+    g::DataCaption = QStringLiteral("Calculated value table for simulation ");
+    windowTitle() = QStringLiteral("Simulation results");
+    g::DataViewScope = 1;
+    g::DataSimulation = held.Name();
+    return true;
 }
 
 }  // namespace
@@ -329,13 +352,9 @@ bool PrepareDataOptView(int index, MainState& main)
         MsgBox(QStringLiteral("Please select a simulation first."), mb::Critical);
         return false;
     }
-    if (index == 7 && !HasRunResults(g::WorkDB)) {
-        MsgBox(NoResultsText(QStringLiteral("Data > Results"), main.lblSimName), mb::Critical, NoResultsTitle);
-        return false;
-    }
-    // The results view shows the last run, whichever simulation is selected since: it is named
-    // after that run's simulation and covers that simulation's period.
-    const QString name = index == 7 ? resultsSimulation(main) : main.lblSimName;
+    if (index == 7)
+        return prepareResultsView(main);
+    const QString name = main.lblSimName;
     db::Database d = db::Database::Open(g::WorkDB);
     int32_t count = 0;
     Date minDate, maxDate;
@@ -395,27 +414,13 @@ bool PrepareDataOptView(int index, MainState& main)
                                .arg(serialText(start), serialText(end));
     g::DataCellColor = RGB(0, 0, 255);
     g::DataReadOnly = false;
-    if (index == 5) {
-        g::DataTable = name;
-        g::DataSql = QStringLiteral("SELECT Date, LapseRate, Tcrit, AN, LagTime, CS, Cr, RCA, Xcoeff, Ycoeff FROM ") +
-                     db::QuoteName(name) + period;
-        g::DataEntryMode = 1;
-        g::DataColumns = 10;
-        g::DataCaption = QStringLiteral("Parameter table for simulation ");
-        windowTitle() = QStringLiteral("Edit simulation parameters");
-    } else {
-        QStringList fields;
-        const auto defs = d.TableExists(schema::SimResults) ? d.Fields(schema::SimResults) : schema::SimResultsFields();
-        for (size_t i = 2; i < defs.size() && i <= 56; ++i)
-            fields << defs[i].name;
-        g::DataTable = schema::SimResults;
-        g::DataSql = QStringLiteral("Select Date, ") + fields.join(QStringLiteral(", ")) +
-                     QStringLiteral(" from SimResults") + period;
-        g::DataEntryMode = 2;
-        g::DataColumns = 55;
-        g::DataCaption = QStringLiteral("Calculated value table for simulation ");
-        windowTitle() = QStringLiteral("Simulation results");
-    }
+    g::DataTable = name;
+    g::DataSql = QStringLiteral("SELECT Date, LapseRate, Tcrit, AN, LagTime, CS, Cr, RCA, Xcoeff, Ycoeff FROM ") +
+                 db::QuoteName(name) + period;
+    g::DataEntryMode = 1;
+    g::DataColumns = 10;
+    g::DataCaption = QStringLiteral("Parameter table for simulation ");
+    windowTitle() = QStringLiteral("Edit simulation parameters");
     d.Close();
     g::DataViewScope = 1;
     g::DataSimulation = name;

@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 #include "common/Globals.h"
 #include "db/Schema.h"
+#include "engine/RunResults.h"
 #include "main/BasinFiles.h"
 #include "main/gui/frmNVK.h"
 #include "platform/db/Database.h"
@@ -62,6 +63,8 @@ public:
                 d.Execute("INSERT INTO SimResults (Zone, Date, ActualQ, TMax, Tmin, Tcrit, LagTime, RCA) "
                           "VALUES (?, ?, 1.5, 4, -2, 0.75, 6, 0)",
                           {Variant(int16_t(z)), Variant(Date(First.serial + i))});
+        d.Close();
+        RecordRunResults(g::WorkDB, "Synth", First, Date(First.serial + Days - 1));  // the run completed
     }
 
     // The cell editor: opened on the cell, the text typed, Return.

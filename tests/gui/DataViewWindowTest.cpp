@@ -796,7 +796,8 @@ TEST_F(DataMenuTest, RefusalsOpenNothing)
     ASSERT_EQ(ui.prompts().size(), 1u);
     EXPECT_EQ(ui.prompts()[0].prompt, "Date range error!  366 ");
 
-    // Results of another period than the run's: the mismatch message, no window.
+    // Rows a set-up left (no computed runoff), of another period than the simulation's: no
+    // results, and no window.
     main->State().SimGrid.setText(1, simcol::EndDate, ShortDate(Date(Apr1 + 9)));
     {
         db::Database d = db::Database::Open(g::WorkDB);
@@ -806,7 +807,17 @@ TEST_F(DataMenuTest, RefusalsOpenNothing)
     main->mnuDataOpt_Click(7);
     EXPECT_FALSE(view().Loaded());
     ASSERT_EQ(ui.prompts().size(), 2u);
-    EXPECT_EQ(ui.prompts()[1].prompt, "Simulation results table does not match the current simulation.  "
+    EXPECT_EQ(ui.prompts()[1].title, "No results yet");
+
+    // Results whose runoff zone holds no rows: the mismatch message, no window.
+    {
+        db::Database d = db::Database::Open(g::WorkDB);
+        d.Execute("UPDATE SimResults SET Zone = 2, DailyQ = 5");
+    }
+    main->mnuDataOpt_Click(7);
+    EXPECT_FALSE(view().Loaded());
+    ASSERT_EQ(ui.prompts().size(), 3u);
+    EXPECT_EQ(ui.prompts()[2].prompt, "Simulation results table does not match the current simulation.  "
                                       "Please run the current simulation/climate change again.");
 }
 

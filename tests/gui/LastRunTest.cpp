@@ -6,6 +6,7 @@
 #include "climate/gui/frmCtrlClim.h"
 #include "common/Globals.h"
 #include "db/Schema.h"
+#include "main/MainPanel.h"
 #include "main/gui/Openers.h"
 #include "main/gui/frmNVK.h"
 #include "platform/basic/DateTime.h"
@@ -18,6 +19,7 @@
 #include "plot/gui/frmNVKPlot.h"
 #include "reports/gui/Results.h"
 #include "reports/gui/frmPrint.h"
+#include "setup/gui/SetupWidgets.h"
 #include "setup/gui/SimOptions.h"
 #include "setup/gui/frmData.h"
 #include "support/ClimateSteps.h"
@@ -28,6 +30,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -85,6 +88,16 @@ protected:
                 return;
             }
             if (auto* sim = dynamic_cast<SimOptions*>(&f)) {
+                if (acceptDefinition) {
+                    // A new simulation over the basin's year, accepted.
+                    sim->Load();
+                    sim->mtxt[2]->SetText("10/01/2002");
+                    sim->mtxt[3]->SetText("09/30/2003");
+                    sim->Command1_Click(0);
+                    if (sim->Loaded())
+                        sim->Unload();
+                    return;
+                }
                 sim->Show();
                 sim->Command1[1]->click();  // Cancel
                 return;
@@ -291,6 +304,52 @@ protected:
     bool climateDone = false;
     std::function<void(frmCtrlClim&)> climateScript;  // in place of the six steps and Done
     std::function<void()> savedClimateOpener;
+    bool acceptDefinition = false;  // the simulation window's Accept in place of its Cancel
+
+    // Data > Results as the user meets it: the item's state, then the view's simulation line
+    // (the view closed again), or the message that kept it shut.
+    QString resultsView()
+    {
+        QString out = form->mnuDataOpt[7]->isEnabled() ? "offered: " : "not offered: ";
+        ui.clear();
+        ui.acceptAll();
+        form->mnuDataOpt_Click(7);
+        ui.acceptAll(false);
+        frmData& view = frmData::Instance();
+        if (view.Loaded()) {
+            out += view.Label1[1]->text() + " " + view.Label1[3]->text();
+            view.Command1[1]->click();
+        }
+        for (const Prompt& p : ui.prompts())
+            out += "message: " + (p.title.isEmpty() ? p.prompt : p.title);
+        ui.clear();
+        return out;
+    }
+    // Report 4 alone as viewed: its message, or its "Simulation:" line and whether every
+    // degree-day cell is blanked.
+    QString report4()
+    {
+        boxes = {4};
+        const QStringList said = reportsSaid();
+        boxes.clear();
+        QString out;
+        for (const QString& line : said)
+            if (line.startsWith("message: "))
+                out += line.section(':', 1, 1).trimmed() + ";";
+        const QStringList sim = said.filter(QRegularExpression("^Simulation: "));
+        if (!sim.isEmpty())
+            out += sim.first() + (said.filter("**").isEmpty() ? "" : " with **");
+        return out;
+    }
+    // A second simulation "Alps", a copy of "Rhone" over the same year.
+    static void addAlps(const QString& path)
+    {
+        db::Database d = db::Database::Open(path);
+        d.CreateTable("Alps", d.Fields("Rhone"));
+        d.Execute("INSERT INTO Alps SELECT * FROM Rhone");
+        d.Close();
+        ASSERT_TRUE(test::ListSyntheticSimulation(path, "Alps"));
+    }
 };
 
 // Each run kind against each action that is no run: the reports and the runoff plot say the
@@ -636,6 +695,211 @@ TEST_F(LastRunTest, ResultsNotMadeYetAreNamedAsSuch)
     EXPECT_GT(report4.filter("Zone Degree Days").size(), 0);
     boxes.clear();
     EXPECT_EQ(reportsSaid().value(0), "== chosen -xxxxxxx----");
+}
+
+
+// Only a completed run's results are offered. A run that stopped in its set-up (the basin lacks
+// one day of zone 3), and climate step 1 cancelled at the initial-runoff question (then Abort,
+// or the close box), leave rows that are no results: Data > Results is off, a click on the
+// simulation's row leaves it off, the view and report 4 say that there are no results yet.
+TEST_F(LastRunTest, OnlyACompletedRunsResultsAreOffered)
+{
+    const QString noResults = "not offered: message: No results yet";
+    const QString noReport4 = "No results yet;";
+    struct Case {
+        const char* name;
+        std::function<void()> stop;
+    } cases[] = {
+        {"a run stopped by a missing day",
+         [this] {
+             db::Database d = db::Database::Open(g::WorkDB);
+             d.Execute("DELETE FROM PhysicalData WHERE Zone = 3 AND Date = ?", {Variant(DateSerial(2002, 12, 10))});
+             d.Close();
+             ui.acceptAll();
+             emit form->mnuRun->aboutToShow();
+             emit form->mnuRunSim->menu()->aboutToShow();
+             form->mnuRunSimVar[1]->trigger();
+             ui.acceptAll(false);
+             QStringList titles;
+             for (const Prompt& p : ui.prompts())
+                 titles << p.title;
+             EXPECT_TRUE(titles.contains("Run aborting, incomplete daily data")) << titles.join(", ").toStdString();
+             closeResults();
+             ui.clear();
+         }},
+        {"climate step 1 cancelled, then Abort",
+         [this] {
+             climateScript = [this](frmCtrlClim& run) {
+                 run.CmboScenario->setCurrentIndex(run.CmboScenario->findText(scenario));
+                 emit run.CmboScenario->activated(run.CmboScenario->currentIndex());
+                 ui.answer(mb::Cancel);  // the initial-runoff question
+                 ui.acceptAll();
+                 run.Check1[0]->click();
+                 ui.acceptAll(false);
+                 QStringList titles;
+                 for (const Prompt& p : ui.prompts())
+                     titles << p.title;
+                 EXPECT_TRUE(titles.contains("Warning, possible data problem")) << titles.join(", ").toStdString();
+                 EXPECT_FALSE(form->mnuDataOpt[7]->isEnabled()) << "while the window is open";
+                 ui.clear();
+                 run.Command1[1]->click();  // Abort
+             };
+         }},
+        {"climate step 1 cancelled, then the close box",
+         [this] {
+             climateScript = [this](frmCtrlClim& run) {
+                 run.CmboScenario->setCurrentIndex(run.CmboScenario->findText(scenario));
+                 emit run.CmboScenario->activated(run.CmboScenario->currentIndex());
+                 ui.answer(mb::Cancel);
+                 ui.acceptAll();
+                 run.Check1[0]->click();
+                 ui.acceptAll(false);
+                 EXPECT_FALSE(form->mnuDataOpt[7]->isEnabled()) << "while the window is open";
+                 ui.clear();
+                 run.Unload();  // the close box
+             };
+         }},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(makeBasin(QString("Rhone%1.mdb").arg(i++), "Rhone"));
+        select(1);
+        ASSERT_NO_FATAL_FAILURE(runSimulation(0));
+        ASSERT_EQ(resultsView(), "offered: Simulation: Rhone");
+        c.stop();
+        if (climateScript) {
+            // Far from day 1's measured runoff: step 1's set-up asks whether to go on.
+            form->State().SimGrid.setValue(1, simcol::InitialRunoff, "1000");
+            emit form->mnuRun->aboutToShow();
+            form->mnuRunClim->trigger();
+            climateScript = nullptr;
+            ui.clear();
+        }
+        EXPECT_EQ(resultsView(), noResults) << "right after";
+        select(1);
+        EXPECT_EQ(resultsView(), noResults) << "after a click on the row";
+        EXPECT_EQ(report4(), noReport4);
+        ui.answer(mb::No);  // not saved
+    }
+}
+
+// The results are named after the run that made them. A basin saved after a run of Rhone and
+// opened again offers them at once, under Rhone's name also with Alps chosen, and report 4 for
+// Alps says whose they are instead of printing Alps over Rhone's rows. A deleted simulation's
+// results go with it: one added under its name has none. A data edit answered Yes withdraws
+// them.
+TEST_F(LastRunTest, ResultsAreNamedAfterTheRunThatMadeThem)
+{
+    const QString path = makeBasin("Rhone.mdb", "Rhone");
+    ASSERT_NO_FATAL_FAILURE(addAlps(path));
+    open(path);
+    select(1);
+    ASSERT_NO_FATAL_FAILURE(runSimulation(0));
+    form->mnuFileItem[4]->trigger();  // Save
+    ui.clear();
+    open(path);
+    {
+        SCOPED_TRACE("opened again");
+        EXPECT_TRUE(form->mnuDataOpt[7]->isEnabled()) << "at once";
+        EXPECT_EQ(resultsView(), "offered: Simulation: Rhone");
+        EXPECT_EQ(report4(), "Simulation: Rhone");
+        select(2);
+        EXPECT_EQ(resultsView(), "offered: Simulation: Rhone");
+        boxes = {4};
+        const QStringList said = reportsSaid();
+        boxes.clear();
+        EXPECT_TRUE(said.filter("Simulation: Alps").isEmpty()) << said.join('\n').toStdString();
+        EXPECT_EQ(said.value(1),
+                  "message: Missing data!: The report \"Zone Degree Days, Observed Precipitation, Snow Covered Area "
+                  "(S)\" shows the results of a run of the current simulation, 'Alps', and this basin holds those "
+                  "of simulation 'Rhone' (10/1/2002 to 9/30/2003).\r\nRun 'Alps' first, or choose 'Rhone'.");
+    }
+    {
+        SCOPED_TRACE("the simulation run deleted, another added under its name");
+        select(1);
+        ui.answer(mb::Yes);
+        form->Panel().DeleteSimulation(1);  // Edit > Delete: Rhone
+        ui.clear();
+        EXPECT_EQ(resultsView(), "not offered: message: Please select a simulation first.");
+        acceptDefinition = true;
+        ui.type("Rhone");
+        ui.acceptAll();
+        form->Panel().NewSimulation();
+        ui.acceptAll(false);
+        acceptDefinition = false;
+        ui.clear();
+        ASSERT_EQ(form->lblSimVisible->text(), "Rhone");
+        EXPECT_EQ(resultsView(), "not offered: message: No results yet");
+        EXPECT_EQ(report4(), "No results yet;");
+    }
+    {
+        SCOPED_TRACE("a data edit answered Yes");
+        ASSERT_NO_FATAL_FAILURE(runSimulation(0));
+        EXPECT_EQ(resultsView(), "offered: Simulation: Rhone");
+        form->mnuDataOptVar[0]->trigger();  // Data > Variables > Period of record
+        frmData& view = frmData::Instance();
+        ASSERT_TRUE(view.Loaded());
+        QAbstractItemModel* m = view.grid->model();
+        ASSERT_TRUE(m->setData(m->index(0, 1), "7.5", Qt::EditRole));
+        ui.answer(mb::Yes);
+        view.Command1[0]->click();
+        ASSERT_FALSE(view.Loaded());
+        ASSERT_EQ(ui.prompts().size(), 1u);
+        EXPECT_EQ(ui.prompts()[0].title,
+                  "Database changes disable all model output (plots, reports) that utilize computed values");
+        ui.clear();
+        EXPECT_EQ(resultsView(), "not offered: message: No results yet");
+        EXPECT_EQ(report4(), "No results yet;");
+    }
+    ui.answer(mb::No);
+}
+
+// A basin saved by a version that did not record whose run its results are: they are offered
+// as the last run's, named by the days they cover, never under the current simulation's name.
+TEST_F(LastRunTest, ResultsOfAnOlderBasinAreNamedAsTheLastRuns)
+{
+    const QString path = makeBasin("Rhone.mdb", "Rhone");
+    ASSERT_NO_FATAL_FAILURE(addAlps(path));
+    open(path);
+    select(1);
+    ASSERT_NO_FATAL_FAILURE(runSimulation(0));
+    {
+        db::Database d = db::Database::Open(g::WorkDB);
+        d.Execute("DROP TABLE ResultsRun");
+        d.Close();
+    }
+    form->mnuFileItem[4]->trigger();  // Save
+    ui.clear();
+    open(path);
+    select(2);
+    EXPECT_EQ(resultsView(), "offered: Simulation: the last run's results, from 10/1/2002 to 9/30/2003");
+    EXPECT_EQ(report4(), "Simulation: the last run's results, from 10/1/2002 to 9/30/2003");
+    // Stopped set-up rows alone (no computed runoff) are no results.
+    {
+        db::Database d = db::Database::Open(g::WorkDB);
+        d.Execute("UPDATE SimResults SET DailyQ = NULL");
+        d.Close();
+    }
+    select(2);
+    EXPECT_EQ(resultsView(), "not offered: message: No results yet");
+}
+
+// Data > Climate Change Scenario Definition needs a simulation: after the only one is deleted
+// it is off, and back with a simulation chosen.
+TEST_F(LastRunTest, ClimateScenarioDefinitionWaitsForASimulation)
+{
+    open(makeBasin("Rhone.mdb", "Rhone"));
+    select(1);
+    EXPECT_TRUE(form->mnuDataOpt[2]->isEnabled());
+    ui.answer(mb::Yes);
+    form->Panel().DeleteSimulation(1);  // Edit > Delete: Rhone, the only one
+    ASSERT_EQ(ui.prompts().size(), 1u);
+    EXPECT_EQ(ui.prompts()[0].title, "Delete a simulation");
+    ui.clear();
+    ASSERT_EQ(form->State().SimGrid.MaxRows, 0);
+    EXPECT_FALSE(form->mnuDataOpt[2]->isEnabled());
+    ui.answer(mb::No);
 }
 
 }  // namespace

@@ -111,17 +111,16 @@ TEST_F(ExportTest, DailyRunoffInCubicMetresWithTwoDecimals)
     g::UnitSystem = 1;
     plot::Export_Daily_Runoff(path);
     EXPECT_EQ(ReadLines(path).value(2), QStringLiteral("2001 04 03 0.08"));
-    // No results of the last run's period (a run cut short), and none at all (a basin never
+    // No runoff rows of the run's period (none of zone 1, which holds the basin's runoff), and none at all (a basin never
     // run): the message says so, never the database's words, and no file is written.
     g::UnitSystem = 0;
-    g::StepStartDate = g::StepEndDate = DateSerial(1990, 1, 1);
     const QString none = dir.path() + QStringLiteral("/none.flx");
     struct Case {
         const char* what;
         std::function<void()> arrange;
         const char* message;
     } cases[] = {
-        {"an empty period", [] {},
+        {"an empty period", [] { db::Database::Open(g::WorkDB).Execute(QStringLiteral("UPDATE SimResults SET Zone = 2")); },
          "The daily runoff export found no results of a completed run to write.\r\nRun the simulation again, "
          "then export."},
         {"no results table", [] { db::Database::Open(g::WorkDB).DeleteTable(QStringLiteral("SimResults")); },

@@ -365,7 +365,15 @@ TEST_F(DataOptView, ResultsViewNamesEveryResultField)
         if (i == 0)
             d.CreateTable("SimResults", schema::SimResultsFields());
     }
-    d.Execute("INSERT INTO SimResults (Zone, Date) VALUES (1, ?)", {Variant(Apr1)});
+    // The rows of a set-up alone (no computed runoff) are no results either.
+    for (int i = 0; i < 10; ++i)
+        d.Execute("INSERT INTO SimResults (Zone, Date) VALUES (1, ?)", {Variant(Date(Apr1.serial + i))});
+    ui.clear();
+    EXPECT_FALSE(PrepareDataOptView(7, basin.main));
+    ASSERT_EQ(ui.prompts().size(), 1u);
+    EXPECT_EQ(ui.prompts()[0].title, "No results yet");
+    // A basin saved by an older version with a run's results: the view covers the days they do.
+    d.Execute("UPDATE SimResults SET DailyQ = 5");
     ui.clear();
     EXPECT_TRUE(PrepareDataOptView(7, basin.main));
     EXPECT_TRUE(ui.prompts().empty());
@@ -378,7 +386,7 @@ TEST_F(DataOptView, ResultsViewNamesEveryResultField)
     DataViewRows rows;
     rows.Load(d, 1, grid);
     EXPECT_EQ(grid.MaxCols, 56);
-    EXPECT_EQ(grid.MaxRows, 1);
+    EXPECT_EQ(grid.MaxRows, 10);
 }
 
 }  // namespace

@@ -211,9 +211,6 @@ void frmCtrlClim::Form_Load()
 
     run_ = std::make_unique<ClimateRun>(main, stats_);
     run_->Load();
-    // Data > Results as the main window offers it, until a step makes or drops results.
-    if (frmNVK* m = frmNVK::Instance(); m && m->Loaded() && m->mnuDataOpt[7])
-        run_->ResultsItemEnabled = m->mnuDataOpt[7]->isEnabled();
     Load_QuickHelp(QStringLiteral("frmCtrlClim"), helpText_);
     SetZoneTotalsHook(openers().ZoneTotals ? openers().ZoneTotals : std::function<void()>(plot::Compute_Zone_Totals));
     if (auto* frame = Window()->findChild<QGroupBox*>(QStringLiteral("Frame1_0")))
@@ -310,8 +307,8 @@ void frmCtrlClim::Refresh()
             m->mnuReports->setEnabled(r.ReportsEnabled);
         if (m->mnuWinGraphics)
             m->mnuWinGraphics->setEnabled(r.GraphicsEnabled);
-        if (m->mnuDataOpt[7])
-            m->mnuDataOpt[7]->setEnabled(r.ResultsItemEnabled);
+        // A step run, refused or cancelled, Abort and the close box may each make or drop results.
+        m->UpdateResultsItem();
     }
 }
 

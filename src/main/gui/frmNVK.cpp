@@ -13,6 +13,7 @@
 #include "common/Registry.h"
 #include "common/gui/WindowServices.h"
 #include "db/BasinDb.h"
+#include "engine/RunResults.h"
 #include "main/BasinFiles.h"
 #include "main/MainPanel.h"
 #include "main/OpenDb.h"
@@ -737,7 +738,14 @@ int16_t frmNVK::Open_DB(const QString& path)
                                                               : mnuOptSubItem[1]->text());
     }
     ShowState();
+    UpdateResultsItem();
     return 0;
+}
+
+void frmNVK::UpdateResultsItem()
+{
+    if (mnuDataOpt[7])
+        mnuDataOpt[7]->setEnabled(HasRunResults(g::WorkDB));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -88,6 +88,9 @@ public:
 
     // Shows the model in the boxes, labels and grids.
     void ShowState();
+    // Data > Results is offered exactly while the working copy holds a completed run's results
+    // (HasRunResults): set after everything that can make or drop them.
+    void UpdateResultsItem();
 
     // Captions of the recent-file items of the File menu, newest first.
     QStringList RecentFiles() const;

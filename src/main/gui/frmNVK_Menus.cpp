@@ -136,12 +136,11 @@ void frmNVK::runChosen(const runmenu::RunChoice& choice)
         outcome = runmenu::Run_Simulation(state_, ResultsWindow().Model(), openers().ZoneTotals, choice);
     } catch (...) {
         // An error a pass does not handle: results the set-up dropped are not offered.
-        if (!g::ResultsValid)
-            mnuDataOpt[7]->setEnabled(false);
+        UpdateResultsItem();
         throw;
     }
-    if (outcome.built)
-        mnuDataOpt[7]->setEnabled(outcome.ok);
+    // A run completed, stopped or failed: only a completed run's results are offered.
+    UpdateResultsItem();
     if (outcome.reachedPasses)
         ShowState();  // a runoff pass may have written the default threshold into the list
 }

@@ -5,6 +5,7 @@
 #include "common/QuickHelp.h"
 #include "common/gui/WindowServices.h"
 #include "common/gui/frmNVKHelp.h"
+#include "engine/RunResults.h"
 #include "main/BasinFiles.h"
 #include "main/StartUp.h"
 #include "main/gui/frmNVK.h"
@@ -302,8 +303,7 @@ void frmData::Form_Load()
     db_ = std::make_unique<db::Database>(db::Database::Open(g::WorkDB));
     db::BeginTrans();
     inTransaction_ = true;
-    savedRun_ = {g::ChangedSinceRun, main && main->mnuDataOpt[7] && main->mnuDataOpt[7]->isEnabled(),
-                 LastRunRecord::Take()};
+    savedRun_ = {g::ChangedSinceRun, LastRunRecord::Take()};
     dataview::SetSession({[this] { Dispatch([this] { done(false); }); },
                           [this] { Dispatch([this] { cancelSteps(); closeView(); }); },
                           [this] { return editsPending(); }, [this] { Dispatch([this] { comeBack(); }); }});
@@ -538,6 +538,13 @@ void frmData::done(bool ask)
         }
         g::ResultsValid = false;
         g::ClimateStep = 0;
+        // The results no longer belong to the data: they are not offered until another run.
+        if (inTransaction_ && db_) {
+            try {
+                ForgetRunResults(*db_);
+            } catch (const VbError&) {
+            }
+        }
     }
     if (inTransaction_) {
         inTransaction_ = false;
@@ -552,6 +559,8 @@ void frmData::done(bool ask)
         }
     }
     settled_ = true;
+    if (frmNVK* main = mainWindow(); main && main->Loaded())
+        main->UpdateResultsItem();
     closeView();
 }
 
@@ -570,14 +579,12 @@ void frmData::cancelSteps()
 
 void frmData::restoreRunFlags()
 {
-    // SimResults is as it was: so are the flags that tell what it holds (and, after a
-    // run, Data > Results). A change made since still counts.
-    const LastRun& before = savedRun_.record.run;
-    const bool ranSince = g::Last.valid != before.valid || g::Last.simulation != before.simulation;
+    // SimResults is as it was: so are the flags that tell what it holds, and Data > Results.
+    // A change made since still counts.
     savedRun_.record.Put();
     g::ChangedSinceRun = g::ChangedSinceRun || savedRun_.changed;
-    if (frmNVK* main = mainWindow(); ranSince && main && main->Loaded() && main->mnuDataOpt[7])
-        main->mnuDataOpt[7]->setEnabled(savedRun_.offered);
+    if (frmNVK* main = mainWindow(); main && main->Loaded())
+        main->UpdateResultsItem();
 }
 
 void frmData::restoreMainWindow()

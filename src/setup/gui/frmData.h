@@ -168,11 +168,10 @@ private:
     int32_t paneHeight_ = 0;
     int32_t paneWidth_ = 0;
     std::array<QString, 6> savedText_;
-    // The run flags and Data > Results when the transaction began: a rollback takes
+    // The run flags when the transaction began: a rollback takes
     // SimResults back to then, also past a run made while the view was open.
     struct RunFlags {
         bool changed = false;
-        bool offered = false;
         LastRunRecord record;
     } savedRun_;
     bool inTransaction_ = false;
