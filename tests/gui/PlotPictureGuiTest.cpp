@@ -16,19 +16,8 @@
 namespace dv::test {
 namespace {
 
-class PlotPictureGuiTest : public PlotTest {
+class PlotPictureGuiTest : public PlotRunTest {
 public:
-    void SetUp() override
-    {
-        PlotTest::SetUp();
-        Screen::Reset();
-        MakeRun();
-    }
-    void TearDown() override
-    {
-        Screen::Reset();
-        PlotTest::TearDown();
-    }
     static QWidget* Child(frmNVKPlot& form, const char* name)
     {
         QWidget* w = form.Window()->findChild<QWidget*>(QString::fromLatin1(name));

@@ -17,20 +17,7 @@
 namespace dv::test {
 namespace {
 
-class PlotSaveAsTest : public PlotTest {
-public:
-    void SetUp() override
-    {
-        PlotTest::SetUp();
-        Screen::Reset();
-        MakeRun();
-    }
-    void TearDown() override
-    {
-        Screen::Reset();
-        PlotTest::TearDown();
-    }
-};
+using PlotSaveAsTest = PlotRunTest;
 
 // What a file holds, by its first bytes: a bitmap, the plot text, the runoff export.
 QString kindOf(const QString& path)

@@ -15,20 +15,7 @@
 namespace dv::test {
 namespace {
 
-class PlotWriteErrorTest : public PlotTest {
-public:
-    void SetUp() override
-    {
-        PlotTest::SetUp();
-        Screen::Reset();
-        MakeRun();
-    }
-    void TearDown() override
-    {
-        Screen::Reset();
-        PlotTest::TearDown();
-    }
-};
+using PlotWriteErrorTest = PlotRunTest;
 
 TEST_F(PlotWriteErrorTest, AFileThatCannotBeWrittenIsNamedWithTheSystemsReason)
 {

@@ -12,6 +12,7 @@
 #include "engine/BuildSimResults.h"
 #include "engine/Engine.h"
 #include "platform/basic/DateTime.h"
+#include "platform/system/Screen.h"
 #include "platform/ui/ScriptedUi.h"
 #include "plot/Plot.h"
 #include "support/SyntheticBasin.h"
@@ -125,6 +126,22 @@ public:
     MainState main;
     ScriptedUi ui;
     std::unique_ptr<plot::HeadlessPlotSurface> surface;
+};
+
+// A run done and the screen as the program starts, for the tests of the plot window itself.
+class PlotRunTest : public PlotTest {
+public:
+    void SetUp() override
+    {
+        PlotTest::SetUp();
+        Screen::Reset();
+        MakeRun();
+    }
+    void TearDown() override
+    {
+        Screen::Reset();
+        PlotTest::TearDown();
+    }
 };
 
 }  // namespace dv::test
