@@ -118,8 +118,11 @@ std::string coveredBoxesWithAndWithoutQuickHelp(QWidget* window)
         quickHelp->click();
         QApplication::processEvents();
         const std::string on = coveredBoxes(window);
-        if (!on.empty())
-            covered += (covered.empty() ? "" : "\n") + std::string("QuickHelp on:\n") + on;
+        if (!on.empty()) {
+            if (!covered.empty())
+                covered += '\n';
+            covered.append("QuickHelp on:\n").append(on);
+        }
         quickHelp->click();
         QApplication::processEvents();
     }
