@@ -153,7 +153,7 @@ bool IsReservedTableName(const QString& name)
 {
     static const QStringList reserved{BasinDescription, ZoneDescription, PhysicalData,
                                       SimulationIndex,  ClimateScenarioIndex, SimResults,
-                                      BasinAverages,    NoScenario,        ResultsRun,
+                                      BasinAverages,    NoScenario,
                                       PhysicalDataIndex};
     QString n = name.trimmed();
     return reserved.contains(n, Qt::CaseInsensitive) ||

@@ -23,7 +23,9 @@ inline const QString SimulationIndex = QStringLiteral("SimulationIndex");
 inline const QString ClimateScenarioIndex = QStringLiteral("ClimateScenarioIndex");
 inline const QString SimResults = QStringLiteral("SimResults");
 inline const QString BasinAverages = QStringLiteral("BasinAverages");
-inline const QString ResultsRun = QStringLiteral("ResultsRun");  // whose run SimResults holds
+// Whose run SimResults holds. The dot keeps it apart from every simulation's table: a
+// simulation name never holds one.
+inline const QString ResultsRun = QStringLiteral("SimResults.Run");
 inline const QString NoScenario = QStringLiteral("None");  // the scenario table of "no change"
 // The template's index of the daily data by zone and date (indexes share the tables' names).
 inline const QString PhysicalDataIndex = QStringLiteral("PhysicalDataZoneDate");

@@ -12,12 +12,38 @@ namespace {
 // The record of the run whose results SimResults holds: at most one row, Completed -1 once the
 // run completed. Added beside the basin's own tables; a file without it opens as before.
 const QString& kRecord = schema::ResultsRun;
+const QString kRecordSql = QStringLiteral("\"SimResults.Run\"");
+const QStringList kRecordFields{QStringLiteral("Simulation"), QStringLiteral("PeriodStart"),
+                                QStringLiteral("PeriodEnd"), QStringLiteral("ClimateStep"),
+                                QStringLiteral("Completed")};
 
+// True when `table` holds every one of `names`.
+bool hasFields(db::Database& d, const QString& table, const QStringList& names)
+{
+    QStringList have;
+    for (const db::FieldDef& f : d.Fields(table))
+        have << f.name;
+    for (const QString& n : names)
+        if (!have.contains(n, Qt::CaseInsensitive))
+            return false;
+    return true;
+}
+
+// The record as a table of its own fields; anything else under its name (a damaged file's
+// table without a field, a view) is replaced, so that a run's record is never lost on it.
 void makeRecord(db::Database& d)
 {
-    if (!d.TableExists(kRecord))
-        d.Execute(QStringLiteral("CREATE TABLE ResultsRun (Simulation TEXT, PeriodStart DATETIME REAL, "
-                                 "PeriodEnd DATETIME REAL, ClimateStep INTEGER, Completed INTEGER)"));
+    if (d.TableExists(kRecord) && hasFields(d, kRecord, kRecordFields))
+        return;
+    db::Recordset kind = d.OpenRecordset(
+        QStringLiteral("SELECT type FROM sqlite_master WHERE name = ? COLLATE NOCASE"), db::RecordsetType::Snapshot,
+        {Variant(kRecord)});
+    if (!kind.Eof())
+        d.Execute((kind.Value(0).toString() == QLatin1String("view") ? QStringLiteral("DROP VIEW ")
+                                                                     : QStringLiteral("DROP TABLE ")) + kRecordSql);
+    d.Execute(QStringLiteral("CREATE TABLE ") + kRecordSql +
+              QStringLiteral(" (Simulation TEXT, PeriodStart DATETIME REAL, PeriodEnd DATETIME REAL, "
+                             "ClimateStep INTEGER, Completed INTEGER)"));
 }
 
 Date dateOf(const Variant& v) { return v.isNull() ? Date{} : v.toDate(); }
@@ -48,10 +74,16 @@ HeldResults RunResultsOf(const QString& workDb)
         db::Database d = db::Database::Open(workDb);
         if (!d.TableExists(schema::SimResults))
             return held;
+        // Rows without a field the reports and views read are no results to offer.
+        QStringList fields;
+        for (const db::FieldDef& f : schema::SimResultsFields())
+            fields << f.name;
+        if (!hasFields(d, schema::SimResults, fields))
+            return held;
         if (d.TableExists(kRecord)) {
             db::Recordset rs = d.OpenRecordset(
-                QStringLiteral("SELECT Simulation, PeriodStart, PeriodEnd, ClimateStep FROM ResultsRun "
-                               "WHERE Completed <> 0 AND Simulation IS NOT NULL LIMIT 1"),
+                QStringLiteral("SELECT Simulation, PeriodStart, PeriodEnd, ClimateStep FROM ") + kRecordSql +
+                QStringLiteral(" WHERE Completed <> 0 AND Simulation IS NOT NULL LIMIT 1"),
                 db::RecordsetType::Snapshot);
             if (rs.Eof())
                 return held;
@@ -86,7 +118,7 @@ HeldResults RunResultsOf(const QString& workDb)
 void ForgetRunResults(db::Database& d)
 {
     makeRecord(d);
-    d.Execute(QStringLiteral("DELETE FROM ResultsRun"));
+    d.Execute(QStringLiteral("DELETE FROM ") + kRecordSql);
 }
 
 void ForgetRunResults(const QString& workDb)
@@ -107,8 +139,8 @@ void RecordRunResults(const QString& workDb, const QString& simulation, Date sta
     try {
         db::Database d = db::Database::Open(workDb);
         makeRecord(d);
-        d.Execute(QStringLiteral("DELETE FROM ResultsRun"));
-        d.Execute(QStringLiteral("INSERT INTO ResultsRun (Simulation, PeriodStart, PeriodEnd, ClimateStep, Completed) "
+        d.Execute(QStringLiteral("DELETE FROM ") + kRecordSql);
+        d.Execute(QStringLiteral("INSERT INTO ") + kRecordSql + QStringLiteral(" (Simulation, PeriodStart, PeriodEnd, ClimateStep, Completed) "
                                  "VALUES (?, ?, ?, ?, -1)"),
                   {Variant(simulation), Variant(start), Variant(end), Variant(int32_t(climateStep))});
     } catch (const std::exception&) {

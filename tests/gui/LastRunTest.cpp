@@ -866,7 +866,7 @@ TEST_F(LastRunTest, ResultsOfAnOlderBasinAreNamedAsTheLastRuns)
     ASSERT_NO_FATAL_FAILURE(runSimulation(0));
     {
         db::Database d = db::Database::Open(g::WorkDB);
-        d.Execute("DROP TABLE ResultsRun");
+        d.Execute("DROP TABLE \"SimResults.Run\"");
         d.Close();
     }
     form->mnuFileItem[4]->trigger();  // Save
@@ -883,6 +883,49 @@ TEST_F(LastRunTest, ResultsOfAnOlderBasinAreNamedAsTheLastRuns)
     }
     select(2);
     EXPECT_EQ(resultsView(), "not offered: message: No results yet");
+}
+
+// The record of whose results they are, or the results table, damaged in the file: nothing is
+// offered, and the next run's results are recorded and offered again. A simulation may be
+// named as the record was in earlier builds of this version ("ResultsRun"): it opens and runs.
+TEST_F(LastRunTest, ADamagedResultsRecordOrTableOffersNothingUntilTheNextRun)
+{
+    const QString path = makeBasin("Rhone.mdb", "Rhone");
+    open(path);
+    select(1);
+    ASSERT_NO_FATAL_FAILURE(runSimulation(0));
+    const auto damageAndReopen = [&](std::initializer_list<const char*> sql) {
+        {
+            db::Database d = db::Database::Open(g::WorkDB);
+            for (const char* statement : sql)
+                d.Execute(statement);
+            d.Close();
+        }
+        form->mnuFileItem[4]->trigger();  // Save
+        ui.clear();
+        open(path);
+        select(1);
+    };
+    damageAndReopen({"DROP TABLE \"SimResults.Run\"", "CREATE TABLE \"SimResults.Run\" (Simulation TEXT)"});
+    EXPECT_EQ(resultsView(), "not offered: message: No results yet");
+    EXPECT_EQ(report4(), "No results yet;");
+    ASSERT_NO_FATAL_FAILURE(runSimulation(0));
+    EXPECT_EQ(resultsView(), "offered: Simulation: Rhone");
+
+    damageAndReopen({"ALTER TABLE SimResults DROP COLUMN DailyQ"});
+    EXPECT_EQ(resultsView(), "not offered: message: No results yet");
+    EXPECT_EQ(report4(), "No results yet;");
+
+    const QString named = dir.filePath("Named.mdb");
+    test::MakeSyntheticBasin(named, 3, first, 365, "ResultsRun");
+    ASSERT_TRUE(test::ListSyntheticSimulation(named, "ResultsRun"));
+    open(named);
+    select(1);
+    ASSERT_NO_FATAL_FAILURE(runSimulation(0));
+    EXPECT_EQ(resultsView(), "offered: Simulation: ResultsRun");
+    db::Database d = db::Database::Open(g::WorkDB);
+    EXPECT_GT(d.OpenRecordset("SELECT Count(*) FROM ResultsRun", db::RecordsetType::Snapshot).Value(0).toLong(), 0)
+        << "the simulation's parameters were emptied";
 }
 
 // Data > Climate Change Scenario Definition needs a simulation: after the only one is deleted
