@@ -4,6 +4,8 @@
 // button as a user would, then SIGTERM as a logout or shutdown sends it. The program ends as it
 // does with QuickHelp off: at once, normally, its settings written; and the next start opens the
 // main window where it was before QuickHelp made room for its pane.
+#include "support/FrameOnScreen.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -11,12 +13,16 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QPoint>
+#include <QRect>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <signal.h>
+#include <string>
 #include <sys/types.h>
 
 namespace dv {
@@ -47,25 +53,39 @@ std::optional<T> waitFor(const std::function<std::optional<T>()>& answer)
     }
 }
 
-// One value (X, Y, WIDTH or HEIGHT) of the window's geometry, as the X server has it.
-std::optional<int> geometry(const QString& window, const QString& name)
+// The window's inside height, as the X server has it.
+std::optional<int> insideHeight(const QString& window)
 {
     const QString shell = xdotool({"getwindowgeometry", "--shell", window}).value_or(QString());
     for (const QString& line : shell.split('\n'))
-        if (line.startsWith(name + '='))
-            return line.mid(name.size() + 1).toInt();
+        if (line.startsWith(QLatin1String("HEIGHT=")))
+            return line.mid(7).toInt();
     return std::nullopt;
 }
 
-std::optional<int> insideHeight(const QString& window) { return geometry(window, QStringLiteral("HEIGHT")); }
-
-// Where the window stands, "x,y", as xdotool tells it.
-std::optional<QString> place(const QString& window)
+// Where the window's frame stands, as the X server has it; nothing before it is framed. (Not
+// xdotool's X and Y, which add the window's own offset inside its parent a second time: under
+// fluxbox that offset changes while the window is framed, and one place reads two ways.)
+std::optional<QPoint> place(const QString& window)
 {
-    const std::optional<int> x = geometry(window, QStringLiteral("X")), y = geometry(window, QStringLiteral("Y"));
-    if (!x || !y)
+    const QRect frame = test::frameOnScreen(window.toUInt());
+    return frame.isEmpty() ? std::nullopt : std::optional<QPoint>(frame.topLeft());
+}
+
+// Where the program puts the frame of a window given no place: centred on the screen's free
+// area.
+std::optional<QPoint> centredPlace(const QString& window)
+{
+    const QRect frame = test::frameOnScreen(window.toUInt()), area = test::workArea();
+    if (frame.isEmpty() || area.isEmpty())
         return std::nullopt;
-    return QString("%1,%2").arg(*x).arg(*y);
+    return area.topLeft()
+        + QPoint(std::max(0, (area.width() - frame.width()) / 2), std::max(0, (area.height() - frame.height()) / 2));
+}
+
+std::string text(const std::optional<QPoint>& p)
+{
+    return p ? QString("%1,%2").arg(p->x()).arg(p->y()).toStdString() : std::string("none");
 }
 
 class ProgramEndUnderWm : public ::testing::Test {
@@ -158,32 +178,29 @@ TEST_F(ProgramEndUnderWm, SigtermWithQuickHelpOnEndsTheProgramAndTheNextStartOpe
     const std::optional<int> before = insideHeight(window);
     ASSERT_TRUE(before);
 
+    // The window first stands where the program opens a window given no place, centred with its
+    // frame: the user's place. (The window manager frames it at a place of its own first, and the
+    // program moves it.)
+    std::optional<QPoint> placeBefore, centred;
+    waitFor<bool>([&]() -> std::optional<bool> {
+        placeBefore = place(window);
+        centred = centredPlace(window);
+        return placeBefore && placeBefore == centred ? std::optional<bool>(true) : std::nullopt;
+    });
+    ASSERT_TRUE(placeBefore && placeBefore == centred)
+        << "the main window never stood centred on the screen's free area: its frame at " << text(placeBefore)
+        << ", centred at " << text(centred);
+
     // A click on the QuickHelp button (design place 9480, 240 twips in the basin frame at 120,
     // 120; 480 x 450 twips): the window grows by the pane and the status bar, 82 pixels.
-    // The window may still be moved to its centred place while it is framed, so a click can
-    // land beside the button: the click is given again while the window has not grown at all
-    // (a click that landed is never repeated, so QuickHelp is not turned off again). The place
-    // read just before the click that landed is the user's place.
     const QString x = QString::number((120 + 9480 + 240) / 15), y = QString::number(menuBar + (120 + 240 + 225) / 15);
-    std::optional<int> grown;
-    std::optional<QString> placeBefore;
-    for (int click = 0; click < 5 && !grown; ++click) {
-        placeBefore = place(window);
-        ASSERT_TRUE(xdotool({"mousemove", "--window", window, x, y, "click", "1"}));
-        const QDeadlineTimer clicked(10000);
-        grown = waitFor<int>([&]() -> std::optional<int> {
-            const std::optional<int> h = insideHeight(window);
-            if (h && *h == *before + 82)
-                return h;
-            if (clicked.hasExpired() && h && *h == *before)
-                return -1;  // nothing happened: click again
-            return std::nullopt;
-        });
-        if (grown == -1)
-            grown.reset();
-    }
-    ASSERT_TRUE(grown) << "QuickHelp did not come on";
-    ASSERT_TRUE(placeBefore);
+    ASSERT_TRUE(xdotool({"mousemove", "--window", window, x, y, "click", "1"}));
+    const std::optional<int> grown = waitFor<int>([&]() -> std::optional<int> {
+        const std::optional<int> h = insideHeight(window);
+        return h && *h == *before + 82 ? h : std::nullopt;
+    });
+    ASSERT_TRUE(grown) << "QuickHelp did not come on: the window is " << insideHeight(window).value_or(0)
+                       << " pixels high inside, not " << *before + 82;
 
     terminate(program);
     QFile written(settings);
@@ -194,13 +211,12 @@ TEST_F(ProgramEndUnderWm, SigtermWithQuickHelpOnEndsTheProgramAndTheNextStartOpe
     QProcess again;
     Ender enderAgain{again};
     ASSERT_NO_FATAL_FAILURE(start(again, window, menuBar));
-    std::optional<QString> placeAgain;
+    std::optional<QPoint> placeAgain;
     waitFor<bool>([&]() -> std::optional<bool> {
         placeAgain = place(window);
         return placeAgain == placeBefore ? std::optional<bool>(true) : std::nullopt;
     });
-    EXPECT_EQ(placeAgain.value_or(QString()).toStdString(), placeBefore->toStdString())
-        << "the window did not open where it was before QuickHelp";
+    EXPECT_EQ(text(placeAgain), text(placeBefore)) << "the window did not open where it was before QuickHelp";
     terminate(again);
 }
 

@@ -30,17 +30,16 @@ inline bool settle(const std::function<bool()>& cond, int ms = 15000)
 
 #ifdef DRAVIK_HAVE_XCB
 // The frame's rectangle on the screen as the X server has it: the inside's place there and the
-// window manager's _NET_FRAME_EXTENTS round it; empty before the window is framed.
-inline QRect frameOnScreen(QWidget* w)
+// window manager's _NET_FRAME_EXTENTS round it; empty before the window is framed. Any window
+// on the X server, another program's too.
+inline QRect frameOnScreen(uint32_t window)
 {
-    if (!w || !w->isVisible())
-        return {};
     xcb_connection_t* c = qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-    const auto id = static_cast<xcb_window_t>(w->winId());
+    const auto id = static_cast<xcb_window_t>(window);
     const char name[] = "_NET_FRAME_EXTENTS";
     xcb_intern_atom_reply_t* a = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
     xcb_get_property_reply_t* p =
-        xcb_get_property_reply(c, xcb_get_property(c, 0, id, a->atom, XCB_ATOM_CARDINAL, 0, 4), nullptr);
+        a ? xcb_get_property_reply(c, xcb_get_property(c, 0, id, a->atom, XCB_ATOM_CARDINAL, 0, 4), nullptr) : nullptr;
     std::free(a);
     uint32_t e[4] = {0, 0, 0, 0};  // left, right, top, bottom
     const bool known = p && xcb_get_property_value_length(p) == 16;
@@ -57,6 +56,13 @@ inline QRect frameOnScreen(QWidget* w)
     std::free(t);
     std::free(g);
     return r;
+}
+
+inline QRect frameOnScreen(QWidget* w)
+{
+    if (!w || !w->isVisible())
+        return {};
+    return frameOnScreen(static_cast<uint32_t>(w->winId()));
 }
 
 namespace detail {
@@ -100,6 +106,14 @@ inline WId activeWindow()
     return v.empty() ? 0 : v[0];
 }
 
+// The screen's free area as the window manager gives it (_NET_WORKAREA of the first desktop),
+// where a window given no place is centred; empty when the window manager gives none.
+inline QRect workArea()
+{
+    const std::vector<uint32_t> v = detail::values(detail::root(detail::connection()), "_NET_WORKAREA");
+    return v.size() < 4 ? QRect() : QRect(int(v[0]), int(v[1]), int(v[2]), int(v[3]));
+}
+
 // The window the window manager keeps it in front of (WM_TRANSIENT_FOR), 0 for none.
 inline WId transientFor(QWidget* w)
 {
@@ -116,6 +130,8 @@ inline bool hidden(QWidget* w)
 #else
 inline std::vector<uint32_t> stackingOrder() { return {}; }
 inline WId activeWindow() { return 0; }
+inline QRect workArea() { return {}; }
+inline QRect frameOnScreen(uint32_t) { return {}; }
 inline WId transientFor(QWidget*) { return 0; }
 inline bool hidden(QWidget* w) { return w->isMinimized(); }
 inline QRect frameOnScreen(QWidget* w)
