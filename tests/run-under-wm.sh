@@ -123,8 +123,10 @@ wait_for() {
   return 0
 }
 
-# Xvfb picks a free display and writes its number once it is ready.
-setsid Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" </dev/null &
+# Xvfb picks a free display and writes its number once it is ready. It never resets: by default
+# an X server resets when its last client leaves, and the window manager, connecting while one of
+# the readiness checks below leaves, would find no server and end at once.
+setsid Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp -noreset 3>"$tmp/display" 2>"$tmp/xvfb.log" </dev/null &
 xvfb=$!
 note xvfb $xvfb
 xvfb_ready() { [ -s "$tmp/display" ]; }
