@@ -233,7 +233,7 @@ void Form::Load()
     earlierNormals_.clear();
     maximizePending_ = false;
     awaiting_ = false;
-    awaited_.clear();
+    awaited_.Clear();
     reasks_ = 0;
     maximizeWhenFramed_ = false;
     window_ = new FormWindow(*this);
@@ -461,9 +461,9 @@ void Form::asked(uint32_t mark, QPoint place)
     // Until the window manager answers, what the X server says of the window is its place
     // before the request.
     if (mark != 0 && w->isVisible()) {
-        if (!awaiting_ || awaited_.size() >= 8)
-            awaited_.clear();
-        awaited_.push_back(now);
+        if (!awaiting_)
+            awaited_.Clear();
+        awaited_.Ask(now);
         awaiting_ = true;
         awaitMark_ = mark;
     }
@@ -488,21 +488,15 @@ void Form::noteNormal()
     if (awaiting_) {
         if (!x11::ConfiguredSince(w, awaitMark_))
             return;  // a report from before the program's request
-        // Asked several times in a row (a size, a top, a left), the window manager answers each
-        // in turn, and the answers to the first come after the last was sent: the window standing
-        // where an earlier request put it is not the answer to the last, which is still on its way.
-        if (awaited_.size() > 1 && framed(w)) {
+        // Asked several times in a row, the window standing where an earlier request put it is
+        // not the answer to the last, which is still on its way.
+        if (awaited_.Size() > 1 && framed(w)) {
             const QMargins m = frameOf(w);
-            const QRect reported(insidePlace(w) - QPoint(m.left(), m.top()), w->size());
-            const auto last = awaited_.end() - 1;
-            const auto earlier = std::find(awaited_.begin(), last, reported);
-            if (earlier != last) {
-                awaited_.erase(awaited_.begin(), earlier + 1);
+            if (awaited_.AnswersAnEarlier(QRect(insidePlace(w) - QPoint(m.left(), m.top()), w->size())))
                 return;
-            }
         }
         awaiting_ = false;
-        awaited_.clear();
+        awaited_.Clear();
         // While it frames a window, a window manager may answer a move or a resize with a
         // place or size of its own (a size Qt need not hear of: the X server's is the one the
         // window has).
@@ -525,7 +519,7 @@ void Form::noteNormal()
             return;
         }
     }
-    const QRect now(framePlace(), w->size());
+    QRect now(framePlace(), w->size());
     // A window filling the whole free area is a maximized one whose state is not told yet.
     const QSize outer = w->size().grownBy(frameOf(w));
     const QRect area = freeArea();
@@ -538,6 +532,12 @@ void Form::noteNormal()
         if (inside == normalInside_ && !normal_.isNull())
             return;
         normalInside_ = inside;
+        // The place from this same reading of the X server: the window manager may have moved the
+        // window since the one above.
+        if (!framePending_ && !awaiting_) {
+            const QMargins m = frameOf(w);
+            now.moveTopLeft(inside.topLeft() - QPoint(m.left(), m.top()));
+        }
     }
     if (now != normal_) {
         if (!normal_.isNull()) {

@@ -18,6 +18,8 @@
 // as "Run-time error 'n':" with its description, and the program goes on.
 #pragma once
 
+#include "platform/forms/AskedPlaces.h"
+
 #include <QDialog>
 #include <QObject>
 #include <QPoint>
@@ -173,9 +175,9 @@ private:
     // A place or size asked of the window manager that it has not answered yet.
     bool awaiting_ = false;
     uint32_t awaitMark_ = 0;
-    // The places and sizes asked since the window manager last answered, oldest first (the last
-    // is the normal place).
-    std::vector<QRect> awaited_;
+    // The places and sizes asked since the window manager last answered (the last is the normal
+    // place).
+    AskedPlaces awaited_;
     bool requesting_ = false;  // the program's own move or resize request is being made
     // How often the place and size asked for when the window was first framed are asked again
     // where the window manager has answered with others.

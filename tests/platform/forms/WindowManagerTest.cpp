@@ -392,6 +392,11 @@ TEST_F(WindowManager, AWindowRestoredFromTheProgramsMaximizeNotesWhereItIsMoved)
     f.SetLeft(3600);
     ASSERT_TRUE(settle([&] { return frameOnScreen(w).topLeft() == QPoint(240, 160) && w->size() == QSize(550, 350); }))
         << "never moved to 240,160 at 550 x 350 inside: " << stateOf(w) << ", inside " << w->width() << "x" << w->height();
+    // The program has heard where the window stands before it is maximized again, as when the
+    // user maximizes it after seeing it moved (a window manager may pass through places of its
+    // own on the way, which the program hears of first).
+    ASSERT_TRUE(settle([&] { return w->pos() == QPoint(240, 160); }))
+        << "the program never heard of the move: Qt has the window at " << w->pos().x() << "," << w->pos().y();
     w->showMaximized();
     ASSERT_TRUE(settle([&] { return w->isMaximized() && x11::Maximized(w) && frameOnScreen(w).width() > 800; }))
         << "never maximized again: " << stateOf(w);
