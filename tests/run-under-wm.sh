@@ -171,7 +171,7 @@ esac
 # The program runs as a child of this script (its standard input kept), so that its id is known
 # to end it with the rest.
 if [ -e /proc/$$/fd/0 ]; then exec 8<&0; else exec 8</dev/null; fi
-DRAVIK_TEST_PLATFORM=xcb DRAVIK_TEST_WM=$wm "$@" <&8 8<&- &
+DRAVIK_TEST_PLATFORM=xcb DRAVIK_TEST_WM=$wm DRAVIK_TEST_WM_PID=$wmpid "$@" <&8 8<&- &
 prog=$!
 note prog $prog
 exec 8<&-

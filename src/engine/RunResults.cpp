@@ -12,7 +12,7 @@ namespace {
 // The record of the run whose results SimResults holds: at most one row, Completed -1 once the
 // run completed. Added beside the basin's own tables; a file without it opens as before.
 const QString& kRecord = schema::ResultsRun;
-const QString kRecordSql = QStringLiteral("\"SimResults.Run\"");
+const QString kRecordSql = QLatin1Char('"') + kRecord + QLatin1Char('"');  // its name holds a dot
 const QStringList kRecordFields{QStringLiteral("Simulation"), QStringLiteral("PeriodStart"),
                                 QStringLiteral("PeriodEnd"), QStringLiteral("ClimateStep"),
                                 QStringLiteral("Completed")};

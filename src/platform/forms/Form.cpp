@@ -192,6 +192,21 @@ void moveFrame(QWidget* w, QPoint p)
     w->move(p + QPoint(m.left(), m.top()) - qtFrame);
 }
 
+// Asks for the frame at p round an inside of that size: of Qt, which then knows of it, and then
+// whole of the X server. Qt's own requests go by what it last heard of the window, maybe a report
+// of the window manager's still on its way (the size from before, a place on the way), and it
+// sends nothing for a place or size it takes the window to have already.
+void askFrame(QWidget* w, QPoint p, QSize inside)
+{
+    if (w->size() != inside)
+        w->resize(inside);
+    moveFrame(w, p);
+    if (w->testAttribute(Qt::WA_WState_Created) && w->isVisible()) {
+        const QMargins m = frameOf(w);
+        x11::AskInside(w, QRect(p + QPoint(m.left(), m.top()), inside));
+    }
+}
+
 }  // namespace
 
 Form::Form(const QString& name, int helpContextID) : name_(name), helpContextID_(helpContextID) {}
@@ -509,11 +524,7 @@ void Form::noteNormal()
             const uint32_t mark = x11::RequestMark();
             {
                 const Requesting own(requesting_);
-                if (w->size() != want.size())
-                    w->resize(want.size());
-                else if (!sizeKept)
-                    x11::AskInsideSize(w, want.size());
-                moveFrame(w, want.topLeft());
+                askFrame(w, want.topLeft(), want.size());
             }
             asked(mark, want.topLeft());
             return;
@@ -761,9 +772,9 @@ void Form::frameSettled()
         p.setX(std::max(area.left(), std::min(p.x(), area.right() + 1 - outer.width())));
         p.setY(std::max(area.top(), std::min(p.y(), area.bottom() + 1 - outer.height())));
         const bool move = framePlace() != p;
-        if (move) {
+        if (shrink || move) {
             const Requesting own(requesting_);
-            moveFrame(w, p);
+            askFrame(w, p, w->size());
         }
         asked(mark, p);
         // What the window manager answers is checked (and asked again where it differs).

@@ -214,14 +214,17 @@ bool InsideSize(const QWidget* window, QSize& size)
     return true;
 }
 
-void AskInsideSize(const QWidget* window, QSize size)
+void AskInside(const QWidget* window, QRect inside)
 {
     xcb_connection_t* c = connection();
     const xcb_window_t w = windowOf(window);
-    if (!c || !w || size.isEmpty())
+    if (!c || !w || inside.isEmpty())
         return;
-    const uint32_t v[2] = {uint32_t(size.width()), uint32_t(size.height())};
-    xcb_configure_window(c, w, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, v);
+    const uint32_t v[4] = {uint32_t(inside.x()), uint32_t(inside.y()), uint32_t(inside.width()),
+                           uint32_t(inside.height())};
+    xcb_configure_window(c, w,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                         v);
     xcb_flush(c);
 }
 
@@ -259,7 +262,7 @@ bool ConfiguredSince(const QWidget*, uint32_t) { return false; }
 void WatchFrames() {}
 bool InsidePlace(const QWidget*, QPoint&) { return false; }
 bool InsideSize(const QWidget*, QSize&) { return false; }
-void AskInsideSize(const QWidget*, QSize) {}
+void AskInside(const QWidget*, QRect) {}
 bool FrameOf(const QWidget*, QMargins&) { return false; }
 
 #endif

@@ -5,6 +5,7 @@
 
 #include <QMargins>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <cstdint>
 
@@ -20,9 +21,11 @@ bool InsidePlace(const QWidget* window, QPoint& place);
 // made yet or the program does not run on X. A window manager may give a window another size
 // than the one asked, and Qt need not hear of it.
 bool InsideSize(const QWidget* window, QSize& size);
-// Asks for that size again, whatever size Qt takes the window to have (Qt sends nothing for a
-// size it thinks the window has already).
-void AskInsideSize(const QWidget* window, QSize size);
+// Asks for the inside at that place on the screen and of that size, whole, whatever Qt takes
+// the window to have: Qt sends nothing for a place or size it thinks the window has already, and
+// its request for one carries the other as it last heard of it, which may be a report of the
+// window manager's still on its way to the window.
+void AskInside(const QWidget* window, QRect inside);
 
 // The frame the window manager has put round the window (_NET_FRAME_EXTENTS: left, top with
 // the title bar, right, bottom); false until it has framed it, or off X.

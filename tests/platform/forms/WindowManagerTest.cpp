@@ -1,9 +1,9 @@
-// Windows under a real window manager (X with openbox or icewm, whose frames differ, started by
-// tests/run-under-wm.sh): a window's place and size go round over ten openings, also for a
+// Windows under a real window manager (X with openbox, icewm or fluxbox, whose frames differ,
+// started by tests/run-under-wm.sh): a window's place and size go round over ten openings, also for a
 // window that shows itself in its load before it takes its place (as the main window does at
 // every load), for a modal window, and for a window whose controls need more room than the
 // size it takes in its load; a window given no place opens centred on the screen's free area
-// with its title bar on the screen; a maximized window keeps its normal place; a dialog opened
+// with its title bar on the screen, also where the window manager answers late; a maximized window keeps its normal place; a dialog opened
 // from a modal window comes up in front with the focus. Places are measured as the X server
 // has them, not as Qt last heard of them. On any other platform (the offscreen one of the
 // ordinary run) these tests skip themselves.
@@ -22,6 +22,7 @@
 #include <QThread>
 #include <QTimer>
 #include <array>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <gtest/gtest.h>
@@ -29,6 +30,11 @@
 #include "support/FrameOnScreen.h"
 
 #include <QScreen>
+
+#ifdef DRAVIK_HAVE_XCB
+#include <signal.h>
+#include <xcb/xcb.h>
+#endif
 
 namespace dv {
 namespace {
@@ -254,10 +260,13 @@ TEST_F(WindowManager, AWindowGivenNoPlaceOpensCentredWithItsTitleBarOnTheScreen)
                 QDialog* w = f.Window();
                 settle([&] { return framed(w); });
                 // Centred once framed (a window manager may frame it a moment later, and first
-                // where it likes: openbox puts a frame taller than the free area at its top).
+                // where it likes: openbox puts a frame taller than the free area at its top), and
+                // where the program has put it: not on its way there.
                 settle([&] {
                     const QRect r = frameOnScreen(w);
-                    return std::abs(r.center().x() - area.center().x()) <= 1
+                    const QPoint placed(int(std::lround(f.Left() / Screen::TwipsPerPixelX())),
+                                        int(std::lround(f.Top() / Screen::TwipsPerPixelY())));
+                    return r.topLeft() == placed && std::abs(r.center().x() - area.center().x()) <= 1
                         && (std::abs(r.center().y() - area.center().y()) <= 1
                             || (r.top() == area.top() && r.height() <= area.height()));
                 });
@@ -289,6 +298,109 @@ TEST_F(WindowManager, AWindowGivenNoPlaceOpensCentredWithItsTitleBarOnTheScreen)
         }
     }
 }
+
+#ifdef DRAVIK_HAVE_XCB
+// The window manager of the run, stopped until this goes: it hears nothing the program asks.
+class StoppedWindowManager {
+public:
+    StoppedWindowManager() : pid_(pid_t(qEnvironmentVariableIntValue("DRAVIK_TEST_WM_PID"))) {}
+    ~StoppedWindowManager() { Go(); }
+    bool Known() const { return pid_ > 0; }
+    void Stop()
+    {
+        if (pid_ > 0 && !stopped_)
+            stopped_ = ::kill(pid_, SIGSTOP) == 0;
+    }
+    void Go()
+    {
+        if (stopped_)
+            ::kill(pid_, SIGCONT);
+        stopped_ = false;
+    }
+
+private:
+    pid_t pid_;
+    bool stopped_ = false;
+};
+
+// What a window manager tells a window of its frame (_NET_FRAME_EXTENTS).
+void frameAsTheWindowManager(QWidget* w, QMargins m)
+{
+    xcb_connection_t* c = qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const char name[] = "_NET_FRAME_EXTENTS";
+    xcb_intern_atom_reply_t* a = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+    ASSERT_TRUE(a);
+    const uint32_t v[4] = {uint32_t(m.left()), uint32_t(m.right()), uint32_t(m.top()), uint32_t(m.bottom())};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(w->winId()), a->atom, XCB_ATOM_CARDINAL,
+                        32, 4, v);
+    std::free(a);
+    xcb_flush(c);
+}
+
+// What a window manager tells a window of its place and size (a synthetic ConfigureNotify):
+// the inside at place, size as given.
+void reportAsTheWindowManager(QWidget* w, QPoint place, QSize size)
+{
+    xcb_connection_t* c = qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const auto id = static_cast<xcb_window_t>(w->winId());
+    xcb_configure_notify_event_t e{};
+    e.response_type = XCB_CONFIGURE_NOTIFY;
+    e.event = id;
+    e.window = id;
+    e.x = int16_t(place.x());
+    e.y = int16_t(place.y());
+    e.width = uint16_t(size.width());
+    e.height = uint16_t(size.height());
+    xcb_send_event(c, 0, id, XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char*>(&e));
+    xcb_flush(c);
+}
+
+// A window taller than the free area, given no place, is made smaller once framed. A window
+// manager slow to answer may report a place on the way, and then the size from before, at once:
+// the program puts the window in its place again at the first report, and what it asks must end
+// with the place and size it wants, not with one it has only heard of (the old size, a frame
+// taller than the screen's free area; a place with the title bar above the screen). The window
+// manager is held while the window is shown, and the test tells the window what the window
+// manager would; once let go, the window manager carries out the requests in turn.
+TEST_F(WindowManager, ATallWindowMadeSmallerStaysSoWhenTheWindowManagerReportsItsOldSizeLate)
+{
+    StoppedWindowManager wm;
+    if (!wm.Known())
+        GTEST_SKIP() << "the window manager's process is not known";
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    // The frame this window manager gives such a window.
+    QMargins frame;
+    {
+        UnplacedForm small(QSize(300, 200));
+        small.Show();
+        ASSERT_TRUE(settle([&] { return x11::FrameOf(small.Window(), frame) && !frame.isNull(); })) << "never framed";
+        small.Unload();
+    }
+    UnplacedForm f(QSize(700, 760));
+    QDialog* w = f.Window();
+    wm.Stop();
+    f.Show();
+    settle([] { return false; }, 300);
+    frameAsTheWindowManager(w, frame);
+    ASSERT_TRUE(settle([&] { return w->height() < 760; })) << "not made smaller once framed";
+    settle([] { return false; }, 300);
+    const QPoint elsewhere = w->pos() + QPoint(1, 4);
+    reportAsTheWindowManager(w, elsewhere, w->size());
+    reportAsTheWindowManager(w, elsewhere, QSize(700, 760));
+    settle([] { return false; }, 300);
+    wm.Go();
+    const auto inArea = [&] {
+        const QRect r = frameOnScreen(w);
+        return !r.isEmpty() && r.height() <= area.height() && r.top() >= area.top();
+    };
+    settle(inArea);
+    settle([] { return false; }, 1000);  // nothing the window manager still has to do undoes it
+    const QRect r = frameOnScreen(w);
+    EXPECT_TRUE(inArea()) << "frame " << r.x() << "," << r.y() << " " << r.width() << "x" << r.height()
+                          << " in a free area " << area.height() << " high";
+    f.Unload();
+}
+#endif
 
 // A maximized window gives its normal place and size (where it comes back when restored), not
 // the maximized ones; loaded again maximized it opens maximized and comes back to that place.
