@@ -32,8 +32,12 @@
 #include <QScreen>
 
 #ifdef DRAVIK_HAVE_XCB
+#include <poll.h>
 #include <signal.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
+#include <algorithm>
+#include <cstdlib>
 #endif
 
 namespace dv {
@@ -301,15 +305,34 @@ TEST_F(WindowManager, AWindowGivenNoPlaceOpensCentredWithItsTitleBarOnTheScreen)
 
 #ifdef DRAVIK_HAVE_XCB
 // The window manager of the run, stopped until this goes: it hears nothing the program asks.
+// A window manager holds the whole X server now and then (while it frames a window or lets one
+// go); stopped then, it would hold every other client, the test too. So it is stopped only where
+// the X server still answers another client, on a connection made before.
 class StoppedWindowManager {
 public:
-    StoppedWindowManager() : pid_(pid_t(qEnvironmentVariableIntValue("DRAVIK_TEST_WM_PID"))) {}
-    ~StoppedWindowManager() { Go(); }
-    bool Known() const { return pid_ > 0; }
-    void Stop()
+    StoppedWindowManager()
+        : pid_(pid_t(qEnvironmentVariableIntValue("DRAVIK_TEST_WM_PID"))), probe_(xcb_connect(nullptr, nullptr))
     {
-        if (pid_ > 0 && !stopped_)
-            stopped_ = ::kill(pid_, SIGSTOP) == 0;
+    }
+    ~StoppedWindowManager()
+    {
+        Go();
+        xcb_disconnect(probe_);
+    }
+    bool Known() const { return pid_ > 0 && !xcb_connection_has_error(probe_); }
+    // Whether it could be stopped with the X server free (tried for up to about 10 s).
+    bool Stop()
+    {
+        for (int i = 0; i < 20 && !stopped_; ++i) {
+            if (::kill(pid_, SIGSTOP) != 0)
+                return false;
+            stopped_ = serverAnswers();
+            if (!stopped_) {
+                ::kill(pid_, SIGCONT);  // stopped holding the server: let it finish first
+                QThread::msleep(200);
+            }
+        }
+        return stopped_;
     }
     void Go()
     {
@@ -319,7 +342,27 @@ public:
     }
 
 private:
+    bool serverAnswers()
+    {
+        const xcb_get_input_focus_cookie_t asked = xcb_get_input_focus(probe_);
+        xcb_flush(probe_);
+        const QDeadlineTimer deadline(300);
+        pollfd fd{xcb_get_file_descriptor(probe_), POLLIN, 0};
+        while (!deadline.hasExpired()) {
+            void* reply = nullptr;
+            xcb_generic_error_t* error = nullptr;
+            if (xcb_poll_for_reply(probe_, asked.sequence, &reply, &error)) {
+                std::free(reply);
+                std::free(error);
+                return true;
+            }
+            ::poll(&fd, 1, int(std::max<qint64>(1, deadline.remainingTime())));
+        }
+        return false;
+    }
+
     pid_t pid_;
+    xcb_connection_t* probe_;
     bool stopped_ = false;
 };
 
@@ -378,7 +421,7 @@ TEST_F(WindowManager, ATallWindowMadeSmallerStaysSoWhenTheWindowManagerReportsIt
     }
     UnplacedForm f(QSize(700, 760));
     QDialog* w = f.Window();
-    wm.Stop();
+    ASSERT_TRUE(wm.Stop()) << "the window manager never let the X server go";
     f.Show();
     settle([] { return false; }, 300);
     frameAsTheWindowManager(w, frame);
