@@ -178,6 +178,14 @@ QRect freeArea()
                  px(Screen::AvailableHeight(), y));
 }
 
+// Where a frame of that size stands centred on the screen's free area (at its top when taller).
+QPoint centredOnFreeArea(QSize outer)
+{
+    const QRect area = freeArea();
+    return QPoint(area.left() + std::max(0, (area.width() - outer.width()) / 2),
+                  area.top() + std::max(0, (area.height() - outer.height()) / 2));
+}
+
 // Puts the frame's top-left corner at p. A window not made yet takes p as its frame's place; a
 // framed one has its inside put inside that frame's edges (Qt's own idea of the frame, which
 // QWidget::move goes by, may still lack the frame).
@@ -192,19 +200,27 @@ void moveFrame(QWidget* w, QPoint p)
     w->move(p + QPoint(m.left(), m.top()) - qtFrame);
 }
 
-// Asks for the frame at p round an inside of that size: of Qt, which then knows of it, and then
-// whole of the X server. Qt's own requests go by what it last heard of the window, maybe a report
-// of the window manager's still on its way (the size from before, a place on the way), and it
-// sends nothing for a place or size it takes the window to have already.
+// Asks for the frame at p round an inside of that size. A window shown in its frame is asked
+// whole, of Qt's window first and then of the X server, and the widget is told after (Qt then
+// asks nothing more). A widget's own request carries, for what it leaves alone (the size when
+// moved, the place when resized), what Qt's window last heard of: maybe a report of the window
+// manager's still on its way, the size from before or a place on the way, which the window would
+// take for a moment. And Qt sends nothing for a place or size it takes the window to have already.
 void askFrame(QWidget* w, QPoint p, QSize inside)
 {
+    const bool whole = w->testAttribute(Qt::WA_WState_Created) && w->isVisible() && framed(w);
+    QRect want;
+    if (whole) {
+        const QMargins m = frameOf(w);
+        want = QRect(p + QPoint(m.left(), m.top()), inside);
+        if (QWindow* handle = w->windowHandle())
+            handle->setGeometry(want);
+    }
     if (w->size() != inside)
         w->resize(inside);
     moveFrame(w, p);
-    if (w->testAttribute(Qt::WA_WState_Created) && w->isVisible()) {
-        const QMargins m = frameOf(w);
-        x11::AskInside(w, QRect(p + QPoint(m.left(), m.top()), inside));
-    }
+    if (whole)
+        x11::AskInside(w, want);
 }
 
 }  // namespace
@@ -387,11 +403,7 @@ QPoint Form::framePlace()
 QPoint Form::centredPlace()
 {
     QDialog* w = Window();
-    const QMargins m = frameOf(w);
-    const QRect area = freeArea();
-    const QSize outer = w->size().grownBy(m);
-    return QPoint(area.left() + std::max(0, (area.width() - outer.width()) / 2),
-                  area.top() + std::max(0, (area.height() - outer.height()) / 2));
+    return centredOnFreeArea(w->size().grownBy(frameOf(w)));
 }
 
 double Form::Top() { return (Maximized() ? normal_.top() : framePlace().y()) * Screen::TwipsPerPixelY(); }
@@ -633,30 +645,40 @@ void Form::SetLeft(double twips)
 void Form::SetHeight(double twips)
 {
     QDialog* w = Window();
-    reasks_ = 0;
     const QMargins m = frameOf(w);
-    const QPoint place = framePlace();
-    const uint32_t mark = x11::RequestMark();
-    {
-        const Requesting own(requesting_);
-        w->resize(w->width(), std::max(1, px(twips, Screen::TwipsPerPixelY()) - m.top() - m.bottom()));
-    }
-    asked(mark, place);
+    askSize(QSize(w->width(), std::max(1, px(twips, Screen::TwipsPerPixelY()) - m.top() - m.bottom())));
 }
 
 void Form::SetWidth(double twips)
 {
     QDialog* w = Window();
-    reasks_ = 0;
     const QMargins m = frameOf(w);
+    askSize(QSize(std::max(1, px(twips, Screen::TwipsPerPixelX()) - m.left() - m.right()), w->height()));
+}
+
+void Form::askSize(QSize inside)
+{
+    QDialog* w = Window();
+    // The size asked now is the one to keep, as a place set is: what was asked at the first
+    // framing is not asked again.
+    reasks_ = 0;
     const QPoint place = framePlace();
     const uint32_t mark = x11::RequestMark();
     {
         const Requesting own(requesting_);
-        w->resize(std::max(1, px(twips, Screen::TwipsPerPixelX()) - m.left() - m.right()), w->height());
+        if (w->isVisible() && framed(w))
+            askFrame(w, place, inside);
+        else
+            w->resize(inside);
     }
     asked(mark, place);
+    answerChecked();
 }
+
+// A window manager may change the frame between the program's reading of it and its carrying out
+// of the request (as on its way back from maximized, with the frame of the maximized window
+// first): where it answers with the window elsewhere, the place and size are asked once more.
+void Form::answerChecked() { reasks_ = window_ && window_->isVisible() && framed(window_) ? 1 : 0; }
 
 double Form::InsideHeight()
 {
@@ -669,17 +691,7 @@ double Form::InsideWidth()
 
 void Form::SetInsideSize(double widthTwips, double heightTwips)
 {
-    QDialog* w = Window();
-    // The size asked now is the one to keep, as a place set is: what was asked at the first
-    // framing is not asked again.
-    reasks_ = 0;
-    const QPoint place = framePlace();
-    const uint32_t mark = x11::RequestMark();
-    {
-        const Requesting own(requesting_);
-        w->resize(std::max(1, px(widthTwips, Screen::TwipsPerPixelX())), std::max(1, px(heightTwips, Screen::TwipsPerPixelY())));
-    }
-    asked(mark, place);
+    askSize(QSize(std::max(1, px(widthTwips, Screen::TwipsPerPixelX())), std::max(1, px(heightTwips, Screen::TwipsPerPixelY()))));
 }
 
 Form::FrameWidths Form::Frame()
@@ -703,9 +715,10 @@ void Form::placeFrame(QPoint p)
         const uint32_t mark = x11::RequestMark();
         {
             const Requesting own(requesting_);
-            moveFrame(w, p);
+            askFrame(w, p, w->size());
         }
         asked(mark, p);
+        answerChecked();
         return;
     }
     // Made but not framed yet: the window manager is asked to put the frame there, whatever
@@ -762,19 +775,16 @@ void Form::frameSettled()
         const uint32_t mark = x11::RequestMark();
         const bool shrink =
             most.width() > 0 && most.height() > 0 && (w->width() > most.width() || w->height() > most.height());
-        if (shrink) {
-            const Requesting own(requesting_);
-            w->resize(std::min(w->width(), most.width()), std::min(w->height(), most.height()));
-        }
+        const QSize inside = shrink ? w->size().boundedTo(most) : w->size();
+        const QSize outer = inside.grownBy(m);
         if (centre)
-            p = centredPlace();
-        const QSize outer = w->size().grownBy(m);
+            p = centredOnFreeArea(outer);
         p.setX(std::max(area.left(), std::min(p.x(), area.right() + 1 - outer.width())));
         p.setY(std::max(area.top(), std::min(p.y(), area.bottom() + 1 - outer.height())));
         const bool move = framePlace() != p;
         if (shrink || move) {
             const Requesting own(requesting_);
-            askFrame(w, p, w->size());
+            askFrame(w, p, inside);
         }
         asked(mark, p);
         // What the window manager answers is checked (and asked again where it differs).

@@ -128,6 +128,10 @@ private:
     bool unload(bool closing);
     // Puts the frame's top-left corner at p (pixels), framed or not yet.
     void placeFrame(QPoint p);
+    // Gives the inside that size (pixels), in its place.
+    void askSize(QSize inside);
+    // The window manager's answer to what was just asked is checked, and the request made once more where it differs.
+    void answerChecked();
     // The frame's top-left corner in pixels (where it will be, while not framed yet).
     QPoint framePlace();
     // The window moved or was framed: a place asked for before the frame was known is set now,

@@ -3,8 +3,9 @@
 // window that shows itself in its load before it takes its place (as the main window does at
 // every load), for a modal window, and for a window whose controls need more room than the
 // size it takes in its load; a window given no place opens centred on the screen's free area
-// with its title bar on the screen, also where the window manager answers late; a maximized window keeps its normal place; a dialog opened
-// from a modal window comes up in front with the focus. Places are measured as the X server
+// with its title bar on the screen, also where the window manager answers late; a window moved
+// while the window manager changes its frame ends where it was put; a maximized window keeps its
+// normal place; a dialog opened from a modal window comes up in front with the focus. Places are measured as the X server
 // has them, not as Qt last heard of them. On any other platform (the offscreen one of the
 // ordinary run) these tests skip themselves.
 #include "platform/forms/Form.h"
@@ -25,6 +26,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "support/FrameOnScreen.h"
@@ -398,11 +400,42 @@ void reportAsTheWindowManager(QWidget* w, QPoint place, QSize size)
     xcb_flush(c);
 }
 
+// The sizes the X server gives a window, in turn, as another client hears of them: the requests
+// the window manager carries out, not the reports anyone sends.
+class SizesGiven {
+public:
+    explicit SizesGiven(QWidget* w) : c_(xcb_connect(nullptr, nullptr))
+    {
+        const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(c_, static_cast<xcb_window_t>(w->winId()), XCB_CW_EVENT_MASK, &mask);
+        std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));  // selected before what follows
+    }
+    ~SizesGiven() { xcb_disconnect(c_); }
+    SizesGiven(const SizesGiven&) = delete;
+    SizesGiven& operator=(const SizesGiven&) = delete;
+    const std::vector<QSize>& Read()
+    {
+        while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
+            if (e->response_type == XCB_CONFIGURE_NOTIFY) {  // (one sent has the top bit set)
+                const auto* n = reinterpret_cast<const xcb_configure_notify_event_t*>(e);
+                sizes_.emplace_back(n->width, n->height);
+            }
+            std::free(e);
+        }
+        return sizes_;
+    }
+
+private:
+    xcb_connection_t* c_;
+    std::vector<QSize> sizes_;
+};
+
 // A window taller than the free area, given no place, is made smaller once framed. A window
 // manager slow to answer may report a place on the way, and then the size from before, at once:
 // the program puts the window in its place again at the first report, and what it asks must end
 // with the place and size it wants, not with one it has only heard of (the old size, a frame
-// taller than the screen's free area; a place with the title bar above the screen). The window
+// taller than the screen's free area; a place with the title bar above the screen). Nor may it
+// ask for the old size on the way: the window would grow back for a moment. The window
 // manager is held while the window is shown, and the test tells the window what the window
 // manager would; once let go, the window manager carries out the requests in turn.
 TEST_F(WindowManager, ATallWindowMadeSmallerStaysSoWhenTheWindowManagerReportsItsOldSizeLate)
@@ -423,6 +456,7 @@ TEST_F(WindowManager, ATallWindowMadeSmallerStaysSoWhenTheWindowManagerReportsIt
     QDialog* w = f.Window();
     ASSERT_TRUE(wm.Stop()) << "the window manager never let the X server go";
     f.Show();
+    SizesGiven given(w);
     settle([] { return false; }, 300);
     frameAsTheWindowManager(w, frame);
     ASSERT_TRUE(settle([&] { return w->height() < 760; })) << "not made smaller once framed";
@@ -441,6 +475,49 @@ TEST_F(WindowManager, ATallWindowMadeSmallerStaysSoWhenTheWindowManagerReportsIt
     const QRect r = frameOnScreen(w);
     EXPECT_TRUE(inArea()) << "frame " << r.x() << "," << r.y() << " " << r.width() << "x" << r.height()
                           << " in a free area " << area.height() << " high";
+    std::string heights;
+    bool smaller = false, grewBack = false;
+    for (const QSize& s : given.Read()) {
+        heights += ' ';
+        heights += std::to_string(s.height());
+        smaller = smaller || s.height() < 760;
+        grewBack = grewBack || (smaller && s.height() >= 760);
+    }
+    EXPECT_FALSE(grewBack) << "given the old size again once made smaller; the heights in turn:" << heights;
+    f.Unload();
+}
+
+// A window manager may change a window's frame between the program's reading of it and its
+// carrying out of a move the program asked (as one does when it brings a window back from
+// maximized, with a frame first as the maximized window had it): the window ends where it was
+// put all the same, and the program gives that place.
+TEST_F(WindowManager, AWindowMovedAsTheWindowManagerChangesItsFrameEndsWhereItWasPut)
+{
+    StoppedWindowManager wm;
+    if (!wm.Known())
+        GTEST_SKIP() << "the window manager's process is not known";
+    PlacedForm f(false, 0);
+    f.place = {3000, 4500, 6000, 9000};
+    f.Show();
+    QDialog* w = f.Window();
+    ASSERT_TRUE(settle([&] { return framed(w) && frameOnScreen(w).topLeft() == QPoint(300, 200); })) << stateOf(w);
+    QMargins frame;
+    ASSERT_TRUE(x11::FrameOf(w, frame));
+    ASSERT_TRUE(wm.Stop()) << "the window manager never let the X server go";
+    // The frame on the way (no border, the title bar a pixel lower than its own), read by the
+    // program as it moves the window; then the window manager's own frame again.
+    frameAsTheWindowManager(w, QMargins(0, frame.top() - 1, 0, std::max(0, frame.bottom() - 1)));
+    f.SetTop(2400);
+    f.SetLeft(3600);
+    frameAsTheWindowManager(w, frame);
+    wm.Go();
+    const auto put = [&] { return frameOnScreen(w).topLeft() == QPoint(240, 160) && w->pos() == QPoint(240, 160); };
+    settle(put);
+    settle([] { return false; }, 500);  // nothing the window manager still has to do undoes it
+    EXPECT_TRUE(put()) << stateOf(w) << ", Qt has the window at " << w->pos().x() << "," << w->pos().y();
+    EXPECT_EQ(f.Top(), 2400);
+    EXPECT_EQ(f.Left(), 3600);
+    EXPECT_EQ(w->size(), QSize(600, 400));
     f.Unload();
 }
 #endif
