@@ -186,6 +186,20 @@ TEST_F(WindowManager, APlaceAndSizeGoRoundOverTenOpenings)
     }
 }
 
+#ifdef DRAVIK_HAVE_XCB
+// What a window manager tells a window of its frame (_NET_FRAME_EXTENTS).
+void frameAsTheWindowManager(QWidget* w, QMargins m)
+{
+    xcb_connection_t* c = test::detail::connection();
+    const xcb_atom_t extents = test::detail::atom(c, "_NET_FRAME_EXTENTS");
+    ASSERT_NE(extents, 0u);
+    const uint32_t v[4] = {uint32_t(m.left()), uint32_t(m.right()), uint32_t(m.top()), uint32_t(m.bottom())};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(w->winId()), extents, XCB_ATOM_CARDINAL,
+                        32, 4, v);
+    xcb_flush(c);
+}
+#endif
+
 // A window placed while the window manager frames it: asked for its left while it has no frame,
 // and for its top once the frame is known (its extents are on the window) but before the window
 // manager has carried out the move asked first. It goes where both say: the left asked is not
@@ -209,9 +223,7 @@ TEST_F(WindowManager, APlaceAskedPieceByPieceWhileTheWindowIsFramedIsKept)
     f.Show();
     QDialog* w = f.Window();
     f.SetLeft(137 * 15);
-    const uint32_t extents[4] = {uint32_t(m.left()), uint32_t(m.right()), uint32_t(m.top()), uint32_t(m.bottom())};
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(w->winId()), test::detail::atom(c, "_NET_FRAME_EXTENTS"),
-                        XCB_ATOM_CARDINAL, 32, 4, extents);
+    frameAsTheWindowManager(w, m);
     f.SetTop(91 * 15);
     EXPECT_EQ(f.Left(), 137 * 15);
     EXPECT_EQ(f.Top(), 91 * 15);
@@ -368,25 +380,11 @@ private:
     bool stopped_ = false;
 };
 
-// What a window manager tells a window of its frame (_NET_FRAME_EXTENTS).
-void frameAsTheWindowManager(QWidget* w, QMargins m)
-{
-    xcb_connection_t* c = qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-    const char name[] = "_NET_FRAME_EXTENTS";
-    xcb_intern_atom_reply_t* a = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
-    ASSERT_TRUE(a);
-    const uint32_t v[4] = {uint32_t(m.left()), uint32_t(m.right()), uint32_t(m.top()), uint32_t(m.bottom())};
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(w->winId()), a->atom, XCB_ATOM_CARDINAL,
-                        32, 4, v);
-    std::free(a);
-    xcb_flush(c);
-}
-
 // What a window manager tells a window of its place and size (a synthetic ConfigureNotify):
 // the inside at place, size as given.
 void reportAsTheWindowManager(QWidget* w, QPoint place, QSize size)
 {
-    xcb_connection_t* c = qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    xcb_connection_t* c = test::detail::connection();
     const auto id = static_cast<xcb_window_t>(w->winId());
     xcb_configure_notify_event_t e{};
     e.response_type = XCB_CONFIGURE_NOTIFY;
