@@ -201,11 +201,12 @@ void moveFrame(QWidget* w, QPoint p)
 }
 
 // Asks for the frame at p round an inside of that size. A window shown in its frame is asked
-// whole, of Qt's window first and then of the X server, and the widget is told after (Qt then
-// asks nothing more). A widget's own request carries, for what it leaves alone (the size when
-// moved, the place when resized), what Qt's window last heard of: maybe a report of the window
-// manager's still on its way, the size from before or a place on the way, which the window would
-// take for a moment. And Qt sends nothing for a place or size it takes the window to have already.
+// whole: of Qt's window first, then of the widget (which then asks the same again, or nothing),
+// and last of the X server. A widget's own request carries, for what it leaves alone (the size
+// when moved, the place when resized), what Qt's window last heard of: maybe a report of the
+// window manager's still on its way, the size from before or a place on the way, which the
+// window would take for a moment. And Qt sends nothing for a place or size it takes the window
+// to have already.
 void askFrame(QWidget* w, QPoint p, QSize inside)
 {
     const bool whole = w->testAttribute(Qt::WA_WState_Created) && w->isVisible() && framed(w);

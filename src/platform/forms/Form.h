@@ -130,7 +130,7 @@ private:
     void placeFrame(QPoint p);
     // Gives the inside that size (pixels), in its place.
     void askSize(QSize inside);
-    // The window manager's answer to what was just asked is checked, and the request made once more where it differs.
+    // The window manager's answer to what was just asked may have the request made once more.
     void answerChecked();
     // The frame's top-left corner in pixels (where it will be, while not framed yet).
     QPoint framePlace();
@@ -183,8 +183,9 @@ private:
     // place).
     AskedPlaces awaited_;
     bool requesting_ = false;  // the program's own move or resize request is being made
-    // How often the place and size asked for when the window was first framed are asked again
-    // where the window manager has answered with others.
+    // How often the place and size asked are asked again where the window manager has answered
+    // with others: up to three times for those asked when the window was first framed, once for
+    // a place or size the program sets.
     int reasks_ = 0;
     void askMaximized();
     // Whether the program may move or resize the window to keep its place: not while it is, or

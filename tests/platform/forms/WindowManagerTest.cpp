@@ -1,13 +1,13 @@
 // Windows under a real window manager (X with openbox, icewm or fluxbox, whose frames differ,
-// started by tests/run-under-wm.sh): a window's place and size go round over ten openings, also for a
-// window that shows itself in its load before it takes its place (as the main window does at
-// every load), for a modal window, and for a window whose controls need more room than the
+// started by tests/run-under-wm.sh): a window's place and size go round over ten openings, also
+// for a window that shows itself in its load before it takes its place (as the main window does
+// at every load), for a modal window, and for a window whose controls need more room than the
 // size it takes in its load; a window given no place opens centred on the screen's free area
 // with its title bar on the screen, also where the window manager answers late; a window moved
 // while the window manager changes its frame ends where it was put; a maximized window keeps its
-// normal place; a dialog opened from a modal window comes up in front with the focus. Places are measured as the X server
-// has them, not as Qt last heard of them. On any other platform (the offscreen one of the
-// ordinary run) these tests skip themselves.
+// normal place; a dialog opened from a modal window comes up in front with the focus. Places
+// are measured as the X server has them, not as Qt last heard of them. On any other platform
+// (the offscreen one of the ordinary run) these tests skip themselves.
 #include "platform/forms/Form.h"
 #include "platform/forms/QtUi.h"
 #include "platform/forms/ScreenQt.h"
@@ -192,7 +192,10 @@ void frameAsTheWindowManager(QWidget* w, QMargins m)
 {
     xcb_connection_t* c = test::detail::connection();
     const xcb_atom_t extents = test::detail::atom(c, "_NET_FRAME_EXTENTS");
-    ASSERT_NE(extents, 0u);
+    if (extents == 0) {
+        ADD_FAILURE() << "no _NET_FRAME_EXTENTS atom";
+        return;
+    }
     const uint32_t v[4] = {uint32_t(m.left()), uint32_t(m.right()), uint32_t(m.top()), uint32_t(m.bottom())};
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(w->winId()), extents, XCB_ATOM_CARDINAL,
                         32, 4, v);
@@ -409,6 +412,7 @@ public:
         std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));  // selected before what follows
     }
     ~SizesGiven() { xcb_disconnect(c_); }
+    bool Watching() const { return !xcb_connection_has_error(c_); }
     SizesGiven(const SizesGiven&) = delete;
     SizesGiven& operator=(const SizesGiven&) = delete;
     const std::vector<QSize>& Read()
@@ -455,6 +459,7 @@ TEST_F(WindowManager, ATallWindowMadeSmallerStaysSoWhenTheWindowManagerReportsIt
     ASSERT_TRUE(wm.Stop()) << "the window manager never let the X server go";
     f.Show();
     SizesGiven given(w);
+    ASSERT_TRUE(given.Watching()) << "no second connection to the X server";
     settle([] { return false; }, 300);
     frameAsTheWindowManager(w, frame);
     ASSERT_TRUE(settle([&] { return w->height() < 760; })) << "not made smaller once framed";
@@ -481,6 +486,7 @@ TEST_F(WindowManager, ATallWindowMadeSmallerStaysSoWhenTheWindowManagerReportsIt
         smaller = smaller || s.height() < 760;
         grewBack = grewBack || (smaller && s.height() >= 760);
     }
+    EXPECT_TRUE(smaller) << "never seen made smaller; the heights in turn:" << heights;
     EXPECT_FALSE(grewBack) << "given the old size again once made smaller; the heights in turn:" << heights;
     f.Unload();
 }
