@@ -106,8 +106,12 @@ protected:
                 f.Unload();
         };
     }
+    // The clock stands still (6/15/2026 noon): what is written before and after an action, and
+    // what is taken out of it as today's date, is of the same day even where the run goes over
+    // midnight.
     void SetUp() override
     {
+        SetFixedNow(DateSerial(2026, 6, 15).serial + TimeSerial(12, 0, 0).serial);
         MainWindowFixture::SetUp();
         if (HasFatalFailure())
             return;
@@ -124,6 +128,7 @@ protected:
         if (ResultsWindow().Loaded())
             ResultsWindow().Unload();
         MainWindowFixture::TearDown();
+        SetFixedNow(std::nullopt);
     }
 
     // A basin file of ten zones and a hydrological year from 10/01/2002 with the simulation
