@@ -6,7 +6,7 @@
 #include "common/RunFromMain.h"
 #include "engine/BuildSimResults.h"
 #include "engine/Engine.h"
-#include "engine/RunResults.h"
+#include "db/RunResults.h"
 #include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
 #include "platform/db/Database.h"
@@ -236,7 +236,9 @@ bool ClimateRun::RunStep(int index)
             RunCaption = QStringLiteral("Running Step1");
             Run_Model(BeginStep(1, false, initialRunoff_), out, ok);
             StatRowsShown = 11;  // rows 9 and 10 and the legend of step 1; a rerun adds none
-            g::ChangedSinceRun = g::SavePending = g::ResultsValid = true;
+            // The results are no change of the basin's own: the question to save is asked only
+            // where something else changed, as after an ordinary run.
+            g::ChangedSinceRun = g::ResultsValid = true;
             g::LastRunSimulation = main_.lblSimName;
             break;
         case 2:
@@ -312,6 +314,7 @@ bool ClimateRun::RunStep(int index)
         g::ChangedSinceRun = false;
         g::ResultsValid = true;
         g::LastRunSimulation = main_.lblSimName;
+        g::Last.statistics = true;
         RecordRunResults(g::WorkDB, main_.lblSimName, g::StepStartDate, g::StepEndDate, step);
     } else {
         ForgetRunResults(g::WorkDB);

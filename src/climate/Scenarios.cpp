@@ -2,6 +2,7 @@
 
 #include "common/Globals.h"
 #include "common/Utilities.h"
+#include "db/RunResults.h"
 #include "db/Schema.h"
 #include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
@@ -176,7 +177,7 @@ void ScenarioForm::FillList()
                mb::Critical,
                QStringLiteral("Missing climate change scenario for Simulation '") + SimulationName +
                    QStringLiteral("'"));
-        g::ChangedSinceRun = true;
+        MarkDataChanged();
         db_.Execute(QStringLiteral("DELETE FROM ClimateScenarioIndex WHERE SimulationFile = ? AND ScenarioFile IS ?"),
                     {Variant(SimulationName), name.isNull() ? Variant::Null() : Variant(name)});
     }
@@ -336,7 +337,7 @@ void ScenarioForm::CommentsLeft(const QString& text)
 void ScenarioForm::Done()
 {
     if (ScenarioChanged)
-        g::ChangedSinceRun = true;
+        MarkDataChanged();
     g::SavePending = true;
 }
 

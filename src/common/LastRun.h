@@ -2,7 +2,8 @@
 // it ends. The reports, the plots, the statistics window, Data > Results and the report
 // dialog read it. Only a run, a change of the data (which marks it out of date), Open and
 // New change it: opening a menu, a window cancelled, Save and a reload of the main window
-// leave it whole.
+// leave it whole. The working copy keeps a record of it beside the results (RunResults.h):
+// Open and New read the description back from there; the statistics are this session's.
 #pragma once
 
 #include "platform/basic/Variant.h"
@@ -32,6 +33,9 @@ struct LastRun {
     Date winterEnd;                // last day of the winter part of the run
     Date summerStart;              // first day of the summer of a climate-change run (step 6)
     bool valid = false;            // run to completion: SimResults holds its results
+    // The run statistics, the climate run's sums and the zone totals are this session's run's
+    // (a basin opened knows its last run from its record, without them).
+    bool statistics = false;
     // Run statistics: volumes in million m3 or ft3, averages in m3/s or ft3/s; the
     // difference (percent) and R2 empty when the run could not compute them.
     float volMeas = 0, avgMeas = 0, volComp = 0, avgComp = 0;

@@ -1,5 +1,6 @@
 // Naming a new simulation (its empty parameter table) and deleting one.
 #include "db/BasinDb.h"
+#include "db/RunResults.h"
 #include "db/Step.h"
 
 #include "common/Globals.h"
@@ -152,7 +153,7 @@ void Show_Or_Delete_Simulation(int mode, const QString& simName, MainState& main
     if (d.isOpen() && !schema::IsReservedTableName(simName))
         step([&] { d.DeleteTable(simName); });
     step([&] { d.Close(); });
-    g::ChangedSinceRun = true;
+    MarkDataChanged();
     g::SavePending = true;
 }
 

@@ -1,5 +1,5 @@
 #include "engine/BuildSimResults.h"
-#include "engine/RunResults.h"
+#include "db/RunResults.h"
 
 #include "common/Globals.h"
 #include "db/Schema.h"

@@ -1,5 +1,5 @@
 #include "engine/RunStatistics.h"
-#include "engine/RunResults.h"
+#include "db/RunResults.h"
 
 #include "common/Globals.h"
 #include "engine/Engine.h"

@@ -4,6 +4,7 @@
 
 #include "common/Globals.h"
 #include "db/BasinDb.h"
+#include "db/RunResults.h"
 #include "db/Schema.h"
 #include "platform/basic/Convert.h"
 #include "platform/basic/Format.h"
@@ -98,7 +99,7 @@ bool MainPanel::quickHelpOn() const { return Screen::MousePointer() == mp::Arrow
 
 void MainPanel::markChanged()
 {
-    g::ChangedSinceRun = true;
+    MarkDataChanged();
     g::SavePending = true;
 }
 

@@ -4,6 +4,7 @@
 #include "common/InitGlobals.h"
 #include "common/Utilities.h"
 #include "db/BasinDb.h"
+#include "db/RunResults.h"
 #include "db/Schema.h"
 #include "main/RunMenu.h"
 #include "platform/basic/Convert.h"
@@ -136,7 +137,7 @@ BasinLoad Open_Basin(const QString& path, MainState& main, MainView& view)
     g::NewDatabase = false;
     Show_Loaded_Basin(main, panel);
     g::ChangedSinceRun = false;
-    g::Last = LastRun{};  // a basin loaded has no run yet
+    LoadLastRun(path);  // the last run as the basin's record has it
     view.Refresh();
     return load;
 }

@@ -2,6 +2,7 @@
 
 #include "common/Globals.h"
 #include "common/RunFromMain.h"
+#include "db/RunResults.h"
 #include "db/Schema.h"
 #include "engine/BuildSimResults.h"
 #include "engine/Engine.h"
@@ -149,6 +150,8 @@ RunOutcome Run_Simulation(MainState& main, ResultsModel& results,
         ChangedSinceRun = false;
         ResultsValid = true;
         LastRunSimulation = main.lblSimName;
+        Last.statistics = true;
+        StoreLastRun(g::WorkDB);
     }
     // Also after a failed run: the plots read the totals of whatever the passes computed.
     if (zoneTotals)

@@ -5,7 +5,7 @@
 #include "common/Globals.h"
 #include "common/Utilities.h"
 #include "db/BasinDb.h"
-#include "engine/RunResults.h"
+#include "db/RunResults.h"
 #include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/Format.h"
@@ -246,8 +246,10 @@ void MainPanel::DeleteSimulation(int activeRow)
     if (answer != mb::Yes)
         return;
     grid.Row = activeRow;
-    // Its results go with it: a simulation added under its name later never shows them.
-    const bool itsResults = RunResultsOf(g::WorkDB).Of(name);
+    // Its results go with it: a simulation added under its name later never shows them. Results
+    // whose basin does not say whose run made them may be its own: they go too.
+    const HeldResults held = RunResultsOf(g::WorkDB);
+    const bool itsResults = held.Of(name) || (held.completed && held.simulation.isEmpty());
     Show_Or_Delete_Simulation(2, name, s_);
     if (itsResults)
         ForgetRunResults(g::WorkDB);

@@ -2,7 +2,7 @@
 #include "plot/Plot.h"
 
 #include "common/Utilities.h"
-#include "engine/RunResults.h"
+#include "db/RunResults.h"
 #include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/FileError.h"
@@ -134,6 +134,10 @@ void Export_Daily_Runoff(const QString& path)
     const HeldResults held = RunResultsOf(g::WorkDB);
     if (!held.completed) {
         MsgBox(NoResultsText(QStringLiteral("The daily runoff export"), QString()), mb::Critical, NoResultsTitle);
+        return;
+    }
+    if (held.outOfDate) {
+        MsgBox(OutOfDateText(QStringLiteral("The daily runoff export"), held), mb::Critical, OutOfDateTitle);
         return;
     }
     TextFileWriter file;

@@ -1,5 +1,5 @@
 #include "plot/PlotWindow.h"
-#include "engine/RunResults.h"
+#include "db/RunResults.h"
 
 #include "common/CommonDialogs.h"
 #include "common/FileDialog.h"
@@ -138,8 +138,8 @@ void PlotWindowModel::MoveStats(double x, double y)
 
 bool PlotWindowModel::ResultsCurrent() const
 {
-    return g::Last.valid && !g::ChangedSinceRun && main_.lblSimName == g::Last.simulation &&
-           RunResultsOf(g::WorkDB).Of(main_.lblSimName);
+    // As the reports ask it: the plots of results draw the session's run statistics and totals.
+    return LastRunIsCurrent(main_.lblSimName) && RunResultsOf(g::WorkDB).Of(main_.lblSimName);
 }
 
 void PlotWindowModel::Form_Load()

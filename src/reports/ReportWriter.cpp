@@ -3,7 +3,7 @@
 #include "common/Globals.h"
 #include "common/RunFromMain.h"
 #include "common/Utilities.h"
-#include "engine/RunResults.h"
+#include "db/RunResults.h"
 #include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
 #include "platform/basic/FileError.h"
@@ -38,7 +38,7 @@ const std::array<QString, 12>& ReportTitles()
 
 bool ResultsAreCurrent(const ReportContext& context)
 {
-    return !g::ChangedSinceRun && g::Last.valid && context.main && context.main->lblSimName == g::Last.simulation;
+    return context.main && LastRunIsCurrent(context.main->lblSimName);
 }
 
 ReportOffer OfferedReports(const ReportContext& context)
@@ -82,6 +82,7 @@ struct Report {
     // A report of results: the results held are a completed run's; their name in the header
     // (the simulation's, or the last run's with the days they cover). Empty otherwise.
     bool results = false;
+    bool outOfDate = false;  // the data changed since the run that made them
     QString resultsName;
     QString xText, yText;
     std::array<std::vector<float>, 4> day;  // (position, day, zone)
@@ -736,8 +737,8 @@ void loadRows(Report& r, db::Recordset& rs, const ReportContext& c, bool changed
         if (need(y, "recession coefficient y", z, CDate(day)))
             r.yText = CStr(y);
     }
-    // Degree days are the run's: out of date once the data changed since.
-    const bool invalidDD = !r.results || g::ChangedSinceRun;
+    // Degree days are the run's: out of date once the data changed since (the record's word).
+    const bool invalidDD = !r.results || r.outOfDate || g::ChangedSinceRun;
     for (; !rs.Eof(); rs.MoveNext()) {
         const Date date = CDate(rs.Value(cDate));
         const int day = Day(date);
@@ -877,6 +878,7 @@ bool writeReport(int16_t& report, const ReportContext& c, LineBuilder& out, Repo
                 return false;
             }
             r.results = true;
+            r.outOfDate = held.outOfDate;
             r.resultsName = held.Name();
         }
         const bool simPeriod = n <= 3;

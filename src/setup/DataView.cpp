@@ -2,7 +2,7 @@
 
 #include "common/Globals.h"
 #include "db/Schema.h"
-#include "engine/RunResults.h"
+#include "db/RunResults.h"
 #include "platform/basic/Colors.h"
 #include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
@@ -286,6 +286,10 @@ bool prepareResultsView(const MainState& main)
     const HeldResults held = RunResultsOf(g::WorkDB);
     if (!held.completed) {
         MsgBox(NoResultsText(QStringLiteral("Data > Results"), main.lblSimName), mb::Critical, NoResultsTitle);
+        return false;
+    }
+    if (held.outOfDate) {
+        MsgBox(OutOfDateText(QStringLiteral("Data > Results"), held), mb::Critical, OutOfDateTitle);
         return false;
     }
     db::Database d = db::Database::Open(g::WorkDB);

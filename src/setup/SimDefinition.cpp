@@ -2,6 +2,7 @@
 
 #include "common/Globals.h"
 #include "common/Utilities.h"
+#include "db/RunResults.h"
 #include "db/Schema.h"
 #include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
@@ -334,7 +335,7 @@ AcceptResult SimDefinition_Accept(SimDefinition& s, MainState& main)
         }
     }
 
-    g::ChangedSinceRun = true;
+    MarkDataChanged();
     g::SavePending = true;
     grid.Col = simcol::Name;
     // The accepted row becomes the current simulation with its period, as a click on it does.

@@ -5,7 +5,7 @@
 #include "MainWindowFixture.h"
 #include "common/Globals.h"
 #include "db/Schema.h"
-#include "engine/RunResults.h"
+#include "db/RunResults.h"
 #include "main/BasinFiles.h"
 #include "main/gui/frmNVK.h"
 #include "platform/db/Database.h"

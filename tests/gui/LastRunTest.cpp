@@ -3,6 +3,7 @@
 // submenu opened and escaped, the simulation window cancelled, a data view opened and closed.
 // Open of another basin after a climate run shows that basin as a new start shows it.
 #include "MainWindowFixture.h"
+#include "climate/gui/frmCC.h"
 #include "climate/gui/frmCtrlClim.h"
 #include "common/Globals.h"
 #include "db/Schema.h"
@@ -22,6 +23,7 @@
 #include "setup/gui/SetupWidgets.h"
 #include "setup/gui/SimOptions.h"
 #include "setup/gui/frmData.h"
+#include "setup/gui/frmLongTermAvg.h"
 #include "support/ClimateSteps.h"
 #include "support/SyntheticBasin.h"
 
@@ -35,6 +37,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace dv {
@@ -88,6 +91,15 @@ protected:
                 return;
             }
             if (auto* sim = dynamic_cast<SimOptions*>(&f)) {
+                if (definitionScript) {
+                    // The definition as it stands, with the script's changes, accepted.
+                    sim->Load();
+                    definitionScript(*sim);
+                    sim->Command1_Click(0);
+                    if (sim->Loaded())
+                        sim->Unload();
+                    return;
+                }
                 if (acceptDefinition) {
                     // A new simulation over the basin's year, accepted.
                     sim->Load();
@@ -310,11 +322,13 @@ protected:
     std::function<void(frmCtrlClim&)> climateScript;  // in place of the six steps and Done
     std::function<void()> savedClimateOpener;
     bool acceptDefinition = false;  // the simulation window's Accept in place of its Cancel
+    std::function<void(SimOptions&)> definitionScript;  // Edit Simulation: changes, then Accept
 
     // Data > Results as the user meets it: the item's state, then the view's simulation line
     // (the view closed again), or the message that kept it shut.
     QString resultsView()
     {
+        emit form->mnuData->aboutToShow();
         QString out = form->mnuDataOpt[7]->isEnabled() ? "offered: " : "not offered: ";
         ui.clear();
         ui.acceptAll();
@@ -346,6 +360,35 @@ protected:
             out += sim.first() + (said.filter("**").isEmpty() ? "" : " with **");
         return out;
     }
+    // What the program says of the last run and the basin's file keeps: Data > Results, report
+    // 4 alone, reports 1 to 4 as viewed.
+    QStringList kept()
+    {
+        QStringList out{"== results view", resultsView(), "== report 4", report4()};
+        boxes = {1, 2, 3, 4};
+        out << reportsSaid();
+        boxes.clear();
+        return out;
+    }
+    bool runoffPlotOffered()
+    {
+        frmNVKPlot plot(form->State());
+        plot.Load();
+        const bool offered = plot.Model().itemEnabled[1];
+        plot.Unload();
+        return offered;
+    }
+    // File > Save, then File > Open of the same file.
+    void saveAndOpen(const QString& path)
+    {
+        g::SavePending = true;
+        ui.acceptAll();
+        form->mnuFileItem[4]->trigger();
+        ui.acceptAll(false);
+        ui.clear();
+        ASSERT_FALSE(g::SavePending);
+        open(path);
+    }
     // A second simulation "Alps", a copy of "Rhone" over the same year.
     static void addAlps(const QString& path)
     {
@@ -356,6 +399,170 @@ protected:
         ASSERT_TRUE(test::ListSyntheticSimulation(path, "Alps"));
     }
 };
+
+// A run of each kind, then File > Save and File > Open of the same file: the results view, the
+// reports of the basin's data and report 4 say what they said before, with the run's period,
+// step, scenario and title; the reports and plots of the run's statistics are either what they
+// were or withheld until the next run.
+TEST_F(LastRunTest, SaveAndOpenChangeNothingTheProgramSaysOfTheLastRun)
+{
+    struct Run {
+        const char* name;
+        std::function<void()> run;
+        const char* shows;  // a line the reports print of this run
+    };
+    const Run runs[] = {
+        {"melt-season simulation", [&] { runSimulation(0); }, "Simulation: Rhone"},
+        {"forecast every 3 days", [&] { runForecast(0, 3); }, "Simulation: Rhone"},
+        {"climate run", [&] { runClimate(); }, "Scenario  : Warm2"},
+    };
+    int i = 0;
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.name);
+        const QString path = makeBasin(QString("Rhone%1.mdb").arg(i++), "Rhone");
+        open(path);
+        select(1);
+        ASSERT_NO_FATAL_FAILURE(r.run());
+        const QStringList before = kept();
+        const QStringList all = reportsSaid();
+        ASSERT_EQ(before.value(1), "offered: Simulation: Rhone");
+        ASSERT_FALSE(before.filter(r.shows).isEmpty()) << before.mid(0, 40).join('\n').toStdString();
+        ASSERT_NO_FATAL_FAILURE(saveAndOpen(path));
+        expectSame(before, kept());
+        const QStringList allAfter = reportsSaid();
+        if (allAfter.value(0) == all.value(0))
+            expectSame(all, allAfter);
+        else
+            EXPECT_EQ(allAfter.value(0), "== chosen -xxxx-------");  // 5 to 8 wait for a run
+    }
+}
+
+// Every kind of change of the data after a completed run puts it out of date: Data > Results
+// names why it is not offered, report 4 prints its degree days as "**", the reports of results
+// and the runoff plot are withheld. Save and Open keep it so: each says what it said before.
+TEST_F(LastRunTest, EveryChangeOfTheDataPutsTheLastRunOutOfDateAlsoOnceSavedAndOpened)
+{
+    const auto savedAverages = openers().LongTermAverages;
+    const auto savedScenario = openers().ClimateScenario;
+    openers().LongTermAverages = [] {
+        frmLongTermAvg w;
+        w.Load();
+        w.Command1_Click(0);  // Accept
+    };
+    openers().ClimateScenario = [] {
+        frmCC w;
+        w.Show(false);
+        ASSERT_TRUE(w.Loaded());
+        w.vaSpread1->model()->setData(w.vaSpread1->model()->index(0, 4), "3", Qt::EditRole);  // factor
+        w.Command1_Click(1);  // Done
+    };
+    struct Change {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"zone 1's area deleted in the zone grid", [&] {
+             form->vaSpread1->setFocus();
+             form->vaSpread1->setCurrentIndex(form->vaSpread1->model()->index(0, 1));
+             QTest::keyClick(form->vaSpread1, Qt::Key_Delete);
+         }},
+        {"the reference elevation typed into", [&] {
+             form->Text[2]->setFocus();
+             QTest::keyClick(form->Text[2], Qt::Key_End);
+             QTest::keyClicks(form->Text[2], "5");
+         }},
+        {"Edit Simulation: another initial runoff, Accept", [&] {
+             definitionScript = [](SimOptions& sim) { sim.mtxt[4]->SetText("3.5"); };
+             form->Command1[2]->click();
+             definitionScript = nullptr;
+         }},
+        {"a data view's edit recorded", [&] {
+             form->mnuDataOpt[5]->trigger();  // Data > Parameters
+             frmData& view = frmData::Instance();
+             ASSERT_TRUE(view.Loaded());
+             QAbstractItemModel* m = view.grid->model();
+             ASSERT_TRUE(m->setData(m->index(0, 1), "0.5", Qt::EditRole));
+             ui.answer(mb::Yes);
+             view.Command1[0]->click();
+             ASSERT_FALSE(view.Loaded());
+         }},
+        {"long-term averages accepted", [&] { form->mnuToolsItm[0]->trigger(); }},
+        {"a scenario's row changed, Done", [&] { form->mnuDataOpt[2]->trigger(); }},
+        {"another simulation deleted", [&] {
+             select(2);
+             ui.answer(mb::Yes);
+             form->Panel().DeleteSimulation(2);
+             select(1);
+         }},
+    };
+    const QStringList outOfDate{"== results view", "not offered: message: Results out of date", "== report 4",
+                                "Simulation: Rhone with **"};
+    int i = 0;
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        const QString path = makeBasin(QString("Rhone%1.mdb").arg(i++), "Rhone");
+        ASSERT_NO_FATAL_FAILURE(addAlps(path));
+        open(path);
+        select(1);
+        ASSERT_NO_FATAL_FAILURE(runSimulation(0));
+        ASSERT_EQ(resultsView(), "offered: Simulation: Rhone");
+        ui.acceptAll();
+        c.make();
+        ui.acceptAll(false);
+        ui.clear();
+        ASSERT_EQ(form->lblSimVisible->text(), "Rhone");
+        EXPECT_TRUE(g::SavePending);
+        const QStringList before = kept();
+        EXPECT_EQ(before.mid(0, 4).join(" | ").toStdString(), outOfDate.join(" | ").toStdString());
+        EXPECT_FALSE(runoffPlotOffered());
+        EXPECT_EQ(reportsSaid().value(0), "== chosen -xxxx-------");
+        ASSERT_NO_FATAL_FAILURE(saveAndOpen(path));
+        expectSame(before, kept());
+        EXPECT_FALSE(runoffPlotOffered());
+        EXPECT_EQ(reportsSaid().value(0), "== chosen -xxxx-------");
+    }
+    openers().LongTermAverages = savedAverages;
+    openers().ClimateScenario = savedScenario;
+}
+
+// The climate-change window closed after its first step: the results are no change of the
+// basin's own, and File > Open asks nothing, as after an ordinary run.
+TEST_F(LastRunTest, AClimateStepAloneLeavesNothingToSave)
+{
+    const QString path = makeBasin("Rhone.mdb", "Rhone");
+    {
+        // A threshold of its own (grid column 14, field SimX): the run writes none into the list.
+        db::Database d = db::Database::Open(path);
+        d.Execute("UPDATE SimulationIndex SET SimX = '6'");
+        d.Close();
+    }
+    open(path);
+    select(1);
+    ASSERT_FALSE(g::SavePending);
+    climateScript = [&](frmCtrlClim& run) {
+        const int at = run.CmboScenario->findText(scenario);
+        ASSERT_GE(at, 0);
+        run.CmboScenario->setCurrentIndex(at);
+        emit run.CmboScenario->activated(at);
+        ui.acceptAll();
+        for (int z = 0; z < 10; ++z)
+            ui.type("");
+        run.Check1[0]->click();
+        closeResults();
+        ui.acceptAll(false);
+        ui.clear();
+        run.Unload();  // the close box
+    };
+    emit form->mnuRun->aboutToShow();
+    form->mnuRunClim->trigger();
+    climateScript = nullptr;
+    EXPECT_FALSE(g::SavePending);
+    ui.chooseFile(path);
+    form->mnuFileItem[1]->trigger();
+    ASSERT_EQ(ui.prompts().size(), 1u);
+    EXPECT_EQ(ui.prompts()[0].kind, Prompt::Kind::FileDialog);
+    ui.clear();
+}
 
 // Each run kind against each action that is no run: the reports and the runoff plot say the
 // same before and after.
@@ -792,8 +999,8 @@ TEST_F(LastRunTest, OnlyACompletedRunsResultsAreOffered)
 // The results are named after the run that made them. A basin saved after a run of Rhone and
 // opened again offers them at once, under Rhone's name also with Alps chosen, and report 4 for
 // Alps says whose they are instead of printing Alps over Rhone's rows. A deleted simulation's
-// results go with it: one added under its name has none. A data edit answered Yes withdraws
-// them.
+// results go with it: one added under its name has none. A data edit answered Yes puts them out
+// of date.
 TEST_F(LastRunTest, ResultsAreNamedAfterTheRunThatMadeThem)
 {
     const QString path = makeBasin("Rhone.mdb", "Rhone");
@@ -854,8 +1061,8 @@ TEST_F(LastRunTest, ResultsAreNamedAfterTheRunThatMadeThem)
         EXPECT_EQ(ui.prompts()[0].title,
                   "Database changes disable all model output (plots, reports) that utilize computed values");
         ui.clear();
-        EXPECT_EQ(resultsView(), "not offered: message: No results yet");
-        EXPECT_EQ(report4(), "No results yet;");
+        EXPECT_EQ(resultsView(), "not offered: message: Results out of date");
+        EXPECT_EQ(report4(), "Simulation: Rhone with **");
     }
     ui.answer(mb::No);
 }
@@ -880,6 +1087,22 @@ TEST_F(LastRunTest, ResultsOfAnOlderBasinAreNamedAsTheLastRuns)
     select(2);
     EXPECT_EQ(resultsView(), "offered: Simulation: the last run's results, from 10/1/2002 to 9/30/2003");
     EXPECT_EQ(report4(), "Simulation: the last run's results, from 10/1/2002 to 9/30/2003");
+    {
+        // They may be any simulation's: a simulation deleted takes them with it.
+        SCOPED_TRACE("a simulation deleted");
+        const QString copy = dir.filePath("Copy.mdb");
+        ASSERT_TRUE(QFile::copy(path, copy));
+        open(copy);
+        select(2);
+        ui.answer(mb::Yes);
+        form->Panel().DeleteSimulation(2);
+        ui.clear();
+        select(1);
+        EXPECT_EQ(resultsView(), "not offered: message: No results yet");
+        ui.answer(mb::No);  // not saved
+        open(path);
+        select(2);
+    }
     // Stopped set-up rows alone (no computed runoff) are no results.
     {
         db::Database d = db::Database::Open(g::WorkDB);

@@ -131,6 +131,7 @@ TEST_F(OutputDialogTest, BoxesFollowTheKindOfRun)
     for (const Case& c : cases) {
         g::ChangedSinceRun = false;
         g::ResultsValid = true;
+        g::Last.statistics = true;  // the run made in this session
         g::LastRunSimulation = QStringLiteral("Sim1");
         g::ClimateStep = 0;
         c.arrange();

@@ -380,6 +380,7 @@ TEST_F(ClimatePlotTest, WindowOpensTheClimatePlotsAtStepSixWithTheirZoneModes)
 {
     MakeClimateRun();
     g::ResultsValid = true;
+    g::Last.statistics = true;  // the run made in this session
     g::ChangedSinceRun = false;
     plot::PlotWindowModel model(main, Width, Height);
     model.Form_Load();

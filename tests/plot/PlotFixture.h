@@ -91,6 +91,7 @@ public:
         Run_Model(main, {}, ok);
         ASSERT_TRUE(ok);
         g::ResultsValid = true;
+        g::Last.statistics = true;  // the run made in this session
         g::LastRunSimulation = sim;
         plot::Compute_Zone_Totals();
         surface = std::make_unique<plot::HeadlessPlotSurface>(Width, Height, zones);

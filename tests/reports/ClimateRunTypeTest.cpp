@@ -56,6 +56,7 @@ TEST(ClimateRunType, OutputDialogOffersTheWinterReportAfterTheSixthStepOnly)
     g::ResetGlobals();
     g::LastRunSimulation = QStringLiteral("Sim1");
     g::ResultsValid = true;
+    g::Last.statistics = true;  // the run made in this session
     g::ChangedSinceRun = false;
     struct Case {
         int16_t step;

@@ -13,7 +13,7 @@
 #include "common/Registry.h"
 #include "common/gui/WindowServices.h"
 #include "db/BasinDb.h"
-#include "engine/RunResults.h"
+#include "db/RunResults.h"
 #include "main/BasinFiles.h"
 #include "main/MainPanel.h"
 #include "main/OpenDb.h"
@@ -294,6 +294,9 @@ void frmNVK::buildMenus()
     mnuData = menuBar->addMenu(QStringLiteral("&Data"));
     mnuData->setObjectName(QStringLiteral("mnuData"));
     mnuData->menuAction()->setObjectName(QStringLiteral("mnuData"));
+    // Results are offered by what the working copy holds as the menu opens: a change of the
+    // data anywhere since puts them out of date.
+    QObject::connect(mnuData, &QMenu::aboutToShow, this, [this] { UpdateResultsItem(); });
     const QString opt = QStringLiteral("mnuDataOpt");
     mnuDataOpt[0] = item(mnuData, opt, 0, QStringLiteral("&Simulation Definition"), true, false);
     mnuDataOpt[1] = item(mnuData, opt, 1, QStringLiteral("-"), true, false);

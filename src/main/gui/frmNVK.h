@@ -273,6 +273,7 @@ private:
     bool quitWhenClosed_ = false;
     bool programEnded_ = false;
     bool resizeReady_ = false;  // Form_Resize waits for GridInset
+    bool cutting_ = false;      // a cut of the zone grid under way: its Change events mark nothing
     int16_t savedPointer_ = 0;
     std::unique_ptr<sys::SingleInstanceLock> lock_;
     std::unique_ptr<MainView> panelView_;

@@ -5,6 +5,7 @@
 #include "common/Globals.h"
 #include "common/gui/WindowServices.h"
 #include "db/BasinDb.h"
+#include "db/RunResults.h"
 #include "main/MainPanel.h"
 #include "main/gui/Openers.h"
 #include "main/gui/Twips.h"
@@ -26,6 +27,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -351,9 +353,12 @@ void frmNVK::wireBasinPanel()
     QObject::connect(vaSpread1, &Spread::Click, this,
                      [this](int col, int) { Dispatch([this, col] { ShowHelpText(col + 9); }); });
     QObject::connect(vaSpread1, &Spread::Change, this, [this](int col, int) {
-        g::ChangedSinceRun = true;
-        g::SavePending = true;
-        g::ResultsValid = false;
+        // A cut marks the basin once it is known to have changed a cell.
+        if (!cutting_) {
+            g::SavePending = true;
+            g::ResultsValid = false;
+            MarkDataChanged();
+        }
         ShowStatusMessage(QString());
         Dispatch([this, col] {
             // The basin area is the sum of the areas the grid shows, after every change.
@@ -458,17 +463,17 @@ void frmNVK::zoneGridDelete()
         return t;
     };
     const std::vector<QString> before = texts();
-    // The grid's cut raises Change for each cell it empties, before the cell gets its 0.
-    const bool changedSinceRun = g::ChangedSinceRun, savePending = g::SavePending, resultsValid = g::ResultsValid;
+    // The grid's cut raises Change for each cell it empties, before the cell gets its 0: the
+    // basin is marked changed only where a cell's text did change.
     bool changed = false;
-    Grid_Clipboard(*vaSpread1, 0, changed, 0);
-    if (texts() == before) {
-        g::ChangedSinceRun = changedSinceRun;
-        g::SavePending = savePending;
-        g::ResultsValid = resultsValid;
-    } else {
-        g::ChangedSinceRun = true;
+    {
+        const QScopedValueRollback<bool> cutting(cutting_, true);
+        Grid_Clipboard(*vaSpread1, 0, changed, 0);
+    }
+    if (texts() != before) {
         g::SavePending = true;
+        g::ResultsValid = false;
+        MarkDataChanged();
     }
     Panel().ShowBasinArea();
     panelView_->Refresh();

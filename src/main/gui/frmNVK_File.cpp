@@ -12,6 +12,7 @@
 #include "common/Utilities.h"
 #include "common/gui/WindowServices.h"
 #include "db/BasinDb.h"
+#include "db/RunResults.h"
 #include "main/BasinFiles.h"
 #include "main/MainPanel.h"
 #include "main/OpenDb.h"
@@ -72,11 +73,11 @@ void frmNVK::rebindWorkingCopy(const FileFlags& f)
     reselect(f.simulation);
 }
 
-// The last run ends with the basin it ran: the basin opened or begun shows its own data in
-// the reports and the plots, as after a new start.
+// The last run ends with the basin it ran: the basin opened or begun says of its last run what
+// its record in the working copy says (a new basin has none), as it said when it was saved.
 void frmNVK::endLastRun()
 {
-    g::Last = LastRun{};
+    LoadLastRun(g::WorkDB);
     g::ResetPlotState();
 }
 
@@ -356,7 +357,7 @@ void frmNVK::fileImport()
     mnuWinGraphics->setEnabled(true);
     mnuTools->menuAction()->setEnabled(true);
     g::ResultsValid = false;
-    g::ChangedSinceRun = true;
+    MarkDataChanged();
     g::SavePending = true;
     ShowState();
     if (rows > 0)

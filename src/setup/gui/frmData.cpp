@@ -5,7 +5,7 @@
 #include "common/QuickHelp.h"
 #include "common/gui/WindowServices.h"
 #include "common/gui/frmNVKHelp.h"
-#include "engine/RunResults.h"
+#include "db/RunResults.h"
 #include "main/BasinFiles.h"
 #include "main/StartUp.h"
 #include "main/gui/frmNVK.h"
@@ -538,12 +538,15 @@ void frmData::done(bool ask)
         }
         g::ResultsValid = false;
         g::ClimateStep = 0;
-        // The results no longer belong to the data: they are not offered until another run.
+        // The results no longer belong to the data: they are out of date until another run,
+        // in the record the transaction keeps with the edits.
         if (inTransaction_ && db_) {
             try {
-                ForgetRunResults(*db_);
+                MarkDataChanged(*db_);
             } catch (const VbError&) {
             }
+        } else {
+            MarkDataChanged();
         }
     }
     if (inTransaction_) {

@@ -6,6 +6,7 @@
 #include "common/gui/ModalWindows.h"
 #include "common/gui/WindowServices.h"
 #include "common/gui/frmNVKHelp.h"
+#include "db/RunResults.h"
 #include "main/gui/frmNVK.h"
 #include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
@@ -223,7 +224,9 @@ void frmLongTermAvg::Command1_Click(int index)
     switch (index) {
     case 0:
         endTransaction(true);
+        // The averages are the climate run's data: its results are out of date.
         g::ResultsValid = false;
+        MarkDataChanged();
         Unload();
         break;
     case 1:
@@ -249,7 +252,7 @@ void frmLongTermAvg::Command1_Click(int index)
             return;
         }
         Show_Zone_Averages();
-        g::ChangedSinceRun = true;
+        MarkDataChanged();
         g::SavePending = true;
         break;
     }

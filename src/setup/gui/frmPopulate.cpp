@@ -5,6 +5,7 @@
 #include "common/gui/ModalWindows.h"
 #include "common/gui/WindowServices.h"
 #include "common/gui/frmNVKHelp.h"
+#include "db/RunResults.h"
 #include "platform/forms/Events.h"
 #include "platform/forms/RichTextBox.h"
 #include "platform/system/Screen.h"
@@ -103,6 +104,9 @@ void frmPopulate::Command1_Click(int index)
         if (!PopulateWindow_Accept(MaskEdBox1[0]->Text(), MaskEdBox1[1]->Text(), &out))
             return;
         rowsWritten_ = out.walked;
+        // New daily rows are a change of the basin's data.
+        if (out.walked > 0)
+            MarkDataChanged();
         Unload();
         break;
     }

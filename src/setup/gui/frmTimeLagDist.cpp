@@ -2,6 +2,7 @@
 
 #include "common/Globals.h"
 #include "common/gui/frmNVKHelp.h"
+#include "db/RunResults.h"
 #include "platform/forms/Events.h"
 #include "setup/gui/SetupWidgets.h"
 
@@ -152,8 +153,12 @@ void frmTimeLagDist::Command1_Click(int index)
     case 0:
         readBack();
         // The box left last may not have been told yet: the total is taken from the boxes.
-        if (TimeLag_Accept(form_))
+        if (const auto before = g::TimeLagDist; TimeLag_Accept(form_)) {
+            // Another distribution: the last run's runoff is out of date.
+            if (g::TimeLagDist != before)
+                MarkDataChanged();
             Unload();
+        }
         break;
     case 1:
         Unload();
