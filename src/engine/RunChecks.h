@@ -9,6 +9,8 @@
 // - The simulation checks refuse the run before anything changes: an initial runoff that is
 //   missing or not a number, a definition choice the run reads as a number that holds none of
 //   its items.
+// A simulation period that reaches beyond the daily data stops the run in its set-up
+// (Build_SimResults), which every run shares.
 #pragma once
 
 #include "common/MainState.h"

@@ -275,7 +275,8 @@ TEST_F(ClimateRunTest, AStepOneStoppedInItsSetUpLeavesNoResultsOffered)
 
 // Step 1 refuses what every run refuses: an initial runoff that is missing or not a number and
 // a definition choice the run cannot take, before anything changes (the last run's results stay
-// offered, the winter sums as they were). Refused, step 1 is ready again with its scenario list.
+// offered, the winter sums as they were); a simulation period that reaches beyond the daily
+// data stops it in its set-up. Refused, step 1 is ready again with its scenario list.
 TEST_F(ClimateRunTest, StepOneRefusesWhatEveryRunRefuses)
 {
     ui.acceptAll();
@@ -296,6 +297,10 @@ TEST_F(ClimateRunTest, StepOneRefusesWhatEveryRunRefuses)
          "Invalid initial runoff", true},
         {"a bad definition choice", [&] { main.SimGrid.setText(row, simcol::TcritDist, "Hourly"); },
          "Simulation definition incomplete", true},
+        {"a period starting before the data", [&] { g::SimPeriodStart = Date(first.serial - 30); },
+         "Run aborting, incomplete daily data", false},
+        {"a period ending after the data", [&] { g::SimPeriodEnd = Date(end.serial + 30); },
+         "Run aborting, incomplete daily data", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -278,6 +278,9 @@ TEST_F(HeadlessToolTest, ToolMakesTheChecksOfEveryRun)
                   {Variant(DateSerial(2002, 12, 15)), Variant(DateSerial(2002, 10, 1))});
     }
     const QString area = "[Invalid zone description] Zone area must be greater than zero!\n";
+    const QString outOfData = "Run aborting, incomplete daily data: The simulation period of 'Second', ";
+    const QString cover = "the variables and parameters cover 10/1/2002 to 2/27/2003 only.  Change the simulation's "
+                          "starting or ending date, or add the missing days, then run again.\n";
     struct Case {
         const char* what;
         const char* change;  // of the basin file
@@ -303,6 +306,10 @@ TEST_F(HeadlessToolTest, ToolMakesTheChecksOfEveryRun)
          "Invalid initial runoff: Initial runoff of simulation 'Second' is missing or not a number.  Enter it in the "
          "simulation list before running.\n",
          1},
+        {"a period starting before the data", "UPDATE SimulationIndex SET SimStartDate = SimStartDate - 30 WHERE SimName = 'Second'",
+         outOfData + "9/1/2002 to 2/27/2003, starts before the first day of daily data: " + cover, 1},
+        {"a period ending after the data", "UPDATE SimulationIndex SET SimEndDate = SimEndDate + 30 WHERE SimName = 'Second'",
+         outOfData + "10/1/2002 to 3/29/2003, ends after the last day of daily data: " + cover, 1},
     };
     int n = 0;
     for (const Case& c : cases) {

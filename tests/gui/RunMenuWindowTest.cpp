@@ -848,7 +848,8 @@ TEST_F(RunMenuWindowTest, APastedDatePairIsCheckedAsItLeavesTheRow)
 // Every run of the Run menu makes the same checks, whichever item starts it: the simulation
 // items, the forecast items and step 1 of the climate-change run window opened from the menu.
 // The basin checks warn as the menu opens and the run goes on; an initial runoff or a
-// definition choice the run cannot take refuses the run.
+// definition choice the run cannot take refuses the run, and so does a simulation period that
+// reaches beyond the daily data.
 TEST_F(RunMenuWindowTest, EveryRunItemMakesTheSameChecks)
 {
     const Date first = DateSerial(2001, 4, 1);
@@ -872,6 +873,7 @@ TEST_F(RunMenuWindowTest, EveryRunItemMakesTheSameChecks)
     enum class Then { Runs, FailsInPasses, Refused };
     const QString zoneTitle = "Invalid zone description";
     const QString area = "Zone area must be greater than zero!";
+    const QString outOfData = "Run aborting, incomplete daily data";
     struct Case {
         const char* what;
         std::function<void(MainState&)> change;
@@ -898,6 +900,26 @@ TEST_F(RunMenuWindowTest, EveryRunItemMakesTheSameChecks)
          "Initial runoff of simulation 'Synth' is missing or not a number.  Enter it in the simulation list before "
          "running.",
          "Invalid initial runoff"},
+        {"a period starting before the data",
+         [](MainState& m) {
+             m.SimGrid.setText(1, simcol::StartDate, "3/2/2001");
+             g::SimPeriodStart = DateSerial(2001, 3, 2);
+         },
+         "", "", Then::Refused,
+         "The simulation period of 'Synth', 3/2/2001 to 7/29/2001, starts before the first day of daily data: the "
+         "variables and parameters cover 4/1/2001 to 7/29/2001 only.  Change the simulation's starting or ending "
+         "date, or add the missing days, then run again.",
+         outOfData},
+        {"a period ending after the data",
+         [](MainState& m) {
+             m.SimGrid.setText(1, simcol::EndDate, "8/28/2001");
+             g::SimPeriodEnd = DateSerial(2001, 8, 28);
+         },
+         "", "", Then::Refused,
+         "The simulation period of 'Synth', 4/1/2001 to 8/28/2001, ends after the last day of daily data: the "
+         "variables and parameters cover 4/1/2001 to 7/29/2001 only.  Change the simulation's starting or ending "
+         "date, or add the missing days, then run again.",
+         outOfData},
     };
     // The ways to a run: the two simulation items, a forecast item, the climate window's step 1.
     const QStringList items{"Melt Season Simulation", "Year round Simulation", "Melt Season Forecast",
