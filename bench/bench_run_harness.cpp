@@ -23,9 +23,11 @@
 // written) is refused with exit status 2 before anything runs or is written.
 // The basin file is copied to a working copy in a temporary folder; the file itself is never
 // changed. Every question is answered with its first button (OK, Yes) and every message is
-// written to stderr.
+// written to stderr. The basin checks the Run menu makes as it opens are made before the run,
+// and what they warn of is printed to stderr (also with --quiet); the run goes on.
 #include "BenchRunSetup.h"
 #include "common/InitGlobals.h"
+#include "engine/RunChecks.h"
 #include "main/BasinFiles.h"
 #include "platform/basic/FileError.h"
 #include "platform/system/FileKind.h"
@@ -161,7 +163,8 @@ int main(int argc, char** argv)
                      "                       written is named with the reason, and the exit status is 1\n"
                      "  --quiet              leaves out the program's messages (a failed run still prints\n"
                      "                       the one that stopped it, a report not written the one that\n"
-                     "                       says why)\n"
+                     "                       says why, and the basin checks' warnings, which the Run menu\n"
+                     "                       shows as it opens, are printed all the same)\n"
                      "  --make-synthetic ZONES DAYS\n"
                      "                       first makes a synthetic basin of that many zones (1 to 16) and\n"
                      "                       days (1 to 36,600) with the simulation in the basin file, which\n"
@@ -301,6 +304,10 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "cannot run: %s\n", qPrintable(missing));
             return 1;
         }
+        // What the Run menu warns of as it opens is printed, also with --quiet, and the run goes
+        // on as the menu's does.
+        if (const runchecks::BasinWarning w = runchecks::CheckBasin(main, g::NumZones); !w.text.isEmpty())
+            std::fprintf(stderr, "[%s] %s\n", qPrintable(w.title), qPrintable(w.text));
         const auto opt = [](const std::optional<float>& v) {
             return v ? QString::number(*v, 'f', 4) : QString("not computed");
         };

@@ -4,10 +4,10 @@
 #include "climate/WinterAdjust.h"
 #include "common/Globals.h"
 #include "common/RunFromMain.h"
+#include "db/RunResults.h"
 #include "engine/BuildSimResults.h"
 #include "engine/Engine.h"
-#include "db/RunResults.h"
-#include "platform/basic/Convert.h"
+#include "engine/RunChecks.h"
 #include "platform/basic/DateTime.h"
 #include "platform/db/Database.h"
 #include "platform/system/Screen.h"
@@ -87,6 +87,13 @@ void ClimateRun::Refuse(int index)
 
 bool ClimateRun::Step1(int index)
 {
+    // What every run refuses is refused here too, before anything changes.
+    main_.SimGrid.Col = simcol::InitialRunoff;
+    const std::optional<float> initial = runchecks::RunnableInitialRunoff(main_);
+    if (!initial) {
+        Refuse(index);
+        return false;
+    }
     ListEnabled = false;
     ReuseEnabled = false;
     AbortEnabled = true;
@@ -97,8 +104,7 @@ bool ClimateRun::Step1(int index)
     simulation_ = main_.lblSimName;
     periodStart_ = g::SimPeriodStart;
     periodEnd_ = g::SimPeriodEnd;
-    main_.SimGrid.Col = simcol::InitialRunoff;
-    initialRunoff_ = static_cast<float>(Val(main_.SimGrid.value(CurrentSimRow(main_), simcol::InitialRunoff)));
+    initialRunoff_ = *initial;
 
     Variant winterEnd, comments;
     {

@@ -18,6 +18,25 @@ constexpr int Name = 1, RunNumber = 2, StartDate = 3, EndDate = 4, Units = 5, Te
               Comments = 17;
 }
 
+// The simulation grid's design headers (the typos are the design's and what users see).
+inline const char* const SimColumnHeadings[17] = {"Simulation Title ",
+                                                  "Run#",
+                                                  "Starting Date",
+                                                  "Ending Date",
+                                                  "Units",
+                                                  "Temperature  Values",
+                                                  "Temperature Distribution",
+                                                  "Precipitation Distribution",
+                                                  "Lapse Rate Distribution",
+                                                  "Runoff Coefficient Distribution",
+                                                  "Critical Temp Distribution",
+                                                  "X/Y Recession Coefficient Distribution",
+                                                  "Initial Runoff",
+                                                  "Precipitation Threshold",
+                                                  "X Recession Coefficient",
+                                                  "Y Recession Coefficient",
+                                                  "Comments"};
+
 // Why a date typed into a row's Starting or Ending Date is refused ("" when it is taken): the
 // pair must be a period that ends after it starts and runs at most 366 days. stored is the
 // date the cell would keep; a pair with a cell that holds no date is left to the save's check.

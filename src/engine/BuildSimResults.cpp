@@ -12,8 +12,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace dv {
@@ -25,6 +27,9 @@ ScenarioHook& scenarioHook()
     static ScenarioHook hook;
     return hook;
 }
+
+// The title of the messages that stop a run for daily data it lacks.
+const QString IncompleteDataTitle = QStringLiteral("Run aborting, incomplete daily data");
 
 // The no-value mark of the prior-day runoff.
 constexpr float NoPriorRunoff = -99.0f;
@@ -235,6 +240,37 @@ DayGap FirstIncompleteDay(const engine::RunTable& rows, int zones)
     return {};
 }
 
+// Why the period reaches beyond the days of the daily data ("" when it does not): a run would
+// take its season from a first month it has no data for and name a longer period than it
+// computed. The days the copy holds rows for are those of the data.
+QString PeriodBeyondData(const engine::RunTable& rows, const QString& simulation, Date start, Date end)
+{
+    const int cDate = engine::RunTable::Field(QStringLiteral("Date"));
+    std::optional<double> first, last;
+    for (size_t r = 0; r < rows.rows(); ++r) {
+        const Variant d = rows.Value(r, cDate);
+        if (d.isNull())
+            continue;
+        const double day = d.toDouble();
+        first = first ? std::min(*first, day) : day;
+        last = last ? std::max(*last, day) : day;
+    }
+    if (!first)
+        return {};  // no day at all: the zone check says so
+    const bool early = start.serial < *first, late = end.serial > *last;
+    if (!early && !late)
+        return {};
+    const QString where = early && late ? QStringLiteral("starts before the first and ends after the last day")
+                          : early      ? QStringLiteral("starts before the first day")
+                                       : QStringLiteral("ends after the last day");
+    return QStringLiteral("The simulation period of '") + simulation + QStringLiteral("', ") + ShortDate(start) +
+           QStringLiteral(" to ") + ShortDate(end) + QStringLiteral(", ") + where +
+           QStringLiteral(" of daily data: the variables and parameters cover ") + ShortDate(Date(*first)) +
+           QStringLiteral(" to ") + ShortDate(Date(*last)) +
+           QStringLiteral(" only.  Change the simulation's starting or ending date, or add the missing days, then "
+                          "run again.");
+}
+
 }  // namespace
 
 int16_t Apply_CC_Scenario(db::Database& db)
@@ -361,6 +397,15 @@ void BuildRows(const RunInputs& in, int16_t& status, bool deferWrite)
             batch.Commit();
         }
 
+        // The period must lie within the daily data; a day missing in every zone inside it
+        // just has no row.
+        if (const QString beyond = PeriodBeyondData(rows, in.sim.name, periodStart, periodEnd); !beyond.isEmpty()) {
+            writeDeferred(rows);
+            endStage3();
+            MsgBox(beyond, mb::Critical, IncompleteDataTitle);
+            return;
+        }
+
         // Initial-runoff check against the measured runoff, on the copy's first row. The table
         // is emptied again when the user cancels.
         int answer = mb::OK;
@@ -421,7 +466,7 @@ void BuildRows(const RunInputs& in, int16_t& status, bool deferWrite)
                                   "the variables and parameters of every zone exactly once.")
                        .arg(gap.zone)
                        .arg(what, ShortDate(gap.date)),
-                   mb::Critical, QStringLiteral("Run aborting, incomplete daily data"));
+                   mb::Critical, IncompleteDataTitle);
             return;
         }
         kept = std::move(rows);

@@ -3,59 +3,13 @@
 #include "common/Globals.h"
 #include "common/RunFromMain.h"
 #include "db/RunResults.h"
-#include "db/Schema.h"
 #include "engine/BuildSimResults.h"
 #include "engine/Engine.h"
-#include "platform/basic/Convert.h"
+#include "engine/RunChecks.h"
 #include "platform/system/Screen.h"
 #include "platform/ui/Ui.h"
 
-#include <cmath>
-#include <limits>
-
 namespace dv::runmenu {
-
-QString InitialRunoffText(const QString& simulation)
-{
-    return QStringLiteral("Initial runoff of simulation '") + simulation +
-           QStringLiteral("' is missing or not a number.  Enter it in the simulation list before running.");
-}
-
-QString DefinitionProblem(const MainState& main)
-{
-    const GridModel& sims = main.SimGrid;
-    const int row = CurrentSimRow(main);
-    // The choices the run reads as numbers.
-    for (int c : {simcol::TempType, simcol::CoeffDist, simcol::TcritDist}) {
-        const QString value = sims.value(row, c).trimmed();
-        if (value == QLatin1String("0") || value == QLatin1String("1"))
-            continue;
-        // Field n of SimulationIndex holds column n + 1 of the list.
-        const QString field = schema::SimulationIndexFields()[static_cast<size_t>(c - 1)].name;
-        const QString items = sims.listItems(c).join(QStringLiteral("\" or \""));
-        return QStringLiteral("Simulation '") + main.lblSimName + QStringLiteral("' cannot run: its ") +
-               QString::fromUtf8(SimColumnHeadings[c - 1]).simplified() + QStringLiteral(" (field ") + field +
-               QStringLiteral(" of table SimulationIndex) ") +
-               (value.isEmpty() ? QStringLiteral("is empty") : QStringLiteral("holds '") + value + '\'') +
-               QStringLiteral(".  Choose \"") + items +
-               QStringLiteral("\" in that column of the simulation list, then run again.");
-    }
-    return {};
-}
-
-ZoneFault CheckZones(const GridModel& zones, int numZones)
-{
-    float previous = -0.00001f;
-    for (int z = 1; z <= numZones; ++z) {
-        if (!(Val(zones.text(z, 2)) > 0))
-            return {z, 2, ZoneAreaText};
-        const float elevation = static_cast<float>(Val(zones.text(z, 3)));
-        if (!(elevation > previous))
-            return {z, 3, ElevationOrderText};
-        previous = elevation;
-    }
-    return {};
-}
 
 int16_t ForecastIntervalOf(const QString& answer)
 {
@@ -63,24 +17,6 @@ int16_t ForecastIntervalOf(const QString& answer)
     if (t.size() != 1 || t[0] < QLatin1Char('1') || t[0] > QLatin1Char('9'))
         return 0;
     return static_cast<int16_t>(t[0].unicode() - '0');
-}
-
-std::optional<float> InitialRunoffOf(const MainState& main)
-{
-    const int row = CurrentSimRow(main);
-    if (row < 1)
-        return std::nullopt;
-    const QString text = main.SimGrid.text(row, simcol::InitialRunoff).trimmed();
-    double value = 0;
-    try {
-        if (text.isEmpty() || !ParseNumber(text, value))
-            return std::nullopt;
-    } catch (const VbError&) {
-        return std::nullopt;  // beyond a Double
-    }
-    if (!(std::fabs(value) <= std::numeric_limits<float>::max()))
-        return std::nullopt;  // beyond a Single: the set-up could not take it
-    return static_cast<float>(value);
 }
 
 void Choose_Run(int16_t season, int16_t forecastInterval)
@@ -98,15 +34,9 @@ RunOutcome Run_Simulation(MainState& main, ResultsModel& results,
     using namespace dv::g;
     RunOutcome outcome;
     main.SimGrid.Col = simcol::InitialRunoff;
-    const std::optional<float> initial = InitialRunoffOf(main);
-    if (!initial) {
-        MsgBox(InitialRunoffText(main.lblSimName), mb::Critical, InitialRunoffTitle);
+    const std::optional<float> initial = runchecks::RunnableInitialRunoff(main);
+    if (!initial)
         return outcome;
-    }
-    if (const QString problem = DefinitionProblem(main); !problem.isEmpty()) {
-        MsgBox(problem, mb::Critical, DefinitionTitle);
-        return outcome;
-    }
     // The run starts: from here on it is the last run, over the simulation's period as the
     // menu item asked for it.
     Choose_Run(choice.season, choice.forecastInterval);

@@ -1,7 +1,7 @@
-// The Run menu's checks and runs without the window: the basin checks made when the menu
-// opens, the forecast interval, and an ordinary or forecast run of the current simulation
-// with the run flags it leaves. The main window shows the messages' effects on its controls
-// (flashed box or cell, Data > Results) from what these return.
+// The Run menu's runs without the window: the forecast interval, and an ordinary or forecast
+// run of the current simulation with the run flags it leaves. The checks the menu makes as it
+// opens and before a run are every run's (engine/RunChecks.h). The main window shows the
+// messages' effects on its controls (flashed box or cell, Data > Results).
 #pragma once
 
 #include "common/MainState.h"
@@ -9,30 +9,6 @@
 
 #include <QString>
 #include <functional>
-#include <optional>
-
-namespace dv {
-
-// The simulation grid's design headers (the typos are the design's and what users see).
-inline const char* const SimColumnHeadings[17] = {"Simulation Title ",
-                                                  "Run#",
-                                                  "Starting Date",
-                                                  "Ending Date",
-                                                  "Units",
-                                                  "Temperature  Values",
-                                                  "Temperature Distribution",
-                                                  "Precipitation Distribution",
-                                                  "Lapse Rate Distribution",
-                                                  "Runoff Coefficient Distribution",
-                                                  "Critical Temp Distribution",
-                                                  "X/Y Recession Coefficient Distribution",
-                                                  "Initial Runoff",
-                                                  "Precipitation Threshold",
-                                                  "X Recession Coefficient",
-                                                  "Y Recession Coefficient",
-                                                  "Comments"};
-
-}  // namespace dv
 
 namespace dv::runmenu {
 
@@ -44,12 +20,6 @@ inline const QString ForecastItems[2] = {QStringLiteral("&Melt Season Forecast")
                                          QStringLiteral("&Year round Forecast")};
 inline const QString NoRowText = QStringLiteral("Identify a simulation before attempting a calculation!");
 inline const QString NoRowTitle = QStringLiteral("Simulation Error!");
-inline const QString RefElevText = QStringLiteral("Please provide a basin reference elevation before continuing");
-inline const QString RefElevTitle = QStringLiteral("Missing a required value");
-inline const QString ZoneAreaText = QStringLiteral("Zone area must be greater than zero!");
-inline const QString ElevationOrderText =
-    QStringLiteral("Hypsometric elevations must be in increasing order by zone");
-inline const QString ZoneTitle = QStringLiteral("Invalid zone description");
 inline const QString IntervalPrompt =
     QStringLiteral("Enter the frequency (1-9 days) for updating simulated runoff with observed values");
 inline const QString IntervalTitle = QStringLiteral("Enter Forecast Frequency");
@@ -60,32 +30,10 @@ inline const QString LatitudeText = QStringLiteral(
     "A positive or blank latitude indicates a basin located in the northern hemisphere, a negative "
     "latitude indicates a basin located in the southern hemisphere.  Continue processing?");
 inline const QString LatitudeTitle = QStringLiteral("Missing latitude");
-inline const QString InitialRunoffTitle = QStringLiteral("Invalid initial runoff");
-QString InitialRunoffText(const QString& simulation);
-inline const QString DefinitionTitle = QStringLiteral("Simulation definition incomplete");
-// "" when the current row's choices that the run reads as numbers (temperature values, the
-// runoff coefficient and critical temperature distributions) each hold one of their items;
-// else what is missing, for the user.
-QString DefinitionProblem(const MainState& main);
-
-// The first zone cell that fails the checks (row = zone, column 2 area or 3 hypsometric
-// elevation), or row 0 when every zone 1..numZones passes. Cells are read by their numeric
-// prefix, so a blank or text cell reads 0; elevations must rise strictly from zone to zone,
-// and zone 1's may be 0 but not below.
-struct ZoneFault {
-    int row = 0;
-    int col = 0;
-    QString message;
-};
-ZoneFault CheckZones(const GridModel& zones, int numZones);
 
 // The forecast interval an answer to the interval question gives: 1 to 9, or 0 when the
 // answer, trimmed, is not one of the digits 1 to 9.
 int16_t ForecastIntervalOf(const QString& answer);
-
-// The current simulation row's initial runoff (column 13), or none when it is blank, not a
-// number, or beyond single precision.
-std::optional<float> InitialRunoffOf(const MainState& main);
 
 // What the Run menu's item of the season (0 melt season, 1 year round) records in the last run
 // as its run starts, for an ordinary run (forecastInterval 0) or a forecast run with that

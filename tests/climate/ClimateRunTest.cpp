@@ -273,6 +273,66 @@ TEST_F(ClimateRunTest, AStepOneStoppedInItsSetUpLeavesNoResultsOffered)
     EXPECT_EQ(run.StepEnabled, Only(0));
 }
 
+// Step 1 refuses what every run refuses: an initial runoff that is missing or not a number and
+// a definition choice the run cannot take, before anything changes (the last run's results stay
+// offered, the winter sums as they were); a simulation period that reaches beyond the daily
+// data stops it in its set-up. Refused, step 1 is ready again with its scenario list.
+TEST_F(ClimateRunTest, StepOneRefusesWhatEveryRunRefuses)
+{
+    ui.acceptAll();
+    ResultsModel results;
+    ASSERT_TRUE(bench::RunSimulation(main, 0, results));
+    const MainState loaded = main;
+    const int row = CurrentSimRow(main);
+    const Date start = g::SimPeriodStart, end = g::SimPeriodEnd;
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        QString title;
+        bool resultsKept;  // refused before the set-up rebuilt the results table
+    } cases[] = {
+        {"no initial runoff", [&] { main.SimGrid.setText(row, simcol::InitialRunoff, ""); }, "Invalid initial runoff",
+         true},
+        {"initial runoff a word", [&] { main.SimGrid.setText(row, simcol::InitialRunoff, "abc"); },
+         "Invalid initial runoff", true},
+        {"a bad definition choice", [&] { main.SimGrid.setText(row, simcol::TcritDist, "Hourly"); },
+         "Simulation definition incomplete", true},
+        {"a period starting before the data", [&] { g::SimPeriodStart = Date(first.serial - 30); },
+         "Run aborting, incomplete daily data", false},
+        {"a period ending after the data", [&] { g::SimPeriodEnd = Date(end.serial + 30); },
+         "Run aborting, incomplete daily data", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        main = loaded;
+        g::SimPeriodStart = start;
+        g::SimPeriodEnd = end;
+        g::ResultsValid = true;
+        g::LastRunSimulation = "Sim";
+        g::WinterPrecip[1][1] = 7;
+        c.change();
+        ui.clear();
+        ui.acceptAll();
+        ClimateRun run(main, stats);
+        run.Load();
+        run.ChooseScenario("Warm +2");
+        EXPECT_FALSE(run.RunStep(0));
+        EXPECT_EQ(ui.prompts().size(), 1u);
+        if (!ui.prompts().empty()) {
+            EXPECT_EQ(ui.prompts()[0].title.toStdString(), c.title.toStdString());
+            EXPECT_EQ(ui.prompts()[0].buttons, mb::Critical);
+        }
+        EXPECT_EQ(run.StepEnabled, Only(0));
+        EXPECT_FALSE(run.StepTicked[0]);
+        EXPECT_TRUE(run.ListEnabled);
+        EXPECT_EQ(g::ResultsValid, c.resultsKept);
+        if (c.resultsKept) {
+            EXPECT_EQ(g::LastRunSimulation, "Sim");
+            EXPECT_EQ(g::WinterPrecip[1][1], 7);
+        }
+    }
+}
+
 TEST_F(ClimateRunTest, AForecastRunBeforeLeavesTheStepsUnupdated)
 {
     // The interval of an earlier forecast run must not pull the changed climate back to the

@@ -245,6 +245,56 @@ TEST_F(BuildSimResultsTest, RefusesADayWithoutExactlyEveryZone)
     }
 }
 
+// The period must lie within the days of the daily data: one that starts before the first or
+// ends after the last stops the run, naming the period and the days the data cover. A day
+// missing in every zone inside the period has no row, and the run goes on.
+TEST_F(BuildSimResultsTest, APeriodBeyondTheDailyDataStops)
+{
+    const QString cover = ": the variables and parameters cover 4/1/1985 to 4/5/1985 only.  Change the "
+                          "simulation's starting or ending date, or add the missing days, then run again.";
+    struct Case {
+        Date start, end;
+        QString message;  // empty: the set-up goes on
+    } cases[] = {
+        {D(1985, 3, 2), D(1985, 4, 5),
+         "The simulation period of 'Run 1985', 3/2/1985 to 4/5/1985, starts before the first day of daily data" +
+             cover},
+        {D(1985, 4, 1), D(1985, 5, 5),
+         "The simulation period of 'Run 1985', 4/1/1985 to 5/5/1985, ends after the last day of daily data" + cover},
+        {D(1985, 3, 31), D(1985, 4, 6),
+         "The simulation period of 'Run 1985', 3/31/1985 to 4/6/1985, starts before the first and ends after the "
+         "last day of daily data" +
+             cover},
+        {D(1985, 4, 1), D(1985, 4, 5), ""},
+    };
+    basin = std::make_unique<TempBasin>(2);
+    basin->makeSimulation("Run 1985");
+    for (int z : {1, 2})
+        for (int day : {1, 2, 4, 5}) {  // 4/3 is missing in every zone
+            basin->addDay(z, D(1985, 4, day));
+            basin->addParams("Run 1985", z, D(1985, 4, day));
+        }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        basin->setPeriod(c.start, c.end);
+        g::InitialRunoff = 10;
+        ui.clear();
+        ui.acceptAll();
+        EXPECT_EQ(build(), c.message.isEmpty() ? 0 : 1);
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(ui.prompts().empty());
+            EXPECT_EQ(basin->count("SimResults"), 8);
+            continue;
+        }
+        EXPECT_EQ(ui.prompts().size(), 1u);
+        if (ui.prompts().empty())
+            continue;
+        EXPECT_EQ(ui.prompts()[0].prompt.toStdString(), c.message.toStdString());
+        EXPECT_EQ(ui.prompts()[0].title, "Run aborting, incomplete daily data");
+        EXPECT_EQ(ui.prompts()[0].buttons, mb::Critical);
+    }
+}
+
 TEST_F(BuildSimResultsTest, TableInUseStopsWithTheConflictMessage)
 {
     prepare(1, 2);

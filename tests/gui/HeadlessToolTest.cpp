@@ -262,5 +262,82 @@ TEST_F(HeadlessToolTest, LoaderGivesTheWindowsModelAfterOpenAndARowClick)
     EXPECT_EQ(Select_Simulation("Third", loaded, view), 0);
 }
 
+// The tool makes the checks of every run, for an ordinary and a climate-change run: where the
+// Run menu warns as it opens, the tool prints the same words (also with --quiet) and the run
+// goes on; where a run is refused, the tool prints why and exits with 1.
+TEST_F(HeadlessToolTest, ToolMakesTheChecksOfEveryRun)
+{
+    const QString base = dir.filePath("Checks.mdb");
+    makeBasin(base);  // Second: daily data 10/1/2002 to 2/27/2003
+    {
+        db::Database d = db::Database::Open(base);
+        d.CreateTable("Warm", schema::ScenarioTableFields());
+        d.Execute("INSERT INTO Warm VALUES (1, ?, ?, 0, 2, 0)",
+                  {Variant(DateSerial(2000, 1, 1)), Variant(DateSerial(2004, 12, 31))});
+        d.Execute("INSERT INTO ClimateScenarioIndex VALUES ('Second', 'Warm', ?, ?, 'c')",
+                  {Variant(DateSerial(2002, 12, 15)), Variant(DateSerial(2002, 10, 1))});
+    }
+    const QString area = "[Invalid zone description] Zone area must be greater than zero!\n";
+    const QString outOfData = "Run aborting, incomplete daily data: The simulation period of 'Second', ";
+    const QString cover = "the variables and parameters cover 10/1/2002 to 2/27/2003 only.  Change the simulation's "
+                          "starting or ending date, or add the missing days, then run again.\n";
+    struct Case {
+        const char* what;
+        const char* change;  // of the basin file
+        QString said;        // on stderr
+        int status;
+    } cases[] = {
+        {"as it is", "", "", 0},
+        {"zone area 0", "UPDATE ZoneDescription SET ZoneArea = 0 WHERE ZoneId = '2'", area, 0},
+        {"zone area -1", "UPDATE ZoneDescription SET ZoneArea = -1 WHERE ZoneId = '2'", area, 0},
+        {"zone area a word", "UPDATE ZoneDescription SET ZoneArea = 'abc' WHERE ZoneId = '2'", area, 0},
+        {"zone area empty", "UPDATE ZoneDescription SET ZoneArea = NULL WHERE ZoneId = '2'", area, 0},
+        {"elevations out of order", "UPDATE ZoneDescription SET HypsometricElevation = 1000 WHERE ZoneId = '2'",
+         "[Invalid zone description] Hypsometric elevations must be in increasing order by zone\n", 0},
+        // The run goes on, and the zone pass cannot take a blank reference elevation.
+        {"no reference elevation", "UPDATE BasinDescription SET RefElev = NULL",
+         "[Missing a required value] Please provide a basin reference elevation before continuing\n", 1},
+        {"a bad definition choice", "UPDATE SimulationIndex SET SimTempType = 'x' WHERE SimName = 'Second'",
+         "Simulation definition incomplete: Simulation 'Second' cannot run: its Temperature Values (field "
+         "SimTempType of table SimulationIndex) ",
+         1},
+        // The field named for the precipitation threshold holds the initial runoff.
+        {"no initial runoff", "UPDATE SimulationIndex SET SimPrecipThreshold = NULL WHERE SimName = 'Second'",
+         "Invalid initial runoff: Initial runoff of simulation 'Second' is missing or not a number.  Enter it in the "
+         "simulation list before running.\n",
+         1},
+        {"a period starting before the data", "UPDATE SimulationIndex SET SimStartDate = SimStartDate - 30 WHERE SimName = 'Second'",
+         outOfData + "9/1/2002 to 2/27/2003, starts before the first day of daily data: " + cover, 1},
+        {"a period ending after the data", "UPDATE SimulationIndex SET SimEndDate = SimEndDate + 30 WHERE SimName = 'Second'",
+         outOfData + "10/1/2002 to 3/29/2003, ends after the last day of daily data: " + cover, 1},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString basin = dir.filePath(QString("Checks%1.mdb").arg(++n));
+        ASSERT_TRUE(QFile::copy(base, basin));
+        if (*c.change) {
+            db::Database d = db::Database::Open(basin);
+            d.Execute(c.change);
+        }
+        for (const QStringList& how : {QStringList{}, QStringList{"--climate", "Warm"}}) {
+            SCOPED_TRACE(std::string(c.what) + (how.isEmpty() ? "" : ", climate change"));
+            QProcess tool;
+            tool.start(QStringLiteral(DRAVIK_RUN_TOOL), QStringList{basin, "Second", "--quiet"} + how);
+            ASSERT_TRUE(tool.waitForFinished(120000));
+            const QString said = QString::fromUtf8(tool.readAllStandardError());
+            const QString out = QString::fromUtf8(tool.readAllStandardOutput());
+            EXPECT_EQ(tool.exitCode(), c.status) << said.toStdString() << out.toStdString();
+            // Said once; a warning lets the run go on, and the tool says how it ended.
+            if (c.said.isEmpty())
+                EXPECT_EQ(said.toStdString(), "");
+            else
+                EXPECT_EQ(said.count(c.said), 1) << said.toStdString();
+            EXPECT_TRUE(out.contains(how.isEmpty() ? (c.status == 0 ? "Run status:  complete" : "Run status:  stopped")
+                                                   : (c.status == 0 ? "Step 6:      complete" : "Step 1:      stopped")))
+                << out.toStdString();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace dv

@@ -2,6 +2,8 @@
 // offscreen: a two-zone synthetic basin in the working copy, its simulation selected as the
 // simulation list would select it.
 #include "MainWindowFixture.h"
+#include "climate/gui/frmCtrlClim.h"
+#include "db/Schema.h"
 #include "common/Globals.h"
 #include "common/gui/ModalWindows.h"
 #include "common/gui/frmNVKHelp.h"
@@ -33,6 +35,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -838,6 +842,149 @@ TEST_F(RunMenuWindowTest, APastedDatePairIsCheckedAsItLeavesTheRow)
                   k.refused)
             << qPrintable(form->StatusMessage());
         EXPECT_TRUE(ui.prompts().empty());
+    }
+}
+
+// Every run of the Run menu makes the same checks, whichever item starts it: the simulation
+// items, the forecast items and step 1 of the climate-change run window opened from the menu.
+// The basin checks warn as the menu opens and the run goes on; an initial runoff or a
+// definition choice the run cannot take refuses the run, and so does a simulation period that
+// reaches beyond the daily data.
+TEST_F(RunMenuWindowTest, EveryRunItemMakesTheSameChecks)
+{
+    const Date first = DateSerial(2001, 4, 1);
+    selectSimulation(first, 120);  // daily data 4/1/2001 to 7/29/2001
+    {
+        db::Database db = db::Database::Open(g::WorkDB);
+        db.CreateTable("Warm", schema::ScenarioTableFields());
+        db.Execute("INSERT INTO Warm VALUES (1, ?, ?, 0, 2, 0)",
+                   {Variant(DateSerial(2000, 1, 1)), Variant(DateSerial(2002, 12, 31))});
+        db.Execute("INSERT INTO ClimateScenarioIndex VALUES ('Synth', 'Warm', ?, ?, 'c')",
+                   {Variant(DateSerial(2001, 5, 15)), Variant(first)});
+    }
+    const MainState selected = form->State();
+    const Date start = g::SimPeriodStart, end = g::SimPeriodEnd;
+    std::unique_ptr<frmCtrlClim> climate;
+    openers().ClimateRun = [&] {
+        climate = std::make_unique<frmCtrlClim>();
+        climate->Show(false);
+    };
+
+    enum class Then { Runs, FailsInPasses, Refused };
+    const QString zoneTitle = "Invalid zone description";
+    const QString area = "Zone area must be greater than zero!";
+    const QString outOfData = "Run aborting, incomplete daily data";
+    struct Case {
+        const char* what;
+        std::function<void(MainState&)> change;
+        QString warning, warningTitle;  // as the menu opens
+        Then then;
+        QString refusal, refusalTitle;  // as the run is chosen
+    } cases[] = {
+        {"zone area 0", [](MainState& m) { m.ZoneGrid.setText(2, 2, "0"); }, area, zoneTitle, Then::Runs, "", ""},
+        {"zone area -1", [](MainState& m) { m.ZoneGrid.setText(2, 2, "-1"); }, area, zoneTitle, Then::Runs, "", ""},
+        {"zone area a word", [](MainState& m) { m.ZoneGrid.setText(2, 2, "abc"); }, area, zoneTitle, Then::Runs, "", ""},
+        {"zone area empty", [](MainState& m) { m.ZoneGrid.setText(2, 2, ""); }, area, zoneTitle, Then::Runs, "", ""},
+        {"elevations out of order", [](MainState& m) { m.ZoneGrid.setText(2, 3, "1600"); },
+         "Hypsometric elevations must be in increasing order by zone", zoneTitle, Then::Runs, "", ""},
+        {"no reference elevation", [](MainState& m) { m.Text[2] = ""; },
+         "Please provide a basin reference elevation before continuing", "Missing a required value",
+         Then::FailsInPasses, "", ""},
+        {"a bad definition choice", [](MainState& m) { m.SimGrid.setText(1, simcol::TempType, "Hourly"); }, "", "",
+         Then::Refused,
+         "Simulation 'Synth' cannot run: its Temperature Values (field SimTempType of table SimulationIndex) is "
+         "empty.  Choose \"Average\" or \"Max/Min\" in that column of the simulation list, then run again.",
+         "Simulation definition incomplete"},
+        {"no initial runoff", [](MainState& m) { m.SimGrid.setText(1, simcol::InitialRunoff, ""); }, "", "",
+         Then::Refused,
+         "Initial runoff of simulation 'Synth' is missing or not a number.  Enter it in the simulation list before "
+         "running.",
+         "Invalid initial runoff"},
+        {"a period starting before the data",
+         [](MainState& m) {
+             m.SimGrid.setText(1, simcol::StartDate, "3/2/2001");
+             g::SimPeriodStart = DateSerial(2001, 3, 2);
+         },
+         "", "", Then::Refused,
+         "The simulation period of 'Synth', 3/2/2001 to 7/29/2001, starts before the first day of daily data: the "
+         "variables and parameters cover 4/1/2001 to 7/29/2001 only.  Change the simulation's starting or ending "
+         "date, or add the missing days, then run again.",
+         outOfData},
+        {"a period ending after the data",
+         [](MainState& m) {
+             m.SimGrid.setText(1, simcol::EndDate, "8/28/2001");
+             g::SimPeriodEnd = DateSerial(2001, 8, 28);
+         },
+         "", "", Then::Refused,
+         "The simulation period of 'Synth', 4/1/2001 to 8/28/2001, ends after the last day of daily data: the "
+         "variables and parameters cover 4/1/2001 to 7/29/2001 only.  Change the simulation's starting or ending "
+         "date, or add the missing days, then run again.",
+         outOfData},
+    };
+    // The ways to a run: the two simulation items, a forecast item, the climate window's step 1.
+    const QStringList items{"Melt Season Simulation", "Year round Simulation", "Melt Season Forecast",
+                            "Climate Change"};
+    for (const Case& c : cases) {
+        for (int item = 0; item < items.size(); ++item) {
+            SCOPED_TRACE(std::string(c.what) + ", " + items[item].toStdString());
+            form->State() = selected;
+            g::SimPeriodStart = start;
+            g::SimPeriodEnd = end;
+            c.change(form->State());
+            form->ShowState();
+            g::ResultsValid = false;
+            ui.clear();
+            ui.acceptAll();
+            emit form->mnuRun->aboutToShow();
+            if (c.warning.isEmpty()) {
+                EXPECT_TRUE(ui.prompts().empty());
+            } else {
+                ASSERT_EQ(ui.prompts().size(), 1u);
+                EXPECT_EQ(ui.prompts()[0].prompt, c.warning);
+                EXPECT_EQ(ui.prompts()[0].title, c.warningTitle);
+                EXPECT_EQ(ui.prompts()[0].buttons, mb::Critical);
+            }
+            ui.clear();
+            bool ran = false;
+            if (item < 2) {
+                emit form->mnuRunSim->menu()->aboutToShow();
+                form->mnuRunSimVar[size_t(item)]->trigger();
+                ran = g::ResultsValid && g::LastRunSimulation == "Synth";
+            } else if (item == 2) {
+                ui.type("3");
+                form->mnuRunForVar[0]->trigger();
+                ran = g::ResultsValid && g::LastRunSimulation == "Synth";
+            } else {
+                form->mnuRunClim->trigger();
+                ASSERT_TRUE(climate && climate->Loaded());
+                climate->CmboScenario->setCurrentIndex(0);
+                emit climate->CmboScenario->activated(0);
+                climate->Check1[0]->click();
+                ran = climate->Check1[0]->isChecked() && g::ResultsValid;
+                // A step refused or failed is ready to be run again.
+                EXPECT_EQ(climate->Check1[0]->isEnabled(), !ran);
+            }
+            // The messages of the choice: those of the forecast interval aside.
+            std::vector<Prompt> said;
+            for (const Prompt& p : ui.prompts())
+                if (p.kind == Prompt::Kind::MsgBox)
+                    said.push_back(p);
+            EXPECT_EQ(ran, c.then == Then::Runs);
+            if (c.then == Then::Refused) {
+                EXPECT_EQ(said.size(), 1u);
+                EXPECT_EQ(said.empty() ? "" : said[0].prompt.toStdString(), c.refusal.toStdString());
+                EXPECT_EQ(said.empty() ? "" : said[0].title, c.refusalTitle);
+                EXPECT_EQ(said.empty() ? 0 : said[0].buttons, mb::Critical);
+            } else if (c.then == Then::FailsInPasses) {
+                EXPECT_EQ(said.empty() ? "" : said[0].title, "Error during temperature lapse processing phase");
+            } else {
+                EXPECT_TRUE(said.empty()) << said[0].title.toStdString();
+            }
+            if (climate && climate->Loaded())
+                climate->Command1[1]->click();  // Abort
+            if (ResultsWindow().Loaded())
+                ResultsWindow().Unload();
+        }
     }
 }
 

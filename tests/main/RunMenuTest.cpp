@@ -4,6 +4,7 @@
 #include "main/RunMenu.h"
 
 #include "common/Globals.h"
+#include "engine/RunChecks.h"
 #include "platform/system/Screen.h"
 #include "platform/ui/ScriptedUi.h"
 #include "support/BasinFixture.h"
@@ -13,7 +14,7 @@
 namespace dv {
 namespace {
 
-using runmenu::CheckZones;
+using runchecks::CheckZones;
 using runmenu::ForecastIntervalOf;
 
 GridModel Zones(const std::vector<std::pair<QString, QString>>& areaElev)
@@ -46,7 +47,7 @@ TEST(RunMenuChecks, ZonesRefusedAtTheFirstFailingCell)
         {{{"0", "900"}, {"100", "800"}}, 1, 2},          // area checked before elevation
     };
     for (const Case& c : cases) {
-        const runmenu::ZoneFault f = CheckZones(Zones(c.zones), static_cast<int>(c.zones.size()));
+        const runchecks::ZoneFault f = CheckZones(Zones(c.zones), static_cast<int>(c.zones.size()));
         EXPECT_EQ(f.row, c.row) << c.zones.size();
         EXPECT_EQ(f.col, c.col) << c.zones.size();
         if (c.col == 2) {

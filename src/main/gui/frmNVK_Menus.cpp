@@ -3,6 +3,7 @@
 
 #include "common/Globals.h"
 #include "common/gui/WindowServices.h"
+#include "engine/RunChecks.h"
 #include "main/RunMenu.h"
 #include "main/gui/Openers.h"
 #include "platform/basic/Colors.h"
@@ -90,31 +91,31 @@ bool frmNVK::runMenuAsks() const
 {
     if (Screen::QuickHelpOn() || !mnuRunSim->isEnabled())
         return false;
-    return CurrentSimRow(state_) < 1 || state_.Text[2].trimmed().isEmpty() ||
-           runmenu::CheckZones(state_.ZoneGrid, g::NumZones).row > 0;
+    return CurrentSimRow(state_) < 1 || !runchecks::CheckBasin(state_, g::NumZones).text.isEmpty();
 }
 
+// The basin checks warn as the menu opens; the menu still drops down and every item runs.
 void frmNVK::mnuRun_Click()
 {
     if (!runMenuAsks())
         return;
     if (CurrentSimRow(state_) < 1)
         MsgBox(runmenu::NoRowText, mb::OKOnly, runmenu::NoRowTitle);
-    if (state_.Text[2].trimmed().isEmpty()) {
+    const runchecks::BasinWarning warning = runchecks::CheckBasin(state_, g::NumZones);
+    if (warning.text.isEmpty())
+        return;
+    if (warning.row == 0) {
         flashBox(Text[2], true);
-        MsgBox(runmenu::RefElevText, mb::Critical, runmenu::RefElevTitle);
+        MsgBox(warning.text, mb::Critical, warning.title);
         flashBox(Text[2], false);
         Text[2]->setFocus();
         return;
     }
-    const runmenu::ZoneFault fault = runmenu::CheckZones(state_.ZoneGrid, g::NumZones);
-    if (fault.row > 0) {
-        flashZoneCell(fault.row, fault.col, true);
-        MsgBox(fault.message, mb::Critical, runmenu::ZoneTitle);
-        flashZoneCell(fault.row, fault.col, false);
-        vaSpread1->setFocus();
-        vaSpread1->SetActiveCell(fault.col, fault.row);
-    }
+    flashZoneCell(warning.row, warning.col, true);
+    MsgBox(warning.text, mb::Critical, warning.title);
+    flashZoneCell(warning.row, warning.col, false);
+    vaSpread1->setFocus();
+    vaSpread1->SetActiveCell(warning.col, warning.row);
 }
 
 void frmNVK::flashZoneCell(int row, int col, bool on)

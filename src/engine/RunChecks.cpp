@@ -1,0 +1,96 @@
+#include "engine/RunChecks.h"
+
+#include "db/Schema.h"
+#include "platform/basic/Convert.h"
+#include "platform/ui/Ui.h"
+
+#include <cmath>
+#include <limits>
+
+namespace dv::runchecks {
+
+QString InitialRunoffText(const QString& simulation)
+{
+    return QStringLiteral("Initial runoff of simulation '") + simulation +
+           QStringLiteral("' is missing or not a number.  Enter it in the simulation list before running.");
+}
+
+ZoneFault CheckZones(const GridModel& zones, int numZones)
+{
+    float previous = -0.00001f;
+    for (int z = 1; z <= numZones; ++z) {
+        if (!(Val(zones.text(z, 2)) > 0))
+            return {z, 2, ZoneAreaText};
+        const float elevation = static_cast<float>(Val(zones.text(z, 3)));
+        if (!(elevation > previous))
+            return {z, 3, ElevationOrderText};
+        previous = elevation;
+    }
+    return {};
+}
+
+BasinWarning CheckBasin(const MainState& main, int numZones)
+{
+    if (main.Text[2].trimmed().isEmpty())
+        return {RefElevText, RefElevTitle};
+    const ZoneFault fault = CheckZones(main.ZoneGrid, numZones);
+    if (fault.row > 0)
+        return {fault.message, ZoneTitle, fault.row, fault.col};
+    return {};
+}
+
+QString DefinitionProblem(const MainState& main)
+{
+    const GridModel& sims = main.SimGrid;
+    const int row = CurrentSimRow(main);
+    // The choices the run reads as numbers.
+    for (int c : {simcol::TempType, simcol::CoeffDist, simcol::TcritDist}) {
+        const QString value = sims.value(row, c).trimmed();
+        if (value == QLatin1String("0") || value == QLatin1String("1"))
+            continue;
+        // Field n of SimulationIndex holds column n + 1 of the list.
+        const QString field = schema::SimulationIndexFields()[static_cast<size_t>(c - 1)].name;
+        const QString items = sims.listItems(c).join(QStringLiteral("\" or \""));
+        return QStringLiteral("Simulation '") + main.lblSimName + QStringLiteral("' cannot run: its ") +
+               QString::fromUtf8(SimColumnHeadings[c - 1]).simplified() + QStringLiteral(" (field ") + field +
+               QStringLiteral(" of table SimulationIndex) ") +
+               (value.isEmpty() ? QStringLiteral("is empty") : QStringLiteral("holds '") + value + '\'') +
+               QStringLiteral(".  Choose \"") + items +
+               QStringLiteral("\" in that column of the simulation list, then run again.");
+    }
+    return {};
+}
+
+std::optional<float> InitialRunoffOf(const MainState& main)
+{
+    const int row = CurrentSimRow(main);
+    if (row < 1)
+        return std::nullopt;
+    const QString text = main.SimGrid.text(row, simcol::InitialRunoff).trimmed();
+    double value = 0;
+    try {
+        if (text.isEmpty() || !ParseNumber(text, value))
+            return std::nullopt;
+    } catch (const VbError&) {
+        return std::nullopt;  // beyond a Double
+    }
+    if (!(std::fabs(value) <= std::numeric_limits<float>::max()))
+        return std::nullopt;  // beyond a Single: the set-up could not take it
+    return static_cast<float>(value);
+}
+
+std::optional<float> RunnableInitialRunoff(const MainState& main)
+{
+    const std::optional<float> initial = InitialRunoffOf(main);
+    if (!initial) {
+        MsgBox(InitialRunoffText(main.lblSimName), mb::Critical, InitialRunoffTitle);
+        return std::nullopt;
+    }
+    if (const QString problem = DefinitionProblem(main); !problem.isEmpty()) {
+        MsgBox(problem, mb::Critical, DefinitionTitle);
+        return std::nullopt;
+    }
+    return initial;
+}
+
+}  // namespace dv::runchecks
