@@ -14,10 +14,10 @@
 // --make-synthetic first writes a synthetic basin of that size (1 to 16 zones, 1 to 36,600 days
 // from 1 October 2003) with the simulation, listed in the basin's simulations, into the basin
 // file, which must not exist yet; a make that fails leaves no file.
-// --reports writes the reports of the run that the output dialog's "All" writes into that file:
-// 1 to 7 after an ordinary or forecast run, 1 to 8 (with the winter report) after the sixth
-// step of a climate-change run; a report that cannot be written is named and the exit status
-// is 1.
+// --reports writes the reports of the run that the output dialog's "All" writes, printed to that
+// file as the dialog prints them to a file (text only): 1 to 7 after an ordinary or forecast run,
+// 1 to 8 (with the winter report) after the sixth step of a climate-change run; a report that
+// cannot be written is named and the exit status is 1.
 // A wrong call (an unknown option, a value that is no number or out of range, --forecast or
 // --season with --climate, a --csv or --reports file whose folder is missing or cannot be
 // written) is refused with exit status 2 before anything runs or is written.
@@ -27,6 +27,7 @@
 // and what they warn of is printed to stderr (also with --quiet); the run goes on.
 #include "BenchRunSetup.h"
 #include "common/InitGlobals.h"
+#include "common/PrintOut.h"
 #include "engine/RunChecks.h"
 #include "main/BasinFiles.h"
 #include "platform/basic/FileError.h"
@@ -78,7 +79,8 @@ QString basinFileProblem(const QString& path, const QString& scratchFolder)
     return {};
 }
 // Writes the reports the output dialog's "All" chooses after the last run, with the run
-// description the Run menu recorded, as the dialog writes them. Counts the reports written
+// description the Run menu recorded, as the dialog writes them into the program's report file
+// and prints that to a file: text only, its page ends empty lines. Counts the reports written
 // and names each that was not; the message that said why is printed when --quiet keeps the
 // program's messages back. False when one was not written.
 bool writeReports(const QString& path, const MainState& main, bool quiet)
@@ -91,7 +93,11 @@ bool writeReports(const QString& path, const MainState& main, bool quiet)
     context.titles = offer.titles;
     ReportRun run;
     try {
-        run = Write_Report_File(path, offer.offered, context);
+        // The report file beside the working copy, as the window's.
+        g::ReportFilePath = QFileInfo(g::WorkDB).absolutePath() + QStringLiteral("/NVKrpts.out");
+        run = Write_Report_File(g::ReportFilePath, offer.offered, context);
+        if (run.written > 0)
+            Print_Report_To_File(path, 0);
     } catch (const FileError& e) {
         std::fprintf(stderr, "--reports: cannot write %s\n", qPrintable(e.description()));
         return false;
@@ -158,9 +164,10 @@ int main(int argc, char** argv)
                      "                       (--forecast and --season cannot be used with it)\n"
                      "  --csv file           writes the run's SimResults table to the file as CSV\n"
                      "  --reports file       writes the reports the output dialog's \"All\" chooses after the\n"
-                     "                       run to the file: 1 to 7, and with --climate 1 to 8 (the winter\n"
-                     "                       report too) after the sixth step; a report that cannot be\n"
-                     "                       written is named with the reason, and the exit status is 1\n"
+                     "                       run to the file as text, as the dialog prints them to a file:\n"
+                     "                       1 to 7, and with --climate 1 to 8 (the winter report too)\n"
+                     "                       after the sixth step; a report that cannot be written is\n"
+                     "                       named with the reason, and the exit status is 1\n"
                      "  --quiet              leaves out the program's messages (a failed run still prints\n"
                      "                       the one that stopped it, a report not written the one that\n"
                      "                       says why, and the basin checks' warnings, which the Run menu\n"

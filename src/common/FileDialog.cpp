@@ -118,8 +118,8 @@ QString saveDialog(int16_t& mode, FileDialogRequest req)
         mode = static_cast<int16_t>(chosen);
         if (refused(result, req))
             return {};
-        // The dialog asked about the name as typed where that is the file written; otherwise
-        // the program asks, once, about the file it will really write.
+        // The dialog asked about the name as typed where it may (the text dialog, which adds
+        // no extension); otherwise the program asks, once, about the file it will really write.
         const bool dialogAsked = req.confirmOverwrite && !(addExtension && !extension.isEmpty());
         if (dialogAsked || !File_Exists(result)
             || MsgBox("\r" + result + " already exists!\r  Do you want to replace it?",
@@ -246,7 +246,9 @@ QString GetFileName(int16_t& mode)
         }
         case 3: {
             req.save = true;
-            req.confirmOverwrite = true;
+            // An extension may follow the name typed ("export1.flx" written as
+            // "export1.flx.bmp"): the program asks, about the file it writes.
+            req.confirmOverwrite = false;
             req.title = QStringLiteral("Save a Dravik plot as ...");
             req.filters = {{QStringLiteral("Bitmap Files (*.bmp)"), QStringLiteral("*.bmp")},
                            {QStringLiteral("Ascii Files (*.txt)"), QStringLiteral("*.txt")}};

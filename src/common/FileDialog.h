@@ -18,8 +18,9 @@
 // and by the files themselves (also through a symbolic or hard link to either).
 //
 // A basin saved under a name without ".mdb" ("x", "x.", "c.txt") is written as that name with
-// ".mdb" ("x.mdb", "x.mdb", "c.txt.mdb"). The question before replacing a file is asked once,
-// about the file written.
+// ".mdb" ("x.mdb", "x.mdb", "c.txt.mdb"), and a plot under a name that names no type the dialog
+// offers gets its type's extension ("export1.flx" as a picture: "export1.flx.bmp"). The question
+// before replacing a file is asked once, about the file written.
 #pragma once
 
 #include <QString>

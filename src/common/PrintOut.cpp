@@ -86,6 +86,25 @@ void printSelection(const PrintWindow& window, const QString& fileName)
     printer().PrintDocument(text);
 }
 
+// Writes a line of the report file to a file printed to: a page end (a form-feed line, a marker
+// line) is an empty line, so that the file holds text only. markers counts the marker lines of
+// the separator being written; mode 1 follows each separator by a rule.
+void fileLine(LineBuilder& out, QString line, int16_t mode, int& markers)
+{
+    if (line == kFormFeed)
+        line.clear();
+    if (line == kMarker) {
+        line.clear();
+        ++markers;
+    }
+    out.line(line);
+    if (markers == 3) {
+        markers = 0;
+        if (mode == 1)
+            out.line(String(92, '=')).line().line();
+    }
+}
+
 // The text print of the report file (frmPrint, frmFileDisp and any other window).
 void printReport(const QString& fileName, int16_t mode, int32_t pageHeight)
 {
@@ -126,16 +145,7 @@ void printReport(const QString& fileName, int16_t mode, int32_t pageHeight)
             g::ReportHeaderLines[static_cast<size_t>(headings++)] = line;
 
         if (out) {
-            if (line == kMarker) {
-                line.clear();
-                ++markers;
-            }
-            out->out().line(line);
-            if (markers == 3) {
-                markers = 0;
-                if (mode == 1)
-                    out->out().line(String(92, '=')).line().line();
-            }
+            fileLine(out->out(), line, mode, markers);
             continue;
         }
 
@@ -190,6 +200,17 @@ void printReport(const QString& fileName, int16_t mode, int32_t pageHeight)
 }
 
 }  // namespace
+
+void Print_Report_To_File(const QString& fileName, int16_t mode)
+{
+    SequentialInput in = SequentialInput::open(g::ReportFilePath, SequentialInput::Encoding::Utf8OrWindows1252);
+    TextFileWriter out(fileName);
+    int markers = 0;
+    while (!in.eof())
+        fileLine(out.out(), in.lineInput(), mode, markers);
+    out.flush();
+    out.close();
+}
 
 QString PrintOutErrorText(int number, const QString& description)
 {

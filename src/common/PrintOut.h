@@ -38,6 +38,12 @@ struct PrintWindow {
 void PrintOut(const PrintWindow& window, int32_t selection, int16_t noFile, int16_t mode,
               PrintableGrid* grid, const MainState& main);
 
+// Writes the report file (ReportFilePath) to the text file fileName as a print of it to a file
+// writes it, without a printer: its lines as they are, but that its page ends (form-feed and
+// code-1 marker lines) are empty lines; mode as PrintOut's. A file that cannot be read or written
+// throws FileError, with the system's reason.
+void Print_Report_To_File(const QString& fileName, int16_t mode);
+
 // Prepares the current printer: 7.25-point bold Courier, the orientation and the origin at
 // the top-left margin (PageMargins, inches; missing margins become 1 inch). Returns the
 // usable page height in twips from the top margin down to the bottom margin, or -1 when a

@@ -82,10 +82,22 @@ QString checkOpenDatabase(db::Database& d)
             return QStringLiteral("its basin description is missing");
     }
     {
+        // A zone listed twice would count twice in the basin's area, and a run would take one of
+        // its rows: zones are told apart by their ids, as typed in any case and spacing.
+        QStringList zones;
         db::Recordset rs = d.OpenRecordset(schema::ZoneDescription, db::RecordsetType::Snapshot);
-        for (; !rs.Eof(); rs.MoveNext())
+        for (; !rs.Eof(); rs.MoveNext()) {
             for (int c = 0; c < 11; ++c)
                 (void)rs.Value(c);
+            const Variant id = rs.Value(0);
+            const QString zone = id.isNull() || id.isEmpty() ? QString() : id.toString().trimmed();
+            if (zone.isEmpty())
+                continue;
+            if (zones.contains(zone, Qt::CaseInsensitive))
+                return QStringLiteral("zone ") + zone +
+                       QStringLiteral(" is listed more than once in its table ZoneDescription (the zones)");
+            zones << zone;
+        }
     }
     QStringList simulations;
     {
@@ -99,8 +111,17 @@ QString checkOpenDatabase(db::Database& d)
             simulations << name.toString();
             for (int c = 0; c < 17; ++c) {
                 const Variant v = rs.Value(c);
-                if ((c == 2 || c == 3) && !v.isNull() && !v.isEmpty())
+                if ((c != 2 && c != 3) || v.isNull() || v.isEmpty())
+                    continue;
+                try {
                     (void)v.toDate();
+                } catch (const VbError& e) {
+                    if (e.number() != err::TypeMismatch)
+                        throw;
+                    return QStringLiteral("the column %1 of its table SimulationIndex (the simulation list) holds '%2' "
+                                          "for the simulation '%3', which is not a date")
+                        .arg(schema::SimulationIndexFields()[size_t(c)].name, v.toString(), name.toString());
+                }
             }
         }
     }

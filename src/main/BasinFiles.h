@@ -24,8 +24,9 @@ bool IsReservedBasinPath(const QString& path);
 // version, the file undamaged (SQLite's quick check of every page and record), every table and
 // field the program reads (schema::RequiredBasinTables, each listed simulation's parameter
 // table, each listed climate scenario's table that is there), and every row of
-// BasinDescription, ZoneDescription and SimulationIndex readable (simulation dates are dates).
-// Otherwise what is wrong, for the user: the missing table or column, "the file is damaged".
+// BasinDescription, ZoneDescription and SimulationIndex readable (simulation dates are dates),
+// and each zone listed once. Otherwise what is wrong, for the user: the missing table or column,
+// the zone listed twice, the simulation and field whose date is no date, "the file is damaged".
 // Reads a copy of the file, never the file itself.
 QString CheckBasinFile(const QString& path, const QString& scratchFolder);
 

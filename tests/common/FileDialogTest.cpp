@@ -86,9 +86,9 @@ TEST_F(FileDialogTest, SaveModesProposeANameFromTheBasinFile)
         EXPECT_EQ(mode, c.mode);  // Cancel leaves the mode
         const FileDialogRequest& r = lastRequest();
         EXPECT_TRUE(r.save);
-        // A basin's name may get ".mdb" after the dialog: the program asks about replacing
-        // the file it writes, not the dialog about the name typed.
-        EXPECT_EQ(r.confirmOverwrite, c.mode == 3 || c.mode == 9);
+        // A basin's name may get ".mdb" after the dialog, a plot's its type's extension: the
+        // program asks about replacing the file it writes, not the dialog about the name typed.
+        EXPECT_EQ(r.confirmOverwrite, c.mode == 9);
         EXPECT_EQ(r.title, c.title);
         EXPECT_EQ(r.folder, c.folder);
         EXPECT_EQ(r.fileName, c.name);

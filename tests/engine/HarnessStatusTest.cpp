@@ -47,6 +47,15 @@ protected:
         d.Close();
     }
 
+    // The climate scenario "Same" of "Hot": it adds nothing, its winter ending on the tenth day.
+    void AddScenarioSame(db::Database& d)
+    {
+        d.CreateTable("Same", schema::ScenarioTableFields());
+        d.Execute("INSERT INTO [Same] VALUES (1, ?, ?, 0, 0, 0)", {Variant(first), Variant(Date(first.serial + 29))});
+        d.Execute("INSERT INTO ClimateScenarioIndex VALUES ('Hot', 'Same', ?, ?, '')",
+                  {Variant(Date(first.serial + 9)), Variant(first)});
+    }
+
     // Runs the tool with the basin, "Hot" and these options; returns its exit code.
     int Run(const QStringList& options) { return RunWith(QStringList{basin, "Hot"} + options); }
     // Runs the tool with exactly these arguments.
@@ -76,13 +85,7 @@ TEST_F(HarnessStatusTest, ARunWhoseStatisticsOverflowFails)
 
 TEST_F(HarnessStatusTest, AClimateStepWhoseStatisticsOverflowFails)
 {
-    Overheat([&](db::Database& d) {
-        // A scenario that adds nothing, its winter ending on the tenth day.
-        d.CreateTable("Same", schema::ScenarioTableFields());
-        d.Execute("INSERT INTO [Same] VALUES (1, ?, ?, 0, 0, 0)", {Variant(first), Variant(Date(first.serial + 29))});
-        d.Execute("INSERT INTO ClimateScenarioIndex VALUES ('Hot', 'Same', ?, ?, '')",
-                  {Variant(Date(first.serial + 9)), Variant(first)});
-    });
+    Overheat([&](db::Database& d) { AddScenarioSame(d); });
     EXPECT_EQ(Run({"--climate", "Same", "--quiet"}), 1) << out.toStdString() << err.toStdString();
     EXPECT_TRUE(out.contains("Step 1:      failed (the run statistics failed)")) << out.toStdString();
     EXPECT_FALSE(out.contains("complete")) << out.toStdString();
@@ -91,13 +94,9 @@ TEST_F(HarnessStatusTest, AClimateStepWhoseStatisticsOverflowFails)
 
 TEST_F(HarnessStatusTest, StepSixNamesThePresentClimateItComparesWith)
 {
-    // A scenario that adds nothing, its winter ending on the tenth day.
     {
         db::Database d = db::Database::Open(basin);
-        d.CreateTable("Same", schema::ScenarioTableFields());
-        d.Execute("INSERT INTO [Same] VALUES (1, ?, ?, 0, 0, 0)", {Variant(first), Variant(Date(first.serial + 29))});
-        d.Execute("INSERT INTO ClimateScenarioIndex VALUES ('Hot', 'Same', ?, ?, '')",
-                  {Variant(Date(first.serial + 9)), Variant(first)});
+        AddScenarioSame(d);
         d.Close();
     }
     ASSERT_EQ(Run({"--climate", "Same", "--quiet"}), 0) << out.toStdString() << err.toStdString();
@@ -145,6 +144,30 @@ TEST_F(HarnessStatusTest, HelpPrintsTheUsageAndIsNoError)
     EXPECT_TRUE(err.startsWith("usage: ")) << err.toStdString();
 }
 
+// The --reports file after the sixth climate step holds reports 1 to 8 as text only: the page
+// ends of the program's report file (the code-1 marks, the winter report's form feeds) are
+// empty lines, as in a print of the reports to a file.
+TEST_F(HarnessStatusTest, TheReportsFileHoldsTextOnly)
+{
+    {
+        db::Database d = db::Database::Open(basin);
+        AddScenarioSame(d);
+        d.Close();
+    }
+    const QString reports = dir.filePath("climate.txt");
+    ASSERT_EQ(Run({"--climate", "Same", "--reports", reports, "--quiet"}), 0) << out.toStdString() << err.toStdString();
+    EXPECT_TRUE(out.contains("Reports:     8 written to " + reports + "\n")) << out.toStdString();
+    QFile f(reports);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    ASSERT_GT(bytes.count("\r\n"), 100);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        const bool lineEnd = (c == '\r' && bytes.mid(i, 2) == "\r\n") || (c == '\n' && i > 0 && bytes[i - 1] == '\r');
+        ASSERT_TRUE(c >= 0x20 || lineEnd) << "code " << int(c) << " at byte " << i;
+    }
+}
+
 TEST_F(HarnessStatusTest, ABasinFileThatCannotBeRunIsNamed)
 {
     const QString missing = dir.filePath("gone.mdb");
@@ -177,10 +200,7 @@ TEST_F(HarnessStatusTest, TheMessageThatStoppedTheRunIsKeptWithQuiet)
 {
     {
         db::Database d = db::Database::Open(basin);
-        d.CreateTable("Same", schema::ScenarioTableFields());
-        d.Execute("INSERT INTO [Same] VALUES (1, ?, ?, 0, 0, 0)", {Variant(first), Variant(Date(first.serial + 29))});
-        d.Execute("INSERT INTO ClimateScenarioIndex VALUES ('Hot', 'Same', ?, ?, '')",
-                  {Variant(Date(first.serial + 9)), Variant(first)});
+        AddScenarioSame(d);
         d.Execute("DELETE FROM PhysicalData");
         d.Close();
     }

@@ -552,6 +552,14 @@ TEST_F(DataViewWindowTest, APasteThatFailsMidwayGivesTheGridBack)
     grid.Cells().rowCheck = nullptr;
     EXPECT_TRUE(grid.ReDraw());
     EXPECT_TRUE(grid.DAutoSave);
+    // The grid shows what is stored: the cells pasted before the failure are written, the rest
+    // kept as they were.
+    for (int row = 1; row <= 10; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(grid.CellText(row, 2), QString::number(row == 3 || row == 4 ? 7 : 100 + row - 1) + ".000");
+        EXPECT_DOUBLE_EQ(stored(1, row - 1), row == 3 || row == 4 ? 7 : 100 + row - 1);
+    }
+    EXPECT_TRUE(view().DataChanged);
 
     const QString lorem = QString("Lorem ipsum dolor sit amet, consectetur adipiscing elit ").repeated(4).left(200);
     ASSERT_EQ(lorem.size(), 200);

@@ -1,6 +1,6 @@
 // The headless run tool and the main window load a basin with the same loader: on the same
-// basin, simulation and run, the tool's report file is the window's, line for line, but for
-// the date and time of the run and the file line.
+// basin, simulation and run, the tool's report file is the one the window's output dialog
+// prints to a file, line for line, but for the date and time of the run and the file line.
 #include "MainWindowFixture.h"
 #include "common/gui/ModalWindows.h"
 #include "db/Schema.h"
@@ -9,6 +9,7 @@
 #include "platform/basic/DateTime.h"
 #include "platform/db/Database.h"
 #include "platform/grid/Spread.h"
+#include "platform/printer/RecordingPrinter.h"
 #include "reports/gui/Results.h"
 #include "reports/gui/frmPrint.h"
 #include "support/SyntheticBasin.h"
@@ -120,6 +121,14 @@ protected:
                     offered.push_back(dialog->Check1[size_t(i)]->isChecked());
                 dialog->Option1[1]->setChecked(true);  // view
                 dialog->Command1_Click(1);
+                // Printed to a file, the reports the user keeps.
+                PrintDialogResult toFile;
+                toFile.ok = true;
+                toFile.printer = QStringLiteral("Recorder");
+                toFile.flags = pd::PrintToFile;
+                ui.print(toFile).chooseFile(printed);
+                dialog->Option1[0]->setChecked(true);  // print
+                dialog->Command1_Click(1);
                 dialog->Unload();
                 return;
             }
@@ -129,7 +138,8 @@ protected:
     }
 
     // The user's way: File > Open, a click on the simulation's row, Run > Simulation > the
-    // season's item, Reports with every report chosen. Returns the report file.
+    // season's item, Reports with every report chosen, viewed and printed to a file. Returns the
+    // file printed.
     QString windowReports(const QString& basin, int row, int season)
     {
         ui.chooseFile(basin);
@@ -153,8 +163,9 @@ protected:
         if (ResultsWindow().Loaded())
             ResultsWindow().Unload();
         offered.clear();
+        QFile::remove(printed);
         form->mnuReports->trigger();
-        return readFile(frmPrint::ReportPath());
+        return readFile(printed);
     }
 
     // The tool on the same file: its report file and its exit status.
@@ -170,7 +181,20 @@ protected:
     }
 
     std::vector<bool> offered;
+    const QString printed = dir.filePath("printed.txt");
+    RecordingPrinterList printers;
 };
+
+// Where a text holds a control character other than the line ends: "" when nowhere.
+QString controlCharacter(const QString& text)
+{
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        for (const QChar c : lines[i])
+            if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+                return QString("code %1 on line %2").arg(c.unicode()).arg(i + 1);
+    return {};
+}
 
 TEST_F(HeadlessToolTest, ToolWritesTheWindowsReportsForBothSeasons)
 {
@@ -187,8 +211,12 @@ TEST_F(HeadlessToolTest, ToolWritesTheWindowsReportsForBothSeasons)
         for (int i = 0; i < 12; ++i)
             EXPECT_EQ(offered[size_t(i)], i >= 1 && i <= 7) << "report " << i;
         int status = -1;
-        const QStringList tool = comparable(toolReports(basin, name, status));
+        const QString toolFile = toolReports(basin, name, status);
         EXPECT_EQ(status, 0);
+        // Text only, as the window's file: the report file's page ends are empty lines.
+        EXPECT_EQ(controlCharacter(toolFile).toStdString(), "");
+        EXPECT_EQ(controlCharacter(window.join("\r\n")).toStdString(), "");
+        const QStringList tool = comparable(toolFile);
         // The formats the window's cells give.
         const QString summary = window.filter(QRegularExpression("Basin Area|Date: |Hypsometric Mean")).join('\n');
         const auto has = [&](const char* pattern) {
@@ -218,7 +246,10 @@ TEST_F(HeadlessToolTest, DailyAverageBasinGivesEveryReportInTheWindowAndTheTool)
         d.Execute("UPDATE PhysicalData SET Tmax = NULL, Tmin = NULL");
     }
     const QString reports = windowReports(basin, 2, 0);
-    EXPECT_TRUE(ui.prompts().empty()) << (ui.prompts().empty() ? "" : ui.prompts()[0].prompt.toStdString());
+    // No message: only the print dialog and its file dialog.
+    ASSERT_EQ(ui.prompts().size(), 2u) << (ui.prompts().empty() ? "" : ui.prompts()[0].prompt.toStdString());
+    EXPECT_EQ(ui.prompts()[0].kind, Prompt::Kind::PrintDialog);
+    EXPECT_EQ(ui.prompts()[1].kind, Prompt::Kind::FileDialog);
     for (int i = 1; i <= 6; ++i)
         EXPECT_TRUE(reports.contains("\r\n" + ReportTitles()[size_t(i)])) << "report " << i;
     EXPECT_TRUE(reports.contains("Input Summary Report"));

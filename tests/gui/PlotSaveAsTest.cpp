@@ -79,6 +79,64 @@ TEST_F(PlotSaveAsTest, TheFileIsWrittenInTheFormatItsNameSays)
     form.Unload();
 }
 
+// The question before a file is replaced is asked about the file written, once, as File > Save
+// As asks: never by the dialog about the name as typed, which may get an extension after it.
+TEST_F(PlotSaveAsTest, OnlyTheFileWrittenIsAskedAbout)
+{
+    struct Case {
+        int plot;
+        const char* typed;
+        int type;
+        const char* written;
+        const char* kind;
+        bool writtenExists;  // the file written is there before: one question, answered Yes
+    };
+    const Case cases[] = {
+        // The typed name is another file of the user's: it is not asked about, nor touched.
+        {2, "export1.flx", 1, "export1.flx.bmp", "bitmap", false},
+        {2, "export1.flx", 1, "export1.flx.bmp", "bitmap", true},
+        {2, "notes", 2, "notes.txt", "text", true},
+        // The name typed is the file written.
+        {1, "k.txt", 3, "k.txt", "text", true},
+        {1, "m.flx", 1, "m.flx", "runoff", false},
+    };
+    frmNVKPlot form(main);
+    form.Load();
+    form.Show(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.writtenExists ? ", written file there" : ""));
+        const QString typed = dir.filePath(QString::fromLatin1(c.typed));
+        const QString written = dir.filePath(QString::fromLatin1(c.written));
+        for (const auto& [path, there] : {std::pair{typed, true}, std::pair{written, c.writtenExists}}) {
+            QFile f(path);
+            ASSERT_TRUE(there ? f.open(QIODevice::WriteOnly) && f.write("kept") == 4 : !f.exists() || f.remove());
+        }
+        form.PlotItem_Click(c.plot);
+        ui.clear();
+        ui.chooseFile(typed, c.type);
+        if (c.writtenExists)
+            ui.answer(mb::Yes);
+        form.Buttons[plot::button::SaveAs]->click();
+        ASSERT_EQ(ui.fileDialogs().size(), 1u);
+        EXPECT_FALSE(ui.fileDialogs()[0].confirmOverwrite) << "the dialog asks about the name as typed";
+        ASSERT_EQ(ui.prompts().size(), c.writtenExists ? 2u : 1u);
+        if (c.writtenExists) {
+            const Prompt& q = ui.prompts()[1];
+            EXPECT_EQ(q.prompt, "\r" + written + " already exists!\r  Do you want to replace it?");
+            EXPECT_EQ(q.title, "Save a Dravik plot as ...");
+        }
+        EXPECT_EQ(kindOf(written), QString::fromLatin1(c.kind));
+        if (typed != written) {
+            QFile f(typed);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), "kept");
+        }
+        QFile::remove(typed);
+        QFile::remove(written);
+    }
+    form.Unload();
+}
+
 // Save As, Print and Copy before a plot is chosen write nothing (no file, no page, no picture
 // on the clipboard) and say why; once a plot is drawn they work.
 TEST_F(PlotSaveAsTest, NothingDrawnNothingWritten)

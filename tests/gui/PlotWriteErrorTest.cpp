@@ -40,12 +40,19 @@ TEST_F(PlotWriteErrorTest, AFileThatCannotBeWrittenIsNamedWithTheSystemsReason)
         ASSERT_GE(paths.size(), 2u);
         for (const UnwritablePath& p : paths) {
             SCOPED_TRACE(std::string(k.name) + ", " + p.what.toStdString());
+            // A file that is there (the read-only one) is replaced only after the question.
+            const bool there = QFileInfo(p.path).isFile();
             ui.clear();
             ui.chooseFile(p.path, k.type);
+            if (there)
+                ui.answer(mb::Yes);
             ui.answer(mb::OK);
             form.Buttons[plot::button::SaveAs]->click();
-            ASSERT_EQ(ui.prompts().size(), 2u) << "the dialog and one message";
-            const Prompt& m = ui.prompts()[1];
+            ASSERT_EQ(ui.prompts().size(), there ? 3u : 2u) << "the dialog, the question if any, and one message";
+            if (there) {
+                EXPECT_EQ(ui.prompts()[1].prompt, "\r" + p.path + " already exists!\r  Do you want to replace it?");
+            }
+            const Prompt& m = ui.prompts().back();
             EXPECT_EQ(m.kind, Prompt::Kind::MsgBox);
             EXPECT_EQ(m.title, QString::fromLatin1(k.title));
             EXPECT_EQ(m.prompt, QString::fromLatin1(k.lead) + QStringLiteral("\r\n") + p.path + QStringLiteral(": ") +

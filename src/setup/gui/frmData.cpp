@@ -37,6 +37,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 namespace dv {
 
@@ -711,11 +712,13 @@ void frmData::writeThrough(const std::function<void()>& change)
 {
     const GridModel before = grid->Cells();
     writing_ = true;
+    std::exception_ptr failure;
     try {
         change();
     } catch (...) {
-        writing_ = false;
-        throw;
+        // The cells changed before it failed are written all the same: the grid shows what is
+        // stored.
+        failure = std::current_exception();
     }
     writing_ = false;
     const GridModel& after = grid->Cells();
@@ -723,6 +726,8 @@ void frmData::writeThrough(const std::function<void()>& change)
         for (int c = 2; c <= after.MaxCols; ++c)
             if (after.rawText(r, c) != before.rawText(r, c))
                 writeCell(r, c);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void frmData::Spread_Change(int col, int row)

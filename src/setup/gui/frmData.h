@@ -129,7 +129,8 @@ private:
     // Loads the zone's rows into the grid and formats it.
     void requery(int zone);
     // Runs a change by the grid's own code (clipboard, zero fill) and writes the cells it
-    // changed to the database.
+    // changed to the database; a change that fails midway has the cells it changed written
+    // too, and its failure passed on.
     void writeThrough(const std::function<void()>& change);
     void writeCell(int row, int col);
     // The value of a cell as it is written to its row: none for an empty cell.
