@@ -12,6 +12,7 @@
 #include "platform/printer/RecordingPrinter.h"
 #include "common/PrintOut.h"
 #include "support/FileSizeLimit.h"
+#include "support/PdfPrinterInUse.h"
 #include "reports/gui/frmFileDisp.h"
 #include "reports/gui/frmPrint.h"
 
@@ -478,15 +479,8 @@ TEST_F(OutputDialogTest, PrintsToPdfAndToATextFile)
 // the system's reason, and nothing says it was printed.
 TEST_F(OutputDialogTest, ViewerPrintFileNotWrittenWholeIsNamed)
 {
-    QtPrinterList printers;
-    PrinterList* before = setPrinters(&printers);
-    struct Restore {
-        PrinterList* p;
-        ~Restore() { setPrinters(p); }
-    } restore{before};
-    ASSERT_TRUE(printers.SetCurrent(QtPrinter::PdfPrinterName));
     const QString pdf = basin->dir.filePath(QStringLiteral("reports.pdf"));
-    printers.pdf().SetOutputFileName(pdf);
+    const PdfPrinterInUse printer(pdf);
     open();
     check({2});
     frmFileDisp& v = dialog.Viewer();

@@ -13,6 +13,7 @@
 #include "platform/ui/ScriptedUi.h"
 #include "support/ErrorOf.h"
 #include "support/FileSizeLimit.h"
+#include "support/PdfPrinterInUse.h"
 #include "support/UnwritablePaths.h"
 
 #include <QToolButton>
@@ -71,11 +72,8 @@ TEST_F(PlotWriteErrorTest, AFileThatCannotBeWrittenIsNamedWithTheSystemsReason)
 // fills): one message names the file with the system's reason; nothing says it was printed.
 TEST_F(PlotWriteErrorTest, APrintFileNotWrittenWholeIsNamed)
 {
-    QtPrinterList printers;
-    PrinterList* previous = setPrinters(&printers);
-    ASSERT_TRUE(printers.SetCurrent(QtPrinter::PdfPrinterName));
     const QString pdf = dir.filePath(QStringLiteral("plot.pdf"));
-    printers.pdf().SetOutputFileName(pdf);
+    const PdfPrinterInUse printer(pdf);
     ResetCommonDialogs();
     g::PageMargins = {0.5f, 0.5f, 0.5f, 0.5f, 1, 0};
     frmNVKPlot form(main);
@@ -91,7 +89,6 @@ TEST_F(PlotWriteErrorTest, APrintFileNotWrittenWholeIsNamed)
         form.Buttons[plot::button::Print]->click();
     }
     form.Unload();
-    setPrinters(previous);
     ASSERT_EQ(ui.prompts().size(), 3u) << "the print dialog, the picture made to fit the page and one message";
     EXPECT_EQ(ui.prompts()[1].title, QStringLiteral("Dravik graphics print overflow"));
     const Prompt& m = ui.prompts()[2];

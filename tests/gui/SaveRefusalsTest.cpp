@@ -9,10 +9,10 @@
 #include "main/gui/frmNVK.h"
 #include "platform/basic/DateTime.h"
 #include "platform/db/Database.h"
+#include "support/FileDigest.h"
 #include "support/ImmutableFile.h"
 #include "support/SyntheticBasin.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,12 +24,7 @@
 namespace dv {
 namespace {
 
-QByteArray digest(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
-                                       : QByteArray("<no file>");
-}
+using test::FileDigest;
 
 // What a path is, its links not followed: a regular file, a link, a named pipe, a folder.
 mode_t kindOf(const QString& path)
@@ -112,7 +107,7 @@ TEST_F(SaveRefusalsTest, SaveAndSaveAsReplaceOnlyRegularFiles)
         {folder, "it is a folder, not a file", S_IFDIR},
         {folderLink, "it is a link to a folder, not a file", S_IFLNK},
     };
-    const QByteArray saved = digest(basin);
+    const QByteArray saved = FileDigest(basin);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target.toStdString());
         ui.clear();
@@ -149,7 +144,7 @@ TEST_F(SaveRefusalsTest, SaveAndSaveAsReplaceOnlyRegularFiles)
     ::alarm(0);
     ASSERT_TRUE(QFile::remove(basin));
     ASSERT_TRUE(QFile::rename(kept, basin));
-    EXPECT_EQ(digest(basin), saved);
+    EXPECT_EQ(FileDigest(basin), saved);
 
     // A link to a regular file: saved through, after the question about the file it names.
     const QString real = dir.filePath("real.mdb"), link = dir.filePath("link.mdb");
@@ -170,7 +165,7 @@ TEST_F(SaveRefusalsTest, SaveAndSaveAsReplaceOnlyRegularFiles)
 // gives the system's own reason, "Operation not permitted", and the file stays as it was.
 TEST_F(SaveRefusalsTest, SaveOntoAFileNobodyMayChangeGivesTheSystemsReason)
 {
-    const QByteArray saved = digest(basin);
+    const QByteArray saved = FileDigest(basin);
     const test::ImmutableFile immutable(basin);
     if (!immutable.made())
         GTEST_SKIP() << "the file system or the user cannot make a file immutable here";
@@ -182,7 +177,7 @@ TEST_F(SaveRefusalsTest, SaveOntoAFileNobodyMayChangeGivesTheSystemsReason)
                                           ":\r\nOperation not permitted\r\n\r\nThe file was left as it was.  Your "
                                           "changes are still in the program; choose Save As to save them to another "
                                           "file.");
-    EXPECT_EQ(digest(basin), saved);
+    EXPECT_EQ(FileDigest(basin), saved);
     expectUnsaved();
 }
 
@@ -192,7 +187,7 @@ TEST_F(SaveRefusalsTest, SaveOntoAFileNobodyMayChangeGivesTheSystemsReason)
 // as it was, and a file that was never there is not said to be left as it was.
 TEST_F(SaveRefusalsTest, AWorkingCopyCutShortIsNeverSaved)
 {
-    const QByteArray saved = digest(basin);
+    const QByteArray saved = FileDigest(basin);
     const QString work = g::WorkDB;
     const QString again = ", or a backup copy of it, to go on working; the changes made since it was last saved "
                           "cannot be saved.";
@@ -222,7 +217,7 @@ TEST_F(SaveRefusalsTest, AWorkingCopyCutShortIsNeverSaved)
                 EXPECT_EQ(ui.prompts()[0].prompt, "The basin was not saved to " + basin + damaged +
                                                       ".  Saving it would damage that file too.\r\n\r\n" + basin +
                                                       " was left as it was.  Open it again" + again);
-            EXPECT_EQ(digest(basin), saved);
+            EXPECT_EQ(FileDigest(basin), saved);
             expectUnsaved();
         }
     }
@@ -234,7 +229,7 @@ TEST_F(SaveRefusalsTest, AFailedSaveAsClaimsNothingOfAFileThatWasNeverThere)
 {
     const QString fresh = dir.filePath("fresh.mdb"), other = dir.filePath("other.mdb");
     ASSERT_TRUE(QFile::copy(basin, other));
-    const QByteArray otherBefore = digest(other);
+    const QByteArray otherBefore = FileDigest(other);
     db::SetCopyFileHook([](const QString&) { throw VbError(61, "No space left on device"); });
     struct Case {
         QString target;
@@ -257,7 +252,7 @@ TEST_F(SaveRefusalsTest, AFailedSaveAsClaimsNothingOfAFileThatWasNeverThere)
         expectUnsaved();
     }
     EXPECT_FALSE(QFileInfo::exists(fresh));
-    EXPECT_EQ(digest(other), otherBefore);
+    EXPECT_EQ(FileDigest(other), otherBefore);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/printer/QtPrinter.h"
 #include "reports/gui/Results.h"
 #include "support/FileSizeLimit.h"
+#include "support/PdfPrinterInUse.h"
 
 #include <QFileInfo>
 #include <QMenu>
@@ -19,15 +20,8 @@ class StatisticsPrintTest : public test::MainWindowFixture<> {};
 
 TEST_F(StatisticsPrintTest, APrintFileNotWrittenWholeIsNamed)
 {
-    QtPrinterList printers;
-    PrinterList* previous = setPrinters(&printers);
-    struct Restore {
-        PrinterList* p;
-        ~Restore() { setPrinters(p); }
-    } restore{previous};
-    ASSERT_TRUE(printers.SetCurrent(QtPrinter::PdfPrinterName));
     const QString pdf = dir.filePath(QStringLiteral("statistics.pdf"));
-    printers.pdf().SetOutputFileName(pdf);
+    const test::PdfPrinterInUse printer(pdf);
     ResetCommonDialogs();
     g::PageMargins = {1, 1, 1, 1, 1, 0};
 
