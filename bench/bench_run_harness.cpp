@@ -45,7 +45,9 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QDir>
+#include <cerrno>
 #include <cstdio>
+#include <unistd.h>
 
 using namespace dv;
 
@@ -126,7 +128,7 @@ bool writeCsv(const QString& path)
 }
 // Why a file the tool is to write cannot be written ("" when it can): a folder that is missing
 // or refuses a new file, or a folder in the file's place. Tried with a scratch file in the
-// folder, which is removed again.
+// folder, which is removed again. A refusal by the system is given in its own words.
 QString outputFileProblem(const QString& path)
 {
     const QFileInfo file(path);
@@ -137,9 +139,9 @@ QString outputFileProblem(const QString& path)
         return QStringLiteral("the folder ") + folder + QStringLiteral(" does not exist");
     QTemporaryFile probe(file.absoluteDir().filePath(QStringLiteral("dravik-probe-XXXXXX")));
     if (!probe.open())
-        return QStringLiteral("the folder ") + folder + QStringLiteral(" cannot be written");
-    if (file.exists() && !file.isWritable())
-        return QStringLiteral("the file cannot be written");
+        return QStringLiteral("the folder ") + folder + QStringLiteral(" cannot be written: ") + probe.errorString();
+    if (file.exists() && ::access(QFile::encodeName(path).constData(), W_OK) != 0)
+        return SystemReason(errno);
     return {};
 }
 }  // namespace

@@ -175,16 +175,26 @@ public:
     void ReturnToEdits() override { dataview::ShowPending(); }
 };
 
-// A database file shorter than the pages its header counts was cut off (an incomplete copy,
-// download or save of another program): "" when it is not, or not one of ours at all.
-QString cutOff(const QString& path)
+// What the first bytes of a database file say of it.
+struct FileHeader {
+    bool readable = false;  // the file could be opened to read
+    qint64 size = 0;        // bytes the file holds
+    bool database = false;  // it starts with a database's header
+    qint64 expected = 0;    // bytes its header counts; 0 when the header does not say
+};
+
+FileHeader readHeader(const QString& path)
 {
+    FileHeader r;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        return {};
+        return r;
+    r.readable = true;
+    r.size = f.size();
     const QByteArray h = f.read(100);
     if (h.size() < 100 || !h.startsWith(QByteArrayLiteral("SQLite format 3\0")))
-        return {};
+        return r;
+    r.database = true;
     auto be = [&h](int at, int n) {
         quint64 v = 0;
         for (int i = 0; i < n; ++i)
@@ -193,16 +203,22 @@ QString cutOff(const QString& path)
     };
     const quint64 pageSize = be(16, 2) == 1 ? 65536 : be(16, 2);
     // The page count is valid when the header's change counter matches its version field.
-    if (be(24, 4) != be(92, 4))
-        return {};
-    const quint64 pages = be(28, 4);
-    const quint64 expected = pageSize * pages;
-    if (pageSize == 0 || static_cast<quint64>(f.size()) >= expected)
+    if (be(24, 4) == be(92, 4))
+        r.expected = static_cast<qint64>(pageSize * be(28, 4));
+    return r;
+}
+
+// A database file shorter than the pages its header counts was cut off (an incomplete copy,
+// download or save of another program): "" when it is not, or not one of ours at all.
+QString cutOff(const QString& path)
+{
+    const FileHeader h = readHeader(path);
+    if (!h.database || h.size >= h.expected)
         return {};
     return QStringLiteral("the file is cut off: it holds %1 of the %2 bytes of its database (an incomplete copy or "
                           "save); use a whole copy of it")
-        .arg(f.size())
-        .arg(expected);
+        .arg(h.size)
+        .arg(h.expected);
 }
 
 }  // namespace
@@ -213,6 +229,9 @@ QString CheckBasinFile(const QString& path, const QString& scratchFolder)
     QString problem = cutOff(path);
     if (!problem.isEmpty())
         return problem;
+    // The file is named by the caller: what is wrong with it is said without its name.
+    if (const FileHeader h = readHeader(path); h.readable && h.size == 0)
+        return QStringLiteral("the file is empty (0 bytes)");
     try {
         db::CopyDatabaseFile(path, scratch);
         db::Database d = db::Database::Open(scratch);
@@ -225,7 +244,10 @@ QString CheckBasinFile(const QString& path, const QString& scratchFolder)
         d.Close();
     } catch (const VbError& e) {
         // A page the engine cannot read is the damage its check finds.
-        problem = e.number() == 3049 ? DamagedText : e.description();
+        problem = e.number() == 3049   ? DamagedText
+                  : e.number() == 3343 ? QStringLiteral("it is not a database (it is neither a basin file nor another "
+                                                        "database of the kind Dravik reads)")
+                                       : e.description();
     } catch (const std::exception& e) {
         problem = QString::fromLocal8Bit(e.what());
     }
@@ -236,25 +258,41 @@ QString CheckBasinFile(const QString& path, const QString& scratchFolder)
 
 QString WorkingCopyDamage(const QString& workDB)
 {
+    const QString unreadable = QStringLiteral("parts of it cannot be read (overwritten by a disk fault or by another "
+                                              "program)");
+    const QString notDatabase = QStringLiteral("it is no longer a database (its first bytes were overwritten)");
+    const FileHeader h = readHeader(workDB);
+    if (h.readable && h.size == 0)
+        return QStringLiteral("it is empty (0 bytes)");
+    if (h.readable && !h.database)
+        return notDatabase;
+    if (h.database && h.size < h.expected)
+        return QStringLiteral("it is cut off: it holds %1 of the %2 bytes of its database").arg(h.size).arg(h.expected);
     try {
         db::Database d = db::Database::Open(workDB);
         const bool bad = damaged(d);
         d.Close();
-        return bad ? DamagedText : QString();
+        return bad ? unreadable : QString();
     } catch (const VbError& e) {
-        return e.number() == 3049 ? DamagedText : QString();  // the copy itself names any other failure
+        // The copy itself names any other failure.
+        return e.number() == 3049 ? unreadable : e.number() == 3343 ? notDatabase : QString();
     }
 }
 
-QString WorkingCopyDamagedText(const QString& workDB, const QString& target)
+QString WorkingCopyDamagedText(const QString& workDB, const QString& target, const QString& why, bool targetExisted)
 {
-    return QStringLiteral("The basin could not be saved to ") + target +
-           QStringLiteral(": the program's working copy of the basin, ") + workDB +
-           QStringLiteral(", is damaged (overwritten by a disk fault or by another program), and saving it would "
-                          "damage that file too.\r\n\r\n") +
-           target +
-           QStringLiteral(" was left as it was.  Open it again, or a backup copy of it, to go on working; the changes "
-                          "made since it was last saved cannot be saved.");
+    const bool over = !target.isEmpty() && targetExisted;
+    QString text = QStringLiteral("The basin was not saved") + (target.isEmpty() ? QString() : QStringLiteral(" to ") + target) +
+                   QStringLiteral(": the program's working copy of the basin, ") + workDB +
+                   QStringLiteral(", is damaged: ") + why + QStringLiteral(".  Saving it would ") +
+                   (over ? QStringLiteral("damage that file too.") : QStringLiteral("only make a damaged copy.")) +
+                   QStringLiteral("\r\n\r\n");
+    if (over)
+        text += target + QStringLiteral(" was left as it was.  Open it again");
+    else
+        text += QStringLiteral("Open the basin's last saved file");
+    return text + QStringLiteral(", or a backup copy of it, to go on working; the changes made since it was last "
+                                 "saved cannot be saved.");
 }
 
 QString SaveQuestionText(const QString& basinDB, const QString& appPath)
@@ -275,11 +313,11 @@ QString RecentMissingText(const QString& path)
            QStringLiteral("' has been moved or deleted.");
 }
 
-QString SaveFailedText(const QString& target, const QString& reason)
+QString SaveFailedText(const QString& target, const QString& reason, bool targetExisted)
 {
     return QStringLiteral("The basin could not be saved to ") + target + QStringLiteral(":\r\n") + reason +
-           QStringLiteral("\r\n\r\nThe file was left as it was.  Your changes are still in the program; choose "
-                          "Save As to save them to another file.");
+           QStringLiteral("\r\n\r\n") + (targetExisted ? QStringLiteral("The file was left as it was.  ") : QString()) +
+           QStringLiteral("Your changes are still in the program; choose Save As to save them to another file.");
 }
 
 QString OpenFailedText(const QString& path, const QString& reason)

@@ -30,11 +30,16 @@ bool IsReservedBasinPath(const QString& path);
 // Reads a copy of the file, never the file itself.
 QString CheckBasinFile(const QString& path, const QString& scratchFolder);
 
-// "" when the working copy's pages and records are whole (SQLite's quick check); otherwise
-// why it may not be saved: copied over the user's file it would damage that file too.
+// "" when the working copy is a whole database (its size as its header counts, its pages and
+// records whole by SQLite's quick check); otherwise what is wrong with it, for the user ("it is
+// cut off: it holds 4096 of the 57344 bytes of its database"): copied over the user's file it
+// would damage that file too.
 QString WorkingCopyDamage(const QString& workDB);
-// The working copy is damaged: the save to target is refused, and the user told what to do.
-QString WorkingCopyDamagedText(const QString& workDB, const QString& target);
+// The working copy is damaged (why: WorkingCopyDamage): the save is refused, and the user told
+// what to do. target: the file it was to be saved to, "" when none is chosen yet; a file that
+// did not exist is not said to be left as it was.
+QString WorkingCopyDamagedText(const QString& workDB, const QString& target, const QString& why,
+                               bool targetExisted);
 
 // ---- Texts ----
 inline const QString SaveQuestionTitle = QStringLiteral("Save Data?");
@@ -50,9 +55,10 @@ QString ReservedNameText(const QString& path);
 inline const QString OpenProgramFileTitle = QStringLiteral("Open a NVK database");
 inline const QString RecentMissingTitle = QStringLiteral("File not found");
 QString RecentMissingText(const QString& path);
-// A copy onto the user's file failed; the changes are still in the program.
+// A copy onto the user's file failed; the changes are still in the program. Only a file that
+// was there is said to be left as it was.
 inline const QString SaveFailedTitle = QStringLiteral("Basin not saved");
-QString SaveFailedText(const QString& target, const QString& reason);
+QString SaveFailedText(const QString& target, const QString& reason, bool targetExisted = true);
 // A basin file could not be read into the working copy; the open basin stays.
 inline const QString OpenFailedTitle = QStringLiteral("Error encountered while reading this basin database");
 QString OpenFailedText(const QString& path, const QString& reason);

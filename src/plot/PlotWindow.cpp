@@ -396,12 +396,27 @@ void PlotWindowModel::Print()
         // Compressed by one factor both ways, so the plot keeps its proportions (text and
         // all), and centred in the printable area.
         const double f = std::min(printWidth / w, printHeight / h);
-        printer.DrawImage((printWidth - w * f) / 2, (printHeight - h * f) / 2, w * f, h * f, image);
+        printImage(printer, (printWidth - w * f) / 2, (printHeight - h * f) / 2, w * f, h * f, image);
     } else {
-        printer.DrawImage((printWidth - w) / 2, (printHeight - h) / 2, w, h, image);
+        printImage(printer, (printWidth - w) / 2, (printHeight - h) / 2, w, h, image);
     }
-    printer.NewPage();
-    printer.EndDoc();
+}
+
+void PlotWindowModel::printImage(Printer& printer, double x, double y, double w, double h, const QImage& image)
+{
+    try {
+        printer.DrawImage(x, y, w, h, image);
+        printer.NewPage();
+        printer.EndDoc();
+    } catch (const FileError& e) {
+        // A print file that could not be written whole (a full disk) is not the plot printed.
+        try {
+            printer.EndDoc();
+        } catch (const std::exception&) {
+        }
+        MsgBox(QStringLiteral("The plot could not be printed:\r\n") + e.description(), mb::Critical,
+               PictureErrorTitle);
+    }
 }
 
 void PlotWindowModel::Copy()

@@ -12,9 +12,15 @@
 
 #include <QString>
 #include <QPointF>
+
+class QImage;
 #include <array>
 #include <map>
 #include <vector>
+
+namespace dv {
+class Printer;
+}
 
 namespace dv::plot {
 
@@ -112,6 +118,9 @@ public:
 
 private:
     bool refusedWithoutPlot() const;
+    // Draws the picture as the print's one page and ends the document; a print file that
+    // could not be written is named with the system's reason.
+    void printImage(Printer& printer, double x, double y, double w, double h, const QImage& image);
     double SnapX(double x) const;
     const MainState& main_;
     std::map<int, QPointF> legendMoved_, statsMoved_;  // by plot type

@@ -1,6 +1,7 @@
 // The headless run tool's wrong calls: each is refused with exit status 2 and a message before
 // anything is written (no basin made, no CSV or report file); a climate-change run with
 // --reports writes the reports the output dialog offers after its sixth step.
+#include "support/ImmutableFile.h"
 #include "support/SyntheticBasin.h"
 
 #include "db/Schema.h"
@@ -13,6 +14,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace dv {
 namespace {
@@ -102,7 +104,8 @@ TEST_F(HarnessRefusalsTest, WrongCallsAreRefusedBeforeAnythingIsWritten)
     // A folder that refuses a new file, as the system's own do even for the administrator.
     if (QFileInfo(QStringLiteral("/sys")).isDir() && !QFile(QStringLiteral("/sys/dravik-test")).open(QIODevice::WriteOnly)) {
         EXPECT_EQ(Run({basin, "Sim", "--reports", "/sys/r.out"}), 2);
-        EXPECT_EQ(err.toStdString(), "--reports: cannot write /sys/r.out: the folder /sys cannot be written\n");
+        EXPECT_EQ(err.toStdString(), "--reports: cannot write /sys/r.out: the folder /sys cannot be written: "
+                                     "Permission denied\n");
         EXPECT_TRUE(out.isEmpty());
     }
     // --help and the refusal give the forecast interval the same range.
@@ -111,6 +114,46 @@ TEST_F(HarnessRefusalsTest, WrongCallsAreRefusedBeforeAnythingIsWritten)
 }
 
 // A scenario the simulation never had is named as such, before anything runs.
+// A --csv or --reports file that the system refuses to let the tool write is refused before
+// anything runs, in the system's own words: a file nobody may change ("Operation not
+// permitted", where the test may make one) and, for a user who is not the superuser, a
+// read-only file ("Permission denied"). The file is left as it was.
+TEST_F(HarnessRefusalsTest, AnOutputFileTheSystemRefusesIsNamedInItsWords)
+{
+    int refused = 0;
+    for (const QString& option : {QStringLiteral("--csv"), QStringLiteral("--reports")}) {
+        const QString path = dir.filePath(option.mid(2) + ".out");
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("kept");
+        }
+        {
+            const test::ImmutableFile immutable(path);
+            if (immutable.made()) {
+                SCOPED_TRACE((option + ", immutable").toStdString());
+                EXPECT_EQ(Run({basin, "Sim", option, path}), 2);
+                EXPECT_EQ(err, option + ": cannot write " + path + ": Operation not permitted\n");
+                EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+                ++refused;
+            }
+        }
+        if (::geteuid() != 0) {
+            SCOPED_TRACE((option + ", read-only").toStdString());
+            ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner));
+            EXPECT_EQ(Run({basin, "Sim", option, path}), 2);
+            EXPECT_EQ(err, option + ": cannot write " + path + ": Permission denied\n");
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            ++refused;
+        }
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), "kept");
+    }
+    if (refused == 0)
+        GTEST_SKIP() << "the superuser on a file system that keeps no immutable flag: no file refuses the tool";
+}
+
 TEST_F(HarnessRefusalsTest, AScenarioThatNeverExistedIsNamed)
 {
     EXPECT_EQ(Run({basin, "Sim", "--climate", "NoScen", "--reports", dir.filePath("r.out")}), 1);

@@ -110,5 +110,40 @@ TEST_F(BadBasinMessagesTest, EachMessageNamesWhatIsWrong)
     }
 }
 
+// A file that is no database at all, chosen at File > Open: an empty file and a text file are
+// refused with what they are, their path named once; the open basin stays.
+TEST_F(BadBasinMessagesTest, AFileThatIsNoDatabaseIsNamedOnce)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"empty.mdb", QByteArray(), "the file is empty (0 bytes)"},
+        {"notes.mdb", QByteArray("these are notes, not a basin\n"),
+         "it is not a database (it is neither a basin file nor another database of the kind Dravik reads)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+        }
+        ui.clear();
+        ui.chooseFile(path).answer(mb::OK);
+        form->mnuFileItem_Click(1);
+        ASSERT_EQ(ui.prompts().size(), 2u);
+        const Prompt& m = ui.prompts()[1];
+        EXPECT_EQ(m.title, "Error encountered while reading this basin database");
+        EXPECT_EQ(m.prompt, "The file you have selected, " + path + ", has an unrecognized format:\r\n" + c.what +
+                                "\r\n\r\nThe basin you were working on is still open, with all its changes.");
+        EXPECT_EQ(m.prompt.count(path), 1);
+        EXPECT_NE(g::BasinDB, path);
+    }
+}
+
 }  // namespace
 }  // namespace dv

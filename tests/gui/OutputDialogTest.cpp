@@ -10,6 +10,9 @@
 #include "platform/forms/RichTextBox.h"
 #include "platform/printer/QtPrinter.h"
 #include "platform/printer/RecordingPrinter.h"
+#include "common/PrintOut.h"
+#include "support/FileSizeLimit.h"
+#include "support/PdfPrinterInUse.h"
 #include "reports/gui/frmFileDisp.h"
 #include "reports/gui/frmPrint.h"
 
@@ -470,6 +473,44 @@ TEST_F(OutputDialogTest, PrintsToPdfAndToATextFile)
     EXPECT_TRUE(written.startsWith(QStringLiteral("Tarnwell")));
     EXPECT_FALSE(written.contains(QChar(1)));
     EXPECT_EQ(written.count(QStringLiteral("Degree Day Factors, Runoff Coefficients")), 2);
+}
+
+// The viewer's Print onto a PDF file that opens but whose writing fails half way (the disk
+// fills), with page breaks, without them and for a selection: one message names the file with
+// the system's reason, and nothing says it was printed.
+TEST_F(OutputDialogTest, ViewerPrintFileNotWrittenWholeIsNamed)
+{
+    const QString pdf = basin->dir.filePath(QStringLiteral("reports.pdf"));
+    const PdfPrinterInUse printer(pdf);
+    open();
+    check({2});
+    frmFileDisp& v = dialog.Viewer();
+    v.Load();
+    v.mnuRptItm_Click(2);
+    struct Case {
+        const char* what;
+        int item;
+        int selected;  // characters selected
+    };
+    const Case cases[] = {{"with page breaks", 0, 0}, {"without page breaks", 1, 0}, {"the selection", 0, 200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        basin->ui.clear();
+        v.RichTextBox1->SetSelStart(0);
+        v.RichTextBox1->SetSelLength(c.selected);
+        basin->ui.print(printTo(QtPrinter::PdfPrinterName, c.selected > 0 ? pd::Selection : 0)).answer(mb::OK);
+        {
+            const FileSizeLimit limit(4096);
+            v.mnuPrintItm_Click(c.item);
+        }
+        ASSERT_EQ(basin->ui.prompts().size(), 2u) << "the print dialog and one message";
+        const Prompt& m = basin->ui.prompts()[1];
+        EXPECT_EQ(m.title, QStringLiteral("Printout subroutine error trap"));
+        EXPECT_EQ(m.prompt, PrintOutErrorText(err::DeviceIO, pdf + QStringLiteral(": File too large")));
+        EXPECT_EQ(m.buttons, mb::Critical);
+        EXPECT_FALSE(g::NoPageBreaks);
+    }
+    v.Unload();
 }
 
 // A report file that cannot be written: the message names it and gives the system's reason,

@@ -1,13 +1,19 @@
 // Graphics > Save As to a file that cannot be written, through the plot window's toolbar,
 // offscreen: every kind of file (bitmap, PNG, plotted values, daily runoff) says which file it
 // could not write and the system's reason, once, under its own title; none blames the plot's
-// data, and none is a bare run-time error.
+// data, and none is a bare run-time error. The same for a print to a PDF file whose writing
+// fails.
+#include "common/CommonDialogs.h"
+#include "common/Globals.h"
 #include "plot/PlotFixture.h"
 #include "plot/PlotWindow.h"
 #include "plot/gui/frmNVKPlot.h"
+#include "platform/printer/QtPrinter.h"
 #include "platform/system/Screen.h"
 #include "platform/ui/ScriptedUi.h"
 #include "support/ErrorOf.h"
+#include "support/FileSizeLimit.h"
+#include "support/PdfPrinterInUse.h"
 #include "support/UnwritablePaths.h"
 
 #include <QToolButton>
@@ -67,6 +73,35 @@ TEST_F(PlotWriteErrorTest, AFileThatCannotBeWrittenIsNamedWithTheSystemsReason)
     EXPECT_EQ(ui.prompts().size(), 1u);
     EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("good.txt"))).size() > 0);
     form.Unload();
+}
+
+// The print button onto a PDF file that opens but whose writing fails half way (the disk
+// fills): one message names the file with the system's reason; nothing says it was printed.
+TEST_F(PlotWriteErrorTest, APrintFileNotWrittenWholeIsNamed)
+{
+    const QString pdf = dir.filePath(QStringLiteral("plot.pdf"));
+    const PdfPrinterInUse printer(pdf);
+    ResetCommonDialogs();
+    g::PageMargins = {0.5f, 0.5f, 0.5f, 0.5f, 1, 0};
+    frmNVKPlot form(main);
+    form.Load();
+    form.Show(false);
+    form.PlotItem_Click(1);
+    PrintDialogResult ok;
+    ok.ok = true;
+    ok.printer = QtPrinter::PdfPrinterName;
+    ui.print(ok).answer(mb::OK).answer(mb::OK);
+    {
+        const FileSizeLimit limit(4096);
+        form.Buttons[plot::button::Print]->click();
+    }
+    form.Unload();
+    ASSERT_EQ(ui.prompts().size(), 3u) << "the print dialog, the picture made to fit the page and one message";
+    EXPECT_EQ(ui.prompts()[1].title, QStringLiteral("Dravik graphics print overflow"));
+    const Prompt& m = ui.prompts()[2];
+    EXPECT_EQ(m.title, QStringLiteral("Graphics"));
+    EXPECT_EQ(m.prompt, QStringLiteral("The plot could not be printed:\r\n") + pdf + QStringLiteral(": File too large"));
+    EXPECT_EQ(m.buttons, mb::Critical);
 }
 
 }  // namespace

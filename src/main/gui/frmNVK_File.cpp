@@ -29,6 +29,7 @@
 #include "plot/PlotState.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -39,6 +40,19 @@ namespace dv {
 namespace {
 
 bool isTemplate(const QString& basinDB) { return basinDB == startup::TemplatePath(g::AppPath); }
+
+// A damaged working copy is never saved: copied over the user's file it would damage that file
+// too. Checked before anything is written into it or a file is asked for; target is the file
+// it would be saved to ("" while none is chosen). True when the save is refused (the user told).
+bool damagedWorkingCopyRefused(const QString& target)
+{
+    const QString why = WorkingCopyDamage(g::WorkDB);
+    if (why.isEmpty())
+        return false;
+    MsgBox(WorkingCopyDamagedText(g::WorkDB, target, why, !target.isEmpty() && QFileInfo::exists(target)), mb::Critical,
+           SaveFailedTitle);
+    return true;
+}
 
 }  // namespace
 
@@ -105,17 +119,20 @@ bool frmNVK::copyWorkingCopyTo(const QString& target, const FileFlags& before)
         MsgBox(ProgramFileText(target, own, true), mb::Critical, SaveFailedTitle);
         return false;
     }
+    // Only a regular file is replaced: a device, a named pipe or a folder under the name, or at
+    // the end of its link, stays what it is.
+    if (const QString what = sys::NotARegularFile(target); !what.isEmpty()) {
+        MsgBox(SaveFailedText(target, what), mb::Critical, SaveFailedTitle);
+        return false;
+    }
     // A file its user made read-only is kept as it is, as one in a read-only folder is: the
     // copy would replace it (the folder allows that) without a word.
     if (const QString protectedWhy = sys::WriteProtected(target); !protectedWhy.isEmpty()) {
         MsgBox(SaveFailedText(target, protectedWhy), mb::Critical, SaveFailedTitle);
         return false;
     }
-    // A damaged working copy is never copied over the user's file.
-    if (!WorkingCopyDamage(g::WorkDB).isEmpty()) {
-        MsgBox(WorkingCopyDamagedText(g::WorkDB, target), mb::Critical, SaveFailedTitle);
-        return false;
-    }
+    // A file that is not there yet is not said to be left as it was when the copy fails.
+    const bool existed = QFileInfo::exists(target);
     QString reason;
     if (!Unload()) {
         reason = QStringLiteral("a window could not be closed");
@@ -132,7 +149,7 @@ bool frmNVK::copyWorkingCopyTo(const QString& target, const FileFlags& before)
     FileFlags flags = before;
     flags.savePending = true;
     rebindWorkingCopy(flags);
-    MsgBox(SaveFailedText(target, reason), mb::Critical, SaveFailedTitle);
+    MsgBox(SaveFailedText(target, reason, existed), mb::Critical, SaveFailedTitle);
     return false;
 }
 
@@ -159,6 +176,8 @@ int16_t frmNVK::Save_Prompt()
     if (answer != mb::Yes)
         return 0;  // the caller replaces the working copy; until it does, nothing is lost
     QString target = g::BasinDB;
+    if (damagedWorkingCopyRefused(isTemplate(target) ? QString() : target))
+        return 1;
     if (isTemplate(target)) {
         int16_t mode = 8;
         target = GetFileName(mode);
@@ -371,6 +390,8 @@ void frmNVK::fileSave(bool saveAs)
     // A basin without a file of its own is saved under a name first.
     if (!saveAs && isTemplate(g::BasinDB))
         saveAs = true;
+    if (damagedWorkingCopyRefused(saveAs ? QString() : g::BasinDB))
+        return;
     if (Save_Grids(g::WorkDB, state_) != 0)
         return;
     QString target = g::BasinDB;
@@ -423,6 +444,8 @@ bool frmNVK::AskBeforeEnd()
     if (answer == mb::Cancel)
         return false;
     if (answer == mb::Yes) {
+        if (damagedWorkingCopyRefused(isTemplate(g::BasinDB) ? QString() : g::BasinDB))
+            return false;
         if (Save_Grids(g::WorkDB, state_) != 0)
             return false;
         const QStringList recent = RecentFiles();

@@ -7,12 +7,18 @@
 // program has always given that kind of failure: 76 a folder that does not exist, 75 a
 // folder in the file's place, 70 a file that cannot be opened for writing, 57 a write that
 // failed (a full disk).
+//
+// CheckedFile is a file opened for writing whose every write and whose close are checked, for
+// writers that do not look at what their writes return (the PDF engine): the first failure is
+// kept with the system's reason and given as a FileError 57 when the file is finished.
 #pragma once
 
 #include "platform/basic/Variant.h"
 
 #include <QFile>
+#include <QIODevice>
 #include <QString>
+#include <sys/types.h>
 
 namespace dv {
 
@@ -35,5 +41,37 @@ void OpenForWriting(QFile& file, const QString& path, QIODevice::OpenMode mode =
 // Writes out what the file still buffers and closes it; a write that failed, then or before,
 // is a FileError 57 with the system's reason.
 void CloseWritten(QFile& file);
+
+// The system's words for an error number (errno): "No space left on device".
+QString SystemReason(int errorNumber);
+
+class CheckedFile : public QIODevice {
+public:
+    // Opens path for writing, replacing what it held (a link is written through); one that
+    // cannot be opened is a FileError as from OpenForWriting. A named pipe that nobody reads
+    // fails at once rather than waits for a reader.
+    explicit CheckedFile(const QString& path);
+    ~CheckedFile() override;
+    CheckedFile(const CheckedFile&) = delete;
+    CheckedFile& operator=(const CheckedFile&) = delete;
+
+    const QString& path() const { return path_; }
+    // Closes the file; the first write that failed, or the close, is a FileError 57 naming the
+    // file with the system's reason. Writes after a failure are refused and not tried.
+    void Finish();
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 len) override;
+    // The system's write(2) and close(2): -1 with errno set when they fail.
+    virtual ssize_t systemWrite(int fd, const char* data, size_t len);
+    virtual int systemClose(int fd);
+
+private:
+    QString path_;
+    int fd_ = -1;
+    int failure_ = 0;  // errno of the first call that failed
+};
 
 }  // namespace dv

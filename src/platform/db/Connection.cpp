@@ -4,6 +4,7 @@
 
 #include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
+#include "platform/basic/FileError.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -382,9 +383,12 @@ Database Database::Create(const QString& path)
         rc = sqlite3_exec(raw, stamp.constData(), nullptr, nullptr, nullptr);
     }
     if (rc != SQLITE_OK) {
+        // The system's own reason, where it gave one.
+        const int err = raw ? sqlite3_system_errno(raw) : 0;
         sqlite3_close_v2(raw);
         QFile::remove(target);
-        detail::Fail(75, QStringLiteral("Path/File access error: cannot create '%1'.").arg(path));
+        detail::Fail(75, QStringLiteral("Path/File access error: cannot create '%1'%2.")
+                             .arg(path, err != 0 ? QStringLiteral(": ") + SystemReason(err) : QString()));
     }
     const QString canonical = QFileInfo(target).canonicalFilePath();
     auto c = std::make_shared<Connection>(raw, canonical);

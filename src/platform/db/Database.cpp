@@ -1,6 +1,8 @@
 // Statements, table definitions and the safe file copy.
 #include "platform/db/DbInternal.h"
 
+#include "platform/basic/FileError.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -231,25 +233,36 @@ std::function<void(const QString&)>& CopyHook()
     return hook;
 }
 
-[[noreturn]] void FailFile(int err, const QString& path)
+// A file operation of the copy that failed with the system's error number `err`: the run-time
+// error by its kind (61 a full disk, 70 a refusal, 75 any other), described in the system's own
+// words ("Operation not permitted", "No space left on device"). The caller names the file.
+[[noreturn]] void FailFile(int err)
 {
+    const QString reason = SystemReason(err);
     if (err == ENOSPC)
-        Fail(61, QStringLiteral("Disk full"));
+        Fail(61, reason);
     if (err == EACCES || err == EPERM || err == EROFS)
-        Fail(70, QStringLiteral("Permission denied"));
-    Fail(75, QStringLiteral("Path/File access error: '%1'.").arg(path));
+        Fail(70, reason);
+    Fail(75, reason);
+}
+
+// A database file SQLite could not open, for the reason the system gave it.
+[[noreturn]] void FailOpen(sqlite3* db)
+{
+    const int err = db ? sqlite3_system_errno(db) : 0;
+    FailFile(err != 0 ? err : EACCES);
 }
 
 void SyncPath(const QString& path, bool directory)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), directory ? O_RDONLY | O_DIRECTORY : O_RDWR);
     if (fd < 0)
-        FailFile(errno, path);
+        FailFile(errno);
     const int rc = ::fsync(fd);
     const int err = errno;
     ::close(fd);
     if (rc != 0 && !directory)
-        FailFile(err, path);
+        FailFile(err);
 }
 
 // Copies the database behind `src` into the database `dst` with the backup interface; the
@@ -283,9 +296,11 @@ void SerializeTo(sqlite3* src, QFile& out, const QString& to)
     if (!bytes)
         FailSql(src, sqlite3_errcode(src), QStringLiteral("copy to '%1'").arg(to));
     const qint64 written = out.write(reinterpret_cast<const char*>(bytes), size);
+    const bool flushed = written == size && out.flush();
+    const int err = errno;
     sqlite3_free(bytes);
-    if (written != size || !out.flush())
-        FailFile(ENOSPC, to);
+    if (!flushed)
+        FailFile(err != 0 ? err : ENOSPC);
 }
 
 // The mode the copy gets: the old target's, so that replacing a file others may read does
@@ -311,6 +326,18 @@ QString followLinks(const QString& path)
         fi = QFileInfo(next);
     }
     return fi.absoluteFilePath();
+}
+
+// The middle of a temporary copy's name: the target's name, shortened where the copy's name or
+// the journal SQLite keeps beside it would pass the 255 bytes a folder entry may have, so that
+// a long name can still be saved.
+QString temporaryStem(const QString& name)
+{
+    constexpr int room = 255 - 12 - 8;  // ".", ".XXXXXX.tmp" and "-journal"
+    QString stem = name;
+    while (QFile::encodeName(stem).size() > room)
+        stem.chop(stem.size() > 1 && stem.back().isLowSurrogate() ? 2 : 1);
+    return stem;
 }
 
 // The temporary copies this file writes beside a target: ".<name>.XXXXXX.tmp", with the
@@ -391,6 +418,11 @@ void CopyDatabaseFile(const QString& from, const QString& to)
     const QFileInfo dst(followLinks(to));
     if (dst.isDir())
         Fail(75, QStringLiteral("Path/File access error: '%1'.").arg(to));
+    // Only a regular file is replaced: a device or a named pipe under the name (or at the end
+    // of its links) stays what it is.
+    struct stat existing {};
+    if (::stat(QFile::encodeName(dst.absoluteFilePath()).constData(), &existing) == 0 && !S_ISREG(existing.st_mode))
+        Fail(75, QStringLiteral("Path/File access error: '%1' is not a file.").arg(to));
     const QDir folder = dst.absoluteDir();
     if (!folder.exists())
         Fail(76, QStringLiteral("Path not found"));
@@ -406,10 +438,11 @@ void CopyDatabaseFile(const QString& from, const QString& to)
         Fail(70, QStringLiteral("Permission denied"));
 
     // 1. The copy, complete and on disk, in a temporary file beside the target.
-    QTemporaryFile temp(folder.filePath(QStringLiteral(".%1.XXXXXX.tmp").arg(dst.fileName())));
+    QTemporaryFile temp(folder.filePath(QStringLiteral(".%1.XXXXXX.tmp").arg(temporaryStem(dst.fileName()))));
     temp.setAutoRemove(true);
+    errno = 0;
     if (!temp.open())
-        FailFile(EACCES, to);
+        FailFile(errno != 0 ? errno : EACCES);
     const QString tempPath = temp.fileName();
     const CopyLock lock(tempPath);
     if (source && source->InSavepoint()) {
@@ -423,12 +456,12 @@ void CopyDatabaseFile(const QString& from, const QString& to)
         RawConnection in;
         if (!source) {
             if (sqlite3_open_v2(srcPath.toUtf8().constData(), &in.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-                FailFile(EACCES, from);
+                FailOpen(in.db);
             sqlite3_busy_timeout(in.db, 2000);
         }
         RawConnection out;
         if (sqlite3_open_v2(tempPath.toUtf8().constData(), &out.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-            FailFile(EACCES, to);
+            FailOpen(out.db);
         Backup(source ? source->handle() : in.db, out.db, to);
     }
     SyncPath(tempPath, false);
@@ -455,18 +488,18 @@ void CopyDatabaseFile(const QString& from, const QString& to)
         RawConnection out;
         if (sqlite3_open_v2(QFile::encodeName(dst.absoluteFilePath()).constData(), &out.db, SQLITE_OPEN_READWRITE,
                             nullptr) != SQLITE_OK)
-            FailFile(EACCES, to);
+            FailOpen(out.db);
         sqlite3_busy_timeout(out.db, 2000);
         Backup(in.db, out.db, to);
         return;
     }
     if (::chmod(QFile::encodeName(tempPath).constData(), CopyMode(dst.absoluteFilePath())) != 0)
-        FailFile(errno, to);
+        FailFile(errno);
     // A journal left by a crash beside the old target would be played back into the new file.
     for (const char* suffix : {"-journal", "-wal", "-shm"})
         QFile::remove(dst.absoluteFilePath() + QLatin1String(suffix));
     if (::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(dst.absoluteFilePath()).constData()) != 0)
-        FailFile(errno, to);
+        FailFile(errno);
     temp.setAutoRemove(false);
     SyncPath(folder.absolutePath(), true);
 }

@@ -11,6 +11,7 @@
 #include <QPageSize>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTextDocument>
@@ -84,6 +85,7 @@ QtPrinter::QtPrinter(const QString& deviceName) : name_(deviceName)
     printer_->setFullPage(true);
     printer_->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Inch);
     AskOutputFile = askPdfFile;
+    OpenOutput = [](const QString& path) { return std::make_unique<CheckedFile>(path); };
     updateFont();
     // The settings the printer starts with, as the dialogs show them.
     Printer::SetPaperSize(printer_->pageLayout().pageSize().windowsId());
@@ -273,11 +275,28 @@ bool QtPrinter::prepareOutput()
         return false;
     // A file that cannot be written is named with the system's reason before anything is
     // drawn; the printer itself would say only that printing failed.
-    QFile probe;
-    OpenForWriting(probe, file);
-    probe.close();
-    printer_->setOutputFileName(file);
+    output_ = OpenOutput(file);
+    pdfWriter_ = std::make_unique<QPdfWriter>(output_.get());
+    // The printer's paper from its corner, at its resolution: what is drawn lands where the
+    // printer measured it.
+    const QPageLayout layout = printer_->pageLayout();
+    pdfWriter_->setPageLayout(QPageLayout(layout.pageSize(), layout.orientation(), QMarginsF()));
+    pdfWriter_->setResolution(printer_->resolution());
     return true;
+}
+
+QPagedPaintDevice* QtPrinter::target()
+{
+    if (pdfWriter_)
+        return pdfWriter_.get();
+    return printer_.get();
+}
+
+void QtPrinter::finishOutput()
+{
+    pdfWriter_.reset();
+    if (const std::unique_ptr<CheckedFile> out = std::move(output_))
+        out->Finish();
 }
 
 void QtPrinter::beginDoc()
@@ -286,8 +305,10 @@ void QtPrinter::beginDoc()
     if (dropped_)
         return;
     painter_ = std::make_unique<QPainter>();
-    if (!painter_->begin(printer_.get())) {
+    if (!painter_->begin(target())) {
         painter_.reset();
+        pdfWriter_.reset();
+        output_.reset();
         throw VbError(482);
     }
     painter_->setFont(QFont(font_, printer_.get()));
@@ -297,19 +318,22 @@ void QtPrinter::newPage()
 {
     if (dropped_ || !painter_)
         return;
-    if (!printer_->newPage())
+    if (!(pdfWriter_ ? pdfWriter_->newPage() : printer_->newPage()))
         throw VbError(482);
 }
 
 void QtPrinter::endDoc()
 {
+    bool ok = true;
     if (painter_) {
-        const bool ok = painter_->end();
+        ok = painter_->end();
         painter_.reset();
-        if (!ok)
-            throw VbError(482);
     }
     dropped_ = false;
+    // A file that was not written whole says so before anything else.
+    finishOutput();
+    if (!ok)
+        throw VbError(482);
 }
 
 void QtPrinter::drawText(double x, double y, const QString& text)
@@ -333,7 +357,12 @@ void QtPrinter::drawImage(double x, double y, double w, double h, const QImage& 
 {
     if (dropped_ || !painter_)
         return;
-    painter_->drawImage(QRectF(toDevice(x, y), toDevice(x + w, y + h)), image);
+    const QRectF to(toDevice(x, y), toDevice(x + w, y + h));
+    // A PDF printed in grey has its pictures in grey, as a printer in grey prints them.
+    if (pdfWriter_ && printer_->colorMode() == QPrinter::GrayScale)
+        painter_->drawImage(to, image.convertToFormat(QImage::Format_Grayscale8));
+    else
+        painter_->drawImage(to, image);
 }
 
 void QtPrinter::PrintDocument(const QString& text)
@@ -343,6 +372,11 @@ void QtPrinter::PrintDocument(const QString& text)
         return;
     QTextDocument doc;
     doc.setPlainText(text);
+    if (pdfWriter_) {
+        doc.print(pdfWriter_.get());
+        finishOutput();
+        return;
+    }
     // The document's own layout: the printer's default margins, not the program's.
     printer_->setFullPage(false);
     doc.print(printer_.get());

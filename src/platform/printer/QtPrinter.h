@@ -1,6 +1,10 @@
 // The printers of the system (CUPS, through QPrinterInfo) and a PDF printer that writes a
 // file the user names, as the program's printer objects (Printer.h). QtPrinterList lists
 // the system's printers and then the PDF printer, so there is always one to print on.
+//
+// The PDF printer writes its file through a device of its own (CheckedFile): the PDF engine
+// does not look at what its writes return, so a full disk would otherwise lose the file
+// without a word. A write or a close that failed is a FileError when the document ends.
 #pragma once
 
 #include "platform/printer/Printer.h"
@@ -10,10 +14,14 @@
 #include <memory>
 #include <vector>
 
+class QPagedPaintDevice;
 class QPainter;
+class QPdfWriter;
 class QPrinter;
 
 namespace dv {
+
+class CheckedFile;
 
 class QtPrinter : public Printer {
 public:
@@ -30,6 +38,9 @@ public:
     bool IsPdf() const { return pdf_; }
     // Asks for the PDF file's name ("" = cancelled); the default asks through the Ui service.
     std::function<QString()> AskOutputFile;
+    // Opens the PDF file for writing (a FileError when it cannot be); the default opens the
+    // file itself. Tests give a device whose writes fail.
+    std::function<std::unique_ptr<CheckedFile>(const QString& path)> OpenOutput;
 
     QString DeviceName() const override { return name_; }
     void SetFontName(const QString& name) override;
@@ -66,13 +77,20 @@ private:
     QPointF toDevice(double x, double y) const;
     // The printable area's offset from the paper's corner and its size, twips.
     QRectF printableTwips() const;
-    // Sets the PDF output file for a document; false when the user gave no name.
+    // Opens the PDF file of a document and the PDF writer on it; false when the user gave no
+    // name. A system printer needs nothing.
     bool prepareOutput();
+    // What a document is drawn on: the PDF writer, or the system printer.
+    QPagedPaintDevice* target();
+    // Ends the PDF file: a write or the close that failed is a FileError.
+    void finishOutput();
 
     QString name_;
     bool pdf_ = false;
     QString outputFile_;
     std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<CheckedFile> output_;
+    std::unique_ptr<QPdfWriter> pdfWriter_;
     std::unique_ptr<QPainter> painter_;
     QFont font_;
     bool dropped_ = false;  // the document being drawn goes nowhere

@@ -11,17 +11,21 @@ namespace dv::sys {
 QString NotARegularFile(const QString& path)
 {
     struct stat st {};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode))
+    const QByteArray name = QFile::encodeName(path);
+    if (path.isEmpty() || ::stat(name.constData(), &st) != 0 || S_ISREG(st.st_mode))
         return {};
+    struct stat own {};
+    const bool link = ::lstat(name.constData(), &own) == 0 && S_ISLNK(own.st_mode);
+    const QString it = link ? QStringLiteral("it is a link to ") : QStringLiteral("it is ");
     if (S_ISDIR(st.st_mode))
-        return QStringLiteral("it is a folder, not a file");
+        return it + QStringLiteral("a folder, not a file");
     if (S_ISFIFO(st.st_mode))
-        return QStringLiteral("it is a named pipe, not a file");
+        return it + QStringLiteral("a named pipe, not a file");
     if (S_ISSOCK(st.st_mode))
-        return QStringLiteral("it is a socket, not a file");
+        return it + QStringLiteral("a socket, not a file");
     if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
-        return QStringLiteral("it is a device, not a file");
-    return QStringLiteral("it is not a file");
+        return it + QStringLiteral("a device, not a file");
+    return link ? QStringLiteral("it is a link to something that is not a file") : QStringLiteral("it is not a file");
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // Copying database files: what an open handle wrote is in the copy, and a copy that fails
 // leaves the old target whole.
 #include "DbTestSupport.h"
+#include "support/ImmutableFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -265,4 +266,67 @@ TEST_F(CopyTest, ASourceThatIsNoRegularFileIsRefused)
     ASSERT_EQ(::mkfifo(QFile::encodeName(file("pipe.mdb")).constData(), 0600), 0);
     EXPECT_EQ(ErrorNumber([&] { CopyDatabaseFile(file("pipe.mdb"), file("target.mdb")); }), 75);
     EXPECT_EQ(readAll(file("target.mdb")), target);
+}
+
+// Only a regular file is replaced: a named pipe, or a link to one, stays what it is and the
+// copy is refused, saying the target is no file.
+TEST_F(CopyTest, ATargetThatIsNoRegularFileIsRefused)
+{
+    db.Close();
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file("pipe")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(file("pipe"), file("pipe-link.mdb")));
+    for (const char* name : {"pipe", "pipe-link.mdb"}) {
+        SCOPED_TRACE(name);
+        const auto e = dbtest::ErrorOf([&] { CopyDatabaseFile(file("basin.mdb"), file(name)); });
+        ASSERT_TRUE(e.has_value());
+        EXPECT_EQ(e->number(), 75);
+        EXPECT_EQ(e->description(), QStringLiteral("Path/File access error: '%1' is not a file.").arg(file(name)));
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(file("pipe")).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_EQ(::lstat(QFile::encodeName(file("pipe-link.mdb")).constData(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+// A step of the copy that the system refuses is described in the system's own words, with the
+// number of its kind: a folder put in the target's place while the copy was written; a target
+// nobody may replace (where the test may make one).
+TEST_F(CopyTest, ARefusedStepGivesTheSystemsOwnReason)
+{
+    db.Close();
+    SetCopyFileHook([&](const QString&) {
+        QFile::remove(file("target.mdb"));
+        QDir().mkpath(file("target.mdb") + "/inside");
+    });
+    auto e = dbtest::ErrorOf([&] { CopyDatabaseFile(file("basin.mdb"), file("target.mdb")); });
+    SetCopyFileHook(nullptr);
+    ASSERT_TRUE(e.has_value());
+    EXPECT_EQ(e->number(), 75);
+    EXPECT_EQ(e->description(), QStringLiteral("Is a directory"));
+    QDir(file("target.mdb")).removeRecursively();
+
+    Database again = Database::Create(file("kept.mdb"));
+    again.Close();
+    const QByteArray kept = readAll(file("kept.mdb"));
+    const test::ImmutableFile immutable(file("kept.mdb"));
+    if (!immutable.made())
+        GTEST_SKIP() << "the file system or the user cannot make a file immutable here";
+    e = dbtest::ErrorOf([&] { CopyDatabaseFile(file("basin.mdb"), file("kept.mdb")); });
+    ASSERT_TRUE(e.has_value());
+    EXPECT_EQ(e->number(), 70);
+    EXPECT_EQ(e->description(), QStringLiteral("Operation not permitted"));
+    EXPECT_EQ(readAll(file("kept.mdb")), kept);
+}
+
+// A target with a long name (240 of the 255 bytes a folder entry may have, room left for the
+// journal of its own) is copied: the temporary copy beside it, and its journal, take a
+// shortened name.
+TEST_F(CopyTest, ATargetWithALongNameIsCopied)
+{
+    db.Execute("INSERT INTO T VALUES (7)");
+    db.Close();
+    const QString name = QString(236, QLatin1Char('b')) + ".mdb";
+    CopyDatabaseFile(file("basin.mdb"), file(name));
+    EXPECT_EQ(rows(name), "7");
 }

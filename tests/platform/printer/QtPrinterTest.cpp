@@ -5,16 +5,55 @@
 #include "common/PrintOut.h"
 #include "platform/basic/FileError.h"
 #include "platform/ui/ScriptedUi.h"
+#include "support/FileSizeLimit.h"
 #include "support/UnwritablePaths.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSizeF>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cerrno>
+#include <functional>
 
 namespace dv {
 namespace {
+
+// The PDF printer's file, whose writes fail with a full disk once `room` bytes are written, or
+// whose close fails with `closeError` (a network disk reports its failures there).
+class FullDiskFile : public CheckedFile {
+public:
+    FullDiskFile(const QString& path, qint64 room, int closeError)
+        : CheckedFile(path), room_(room), closeError_(closeError)
+    {
+    }
+
+protected:
+    ssize_t systemWrite(int fd, const char* data, size_t len) override
+    {
+        if (room_ <= 0) {
+            errno = ENOSPC;
+            return -1;
+        }
+        const size_t n = std::min<size_t>(len, static_cast<size_t>(room_));
+        room_ -= static_cast<qint64>(n);
+        return CheckedFile::systemWrite(fd, data, n);
+    }
+    int systemClose(int fd) override
+    {
+        const int rc = CheckedFile::systemClose(fd);
+        if (closeError_ == 0)
+            return rc;
+        errno = closeError_;
+        return -1;
+    }
+
+private:
+    qint64 room_;
+    int closeError_;
+};
 
 // The pages of a PDF file: its page objects ("/Type /Page", not "/Pages").
 int pdfPages(const QString& path)
@@ -115,6 +154,99 @@ TEST(QtPrinter, PdfFileThatCannotBeWrittenIsNamed)
     p.AskOutputFile = [&] { return file; };
     p.PrintDocument("printed after all");
     EXPECT_EQ(pdfPages(file), 1);
+}
+
+// A PDF file whose writing fails after it was opened (a disk that fills on the first write or
+// half way, a close that fails) is named with the system's reason when the document ends,
+// for a document drawn page by page and for one printed whole; the printer goes on with the
+// next file.
+TEST(QtPrinter, PdfFileNotWrittenWholeIsNamed)
+{
+    QTemporaryDir dir;
+    QtPrinter p(QtPrinter::PdfPrinterName);
+    const QString file = dir.filePath(QStringLiteral("out.pdf"));
+    p.AskOutputFile = [&] { return file; };
+    struct Case {
+        const char* what;
+        qint64 room;
+        int closeError;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a full disk at once", 0, 0, "No space left on device"},
+        {"a disk that fills half way", 2000, 0, "No space left on device"},
+        {"a close that fails", 1 << 30, EIO, "Input/output error"},
+    };
+    const std::function<void()> documents[] = {
+        [&] {
+            p.Print(QStringLiteral("page one"));
+            p.NewPage();
+            p.Print(QStringLiteral("page two"));
+            p.EndDoc();
+        },
+        [&] { p.PrintDocument(QStringLiteral("a document of its own")); },
+    };
+    for (const Case& c : cases) {
+        for (size_t d = 0; d < std::size(documents); ++d) {
+            SCOPED_TRACE(std::string(c.what) + (d == 0 ? ", drawn" : ", whole"));
+            p.OpenOutput = [&](const QString& path) {
+                return std::make_unique<FullDiskFile>(path, c.room, c.closeError);
+            };
+            try {
+                documents[d]();
+                ADD_FAILURE() << "printed without a word";
+            } catch (const FileError& e) {
+                EXPECT_EQ(e.number(), err::DeviceIO);
+                EXPECT_EQ(e.description(), file + QStringLiteral(": ") + QString::fromLatin1(c.reason));
+            }
+            EXPECT_FALSE(p.DocumentOpen());
+        }
+    }
+    p.OpenOutput = [](const QString& path) { return std::make_unique<CheckedFile>(path); };
+    p.Print(QStringLiteral("printed after all"));
+    p.EndDoc();
+    EXPECT_EQ(pdfPages(file), 1);
+}
+
+// A disk that fills while the PDF is written, as the file's own writes meet it: here the
+// system's limit on a file's size, which refuses a write with "File too large".
+TEST(QtPrinter, PdfFileCutShortBySizeLimitIsNamed)
+{
+    QTemporaryDir dir;
+    QtPrinter p(QtPrinter::PdfPrinterName);
+    const QString file = dir.filePath(QStringLiteral("limited.pdf"));
+    p.SetOutputFileName(file);
+    QString message;
+    {
+        const test::FileSizeLimit limit(1000);
+        try {
+            p.Print(QStringLiteral("more than a thousand bytes of PDF"));
+            p.EndDoc();
+        } catch (const VbError& e) {
+            message = e.description();
+        }
+    }
+    EXPECT_EQ(message, file + QStringLiteral(": File too large"));
+}
+
+// A PDF file named through a link is written where the link leads; the link stays a link.
+TEST(QtPrinter, PdfFileWrittenThroughALink)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("target.pdf"));
+    const QString link = dir.filePath(QStringLiteral("link.pdf"));
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("an older file");
+    }
+    ASSERT_TRUE(QFile::link(target, link));
+    QtPrinter p(QtPrinter::PdfPrinterName);
+    p.SetOutputFileName(link);
+    p.Print(QStringLiteral("through the link"));
+    p.EndDoc();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(pdfPages(target), 1);
 }
 
 // The size of a PDF file's first page in points (its media box), width then height.
