@@ -190,28 +190,32 @@ TEST_F(PrintTest, FileFailuresEndThePrintWithOneMessage)
 {
     struct Case {
         bool reportExists;
-        QString output;
+        test::UnwritablePath output;  // none: to the printer
         QString prompt;
     };
     std::vector<Case> cases = {
-        {false, "", "File not found, Error Code # 53.  Error raised during print request (PrintOut) "},
+        {false, {}, "File not found, Error Code # 53.  Error raised during print request (PrintOut) "},
     };
     // An output file that cannot be written is named with the system's reason.
-    for (const test::UnwritablePath& p : test::UnwritablePaths(dir.path(), QStringLiteral("out.txt")))
-        cases.push_back({true, p.path, p.path + QStringLiteral(": ") + p.reason + QStringLiteral(", Error Code # ") +
-                                           QString::number(p.error) +
-                                           QStringLiteral(".  Error raised during print request (PrintOut) ")});
+    const test::UnwritablePaths outputs(dir.path(), QStringLiteral("out.txt"));
+    for (const test::UnwritablePath& p : outputs)
+        cases.push_back({true, p,
+                         p.path + QStringLiteral(": ") + p.reason + QStringLiteral(", Error Code # ") +
+                             QString::number(p.error) + QStringLiteral(".  Error raised during print request (PrintOut) ")});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.prompt.toStdString());
         QFile::remove(g::ReportFilePath);
         if (c.reportExists)
             report({"A", "B"});
         ui.clear();
-        if (c.output.isEmpty())
+        if (c.output.path.isEmpty())
             ui.print(ok());
         else
-            ui.print(ok(pd::PrintToFile)).chooseFile(c.output);
-        print("frmPrint");
+            ui.print(ok(pd::PrintToFile)).chooseFile(c.output.path);
+        {
+            const test::FullWhileWriting full(c.output);
+            print("frmPrint");
+        }
         int messages = 0;
         for (const Prompt& p : ui.prompts())
             if (p.kind == Prompt::Kind::MsgBox) {

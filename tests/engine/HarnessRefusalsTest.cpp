@@ -101,12 +101,17 @@ TEST_F(HarnessRefusalsTest, WrongCallsAreRefusedBeforeAnythingIsWritten)
         EXPECT_TRUE(out.isEmpty()) << out.toStdString();
         EXPECT_EQ(Written().join(' ').toStdString(), "");
     }
-    // A folder that refuses a new file, as the system's own do even for the administrator.
-    if (QFileInfo(QStringLiteral("/sys")).isDir() && !QFile(QStringLiteral("/sys/dravik-test")).open(QIODevice::WriteOnly)) {
-        EXPECT_EQ(Run({basin, "Sim", "--reports", "/sys/r.out"}), 2);
-        EXPECT_EQ(err.toStdString(), "--reports: cannot write /sys/r.out: the folder /sys cannot be written: "
-                                     "Permission denied\n");
-        EXPECT_TRUE(out.isEmpty());
+    // A folder that refuses a new file, as one nobody may change does even for the administrator.
+    {
+        const QString folder = dir.filePath("kept");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const test::ImmutableFile immutable(folder);
+        if (immutable.made()) {
+            EXPECT_EQ(Run({basin, "Sim", "--reports", folder + "/r.out"}), 2);
+            EXPECT_EQ(err, "--reports: cannot write " + folder + "/r.out: the folder " + folder +
+                               " cannot be written: Operation not permitted\n");
+            EXPECT_TRUE(out.isEmpty());
+        }
     }
     // --help and the refusal give the forecast interval the same range.
     EXPECT_EQ(Run({"--help"}), 0);

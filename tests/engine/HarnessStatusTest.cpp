@@ -4,7 +4,7 @@
 // what each step compares with. The message that stopped a run is kept with --quiet; an output
 // file that cannot be written is named with the system's reason.
 #include "support/SyntheticBasin.h"
-#include "support/UnwritablePaths.h"
+#include "support/ImmutableFile.h"
 
 #include "db/Schema.h"
 #include "platform/basic/DateTime.h"
@@ -224,19 +224,26 @@ TEST_F(HarnessStatusTest, TheMessageThatStoppedTheRunIsKeptWithQuiet)
     }
 }
 
-// A --csv or --reports file that passes the call's check but cannot be written then (a full
-// disk, a read-only file that root cannot write either) is named with the system's reason.
+// A --csv or --reports file that passes the call's check but cannot be written then (a file
+// that may only be added to, which root may not write either) is named with the system's
+// reason. (A disk that fills is the file writer's own test: the run writes its working copy
+// to the same disk.)
 TEST_F(HarnessStatusTest, AnOutputFileThatCannotBeWrittenIsNamed)
 {
     for (const QString& option : {QStringLiteral("--csv"), QStringLiteral("--reports")}) {
-        for (const test::UnwritablePath& p : test::UnwritablePaths(dir.path(), option.mid(2) + ".out")) {
-            if (p.error != err::DeviceIO && p.error != err::PermissionDenied)
-                continue;  // a missing folder or a folder is a wrong call, refused before the run
-            SCOPED_TRACE((option + ", " + p.what).toStdString());
-            EXPECT_EQ(Run({option, p.path, "--quiet"}), 1) << out.toStdString() << err.toStdString();
-            EXPECT_TRUE(err.contains(option + ": cannot write " + p.path + ": " + p.reason)) << err.toStdString();
-            EXPECT_FALSE(err.contains("run-time error")) << err.toStdString();
+        SCOPED_TRACE(option.toStdString());
+        const QString path = dir.filePath(option.mid(2) + ".out");
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("kept");
         }
+        const test::ImmutableFile appendOnly(path, test::ImmutableFile::Kind::AppendOnly);
+        if (!appendOnly.made())
+            GTEST_SKIP() << "the file system keeps no such mark";
+        EXPECT_EQ(Run({option, path, "--quiet"}), 1) << out.toStdString() << err.toStdString();
+        EXPECT_TRUE(err.contains(option + ": cannot write " + path + ": Operation not permitted")) << err.toStdString();
+        EXPECT_FALSE(err.contains("run-time error")) << err.toStdString();
     }
 }
 

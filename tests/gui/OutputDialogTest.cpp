@@ -12,6 +12,7 @@
 #include "platform/printer/RecordingPrinter.h"
 #include "common/PrintOut.h"
 #include "support/FileSizeLimit.h"
+#include "support/ImmutableFile.h"
 #include "support/PdfPrinterInUse.h"
 #include "reports/gui/frmFileDisp.h"
 #include "reports/gui/frmPrint.h"
@@ -22,6 +23,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <cstdio>
+#include <optional>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -516,30 +518,35 @@ TEST_F(OutputDialogTest, ViewerPrintFileNotWrittenWholeIsNamed)
 // A report file that cannot be written: the message names it and gives the system's reason,
 // and nothing is printed or shown. A folder in its place fails at once; a full disk, for a
 // report small enough to stay in the file's buffer (the input summary), only when that buffer
-// is written out at close; a read-only file (a kernel file, which refuses root as well) at once.
+// is written out at close; a file nobody may change (root neither) at once.
 TEST_F(OutputDialogTest, FailedWriteOfTheReportFileIsReported)
 {
+    enum class Kind { Folder, Full, Immutable };
     struct Case {
         const char* what;
-        const char* target;  // the file the report file is a link to; none: a folder in its place
+        Kind kind;
         int box;
         const char* reason;
     };
     const Case cases[] = {
-        {"a folder in its place", nullptr, 1, "Is a directory"},
-        {"a full disk", "/dev/full", 7, "No space left on device"},
-        {"a read-only file", "/sys/kernel/notes", 1, "Permission denied"},
+        {"a folder in its place", Kind::Folder, 1, "Is a directory"},
+        {"a full disk", Kind::Full, 7, "File too large"},
+        {"a file nobody may change", Kind::Immutable, 1, "Operation not permitted"},
     };
     for (const Case& c : cases) {
         const QString path = frmPrint::ReportPath();
         QDir().rmdir(path);
         QFile::remove(path);
-        if (c.target && !QFileInfo::exists(QString::fromLatin1(c.target))) {
-            std::printf("skipped %s: no %s\n", c.what, c.target);
-            continue;
+        if (c.kind == Kind::Folder) {
+            ASSERT_TRUE(QDir().mkdir(path));
         }
-        if (!(c.target ? QFile::link(QString::fromLatin1(c.target), path) : QDir().mkdir(path))) {
-            ADD_FAILURE() << "cannot arrange " << c.what;
+        if (c.kind == Kind::Immutable) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        const ImmutableFile immutable(c.kind == Kind::Immutable ? path : QString());
+        if (c.kind == Kind::Immutable && !immutable.made()) {
+            std::printf("skipped %s: the file system keeps no such mark\n", c.what);
             continue;
         }
         basin->ui.clear();
@@ -548,7 +555,12 @@ TEST_F(OutputDialogTest, FailedWriteOfTheReportFileIsReported)
         dialog.Check1[size_t(c.box)]->setChecked(true);
         dialog.Option1[1]->setChecked(true);
         basin->ui.answer(mb::OK);
-        dialog.Command1_Click(1);
+        {
+            std::optional<FileSizeLimit> full;
+            if (c.kind == Kind::Full)
+                full.emplace(0);
+            dialog.Command1_Click(1);
+        }
         EXPECT_TRUE(shown.empty()) << c.what;
         ASSERT_EQ(basin->ui.prompts().size(), 1u) << c.what;
         EXPECT_EQ(basin->ui.prompts()[0].title, QStringLiteral("Report file error")) << c.what;

@@ -42,8 +42,8 @@ TEST_F(PlotWriteErrorTest, AFileThatCannotBeWrittenIsNamedWithTheSystemsReason)
     form.Show(false);
     form.PlotItem_Click(1);  // the runoff plot offers all three types
     for (const Kind& k : kinds) {
-        const auto paths = UnwritablePaths(dir.path(), QString::fromLatin1(k.name));
-        ASSERT_GE(paths.size(), 2u);
+        const UnwritablePaths paths(dir.path(), QString::fromLatin1(k.name));
+        ASSERT_GE(paths.size(), 3u);
         for (const UnwritablePath& p : paths) {
             SCOPED_TRACE(std::string(k.name) + ", " + p.what.toStdString());
             // A file that is there (the read-only one) is replaced only after the question.
@@ -53,7 +53,10 @@ TEST_F(PlotWriteErrorTest, AFileThatCannotBeWrittenIsNamedWithTheSystemsReason)
             if (there)
                 ui.answer(mb::Yes);
             ui.answer(mb::OK);
-            form.Buttons[plot::button::SaveAs]->click();
+            {
+                const FullWhileWriting full(p);
+                form.Buttons[plot::button::SaveAs]->click();
+            }
             ASSERT_EQ(ui.prompts().size(), there ? 3u : 2u) << "the dialog, the question if any, and one message";
             if (there) {
                 EXPECT_EQ(ui.prompts()[1].prompt, "\r" + p.path + " already exists!\r  Do you want to replace it?");

@@ -1,57 +1,80 @@
 // Files that cannot be written, whoever runs the tests (root writes a read-only file all the
-// same, so none of these relies on a file's mode): a path under a missing folder, a folder in
-// the file's place, a link to the full device, and a link to a read-only kernel file. Each
-// comes with the system's reason the program must name. The last two are left out where the
-// system has no such device or file.
+// same, so none of these relies on a file's mode), all in the test's own folder: a path under a
+// missing folder, a folder in the file's place, a file on a disk that is full while it is
+// written (a limit on the size of the process's files, see FullWhileWriting), and a file
+// nobody may change. Each comes with the system's reason the program must name. The last is
+// left out where the system cannot mark a file so.
 #pragma once
 
 #include "platform/basic/Variant.h"
+#include "support/FileSizeLimit.h"
+#include "support/ImmutableFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace dv::test {
 
 struct UnwritablePath {
-    QString what;    // for the failure message
-    QString path;    // the file to write
-    QString reason;  // the system's words
-    int error;       // the run-time error number
+    QString what;       // for the failure message
+    QString path;       // the file to write
+    QString reason;     // the system's words
+    int error;          // the run-time error number
+    bool full = false;  // written while a FullWhileWriting lives
 };
 
-// Paths named `name` (or under a folder of it) in `folder`; each is made anew.
-inline std::vector<UnwritablePath> UnwritablePaths(const QString& folder, const QString& name)
-{
-    std::vector<UnwritablePath> paths;
-    const QDir dir(folder);
-    const QString base = dir.filePath(name);
-    paths.push_back({QStringLiteral("a missing folder"), dir.filePath(QStringLiteral("missing/")) + name,
-                     QStringLiteral("No such file or directory"), err::PathNotFound});
-    const QString asFolder = dir.filePath(QStringLiteral("folder-") + name);
-    QDir().mkpath(asFolder);
-    paths.push_back({QStringLiteral("a folder in its place"), asFolder, QStringLiteral("Is a directory"),
-                     err::PathFileAccess});
-    const auto linkTo = [&](const QString& target, const QString& prefix) {
-        const QString link = dir.filePath(prefix + name);
-        QFile::remove(link);
-        return QFile::link(target, link) ? link : QString();
-    };
-    if (QFileInfo::exists(QStringLiteral("/dev/full"))) {
-        if (const QString link = linkTo(QStringLiteral("/dev/full"), QStringLiteral("full-")); !link.isEmpty())
-            paths.push_back({QStringLiteral("a full disk"), link, QStringLiteral("No space left on device"),
-                             err::DeviceIO});
+// While it lives, a write to the path of a full disk fails as on a disk with no room left;
+// for any other path it does nothing. Every file the process writes meanwhile is limited.
+class FullWhileWriting {
+public:
+    explicit FullWhileWriting(const UnwritablePath& p)
+    {
+        if (p.full)
+            limit_.emplace(0);
     }
-    // A kernel file without a write method refuses root as well.
-    const QString readOnly = QStringLiteral("/sys/kernel/notes");
-    if (QFile probe(readOnly); QFileInfo::exists(readOnly) && !probe.open(QIODevice::WriteOnly)) {
-        if (const QString link = linkTo(readOnly, QStringLiteral("readonly-")); !link.isEmpty())
-            paths.push_back({QStringLiteral("a read-only file"), link, QStringLiteral("Permission denied"),
-                             err::PermissionDenied});
+
+private:
+    std::optional<FileSizeLimit> limit_;
+};
+
+// Paths named `name` (or under a folder of it) in `folder`; each is made anew, and the file
+// nobody may change is one again once this object is gone.
+class UnwritablePaths {
+public:
+    UnwritablePaths(const QString& folder, const QString& name)
+    {
+        const QDir dir(folder);
+        paths_.push_back({QStringLiteral("a missing folder"), dir.filePath(QStringLiteral("missing/")) + name,
+                          QStringLiteral("No such file or directory"), err::PathNotFound});
+        const QString asFolder = dir.filePath(QStringLiteral("folder-") + name);
+        QDir().mkpath(asFolder);
+        paths_.push_back({QStringLiteral("a folder in its place"), asFolder, QStringLiteral("Is a directory"),
+                          err::PathFileAccess});
+        const QString full = dir.filePath(QStringLiteral("full-") + name);
+        QFile::remove(full);
+        paths_.push_back({QStringLiteral("a full disk"), full, QStringLiteral("File too large"), err::DeviceIO, true});
+        const QString kept = dir.filePath(QStringLiteral("readonly-") + name);
+        if (QFile f(kept); f.open(QIODevice::WriteOnly) && f.write("kept") == 4) {
+            f.close();
+            immutable_ = std::make_unique<ImmutableFile>(kept);
+            if (immutable_->made())
+                paths_.push_back({QStringLiteral("a read-only file"), kept, QStringLiteral("Operation not permitted"),
+                                  err::PermissionDenied});
+        }
     }
-    return paths;
-}
+
+    auto begin() const { return paths_.begin(); }
+    auto end() const { return paths_.end(); }
+    size_t size() const { return paths_.size(); }
+
+private:
+    std::vector<UnwritablePath> paths_;
+    std::unique_ptr<ImmutableFile> immutable_;
+};
 
 }  // namespace dv::test

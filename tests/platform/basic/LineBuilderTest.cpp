@@ -103,11 +103,12 @@ TEST(TextFileWriterTest, OpenFailures)
 
 // The file buffers what flush() hands it: a disk that fills up shows only when the buffer is
 // written at close, which must then fail with the device error rather than end quietly.
-TEST(TextFileWriterTest, FullDeviceFailsTheClose)
+TEST(TextFileWriterTest, FullDiskFailsTheClose)
 {
-    if (!QFileInfo::exists(QStringLiteral("/dev/full")))
-        GTEST_SKIP() << "no /dev/full";
-    TextFileWriter w(QStringLiteral("/dev/full"));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const test::FileSizeLimit full(0);
+    TextFileWriter w(dir.filePath(QStringLiteral("x.out")));
     w.out().line(QStringLiteral("Tarnwell"));
     w.flush();
     EXPECT_EQ(ErrorOf([&] { w.close(); }), err::DeviceIO);
@@ -119,10 +120,11 @@ TEST(TextFileWriterTest, FailuresNameTheFileAndTheSystemsReason)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const auto paths = test::UnwritablePaths(dir.path(), QStringLiteral("x.out"));
-    ASSERT_GE(paths.size(), 2u);
+    const test::UnwritablePaths paths(dir.path(), QStringLiteral("x.out"));
+    ASSERT_GE(paths.size(), 3u);
     for (const test::UnwritablePath& p : paths) {
         SCOPED_TRACE(p.what.toStdString());
+        const test::FullWhileWriting full(p);
         try {
             TextFileWriter w(p.path);
             w.out().line(QStringLiteral("Tarnwell"));

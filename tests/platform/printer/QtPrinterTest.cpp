@@ -128,20 +128,18 @@ TEST(QtPrinter, PdfFileNameAskedAndCancelDropsTheDocument)
     EXPECT_EQ(pdfPages(file), 1);
 }
 
-// A PDF file that cannot be opened for writing is named with the system's reason, and the
-// printer goes on with the next file. (A disk that fills while the PDF is written out is not
-// told by the PDF engine.)
+// A PDF file that cannot be opened or written is named with the system's reason, and the
+// printer goes on with the next file.
 TEST(QtPrinter, PdfFileThatCannotBeWrittenIsNamed)
 {
     QTemporaryDir dir;
     QtPrinter p(QtPrinter::PdfPrinterName);
-    const auto paths = test::UnwritablePaths(dir.path(), QStringLiteral("out.pdf"));
-    ASSERT_GE(paths.size(), 2u);
+    const test::UnwritablePaths paths(dir.path(), QStringLiteral("out.pdf"));
+    ASSERT_GE(paths.size(), 3u);
     for (const test::UnwritablePath& u : paths) {
-        if (u.error == err::DeviceIO)
-            continue;
         SCOPED_TRACE(u.what.toStdString());
         p.AskOutputFile = [&] { return u.path; };
+        const test::FullWhileWriting full(u);
         try {
             p.Print("nowhere to go");
             p.EndDoc();
