@@ -357,8 +357,10 @@ void ClimateRun::Closing()
     ReportsEnabled = GraphicsEnabled = true;
     // The results table holds a run cut short only when a step began here; a window closed
     // before any step leaves the last run as it was.
+    // As after Abort, the reports and plots then show the simulation's own data and period.
     if (stepBegun_ && g::ClimateStep < 6) {
         g::ResultsValid = false;
+        g::Last = LastRun{};
         ForgetRunResults(g::WorkDB);
     }
 }

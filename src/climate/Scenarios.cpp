@@ -296,6 +296,9 @@ void ScenarioForm::Delete()
         }
         Choose(0);
     }
+    // The scenario the last run changed the climate by is gone: that run is out of date.
+    if (g::Last.climateStep > 0 && g::Last.scenario == name && g::Last.Of(SimulationName))
+        MarkDataChanged();
     // The grid has let go of the table by now; a table already gone is no loss.
     try {
         db_.DeleteTable(name);
@@ -339,6 +342,13 @@ void ScenarioForm::Done()
     if (ScenarioChanged)
         MarkDataChanged();
     g::SavePending = true;
+}
+
+void ScenarioForm::Closed()
+{
+    // The grid and the boxes wrote their changes at once: Cancel and the close box keep them.
+    if (ScenarioChanged)
+        MarkDataChanged();
 }
 
 }  // namespace dv::climate

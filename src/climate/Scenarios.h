@@ -68,7 +68,9 @@ public:
         if (!LoadingValues)
             ScenarioChanged = true;
     }
-    void Done();  // Cancel marks nothing
+    void Done();
+    // The window goes (Done, Cancel or the close box).
+    void Closed();
 
     // What the window shows.
     QString SimulationName;          // lblSimName at load

@@ -126,53 +126,64 @@ QString HeldResults::Owner() const
            ')';
 }
 
-HeldResults RunResultsOf(const QString& workDb)
+namespace {
+
+// What the open database holds (see RunResultsOf); throws where it cannot be read.
+HeldResults heldIn(db::Database& d)
 {
     HeldResults held;
-    if (workDb.isEmpty())
+    if (!d.TableExists(schema::SimResults))
         return held;
+    // Rows without a field the reports and views read are no results to offer.
+    QStringList fields;
+    for (const db::FieldDef& f : schema::SimResultsFields())
+        fields << f.name;
+    if (!hasFields(d, schema::SimResults, fields))
+        return held;
+    if (d.TableExists(kRecord)) {
+        db::Recordset rs = d.OpenRecordset(QStringLiteral("SELECT * FROM ") + kRecordSql +
+                                               QStringLiteral(" WHERE Completed <> 0 AND Simulation IS NOT NULL LIMIT 1"),
+                                           db::RecordsetType::Snapshot);
+        if (rs.Eof())
+            return held;
+        held.simulation = rs.Value(QStringLiteral("Simulation")).toString();
+        held.start = dateOf(rs.Value(QStringLiteral("PeriodStart")));
+        held.end = dateOf(rs.Value(QStringLiteral("PeriodEnd")));
+        const Variant step = rs.Value(QStringLiteral("ClimateStep"));
+        held.climateStep = step.isNull() ? 0 : step.toLong();
+        const Variant valid = optionalValue(rs, "Valid"), changed = optionalValue(rs, "Changed");
+        held.outOfDate = (!valid.isNull() && !valid.toBool()) || (!changed.isNull() && changed.toBool());
+        db::Recordset rows = d.OpenRecordset(
+            QStringLiteral("SELECT 1 FROM SimResults WHERE Date >= ? AND Date <= ? LIMIT 1"),
+            db::RecordsetType::Snapshot, {Variant(held.start), Variant(held.end)});
+        // An empty name: the record kept of results whose basin did not say whose run made them.
+        held.completed = !rows.Eof();
+        if (!held.completed)
+            held = HeldResults{};
+        return held;
+    }
+    // Saved without the record: the passes write the computed runoff, the set-up never.
+    db::Recordset rs = d.OpenRecordset(
+        QStringLiteral("SELECT Min(Date), Max(Date) FROM SimResults WHERE EXISTS "
+                       "(SELECT 1 FROM SimResults WHERE DailyQ IS NOT NULL)"),
+        db::RecordsetType::Snapshot);
+    if (rs.Eof() || rs.Value(0).isNull())
+        return held;
+    held.completed = true;
+    held.start = dateOf(rs.Value(0));
+    held.end = dateOf(rs.Value(1));
+    return held;
+}
+
+}  // namespace
+
+HeldResults RunResultsOf(const QString& workDb)
+{
+    if (workDb.isEmpty())
+        return {};
     try {
         db::Database d = db::Database::Open(workDb);
-        if (!d.TableExists(schema::SimResults))
-            return held;
-        // Rows without a field the reports and views read are no results to offer.
-        QStringList fields;
-        for (const db::FieldDef& f : schema::SimResultsFields())
-            fields << f.name;
-        if (!hasFields(d, schema::SimResults, fields))
-            return held;
-        if (d.TableExists(kRecord)) {
-            db::Recordset rs = d.OpenRecordset(QStringLiteral("SELECT * FROM ") + kRecordSql +
-                                                   QStringLiteral(" WHERE Completed <> 0 AND Simulation IS NOT NULL LIMIT 1"),
-                                               db::RecordsetType::Snapshot);
-            if (rs.Eof())
-                return held;
-            held.simulation = rs.Value(QStringLiteral("Simulation")).toString();
-            held.start = dateOf(rs.Value(QStringLiteral("PeriodStart")));
-            held.end = dateOf(rs.Value(QStringLiteral("PeriodEnd")));
-            const Variant step = rs.Value(QStringLiteral("ClimateStep"));
-            held.climateStep = step.isNull() ? 0 : step.toLong();
-            const Variant valid = optionalValue(rs, "Valid"), changed = optionalValue(rs, "Changed");
-            held.outOfDate = (!valid.isNull() && !valid.toBool()) || (!changed.isNull() && changed.toBool());
-            db::Recordset rows = d.OpenRecordset(
-                QStringLiteral("SELECT 1 FROM SimResults WHERE Date >= ? AND Date <= ? LIMIT 1"),
-                db::RecordsetType::Snapshot, {Variant(held.start), Variant(held.end)});
-            held.completed = !held.simulation.isEmpty() && !rows.Eof();
-            if (!held.completed)
-                held = HeldResults{};
-            return held;
-        }
-        // Saved without the record: the passes write the computed runoff, the set-up never.
-        db::Recordset rs = d.OpenRecordset(
-            QStringLiteral("SELECT Min(Date), Max(Date) FROM SimResults WHERE EXISTS "
-                           "(SELECT 1 FROM SimResults WHERE DailyQ IS NOT NULL)"),
-            db::RecordsetType::Snapshot);
-        if (rs.Eof() || rs.Value(0).isNull())
-            return held;
-        held.completed = true;
-        held.start = dateOf(rs.Value(0));
-        held.end = dateOf(rs.Value(1));
-        return held;
+        return heldIn(d);
     } catch (const std::exception&) {
         return HeldResults{};
     }
@@ -245,8 +256,6 @@ void LoadLastRun(const QString& workDb)
     r.stepEnd = held.end;
     r.climateStep = static_cast<int16_t>(held.climateStep);
     r.valid = true;
-    if (held.simulation.isEmpty())
-        return;  // saved before the record was kept: nothing more is known of the run
     try {
         db::Database d = db::Database::Open(workDb);
         db::Recordset rs = d.OpenRecordset(QStringLiteral("SELECT * FROM ") + kRecordSql +
@@ -276,8 +285,17 @@ void LoadLastRun(const QString& workDb)
 void MarkDataChanged(db::Database& d)
 {
     g::ChangedSinceRun = true;
-    if (!d.TableExists(kRecord))
-        return;
+    if (!d.TableExists(kRecord)) {
+        // A basin saved before the record was kept: its results are the last run's, whoever's;
+        // from now on the record keeps them, unnamed, and that they are out of date.
+        const HeldResults held = heldIn(d);
+        if (!held.completed)
+            return;
+        makeRecord(d);
+        d.Execute(QStringLiteral("INSERT INTO ") + kRecordSql +
+                      QStringLiteral(" (Simulation, PeriodStart, PeriodEnd, ClimateStep, Completed) VALUES ('', ?, ?, 0, -1)"),
+                  {Variant(held.start), Variant(held.end)});
+    }
     StoreLastRun(d);
     d.Execute(QStringLiteral("UPDATE ") + kRecordSql + QStringLiteral(" SET Changed = -1"));
 }

@@ -107,7 +107,11 @@ QString Name_Simulation(QString& simName)
                 simName.clear();
                 return simName;
             }
-            step([&] { d.DeleteTable(simName); });
+            // The simulation's definition goes now, whatever its window does next.
+            step([&] {
+                d.DeleteTable(simName);
+                MarkDataChanged(d);
+            });
         }
         break;
     }

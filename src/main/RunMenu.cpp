@@ -72,6 +72,9 @@ RunOutcome Run_Simulation(MainState& main, ResultsModel& results,
     ShowRunStatistics(results, in, out.stats);
     resultsGone();
     if (!outcome.reachedPasses) {
+        // Refused in its set-up, perhaps before SimResults was made anew: whatever it holds is
+        // no completed run's results any more, for the session and in the record alike.
+        ForgetRunResults(g::WorkDB);
         Screen::SetMousePointer(mp::Default);
         return outcome;
     }

@@ -246,6 +246,9 @@ bool AddMissingRows(const QString& simulation, Date first, Date last)
         Agreed agreed;
         out = Populate_Records(g::WorkDB, simulation, answer);
     }
+    // New rows are a change of the basin's data, kept whatever the view that follows does.
+    if (out.added > 0 || out.updated > 0)
+        MarkDataChanged();
     if (out.errorNumber != 0) {
         MsgBox(out.errorText, mb::Critical, QStringLiteral("Error # ") + QString::number(out.errorNumber));
         return false;

@@ -449,16 +449,18 @@ TEST_F(LastRunTest, EveryChangeOfTheDataPutsTheLastRunOutOfDateAlsoOnceSavedAndO
         w.Load();
         w.Command1_Click(0);  // Accept
     };
-    openers().ClimateScenario = [] {
+    bool scenarioCancelled = false;
+    openers().ClimateScenario = [&] {
         frmCC w;
         w.Show(false);
         ASSERT_TRUE(w.Loaded());
         w.vaSpread1->model()->setData(w.vaSpread1->model()->index(0, 4), "3", Qt::EditRole);  // factor
-        w.Command1_Click(1);  // Done
+        w.Command1_Click(scenarioCancelled ? 0 : 1);  // Cancel keeps what the grid wrote; Done
     };
     struct Change {
         const char* name;
         std::function<void()> make;
+        std::function<void(const QString&)> before = nullptr;  // the basin file made before the run
     };
     const Change changes[] = {
         {"zone 1's area deleted in the zone grid", [&] {
@@ -494,6 +496,40 @@ TEST_F(LastRunTest, EveryChangeOfTheDataPutsTheLastRunOutOfDateAlsoOnceSavedAndO
              form->Panel().DeleteSimulation(2);
              select(1);
          }},
+        {"a scenario's row changed, Cancel", [&] {
+             scenarioCancelled = true;
+             form->mnuDataOpt[2]->trigger();
+             scenarioCancelled = false;
+         }},
+        {"a day missing in every zone added from Data > Variables, the view cancelled",
+         [&] {
+             form->mnuDataOptVar_Click(1);  // "The physical data table is missing days.  Add?" Yes
+             frmData& view = frmData::Instance();
+             ASSERT_TRUE(view.Loaded());
+             view.Command1[1]->click();  // Cancel: the rows added stay
+             ASSERT_FALSE(view.Loaded());
+         },
+         [](const QString& path) {
+             db::Database d = db::Database::Open(path);
+             d.Execute("DELETE FROM PhysicalData WHERE Date = ?", {Variant(DateSerial(2003, 1, 15))});
+             d.Close();
+         }},
+        {"the simulation overwritten by Add Simulation, its window cancelled", [&] {
+             ui.type("Rhone");
+             ui.answer(mb::Yes);  // "... already contains a simulation named 'Rhone '.  Overwrite?"
+             form->Panel().NewSimulation();
+             select(1);
+         }},
+        {"Edit Simulation accepted while a data view is open, the view cancelled", [&] {
+             form->mnuDataOpt[5]->trigger();  // Data > Parameters
+             frmData& view = frmData::Instance();
+             ASSERT_TRUE(view.Loaded());
+             definitionScript = [](SimOptions& sim) { sim.mtxt[4]->SetText("3.5"); };
+             form->Command1[2]->click();
+             definitionScript = nullptr;
+             view.Command1[1]->click();  // Cancel
+             ASSERT_FALSE(view.Loaded());
+         }},
     };
     const QStringList outOfDate{"== results view", "not offered: message: Results out of date", "== report 4",
                                 "Simulation: Rhone with **"};
@@ -502,6 +538,8 @@ TEST_F(LastRunTest, EveryChangeOfTheDataPutsTheLastRunOutOfDateAlsoOnceSavedAndO
         SCOPED_TRACE(c.name);
         const QString path = makeBasin(QString("Rhone%1.mdb").arg(i++), "Rhone");
         ASSERT_NO_FATAL_FAILURE(addAlps(path));
+        if (c.before)
+            c.before(path);
         open(path);
         select(1);
         ASSERT_NO_FATAL_FAILURE(runSimulation(0));
@@ -522,6 +560,88 @@ TEST_F(LastRunTest, EveryChangeOfTheDataPutsTheLastRunOutOfDateAlsoOnceSavedAndO
         EXPECT_EQ(reportsSaid().value(0), "== chosen -xxxx-------");
     }
     openers().LongTermAverages = savedAverages;
+    openers().ClimateScenario = savedScenario;
+}
+
+// What a run that is refused, or cut short, leaves, and a change of the scenario a climate run
+// used: the program says the same of the last run before File > Save and after File > Open.
+TEST_F(LastRunTest, ARunRefusedOrCutShortAndAScenarioDeletedSaySoAlsoOnceSavedAndOpened)
+{
+    const auto savedScenario = openers().ClimateScenario;
+    openers().ClimateScenario = [&] {
+        frmCC w;
+        w.Show(false);
+        ASSERT_TRUE(w.Loaded());
+        ui.answer(mb::Yes);      // "Delete 'Warm2' scenario table?"
+        w.Command2_Click(2);     // Delete
+        w.Command1_Click(1);     // Done
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* results;  // what Data > Results says then
+    };
+    const Case cases[] = {
+        {"another simulation's run refused before its set-up (no rows)",
+         [&] {
+             select(2);
+             ui.acceptAll();
+             emit form->mnuRun->aboutToShow();
+             emit form->mnuRunSim->menu()->aboutToShow();
+             form->mnuRunSimVar[0]->trigger();
+             ui.acceptAll(false);
+             EXPECT_FALSE(ui.prompts().empty());
+             closeResults();
+             ui.clear();
+             select(1);
+         },
+         "not offered: message: No results yet"},
+        {"a climate run's window closed after step 3",
+         [&] {
+             climateScript = [&](frmCtrlClim& run) {
+                 const int at = run.CmboScenario->findText(scenario);
+                 ASSERT_GE(at, 0);
+                 run.CmboScenario->setCurrentIndex(at);
+                 emit run.CmboScenario->activated(at);
+                 ui.acceptAll();
+                 for (int step = 0; step < 3; ++step) {
+                     run.Check1[size_t(step)]->click();
+                     closeResults();
+                 }
+                 ui.acceptAll(false);
+                 ui.clear();
+                 run.Unload();  // the close box
+             };
+             emit form->mnuRun->aboutToShow();
+             form->mnuRunClim->trigger();
+             climateScript = nullptr;
+         },
+         "not offered: message: No results yet"},
+        {"the climate run's scenario deleted", [&] { form->mnuDataOpt[2]->trigger(); },
+         "not offered: message: Results out of date"},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = makeBasin(QString("Rhone%1.mdb").arg(i++), "Rhone");
+        ASSERT_NO_FATAL_FAILURE(addAlps(path));
+        {
+            db::Database d = db::Database::Open(path);
+            d.Execute("DELETE FROM Alps");
+            d.Close();
+        }
+        open(path);
+        select(1);
+        ASSERT_NO_FATAL_FAILURE(runClimate());
+        ASSERT_EQ(resultsView(), "offered: Simulation: Rhone");
+        c.make();
+        ASSERT_EQ(form->lblSimVisible->text(), "Rhone");
+        const QStringList before = kept();
+        EXPECT_EQ(before.value(1), c.results);
+        ASSERT_NO_FATAL_FAILURE(saveAndOpen(path));
+        select(1);
+        expectSame(before, kept());
+    }
     openers().ClimateScenario = savedScenario;
 }
 
@@ -1087,6 +1207,25 @@ TEST_F(LastRunTest, ResultsOfAnOlderBasinAreNamedAsTheLastRuns)
     select(2);
     EXPECT_EQ(resultsView(), "offered: Simulation: the last run's results, from 10/1/2002 to 9/30/2003");
     EXPECT_EQ(report4(), "Simulation: the last run's results, from 10/1/2002 to 9/30/2003");
+    {
+        // A change of the data puts them out of date, as any run's, also once saved and opened.
+        SCOPED_TRACE("a zone's area changed");
+        const QString copy = dir.filePath("Changed.mdb");
+        ASSERT_TRUE(QFile::copy(path, copy));
+        open(copy);
+        select(2);
+        form->vaSpread1->setFocus();
+        form->vaSpread1->setCurrentIndex(form->vaSpread1->model()->index(0, 1));
+        QTest::keyClick(form->vaSpread1, Qt::Key_Delete);
+        const QStringList before = kept();
+        EXPECT_EQ(before.value(1), "not offered: message: Results out of date");
+        EXPECT_EQ(before.value(3), "Simulation: the last run's results, from 10/1/2002 to 9/30/2003 with **");
+        ASSERT_NO_FATAL_FAILURE(saveAndOpen(copy));
+        select(2);
+        expectSame(before, kept());
+        open(path);
+        select(2);
+    }
     {
         // They may be any simulation's: a simulation deleted takes them with it.
         SCOPED_TRACE("a simulation deleted");

@@ -424,6 +424,7 @@ void frmCC::Form_Unload(bool& cancel)
         cancel = true;
         return;
     }
+    form_->Closed();
     // The window goes later than this form's grid cells may.
     vaSpread1->SetGridModel(nullptr);
 }

@@ -587,6 +587,10 @@ void frmData::restoreRunFlags()
     // A change made since still counts.
     savedRun_.record.Put();
     g::ChangedSinceRun = g::ChangedSinceRun || savedRun_.changed;
+    // The rollback also took back what other windows marked in the record while the view was
+    // open (the simulation window's Accept, a deletion): the record says it again.
+    if (g::ChangedSinceRun)
+        MarkDataChanged();
     if (frmNVK* main = mainWindow(); main && main->Loaded())
         main->UpdateResultsItem();
 }
