@@ -214,6 +214,30 @@ protected:
         closeResults();
         ui.clear();
     }
+    // Run > Climate Change: the first `steps` steps with Warm2 (each zone's winter change as
+    // proposed), then the window's close box.
+    void runClimateThenClose(int steps)
+    {
+        climateScript = [&](frmCtrlClim& run) {
+            const int at = run.CmboScenario->findText(scenario);
+            ASSERT_GE(at, 0);
+            run.CmboScenario->setCurrentIndex(at);
+            emit run.CmboScenario->activated(at);
+            ui.acceptAll();
+            for (int z = 0; z < 10; ++z)
+                ui.type("");
+            for (int step = 0; step < steps; ++step) {
+                run.Check1[size_t(step)]->click();
+                closeResults();
+            }
+            ui.acceptAll(false);
+            ui.clear();
+            run.Unload();  // the close box
+        };
+        emit form->mnuRun->aboutToShow();
+        form->mnuRunClim->trigger();
+        climateScript = nullptr;
+    }
     void driveClimateRun()
     {
         climateDone = false;
@@ -596,26 +620,7 @@ TEST_F(LastRunTest, ARunRefusedOrCutShortAndAScenarioDeletedSaySoAlsoOnceSavedAn
              select(1);
          },
          "not offered: message: No results yet"},
-        {"a climate run's window closed after step 3",
-         [&] {
-             climateScript = [&](frmCtrlClim& run) {
-                 const int at = run.CmboScenario->findText(scenario);
-                 ASSERT_GE(at, 0);
-                 run.CmboScenario->setCurrentIndex(at);
-                 emit run.CmboScenario->activated(at);
-                 ui.acceptAll();
-                 for (int step = 0; step < 3; ++step) {
-                     run.Check1[size_t(step)]->click();
-                     closeResults();
-                 }
-                 ui.acceptAll(false);
-                 ui.clear();
-                 run.Unload();  // the close box
-             };
-             emit form->mnuRun->aboutToShow();
-             form->mnuRunClim->trigger();
-             climateScript = nullptr;
-         },
+        {"a climate run's window closed after step 3", [&] { runClimateThenClose(3); },
          "not offered: message: No results yet"},
         {"the climate run's scenario deleted", [&] { form->mnuDataOpt[2]->trigger(); },
          "not offered: message: Results out of date"},
@@ -659,23 +664,7 @@ TEST_F(LastRunTest, AClimateStepAloneLeavesNothingToSave)
     open(path);
     select(1);
     ASSERT_FALSE(g::SavePending);
-    climateScript = [&](frmCtrlClim& run) {
-        const int at = run.CmboScenario->findText(scenario);
-        ASSERT_GE(at, 0);
-        run.CmboScenario->setCurrentIndex(at);
-        emit run.CmboScenario->activated(at);
-        ui.acceptAll();
-        for (int z = 0; z < 10; ++z)
-            ui.type("");
-        run.Check1[0]->click();
-        closeResults();
-        ui.acceptAll(false);
-        ui.clear();
-        run.Unload();  // the close box
-    };
-    emit form->mnuRun->aboutToShow();
-    form->mnuRunClim->trigger();
-    climateScript = nullptr;
+    runClimateThenClose(1);
     EXPECT_FALSE(g::SavePending);
     ui.chooseFile(path);
     form->mnuFileItem[1]->trigger();
