@@ -206,10 +206,17 @@ void ForgetRunResults(const QString& workDb)
     }
 }
 
+namespace {
+int runsRecorded = 0;
+}  // namespace
+
+int RunsRecorded() { return runsRecorded; }
+
 void RecordRunResults(const QString& workDb, const QString& simulation, Date start, Date end, int climateStep)
 {
     if (workDb.isEmpty() || simulation.isEmpty())
         return;
+    ++runsRecorded;
     try {
         db::Database d = db::Database::Open(workDb);
         makeRecord(d);

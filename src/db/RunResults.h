@@ -77,6 +77,9 @@ void ForgetRunResults(const QString& workDb);
 // results are in SimResults. The rest of the record is what g::Last says of the run. Failures
 // are skipped: the results are then not offered.
 void RecordRunResults(const QString& workDb, const QString& simulation, Date start, Date end, int climateStep = 0);
+// How many runs of this session completed (RecordRunResults calls): a window that takes back
+// data a run may have read asks whether one completed since.
+int RunsRecorded();
 
 // Writes what the session says of the last run (g::Last) into the record of the results held;
 // a basin without results keeps no record. Whether the data changed since the run is the

@@ -165,7 +165,7 @@ PendingEdits*& holder()
     return h;
 }
 
-// The data-view window's transaction, as its session offers it.
+// The data-view window's edits, as its session offers them.
 class DataViewEdits : public PendingEdits {
 public:
     bool HasPendingEdits() const override { return dataview::ChangesPending(); }

@@ -70,10 +70,10 @@ QString NotAFileText(const QString& path, const QString& what);
 // The note after a menu command's QuickHelp text.
 inline const QString MenuHelpNote = QStringLiteral("  Menu items are disabled when 'QuickHelp' is on.");
 
-// ---- A data view holding its transaction ----
+// ---- A data view with edits pending ----
 
-// A window whose edits stay in the workspace transaction until it records or drops them
-// (the data view). Commands that replace or copy the working copy ask about them first.
+// A window whose edits are pending until it records or drops them (the data view). Commands
+// that replace or copy the working copy ask about them first.
 class PendingEdits {
 public:
     virtual ~PendingEdits() = default;
@@ -87,7 +87,7 @@ public:
     // The question was cancelled: the window back in front, active, with the focus.
     virtual void ReturnToEdits() {}
 };
-// Without a holder installed, the data-view window's transaction (setup/DataViewSession.h)
+// Without a holder installed, the data-view window's edits (setup/DataViewSession.h)
 // is the one asked about; a test installs a stand-in and removes it (nullptr).
 void SetPendingEditsHolder(PendingEdits* holder);
 PendingEdits* PendingEditsHolder();

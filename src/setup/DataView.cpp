@@ -93,6 +93,97 @@ void DataViewRows::WriteCell(db::Database& d, const GridModel& grid, int row, in
               {v, Variant(int16_t(zone_)), Variant(RowDate(row))});
 }
 
+// ---- Undo ----
+
+namespace {
+
+// The values of `field` for zone's days first..last, by date serial.
+std::map<double, Variant> storedValues(db::Database& d, const QString& table, const QString& field, int zone,
+                                       Date first, Date last)
+{
+    std::map<double, Variant> out;
+    db::Recordset rs = d.OpenRecordset(QStringLiteral("SELECT Date, %1 FROM %2 WHERE Zone = ? AND Date >= ? AND Date <= ?")
+                                           .arg(db::QuoteName(field), db::QuoteName(table)),
+                                       db::RecordsetType::Snapshot,
+                                       {Variant(int16_t(zone)), Variant(first), Variant(last)});
+    while (!rs.Eof()) {
+        const Variant day = rs.Value(0);
+        if (!day.isNull())
+            out.emplace(day.toDate().serial, rs.Value(1));
+        rs.MoveNext();
+    }
+    return out;
+}
+
+bool sameValue(const Variant& a, const Variant& b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    return a.toDouble() == b.toDouble();
+}
+
+}  // namespace
+
+void DataViewUndo::Record(db::Database& d, const QString& table, const QString& field, int zone, Date first,
+                          Date last, const std::function<void()>& write)
+{
+    const std::map<double, Variant> before = storedValues(d, table, field, zone, first, last);
+    std::exception_ptr failure;
+    try {
+        write();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    std::map<double, Variant> after;
+    try {
+        after = storedValues(d, table, field, zone, first, last);
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    for (const auto& [day, value] : after) {
+        const auto was = before.find(day);
+        if (was == before.end())
+            continue;  // no row of the view's before: nothing of the view's to put back
+        const Key key{table, field, zone, day};
+        auto [it, added] = cells_.try_emplace(key, Cell{was->second, value});
+        if (added)
+            order_.push_back(key);
+        else
+            it->second.after = value;
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+int DataViewUndo::Undo(db::Database& d)
+{
+    const std::map<Key, Cell> cells = std::move(cells_);
+    const std::vector<Key> order = std::move(order_);
+    cells_.clear();
+    order_.clear();
+    int putBack = 0;
+    for (auto k = order.rbegin(); k != order.rend(); ++k) {
+        const auto& [table, field, zone, day] = *k;
+        const Cell& cell = cells.at(*k);
+        if (sameValue(cell.before, cell.after))
+            continue;
+        // Only a value that is still the view's: the table may have been rewritten, or the
+        // value changed by another window since.
+        if (!d.TableExists(table))
+            continue;
+        const std::map<double, Variant> now = storedValues(d, table, field, zone, Date(day), Date(day));
+        const auto it = now.find(day);
+        if (it == now.end() || !sameValue(it->second, cell.after))
+            continue;
+        d.Execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE Zone = ? AND Date = ?")
+                      .arg(db::QuoteName(table), db::QuoteName(field)),
+                  {cell.before, Variant(int16_t(zone)), Variant(Date(day))});
+        ++putBack;
+    }
+    return putBack;
+}
+
 // ---- Formats ----
 
 void LockDataGrid(GridModel& grid)
@@ -164,7 +255,7 @@ void FormatDataGrid(GridModel& grid)
 // ---- Mass edit ----
 
 MassEditResult MassEdit(int op, int col1, int col2, int row1, int row2, const DataViewRows& rows,
-                        db::Database& d)
+                        db::Database& d, DataViewUndo* undo)
 {
     if (g::DataReadOnly)
         return MassEditResult::ReadOnly;
@@ -189,11 +280,17 @@ MassEditResult MassEdit(int op, int col1, int col2, int row1, int row2, const Da
     }
     const float v = static_cast<float>(Val(answer));
     const QString f = db::QuoteName(field);
-    try {
+    const auto update = [&] {
         d.Execute(QStringLiteral("UPDATE %1 SET %2 = %2 %3 ? WHERE ((Date >= ? AND Date <= ?) AND (Zone >= ? AND Zone <= ?))")
                       .arg(db::QuoteName(g::DataTable), f, op == 0 ? QStringLiteral("+") : QStringLiteral("*")),
                   {Variant(v), Variant(rows.RowDate(row1)), Variant(rows.RowDate(row2)),
                    Variant(int16_t(rows.Zone())), Variant(int16_t(rows.Zone()))});
+    };
+    try {
+        if (undo)
+            undo->Record(d, g::DataTable, field, rows.Zone(), rows.RowDate(row1), rows.RowDate(row2), update);
+        else
+            update();
     } catch (const VbError& e) {
         MsgBox(QStringLiteral("Mass edit failed.  Make sure you have correctly 'selected' a group of cells."),
                mb::Critical, QStringLiteral("ERROR - ") + e.description());

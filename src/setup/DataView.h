@@ -15,6 +15,8 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <map>
+#include <tuple>
 #include <vector>
 
 namespace dv {
@@ -49,6 +51,38 @@ private:
     std::vector<Date> dates_;
 };
 
+// What a data view wrote, to take back on its Cancel. The view's edits are stored as they are
+// made, so that what other windows accept while the view is open stays theirs: Cancel puts
+// back only the values the view changed, and only where the value stored is still the one
+// the view wrote (a value another window wrote since is that window's, and stays).
+class DataViewUndo {
+public:
+    // Runs `write` (which changes `field` of `table` for zone's days first..last) and notes the
+    // values before and after it, also when it fails part way (the rows it wrote before the
+    // failure are the view's too). Rethrows what `write` threw.
+    void Record(db::Database& d, const QString& table, const QString& field, int zone, Date first, Date last,
+                const std::function<void()>& write);
+    // Puts back every value the view changed that is still as the view left it; returns how
+    // many it put back. The log is empty afterwards. Throws VbError when a value cannot be
+    // written (the values put back before stay put back).
+    int Undo(db::Database& d);
+    // The view's edits are kept: nothing to take back.
+    void Clear()
+    {
+        cells_.clear();
+        order_.clear();
+    }
+    bool Empty() const { return cells_.empty(); }
+
+private:
+    using Key = std::tuple<QString, QString, int, double>;  // table, field, zone, date serial
+    struct Cell {
+        Variant before, after;  // the value stored before the view's first write, after its last
+    };
+    std::map<Key, Cell> cells_;
+    std::vector<Key> order_;  // first written first
+};
+
 // The data-view SELECT of a zone, as the window sends it.
 QString DataViewQuery(int zone);
 
@@ -65,8 +99,9 @@ enum class MassEditResult { Done, ReadOnly, NotADataColumn, Refused, Cancelled, 
 // Adds the value the user gives to (op 0) or multiplies (op 1) by it every value of the
 // selected column of the zone shown, from the date of row1 to that of row2, in g::DataTable.
 // Asks with the Ui service; ReadOnly and NotADataColumn are left to the window (a beep).
+// The values it changes are noted in `undo` when one is given.
 MassEditResult MassEdit(int op, int col1, int col2, int row1, int row2, const DataViewRows& rows,
-                        db::Database& d);
+                        db::Database& d, DataViewUndo* undo = nullptr);
 
 // ---- Missing days ----
 // The daily rows of PhysicalData from first to last (whole days).

@@ -1,8 +1,8 @@
-// The data-view window's transaction as the rest of the program sees it. While the window is
-// open, everything written to the working database belongs to one transaction that its Done
-// commits and its Cancel rolls back. A command that unloads the main window (File > Open,
-// New, Save, Save As, a recent file, Exit) must first settle that transaction, or the
-// window's closing would roll the edits back unasked:
+// The data-view window's edits as the rest of the program sees them. While the window is open,
+// the values it writes are pending: its Done keeps them and its Cancel puts back the values it
+// changed (only those; what other windows write meanwhile is theirs). A command that unloads
+// the main window (File > Open, New, Save, Save As, a recent file, Exit) must first settle the
+// view's edits, or the window's closing would take them back unasked:
 //
 //   if (dataview::ChangesPending()) {
 //       ask whether to keep the data view's changes;
@@ -26,22 +26,21 @@ struct Session {
     std::function<void()> show;      // the view in front and active, the grid with the focus
 };
 
-// The data-view window installs its session when its transaction begins and clears it when
-// the window closes.
+// The data-view window installs its session when it opens and clears it when it closes.
 void SetSession(Session session);
 void ClearSession();
 
-// A data view is open and holds its transaction.
+// A data view is open: its edits are pending until it is settled.
 bool TransactionPending();
 // A value of the open data view differs from the one stored when it opened (typing a value
 // back, Delete on a blank cell, a paste of the values shown change nothing).
 bool ChangesPending();
 // Brings the open data view back in front, active, its grid with the keyboard focus.
 void ShowPending();
-// Commits the view's transaction (when anything was changed, the results of the last run
+// Keeps the view's edits (when anything was changed, the results of the last run
 // count as out of date, as after Done) and closes the view. Nothing when none is pending.
 void CommitPending();
-// Rolls it back, puts back the main window's basin boxes and zone grid as they were when the
+// Takes them back as Cancel does, puts back the main window's basin boxes and zone grid as they were when the
 // view opened, and closes the view. Nothing when none is pending.
 void RollBackPending();
 

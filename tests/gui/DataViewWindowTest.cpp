@@ -113,7 +113,7 @@ TEST_F(DataViewWindowTest, OpensOnZoneOneWithItsLayout)
     EXPECT_EQ(f.grid->CellText(2, 2), "101.000");
     EXPECT_TRUE(f.grid->Lock(1, 1));
     EXPECT_EQ(f.grid->toolTip(), "Basin variables for simulation --");
-    EXPECT_TRUE(db::InTransaction());
+    EXPECT_FALSE(db::InTransaction()) << "what other windows write meanwhile is theirs";
     EXPECT_TRUE(dataview::TransactionPending());
     EXPECT_TRUE(QFile::exists(g::AppPath + "/tmpzns.ss2"));
     EXPECT_GT(GridColWidths[0][2], 0) << "the first view of a run sizes its columns";
@@ -180,29 +180,32 @@ TEST_F(DataViewWindowTest, KeptEditsMarkTheBasinUnsaved)
     EXPECT_DOUBLE_EQ(stored(1, 1, "Tmax"), 8.5);
 }
 
-// Done whose commit cannot finish (another program reads the file): the edits are gone, and
-// the user is told so instead of the window closing as if they were kept.
-TEST_F(DataViewWindowTest, ACommitThatFailsIsReportedAndPutsBackTheMainWindow)
+// Cancel whose values cannot be put back (another program reads the file): the user is told,
+// and what stays changed counts as a change to save, with the results of the last run out of
+// date.
+TEST_F(DataViewWindowTest, ACancelThatCannotPutTheValuesBackIsReported)
 {
     open();
     ASSERT_TRUE(type(1, 2, "77"));
     main->State().Text[2] = "2000";
     g::SavePending = false;
+    g::ChangedSinceRun = false;
     {
         db::Database d = db::Database::Open(g::WorkDB);
         sqlite3_busy_timeout(d.connection()->handle(), 0);
         dbtest::Reader reader(g::WorkDB);
-        view().Command1_Click(0);
+        view().Command1_Click(1);  // Cancel
     }
     EXPECT_FALSE(view().Loaded());
-    EXPECT_FALSE(db::InTransaction());
     ASSERT_EQ(ui.prompts().size(), 1u);
     EXPECT_EQ(ui.prompts()[0].buttons, mb::Critical);
     EXPECT_EQ(ui.prompts()[0].title, "Edit basin variables");
-    EXPECT_EQ(ui.prompts()[0].prompt, "Your changes could not be saved and are lost: Could not update; currently locked.");
-    EXPECT_DOUBLE_EQ(stored(1, 0), 100);
-    EXPECT_EQ(main->State().Text[2], "1500") << "the basin panel's change was undone with the rest";
-    EXPECT_FALSE(g::SavePending) << "nothing was kept";
+    EXPECT_EQ(ui.prompts()[0].prompt, "Not every value changed in this view could be put back as it was: "
+                                      "Could not update; currently locked.");
+    EXPECT_DOUBLE_EQ(stored(1, 0), 77);
+    EXPECT_EQ(main->State().Text[2], "1500") << "the basin panel is put back all the same";
+    EXPECT_TRUE(g::SavePending) << "the value that stayed is a change to save";
+    EXPECT_TRUE(g::ChangedSinceRun);
 }
 
 TEST_F(DataViewWindowTest, CancelRollsBackAndPutsBackTheMainWindow)
@@ -272,7 +275,7 @@ TEST_F(DataViewWindowTest, TheCloseBoxAsksBeforeAnEditIsDropped)
                       "Database changes disable all model output (plots, reports) that utilize computed values");
         }
         EXPECT_EQ(view().Loaded(), c.open);
-        EXPECT_EQ(db::InTransaction(), c.open);
+        EXPECT_EQ(dataview::TransactionPending(), c.open);
         EXPECT_EQ(g::SavePending, c.unsaved);
         if (c.open) {
             EXPECT_TRUE(view().DataChanged);

@@ -6,7 +6,9 @@
 #include "climate/gui/frmCC.h"
 #include "climate/gui/frmCtrlClim.h"
 #include "common/Globals.h"
+#include "db/RunResults.h"
 #include "db/Schema.h"
+#include "main/BasinFiles.h"
 #include "main/MainPanel.h"
 #include "main/gui/Openers.h"
 #include "main/gui/frmNVK.h"
@@ -1299,6 +1301,246 @@ TEST_F(LastRunTest, ClimateScenarioDefinitionWaitsForASimulation)
     ASSERT_EQ(form->State().SimGrid.MaxRows, 0);
     EXPECT_FALSE(form->mnuDataOpt[2]->isEnabled());
     ui.answer(mb::No);
+}
+
+// What each window accepted while a data view was open stays when the view is then cancelled:
+// the view's Cancel puts back the values it changed itself, and only those. Every window then
+// shows what the working copy holds.
+class DataViewCancelTest : public LastRunTest {
+protected:
+    // The rows of a query, fields separated by commas and rows by semicolons.
+    static QString rows(db::Database& d, const QString& sql)
+    {
+        QStringList out;
+        db::Recordset rs = d.OpenRecordset(sql, db::RecordsetType::Snapshot);
+        while (!rs.Eof()) {
+            QStringList row;
+            for (int f = 0; f < rs.FieldCount(); ++f)
+                row << rs.Value(f).toString();
+            out << row.join(',');
+            rs.MoveNext();
+        }
+        return out.join(';');
+    }
+    // What the working copy holds of each window's change, and what the main window lists.
+    QStringList stored()
+    {
+        db::Database d = db::Database::Open(g::WorkDB);
+        QStringList out{"averages " + rows(d, "SELECT TavgN, PrecipN FROM BasinAverages WHERE Zone = 1"),
+                        "scenario " + rows(d, "SELECT * FROM " + db::QuoteName(scenario))};
+        QStringList listed, withoutTable;
+        const GridModel& sims = form->State().SimGrid;
+        for (int r = 1; r <= sims.MaxRows; ++r) {
+            const QString name = sims.text(r, simcol::Name);
+            listed << name;
+            if (!d.TableExists(name))
+                withoutTable << name;
+            else
+                out << name + " rows " + rows(d, "SELECT count(*) FROM " + db::QuoteName(name));
+        }
+        out << "listed " + listed.join(',') << "listed without a table: " + withoutTable.join(',');
+        out << QString("Alps table %1").arg(d.TableExists("Alps") ? "kept" : "gone");
+        out << QString("results out of date %1").arg(RunResultsOf(g::WorkDB).outOfDate);
+        d.Close();
+        return out;
+    }
+    QString firstRunoff()
+    {
+        db::Database d = db::Database::Open(g::WorkDB);
+        const QString v = rows(d, "SELECT Runoff FROM PhysicalData WHERE Zone = 1 ORDER BY Date LIMIT 1");
+        d.Close();
+        return v;
+    }
+    // Data > Variables over the simulation's period, its first runoff typed over.
+    frmData& viewWithAnEdit()
+    {
+        form->mnuDataOptVar[1]->trigger();
+        frmData& view = frmData::Instance();
+        EXPECT_TRUE(view.Loaded());
+        QAbstractItemModel* m = view.grid->model();
+        EXPECT_TRUE(m->setData(m->index(0, 1), "123.5", Qt::EditRole));
+        EXPECT_EQ(firstRunoff(), "123.5");
+        return view;
+    }
+};
+
+TEST_F(DataViewCancelTest, WhatAnotherWindowAcceptedStays)
+{
+    const auto savedAverages = openers().LongTermAverages;
+    const auto savedScenario = openers().ClimateScenario;
+    openers().LongTermAverages = [] {
+        frmLongTermAvg w;
+        w.Load();
+        w.Command1_Click(3);  // Recalculate
+        w.Command1_Click(0);  // Accept
+    };
+    openers().ClimateScenario = [&] {
+        frmCC w;
+        w.Show(false);
+        ASSERT_TRUE(w.Loaded());
+        w.vaSpread1->model()->setData(w.vaSpread1->model()->index(0, 4), "3", Qt::EditRole);  // factor
+        w.Command1_Click(1);  // Done
+    };
+    struct Change {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"long-term averages recalculated, Accept", [&] { form->mnuToolsItm[0]->trigger(); }},
+        {"Edit Simulation: another initial runoff, Accept", [&] {
+             definitionScript = [](SimOptions& sim) { sim.mtxt[4]->SetText("3.5"); };
+             form->Command1[2]->click();
+             definitionScript = nullptr;
+         }},
+        {"Add Simulation 'Second', Accept", [&] {
+             acceptDefinition = true;
+             ui.type("Second");
+             form->Panel().NewSimulation();
+             acceptDefinition = false;
+             select(1);
+         }},
+        {"simulation 'Alps' deleted", [&] {
+             select(2);
+             ui.answer(mb::Yes);
+             form->Panel().DeleteSimulation(2);
+             select(1);
+         }},
+        {"a scenario's factor changed, Done", [&] { form->mnuDataOpt[2]->trigger(); }},
+    };
+    int i = 0;
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        const QString path = makeBasin(QString("Rhone%1.mdb").arg(i++), "Rhone");
+        ASSERT_NO_FATAL_FAILURE(addAlps(path));
+        if (g::SavePending)
+            ui.answer(mb::No);  // the previous case's basin not saved
+        open(path);
+        {
+            // A marker the recalculation replaces.
+            db::Database d = db::Database::Open(g::WorkDB);
+            d.Execute("UPDATE BasinAverages SET TavgN = 99 WHERE Zone = 1");
+            d.Close();
+        }
+        select(1);
+        ASSERT_NO_FATAL_FAILURE(runSimulation(0));
+        const QString runoff = firstRunoff();
+        frmData& view = viewWithAnEdit();
+        ASSERT_TRUE(view.Loaded());
+        const QStringList before = stored();
+        ui.acceptAll();
+        c.make();
+        ui.acceptAll(false);
+        ui.clear();
+        const QStringList accepted = stored();
+        ASSERT_NE(before, accepted);
+        // The view's edit dropped by its Cancel, by its close box, or at File > Save.
+        const int leave = (i - 1) % 3;
+        SCOPED_TRACE(leave == 0 ? "Cancel" : leave == 1 ? "close box, No" : "File > Save, No");
+        if (leave == 0) {
+            view.Command1[1]->click();
+        } else {
+            ui.answer(mb::No);  // "The data view has changes that are not recorded yet. ..." No drops them
+            if (leave == 1)
+                view.Window()->close();
+            else
+                form->mnuFileItem[4]->trigger();
+            ASSERT_EQ(ui.prompts().size(), 1u);
+            EXPECT_EQ(ui.prompts()[0].title, PendingEditsTitle);
+            ui.clear();
+        }
+        ASSERT_FALSE(view.Loaded());
+        EXPECT_TRUE(ui.prompts().empty());
+        EXPECT_EQ(stored().join('\n').toStdString(), accepted.join('\n').toStdString());
+        EXPECT_TRUE(stored().contains("listed without a table: "));
+        EXPECT_EQ(firstRunoff(), runoff);  // the view's own edit taken back
+        EXPECT_EQ(g::SavePending, leave != 2);
+        ui.clear();
+    }
+    openers().LongTermAverages = savedAverages;
+    openers().ClimateScenario = savedScenario;
+}
+
+// A run made while a data view is open keeps its results when the view is cancelled; they are
+// out of date when the view's Cancel takes back values the run read.
+TEST_F(DataViewCancelTest, ARunMadeWhileAViewIsOpenKeepsItsResults)
+{
+    struct Case {
+        const char* name;
+        bool edit;
+        const char* results;  // Data > Results after the view's Cancel
+    };
+    const Case cases[] = {
+        {"no value changed in the view", false, "offered: Simulation: Rhone"},
+        {"a value the run read taken back", true, "not offered: message: Results out of date"},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = makeBasin(QString("Rhone%1.mdb").arg(i++), "Rhone");
+        if (g::SavePending)
+            ui.answer(mb::No);
+        open(path);
+        select(1);
+        const QString runoff = firstRunoff();
+        frmData* view = nullptr;
+        if (c.edit) {
+            view = &viewWithAnEdit();
+        } else {
+            form->mnuDataOptVar[1]->trigger();
+            view = &frmData::Instance();
+        }
+        ASSERT_TRUE(view->Loaded());
+        ASSERT_NO_FATAL_FAILURE(runSimulation(0));
+        ASSERT_TRUE(view->Loaded());
+        view->Command1[1]->click();  // Cancel
+        ASSERT_FALSE(view->Loaded());
+        EXPECT_EQ(firstRunoff(), runoff);
+        EXPECT_EQ(resultsView(), c.results);
+        const QStringList before = kept();
+        ASSERT_NO_FATAL_FAILURE(saveAndOpen(path));
+        expectSame(before, kept());
+    }
+}
+
+// The long-term averages window's Recalculate, then Cancel or its close box: the averages are as
+// they were, and so is everything said of the last run, before and after Save and Open.
+TEST_F(LastRunTest, LongTermAveragesRecalculatedThenCancelledLeaveTheLastRunAsItWas)
+{
+    const auto savedAverages = openers().LongTermAverages;
+    bool closeBox = false;
+    openers().LongTermAverages = [&] {
+        frmLongTermAvg w;
+        w.Load();
+        w.Command1_Click(3);  // Recalculate
+        if (closeBox)
+            w.Unload();
+        else
+            w.Command1_Click(1);  // Cancel
+    };
+    int i = 0;
+    for (bool box : {false, true}) {
+        SCOPED_TRACE(box ? "close box" : "Cancel");
+        closeBox = box;
+        const QString path = makeBasin(QString("Rhone%1.mdb").arg(i++), "Rhone");
+        if (g::SavePending)
+            ui.answer(mb::No);
+        open(path);
+        select(1);
+        ASSERT_NO_FATAL_FAILURE(runSimulation(0));
+        const QStringList before = kept();
+        const QString chosen = reportsSaid().value(0);
+        ASSERT_EQ(before.value(1), "offered: Simulation: Rhone");
+        ui.acceptAll();
+        form->mnuToolsItm[0]->trigger();
+        ui.acceptAll(false);
+        ui.clear();
+        EXPECT_FALSE(g::ChangedSinceRun);
+        expectSame(before, kept());
+        EXPECT_EQ(reportsSaid().value(0), chosen);
+        ASSERT_NO_FATAL_FAILURE(saveAndOpen(path));
+        expectSame(before, kept());
+    }
+    openers().LongTermAverages = savedAverages;
 }
 
 }  // namespace

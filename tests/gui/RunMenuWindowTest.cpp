@@ -259,9 +259,9 @@ TEST_F(RunMenuWindowTest, ResultsWindowKeepsTheRunMenuLockedUntilItCloses)
     EXPECT_TRUE(enabled(form->mnuRun));
 }
 
-// A run made while a data view holds its transaction writes SimResults inside it: Cancel in
-// the view takes the run's table back, and with it the run's claim to valid results.
-TEST_F(RunMenuWindowTest, DataViewCancelTakesBackTheResultsOfARunMadeInsideIt)
+// A run made while a data view is open is no edit of the view's: Cancel in the view, which
+// changed nothing, leaves the run's results and its claim to them as the run left them.
+TEST_F(RunMenuWindowTest, DataViewCancelKeepsTheResultsOfARunMadeWhileItWasOpen)
 {
     selectSimulation();
     db::Database d = db::Database::Open(g::WorkDB);
@@ -272,7 +272,7 @@ TEST_F(RunMenuWindowTest, DataViewCancelTakesBackTheResultsOfARunMadeInsideIt)
         ASSERT_TRUE(frmData::Instance().Loaded());
     };
 
-    // No results before the view: Cancel leaves none, and none are offered.
+    // No results before the view: the run's stand after the Cancel.
     g::ChangedSinceRun = true;
     openView();
     runSimulation(1);
@@ -280,16 +280,13 @@ TEST_F(RunMenuWindowTest, DataViewCancelTakesBackTheResultsOfARunMadeInsideIt)
     ASSERT_TRUE(g::ResultsValid);
     frmData::Instance().Command1[1]->click();  // Cancel
     ASSERT_FALSE(frmData::Instance().Loaded());
-    EXPECT_FALSE(hasResults());
-    EXPECT_FALSE(g::ResultsValid);
-    EXPECT_TRUE(g::LastRunSimulation.isEmpty());
-    EXPECT_TRUE(g::ChangedSinceRun);
-    EXPECT_FALSE(form->mnuDataOpt[7]->isEnabled());
+    EXPECT_TRUE(hasResults());
+    EXPECT_TRUE(g::ResultsValid);
+    EXPECT_EQ(g::LastRunSimulation, "Synth");
+    EXPECT_FALSE(g::ChangedSinceRun);
+    EXPECT_TRUE(form->mnuDataOpt[7]->isEnabled());
 
-    // A run before the view stands again after the Cancel, as it was.
-    runSimulation(1);
-    ResultsWindow().Unload();
-    ASSERT_TRUE(hasResults());
+    // A run before the view: the forecast made in the view is the last run after the Cancel.
     openView();
     ui.type("3");
     form->mnuRunForVar[1]->trigger();
@@ -298,6 +295,7 @@ TEST_F(RunMenuWindowTest, DataViewCancelTakesBackTheResultsOfARunMadeInsideIt)
     EXPECT_TRUE(hasResults());
     EXPECT_TRUE(g::ResultsValid);
     EXPECT_EQ(g::LastRunSimulation, "Synth");
+    EXPECT_EQ(g::ForecastInterval, 3);
     EXPECT_FALSE(g::ChangedSinceRun);
     EXPECT_TRUE(form->mnuDataOpt[7]->isEnabled());
 
@@ -674,9 +672,9 @@ TEST_F(RunMenuWindowTest, EachRunGivesItsFreshResultWhateverRanBefore)
     EXPECT_EQ(run(0), meltSeason) << "melt season after a no-snow run";
 }
 
-// A run taken back by the data view's Cancel leaves the run before it as it was: its table,
+// A run made while a data view is open stays the last run after the view's Cancel: its table,
 // and what the statistics window, the reports and the plots say of it.
-TEST_F(RunMenuWindowTest, DataViewCancelGivesBackTheRunBeforeItWithItsStatistics)
+TEST_F(RunMenuWindowTest, DataViewCancelKeepsTheRunMadeWhileItWasOpenWithItsStatistics)
 {
     selectSimulation(DateSerial(2000, 10, 1), 300);
     ui.acceptAll();
@@ -701,13 +699,14 @@ TEST_F(RunMenuWindowTest, DataViewCancelGivesBackTheRunBeforeItWithItsStatistics
     ui.type("3");
     form->mnuRunForVar[1]->trigger();
     ResultsWindow().Unload();
-    ASSERT_NE(seen(), before) << "the forecast in the view";
+    const auto forecast = seen();
+    ASSERT_NE(forecast, before) << "the forecast in the view";
     frmData::Instance().Command1[1]->click();  // Cancel
     ASSERT_TRUE(g::ResultsValid);
     const auto after = seen();
-    ASSERT_EQ(after.size(), before.size());
+    ASSERT_EQ(after.size(), forecast.size());
     for (size_t i = 0; i < after.size(); ++i)
-        EXPECT_EQ(after[i].toStdString(), before[i].toStdString()) << i;
+        EXPECT_EQ(after[i].toStdString(), forecast[i].toStdString()) << i;
 }
 
 }  // namespace

@@ -193,6 +193,57 @@ TEST_F(DataViewDb, MassEditOnARangeOfOneZone)
     EXPECT_DOUBLE_EQ(value("SELECT sum(Precip) FROM PhysicalData WHERE Zone = 2").toDouble(), 10);
 }
 
+// The view's Cancel puts back what the view wrote (cells and a mass edit, a null included),
+// and nothing that another writer changed since: a value written over the view's, or a table
+// dropped.
+TEST_F(DataViewDb, UndoPutsBackOnlyWhatIsStillTheViews)
+{
+    db::Database d = basin.open();
+    GridModel grid;
+    DataViewRows rows;
+    rows.Load(d, 1, grid);
+    const auto runoff = [&](int day) {
+        return value(QString("SELECT Runoff FROM PhysicalData WHERE Zone = 1 AND Date = %1").arg(Apr1.serial + day));
+    };
+    const auto write = [&](DataViewUndo& undo, int row, const QString& text) {
+        grid.setText(row, 2, text);
+        const Date day = rows.RowDate(row);
+        undo.Record(d, "PhysicalData", "Runoff", 1, day, day, [&] { rows.WriteCell(d, grid, row, 2); });
+    };
+
+    DataViewUndo undo;
+    write(undo, 1, "7.25");
+    write(undo, 1, "8.5");  // written twice: the first value before it comes back
+    write(undo, 2, "");     // emptied: Null, then the value back
+    ui.type("1000");
+    ASSERT_EQ(MassEdit(0, 2, 2, 4, 6, rows, d, &undo), MassEditResult::Done);
+    write(undo, 8, "107");  // the value it held: nothing to put back
+    // Another window writes over one of the view's values, and over one the view left alone.
+    d.Execute(QString("UPDATE PhysicalData SET Runoff = 55 WHERE Zone = 1 AND Date = %1").arg(Apr1.serial + 4));
+    d.Execute(QString("UPDATE PhysicalData SET Runoff = 66 WHERE Zone = 1 AND Date = %1").arg(Apr1.serial + 9));
+
+    EXPECT_EQ(undo.Undo(d), 4);
+    EXPECT_TRUE(undo.Empty());
+    EXPECT_DOUBLE_EQ(runoff(0).toDouble(), 100);
+    EXPECT_DOUBLE_EQ(runoff(1).toDouble(), 101);
+    EXPECT_DOUBLE_EQ(runoff(3).toDouble(), 103);
+    EXPECT_DOUBLE_EQ(runoff(4).toDouble(), 55);  // the other window's
+    EXPECT_DOUBLE_EQ(runoff(5).toDouble(), 105);
+    EXPECT_DOUBLE_EQ(runoff(9).toDouble(), 66);
+    EXPECT_EQ(undo.Undo(d), 0);
+
+    // Kept (Done): nothing to put back later.
+    write(undo, 1, "8");
+    undo.Clear();
+    EXPECT_EQ(undo.Undo(d), 0);
+    EXPECT_DOUBLE_EQ(runoff(0).toDouble(), 8);
+
+    // A table dropped since the view wrote to it (a simulation deleted): nothing to put back.
+    write(undo, 1, "9");
+    d.Execute("DROP TABLE PhysicalData");
+    EXPECT_EQ(undo.Undo(d), 0);
+}
+
 TEST_F(DataViewDb, MassEditRefusals)
 {
     db::Database d = basin.open();

@@ -300,11 +300,12 @@ void frmData::Form_Load()
     paneWidth_ = lblHelp->WidthTwips();
     Restore_Form_Position(*this, savedPointer_);
 
-    // One transaction for everything written while the view is open.
+    // What the view writes is stored as it is written, and noted so that Cancel can take it
+    // back; what other windows write meanwhile is theirs and stays.
     db_ = std::make_unique<db::Database>(db::Database::Open(g::WorkDB));
-    db::BeginTrans();
-    inTransaction_ = true;
-    savedRun_ = {g::ChangedSinceRun, LastRunRecord::Take()};
+    undo_.Clear();
+    pending_ = true;
+    runsAtFirstWrite_.reset();
     dataview::SetSession({[this] { Dispatch([this] { done(false); }); },
                           [this] { Dispatch([this] { cancelSteps(); closeView(); }); },
                           [this] { return editsPending(); }, [this] { Dispatch([this] { comeBack(); }); }});
@@ -539,29 +540,12 @@ void frmData::done(bool ask)
         }
         g::ResultsValid = false;
         g::ClimateStep = 0;
-        // The results no longer belong to the data: they are out of date until another run,
-        // in the record the transaction keeps with the edits.
-        if (inTransaction_ && db_) {
-            try {
-                MarkDataChanged(*db_);
-            } catch (const VbError&) {
-            }
-        } else {
-            MarkDataChanged();
-        }
+        // The results no longer belong to the data: they are out of date until another run.
+        MarkDataChanged();
     }
-    if (inTransaction_) {
-        inTransaction_ = false;
-        try {
-            db::CommitTrans();
-        } catch (const VbError& e) {
-            // A failed commit has rolled everything back: nothing is kept, as after Cancel.
-            restoreRunFlags();
-            restoreMainWindow();
-            MsgBox(QStringLiteral("Your changes could not be saved and are lost: ") + e.description(), mb::Critical,
-                   Caption());
-        }
-    }
+    // The edits are stored already: kept, there is nothing left to take back.
+    pending_ = false;
+    undo_.Clear();
     settled_ = true;
     if (frmNVK* main = mainWindow(); main && main->Loaded())
         main->UpdateResultsItem();
@@ -570,27 +554,40 @@ void frmData::done(bool ask)
 
 void frmData::cancelSteps()
 {
-    if (inTransaction_) {
-        inTransaction_ = false;
-        try {
-            db::Rollback();
-        } catch (const VbError&) {
-        }
-        restoreRunFlags();
+    if (pending_) {
+        pending_ = false;
+        takeBack();
     }
     restoreMainWindow();
 }
 
-void frmData::restoreRunFlags()
+void frmData::takeBack()
 {
-    // SimResults is as it was: so are the flags that tell what it holds, and Data > Results.
-    // A change made since still counts.
-    savedRun_.record.Put();
-    g::ChangedSinceRun = g::ChangedSinceRun || savedRun_.changed;
-    // The rollback also took back what other windows marked in the record while the view was
-    // open (the simulation window's Accept, a deletion): the record says it again.
-    if (g::ChangedSinceRun)
+    int putBack = 0;
+    QString failure;
+    try {
+        putBack = db_ ? undo_.Undo(*db_) : 0;
+    } catch (const VbError& e) {
+        failure = e.description();
+        putBack = 1;  // some may have been put back before it failed
+    }
+    undo_.Clear();
+    // A run completed after the view's first edit read values that are now taken back: its
+    // results no longer belong to the data.
+    if (putBack > 0 && runsAtFirstWrite_ && RunsRecorded() != *runsAtFirstWrite_) {
+        g::ResultsValid = false;
         MarkDataChanged();
+    }
+    runsAtFirstWrite_.reset();
+    if (!failure.isEmpty()) {
+        // What stays changed is a change of the data like any other: to save, and the results
+        // of the last run out of date.
+        g::ResultsValid = false;
+        MarkDataChanged();
+        g::SavePending = true;
+        MsgBox(QStringLiteral("Not every value changed in this view could be put back as it was: ") + failure,
+               mb::Critical, Caption());
+    }
     if (frmNVK* main = mainWindow(); main && main->Loaded())
         main->UpdateResultsItem();
 }
@@ -609,6 +606,12 @@ void frmData::restoreMainWindow()
     DataChanged = false;
     changed_.clear();
     settled_ = true;
+}
+
+void frmData::noteFirstWrite()
+{
+    if (!runsAtFirstWrite_)
+        runsAtFirstWrite_ = RunsRecorded();
 }
 
 void frmData::closeView()
@@ -708,7 +711,12 @@ void frmData::writeCell(int row, int col)
     useRequest();
     if (!db_)
         return;
-    rows_.WriteCell(*db_, grid->Cells(), row, col);
+    if (row >= 1 && row <= rows_.RowCount() && col >= 2 && !rows_.Field(col).isEmpty()) {
+        noteFirstWrite();
+        const Date day = rows_.RowDate(row);
+        undo_.Record(*db_, g::DataTable, rows_.Field(col), rows_.Zone(), day, day,
+                     [&] { rows_.WriteCell(*db_, grid->Cells(), row, col); });
+    }
     noteChange(row, col, cellValue(shown_, row, col));
 }
 
@@ -864,7 +872,8 @@ void frmData::mnuEditItmAct_Click(int index)
             r2 = grid->MaxRows();
         }
     }
-    switch (MassEdit(index, c1, c2, std::min(r1, r2), std::max(r1, r2), rows_, *db_)) {
+    noteFirstWrite();
+    switch (MassEdit(index, c1, c2, std::min(r1, r2), std::max(r1, r2), rows_, *db_, &undo_)) {
     case MassEditResult::ReadOnly:
     case MassEditResult::NotADataColumn:
         QApplication::beep();

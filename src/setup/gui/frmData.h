@@ -1,10 +1,11 @@
 // The data-view window frmData: one table of the working basin database (daily data, a
 // simulation's parameters, the results of the last run, a climate-change view) in the grid,
 // one zone at a time, as the data-view request in the globals describes it (common/Globals.h).
-// Modeless. Everything written to the working database while it is open belongs to one
-// transaction, begun at load and committed by Done or rolled back by Cancel or the close box;
-// the main window's basin boxes and zone grid are saved at load and put back on a rollback.
-// Other windows settle that transaction through setup/DataViewSession.h.
+// Modeless. What the view writes is stored at once and noted: Done keeps it, Cancel or the
+// close box put back the values the view changed (those still as the view left them; what
+// other windows accepted meanwhile stays theirs), and the main window's basin boxes and zone
+// grid as they were at load. Other windows settle the view's edits through
+// setup/DataViewSession.h.
 //
 // The grid is bound to the rows of the zone shown: every cell the user changes (typing, the
 // Edit menu, the Delete key, the zero fill of emptied cells) is written at once to its row of
@@ -13,7 +14,6 @@
 
 #include "platform/forms/Form.h"
 #include "setup/DataView.h"
-#include "setup/gui/LastRunRecord.h"
 
 #include <QPoint>
 #include <array>
@@ -120,10 +120,15 @@ private:
     void showPane(const QString& text);
     // The labels, zone box, frame caption and QuickHelp texts of a view starting at zone 1.
     void startView();
+    // Cancel: the values the view changed put back, and the main window's basin boxes and
+    // zone grid as they were when the view opened.
     void cancelSteps();
-    // After the transaction was rolled back: the run flags as they were at load; the main
-    // window's basin boxes and zone grid too, and the data-changed mark cleared.
-    void restoreRunFlags();
+    // Puts back the values the view wrote that are still as it left them; when a run completed
+    // since the view's first write, its results are out of date.
+    void takeBack();
+    void noteFirstWrite();
+    // The main window's basin boxes and zone grid as they were at load, the data-changed mark
+    // cleared.
     void restoreMainWindow();
     void closeView();
     // Loads the zone's rows into the grid and formats it.
@@ -169,13 +174,12 @@ private:
     int32_t paneHeight_ = 0;
     int32_t paneWidth_ = 0;
     std::array<QString, 6> savedText_;
-    // The run flags when the transaction began: a rollback takes
-    // SimResults back to then, also past a run made while the view was open.
-    struct RunFlags {
-        bool changed = false;
-        LastRunRecord record;
-    } savedRun_;
-    bool inTransaction_ = false;
+    // The values the view wrote, for Cancel to take back; pending until Done or Cancel.
+    DataViewUndo undo_;
+    bool pending_ = false;
+    // How many runs had completed when the view first wrote a value: a run after it read the
+    // view's values.
+    std::optional<int> runsAtFirstWrite_;
     bool writing_ = false;   // writeThrough is writing: the Change handler leaves it
     // Cells (row, column) of the zone shown that the user emptied: left empty, they become 0.
     // A cell that was blank when loaded stays blank when the cursor only passes over it.

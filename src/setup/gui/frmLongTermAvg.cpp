@@ -137,6 +137,7 @@ void frmLongTermAvg::Form_Load()
     Load_QuickHelp(Name(), QuickHelpText);
     Restore_Form_Position(*this, savedPointer_);
     try {
+        changedAtLoad_ = g::ChangedSinceRun;
         db::BeginTrans();
         inTrans_ = true;
         db::Database d = db::Database::Open(g::WorkDB);
@@ -205,10 +206,13 @@ void frmLongTermAvg::endTransaction(bool commit)
         return;
     inTrans_ = false;
     try {
-        if (commit)
+        if (commit) {
             db::CommitTrans();
-        else
+        } else {
             db::Rollback();
+            // The record of the last run is as it was at load: so is what the session says of it.
+            g::ChangedSinceRun = changedAtLoad_;
+        }
     } catch (const VbError& e) {
         MsgBox(QStringLiteral("The monthly averages could not be saved (error ") + QString::number(e.number()) +
                    QStringLiteral(": ") + e.description() + QStringLiteral(")."),

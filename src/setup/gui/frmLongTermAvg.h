@@ -73,6 +73,9 @@ private:
 
     int zone_ = 1;
     bool inTrans_ = false;
+    // Whether the last run was out of date when the window opened: a rollback takes the
+    // record of the run back to then, and the session's mark with it.
+    bool changedAtLoad_ = false;
     int16_t savedPointer_ = 0;
     PaneRoom paneRoom_;  // the window grown for the QuickHelp pane
     int lastHelp_ = -1;
