@@ -1,6 +1,5 @@
-#include "engine/RunChecks.h"
+#include "common/RunChecks.h"
 
-#include "db/Schema.h"
 #include "platform/basic/Convert.h"
 #include "platform/ui/Ui.h"
 
@@ -49,7 +48,7 @@ QString DefinitionProblem(const MainState& main)
         if (value == QLatin1String("0") || value == QLatin1String("1"))
             continue;
         // Field n of SimulationIndex holds column n + 1 of the list.
-        const QString field = schema::SimulationIndexFields()[static_cast<size_t>(c - 1)].name;
+        const QString field = QString::fromLatin1(SimColumnFields[c - 1]);
         const QString items = sims.listItems(c).join(QStringLiteral("\" or \""));
         return QStringLiteral("Simulation '") + main.lblSimName + QStringLiteral("' cannot run: its ") +
                QString::fromUtf8(SimColumnHeadings[c - 1]).simplified() + QStringLiteral(" (field ") + field +
