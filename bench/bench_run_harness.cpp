@@ -28,7 +28,7 @@
 #include "BenchRunSetup.h"
 #include "common/InitGlobals.h"
 #include "common/PrintOut.h"
-#include "engine/RunChecks.h"
+#include "common/RunChecks.h"
 #include "main/BasinFiles.h"
 #include "platform/basic/FileError.h"
 #include "platform/system/FileKind.h"

@@ -37,6 +37,27 @@ inline const char* const SimColumnHeadings[17] = {"Simulation Title ",
                                                   "Y Recession Coefficient",
                                                   "Comments"};
 
+// The fields of SimulationIndex, the simulation list as a basin stores it: column n of the grid
+// is field n - 1. Their order is the file's; the names of fields 11 to 15 do not describe their
+// contents, which follow the column.
+inline const char* const SimColumnFields[17] = {"SimName",
+                                                "SimRunNumber",
+                                                "SimStartDate",
+                                                "SimEndDate",
+                                                "SimUnits",
+                                                "SimTempType",
+                                                "SimTemp_Distribution",
+                                                "SimP_Distribution",
+                                                "SimLR_Distribution",
+                                                "SimCoeff_Distribution",
+                                                "SimTcrit_Distribution",
+                                                "SimInitialRunoff",
+                                                "SimPrecipThreshold",
+                                                "SimX",
+                                                "SimY",
+                                                "SimAlt1X",
+                                                "SimComments"};
+
 // Why a date typed into a row's Starting or Ending Date is refused ("" when it is taken): the
 // pair must be a period that ends after it starts and runs at most 366 days. stored is the
 // date the cell would keep; a pair with a cell that holds no date is left to the save's check.

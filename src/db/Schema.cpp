@@ -1,5 +1,7 @@
 #include "db/Schema.h"
 
+#include "common/MainState.h"
+
 namespace dv::schema {
 
 using db::FieldType;
@@ -92,27 +94,25 @@ const Fields& SimResultsFields()
 
 const Fields& SimulationIndexFields()
 {
-    // Field n is column n + 1 of the simulation grid. The dates are dates; every other field
-    // holds the text of its grid cell's value. The names of fields 11 to 15 do not describe
-    // their contents (initial runoff, threshold, x, y stand in 12 to 15): the content follows
-    // the grid column.
-    static const Fields f{F("SimName", Txt, 60),
-                          F("SimRunNumber", Txt, 60),
-                          F("SimStartDate", Dat),
-                          F("SimEndDate", Dat),
-                          F("SimUnits", Txt, 10),
-                          F("SimTempType", Txt, 10),
-                          F("SimTemp_Distribution", Txt, 10),
-                          F("SimP_Distribution", Txt, 10),
-                          F("SimLR_Distribution", Txt, 10),
-                          F("SimCoeff_Distribution", Txt, 10),
-                          F("SimTcrit_Distribution", Txt, 10),
-                          F("SimInitialRunoff", Txt, 20),
-                          F("SimPrecipThreshold", Txt, 20),
-                          F("SimX", Txt, 20),
-                          F("SimY", Txt, 20),
-                          F("SimAlt1X", Txt, 20),
-                          F("SimComments", Txt, 255)};
+    // Field n is column n + 1 of the simulation grid, named as the grid names its columns. The
+    // dates are dates; every other field holds the text of its grid cell's value.
+    static const Fields f{F(SimColumnFields[0], Txt, 60),
+                          F(SimColumnFields[1], Txt, 60),
+                          F(SimColumnFields[2], Dat),
+                          F(SimColumnFields[3], Dat),
+                          F(SimColumnFields[4], Txt, 10),
+                          F(SimColumnFields[5], Txt, 10),
+                          F(SimColumnFields[6], Txt, 10),
+                          F(SimColumnFields[7], Txt, 10),
+                          F(SimColumnFields[8], Txt, 10),
+                          F(SimColumnFields[9], Txt, 10),
+                          F(SimColumnFields[10], Txt, 10),
+                          F(SimColumnFields[11], Txt, 20),
+                          F(SimColumnFields[12], Txt, 20),
+                          F(SimColumnFields[13], Txt, 20),
+                          F(SimColumnFields[14], Txt, 20),
+                          F(SimColumnFields[15], Txt, 20),
+                          F(SimColumnFields[16], Txt, 255)};
     return f;
 }
 

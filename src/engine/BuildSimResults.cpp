@@ -17,6 +17,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 
 namespace dv {
 
@@ -240,24 +241,29 @@ DayGap FirstIncompleteDay(const engine::RunTable& rows, int zones)
     return {};
 }
 
+// The first and last day a table holds rows for (none when it holds none).
+std::optional<std::pair<double, double>> DaysHeld(db::Database& db, const QString& table)
+{
+    db::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT MIN(Date), MAX(Date) FROM ") + table +
+                                            QStringLiteral(" WHERE typeof(Date) IN ('integer', 'real')"),
+                                        db::RecordsetType::Snapshot);
+    if (rs.Eof() || rs.Value(0).isNull() || rs.Value(1).isNull())
+        return std::nullopt;
+    return std::pair{rs.Value(0).toDouble(), rs.Value(1).toDouble()};
+}
+
 // Why the period reaches beyond the days of the daily data ("" when it does not): a run would
 // take its season from a first month it has no data for and name a longer period than it
-// computed. The days the copy holds rows for are those of the data.
-QString PeriodBeyondData(const engine::RunTable& rows, const QString& simulation, Date start, Date end)
+// computed. The days covered are those from the first to the last day that both the daily data
+// and the simulation's parameters hold, in any zone; a day missing inside them, also on the
+// period's first or last day, just has no row.
+QString PeriodBeyondData(db::Database& db, const QString& table, const QString& simulation, Date start, Date end)
 {
-    const int cDate = engine::RunTable::Field(QStringLiteral("Date"));
-    std::optional<double> first, last;
-    for (size_t r = 0; r < rows.rows(); ++r) {
-        const Variant d = rows.Value(r, cDate);
-        if (d.isNull())
-            continue;
-        const double day = d.toDouble();
-        first = first ? std::min(*first, day) : day;
-        last = last ? std::max(*last, day) : day;
-    }
-    if (!first)
-        return {};  // no day at all: the zone check says so
-    const bool early = start.serial < *first, late = end.serial > *last;
+    const auto daily = DaysHeld(db, schema::PhysicalData), params = DaysHeld(db, table);
+    if (!daily || !params)
+        return {};  // no day at all: the set-up has said so
+    const double first = std::max(daily->first, params->first), last = std::min(daily->second, params->second);
+    const bool early = start.serial < first, late = end.serial > last;
     if (!early && !late)
         return {};
     const QString where = early && late ? QStringLiteral("starts before the first and ends after the last day")
@@ -265,8 +271,8 @@ QString PeriodBeyondData(const engine::RunTable& rows, const QString& simulation
                                        : QStringLiteral("ends after the last day");
     return QStringLiteral("The simulation period of '") + simulation + QStringLiteral("', ") + ShortDate(start) +
            QStringLiteral(" to ") + ShortDate(end) + QStringLiteral(", ") + where +
-           QStringLiteral(" of daily data: the variables and parameters cover ") + ShortDate(Date(*first)) +
-           QStringLiteral(" to ") + ShortDate(Date(*last)) +
+           QStringLiteral(" of daily data: the variables and parameters cover ") + ShortDate(Date(first)) +
+           QStringLiteral(" to ") + ShortDate(Date(last)) +
            QStringLiteral(" only.  Change the simulation's starting or ending date, or add the missing days, then "
                           "run again.");
 }
@@ -399,7 +405,8 @@ void BuildRows(const RunInputs& in, int16_t& status, bool deferWrite)
 
         // The period must lie within the daily data; a day missing in every zone inside it
         // just has no row.
-        if (const QString beyond = PeriodBeyondData(rows, in.sim.name, periodStart, periodEnd); !beyond.isEmpty()) {
+        if (const QString beyond = PeriodBeyondData(db, table, in.sim.name, periodStart, periodEnd);
+            !beyond.isEmpty()) {
             writeDeferred(rows);
             endStage3();
             MsgBox(beyond, mb::Critical, IncompleteDataTitle);

@@ -56,6 +56,19 @@ QString cellText(const Variant& v)
     return CStr(v);
 }
 
+// A list cell takes the item its stored index names. Any other value stays in the cell as it
+// was stored, no item chosen: the cell shows it, the run refuses it naming it, and a save
+// keeps it.
+void setChoice(GridModel& sims, int row, int col, const QString& stored)
+{
+    bool isIndex = false;
+    const int index = stored.trimmed().toInt(&isIndex);
+    if (isIndex && index >= 0 && index < sims.listItems(row, col).size())
+        sims.setValue(row, col, stored);
+    else
+        sims.setText(row, col, stored);
+}
+
 QString twoDecimals(const Variant& v)
 {
     if (v.isNull() || v.isEmpty())
@@ -232,7 +245,7 @@ BasinLoad Load_Basin(const QString& path, MainState& main)
                                                ? QString()
                                                : Format(Variant(v.toDate()), QStringLiteral("mm/dd/yyyy")));
                     else if (c >= simcol::Units && c <= simcol::RecessionDist)
-                        sims.setValue(r, c, cellText(v));
+                        setChoice(sims, r, c, cellText(v));
                     else
                         sims.setText(r, c, cellText(v));
                 });

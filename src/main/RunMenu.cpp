@@ -1,11 +1,11 @@
 #include "main/RunMenu.h"
 
 #include "common/Globals.h"
+#include "common/RunChecks.h"
 #include "common/RunFromMain.h"
 #include "db/RunResults.h"
 #include "engine/BuildSimResults.h"
 #include "engine/Engine.h"
-#include "engine/RunChecks.h"
 #include "platform/system/Screen.h"
 #include "platform/ui/Ui.h"
 

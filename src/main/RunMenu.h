@@ -1,6 +1,6 @@
 // The Run menu's runs without the window: the forecast interval, and an ordinary or forecast
 // run of the current simulation with the run flags it leaves. The checks the menu makes as it
-// opens and before a run are every run's (engine/RunChecks.h). The main window shows the
+// opens and before a run are every run's (common/RunChecks.h). The main window shows the
 // messages' effects on its controls (flashed box or cell, Data > Results).
 #pragma once
 

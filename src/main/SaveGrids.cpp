@@ -71,6 +71,9 @@ int16_t Save_Grids(const QString& path, const MainState& main)
                     return 1;
                 }
                 row[c - 1] = Variant(*d);
+            } else if (c >= simcol::Units && c <= simcol::RecessionDist && sims.value(r, c).isEmpty()) {
+                // A choice the list does not hold is kept as it was stored (none: empty).
+                row[c - 1] = Variant(sims.text(r, c));
             } else {
                 row[c - 1] = Variant(sims.value(r, c));
             }

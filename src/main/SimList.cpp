@@ -97,7 +97,8 @@ void MainPanel::Sim_Click(int col, int row)
         g::SimPeriodStart = *start;
     if (const auto end = cellDate(grid, row, simcol::EndDate))
         g::SimPeriodEnd = *end;
-    if (!grid.text(row, simcol::Units).isEmpty())
+    // Only a unit of the list is the simulation's: a value outside it leaves the basin's.
+    if (!grid.value(row, simcol::Units).isEmpty())
         g::UnitSystem = Val(grid.value(row, simcol::Units)) == 0 ? 0 : 1;
     SetCurrentSimulation(grid.text(row, simcol::Name));
     g::CurrentRunNumber = runNumber(grid.text(row, simcol::RunNumber));

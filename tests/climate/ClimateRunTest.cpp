@@ -297,6 +297,8 @@ TEST_F(ClimateRunTest, StepOneRefusesWhatEveryRunRefuses)
          "Invalid initial runoff", true},
         {"a bad definition choice", [&] { main.SimGrid.setText(row, simcol::TcritDist, "Hourly"); },
          "Simulation definition incomplete", true},
+        {"a distribution outside its list", [&] { main.SimGrid.setText(row, simcol::TempDist, "7"); },
+         "Simulation definition incomplete", true},
         {"a period starting before the data", [&] { g::SimPeriodStart = Date(first.serial - 30); },
          "Run aborting, incomplete daily data", false},
         {"a period ending after the data", [&] { g::SimPeriodEnd = Date(end.serial + 30); },

@@ -247,7 +247,8 @@ TEST_F(BuildSimResultsTest, RefusesADayWithoutExactlyEveryZone)
 
 // The period must lie within the days of the daily data: one that starts before the first or
 // ends after the last stops the run, naming the period and the days the data cover. A day
-// missing in every zone inside the period has no row, and the run goes on.
+// missing in every zone inside the period has no row, and the run goes on, also when it is the
+// period's first or last day.
 TEST_F(BuildSimResultsTest, APeriodBeyondTheDailyDataStops)
 {
     const QString cover = ": the variables and parameters cover 4/1/1985 to 4/5/1985 only.  Change the "
@@ -255,6 +256,7 @@ TEST_F(BuildSimResultsTest, APeriodBeyondTheDailyDataStops)
     struct Case {
         Date start, end;
         QString message;  // empty: the set-up goes on
+        int rows = 8;
     } cases[] = {
         {D(1985, 3, 2), D(1985, 4, 5),
          "The simulation period of 'Run 1985', 3/2/1985 to 4/5/1985, starts before the first day of daily data" +
@@ -266,6 +268,14 @@ TEST_F(BuildSimResultsTest, APeriodBeyondTheDailyDataStops)
          "last day of daily data" +
              cover},
         {D(1985, 4, 1), D(1985, 4, 5), ""},
+        // The missing day first or last in the period, with data before or after it.
+        {D(1985, 4, 3), D(1985, 4, 5), "", 4},
+        {D(1985, 4, 1), D(1985, 4, 3), "", 4},
+        {D(1985, 4, 3), D(1985, 4, 6),
+         "The simulation period of 'Run 1985', 4/3/1985 to 4/6/1985, ends after the last day of daily data" + cover},
+        {D(1985, 3, 31), D(1985, 4, 3),
+         "The simulation period of 'Run 1985', 3/31/1985 to 4/3/1985, starts before the first day of daily data" +
+             cover},
     };
     basin = std::make_unique<TempBasin>(2);
     basin->makeSimulation("Run 1985");
@@ -283,7 +293,7 @@ TEST_F(BuildSimResultsTest, APeriodBeyondTheDailyDataStops)
         EXPECT_EQ(build(), c.message.isEmpty() ? 0 : 1);
         if (c.message.isEmpty()) {
             EXPECT_TRUE(ui.prompts().empty());
-            EXPECT_EQ(basin->count("SimResults"), 8);
+            EXPECT_EQ(basin->count("SimResults"), c.rows);
             continue;
         }
         EXPECT_EQ(ui.prompts().size(), 1u);

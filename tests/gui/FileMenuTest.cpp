@@ -746,7 +746,7 @@ TEST_F(FileMenuTest, AreaAndRunMenuFollowEveryLoad)
     EXPECT_TRUE(form->mnuRun->menuAction()->isEnabled());
 }
 
-// A synthetic basin file with its simulation "Synth" listed.
+// A synthetic basin file with its simulation "Synth" listed (the recession coefficients by zone).
 void makeRunnableBasin(const QString& path, int zones, int16_t units, Date first, int days)
 {
     test::MakeSyntheticBasin(path, zones, first, days, "Synth");
@@ -755,7 +755,7 @@ void makeRunnableBasin(const QString& path, int zones, int16_t units, Date first
     d.Execute("INSERT INTO SimulationIndex (SimName, SimRunNumber, SimStartDate, SimEndDate, SimUnits, "
               "SimTempType, SimTemp_Distribution, SimP_Distribution, SimLR_Distribution, "
               "SimCoeff_Distribution, SimTcrit_Distribution, SimInitialRunoff, SimPrecipThreshold, "
-              "SimX, SimComments) VALUES ('Synth', '1', ?, ?, ?, '0', '0', '0', '0', '0', '0', '20', '20', '6', '')",
+              "SimX, SimComments) VALUES ('Synth', '1', ?, ?, ?, '0', '0', '0', '0', '0', '0', '1', '20', '6', '')",
               db::Params{Variant(first), Variant(Date(first.serial + days - 1)), Variant(QString::number(units))});
     d.Close();
 }

@@ -330,8 +330,19 @@ TEST_F(HeadlessToolTest, ToolMakesTheChecksOfEveryRun)
          "[Missing a required value] Please provide a basin reference elevation before continuing\n", 1},
         {"a bad definition choice", "UPDATE SimulationIndex SET SimTempType = 'x' WHERE SimName = 'Second'",
          "Simulation definition incomplete: Simulation 'Second' cannot run: its Temperature Values (field "
-         "SimTempType of table SimulationIndex) ",
+         "SimTempType of table SimulationIndex) holds 'x'.  Choose \"Average\" or \"Max/Min\" in that column of the "
+         "simulation list, then run again.\n",
          1},
+        {"a distribution outside its list", "UPDATE SimulationIndex SET SimTemp_Distribution = '7' WHERE SimName = 'Second'",
+         "Simulation definition incomplete: Simulation 'Second' cannot run: its Temperature Distribution (field "
+         "SimTemp_Distribution of table SimulationIndex) holds '7'.  Choose \"Basinwide\" or \"By Zone\" in that "
+         "column of the simulation list, then run again.\n",
+         1},
+        // A day missing in every zone on the period's first day, with data before it, has no row.
+        {"the first day missing in every zone",
+         "UPDATE SimulationIndex SET SimStartDate = SimStartDate + 1 WHERE SimName = 'Second'; "
+         "DELETE FROM PhysicalData WHERE Date = (SELECT SimStartDate FROM SimulationIndex WHERE SimName = 'Second')",
+         "", 0},
         // The field named for the precipitation threshold holds the initial runoff.
         {"no initial runoff", "UPDATE SimulationIndex SET SimPrecipThreshold = NULL WHERE SimName = 'Second'",
          "Invalid initial runoff: Initial runoff of simulation 'Second' is missing or not a number.  Enter it in the "
@@ -348,7 +359,8 @@ TEST_F(HeadlessToolTest, ToolMakesTheChecksOfEveryRun)
         ASSERT_TRUE(QFile::copy(base, basin));
         if (*c.change) {
             db::Database d = db::Database::Open(basin);
-            d.Execute(c.change);
+            for (const QString& statement : QString(c.change).split("; "))
+                d.Execute(statement);
         }
         for (const QStringList& how : {QStringList{}, QStringList{"--climate", "Warm"}}) {
             SCOPED_TRACE(std::string(c.what) + (how.isEmpty() ? "" : ", climate change"));

@@ -87,6 +87,20 @@ protected:
         emit form->mnuRunSim->menu()->aboutToShow();
         form->mnuRunSimVar[size_t(item)]->trigger();
     }
+    // File > Open of the basin file at path (changes not saved are dropped), then a click on
+    // its first simulation.
+    void openAndSelect(const QString& path)
+    {
+        ui.clear();
+        if (g::SavePending)
+            ui.answer(mb::No);
+        ui.chooseFile(path);
+        form->mnuFileItem[1]->trigger();
+        ASSERT_EQ(g::BasinDB, path);
+        emit form->DBGrid1->Click(1, 1);
+        ASSERT_EQ(form->State().lblSimName, "Synth");
+        ui.clear();
+    }
     QString pane() const { return form->lblHelp->Text(); }
     bool enabled(QMenu* m) const { return m->menuAction()->isEnabled(); }
 
@@ -891,8 +905,8 @@ TEST_F(RunMenuWindowTest, EveryRunItemMakesTheSameChecks)
          Then::FailsInPasses, "", ""},
         {"a bad definition choice", [](MainState& m) { m.SimGrid.setText(1, simcol::TempType, "Hourly"); }, "", "",
          Then::Refused,
-         "Simulation 'Synth' cannot run: its Temperature Values (field SimTempType of table SimulationIndex) is "
-         "empty.  Choose \"Average\" or \"Max/Min\" in that column of the simulation list, then run again.",
+         "Simulation 'Synth' cannot run: its Temperature Values (field SimTempType of table SimulationIndex) holds "
+         "'Hourly'.  Choose \"Average\" or \"Max/Min\" in that column of the simulation list, then run again.",
          "Simulation definition incomplete"},
         {"no initial runoff", [](MainState& m) { m.SimGrid.setText(1, simcol::InitialRunoff, ""); }, "", "",
          Then::Refused,
@@ -984,6 +998,185 @@ TEST_F(RunMenuWindowTest, EveryRunItemMakesTheSameChecks)
             if (ResultsWindow().Loaded())
                 ResultsWindow().Unload();
         }
+    }
+}
+
+// A basin file of two zones and 120 days of daily data from 4/1/2001 with its simulation
+// "Synth" listed over those days, made in the test's folder as `name`; change, when given, is
+// made to it (one statement each).
+QString makeListedBasin(const QTemporaryDir& dir, const QString& name, const QList<std::pair<QString, db::Params>>& change = {})
+{
+    const QString path = dir.filePath(name);
+    test::MakeSyntheticBasin(path, 2, DateSerial(2001, 4, 1), 120, "Synth");
+    EXPECT_TRUE(test::ListSyntheticSimulation(path, "Synth"));
+    db::Database d = db::Database::Open(path);
+    for (const auto& [sql, params] : change)
+        d.Execute(sql, params);
+    return path;
+}
+
+// Every choice of the simulation list (the units, the temperature values and the six
+// distributions) is read by the run. A basin file whose choice holds no item of its list shows
+// the value in its cell as stored, and every run refuses it naming the simulation, the column,
+// its field and the value found; only an empty choice is called empty. The value is kept as it
+// was stored by a save. The item's own word is that item.
+TEST_F(RunMenuWindowTest, AChoiceOutsideItsListRefusesTheRunNamingIt)
+{
+    const QString choose = "Choose \"Basinwide\" or \"By Zone\" in that column of the simulation list, then run again.";
+    struct Field {
+        int col;
+        const char* field;
+        const char* column;
+        QString remedy;
+    } fields[] = {
+        {simcol::Units, "SimUnits", "Units",
+         "Open it with Edit Simulation and Accept it to give it the basin's units (\"Metric\" or \"English\"), then "
+         "run again."},
+        {simcol::TempType, "SimTempType", "Temperature Values",
+         "Choose \"Average\" or \"Max/Min\" in that column of the simulation list, then run again."},
+        {simcol::TempDist, "SimTemp_Distribution", "Temperature Distribution", choose},
+        {simcol::PrecipDist, "SimP_Distribution", "Precipitation Distribution", choose},
+        {simcol::LapseDist, "SimLR_Distribution", "Lapse Rate Distribution", choose},
+        {simcol::CoeffDist, "SimCoeff_Distribution", "Runoff Coefficient Distribution", choose},
+        {simcol::TcritDist, "SimTcrit_Distribution", "Critical Temp Distribution", choose},
+        {simcol::RecessionDist, "SimInitialRunoff", "X/Y Recession Coefficient Distribution", choose},
+    };
+    struct Case {
+        const Field* field;
+        Variant stored;
+        QString found;  // as the message says it; empty: the run goes on
+    };
+    std::vector<Case> cases;
+    for (const Field& f : fields)
+        for (const char* value : {"7", "Daily"})
+            cases.push_back({&f, Variant(QString(value)), QString("holds '%1'").arg(value)});
+    for (const char* value : {"-1", "2", "1.0", " 1x"})
+        cases.push_back({&fields[1], Variant(QString(value)), QString("holds '%1'").arg(value)});
+    cases.push_back({&fields[1], Variant::Null(), "is empty"});
+    cases.push_back({&fields[3], Variant(QString()), "is empty"});
+    cases.push_back({&fields[1], Variant(QString("Average")), ""});
+    cases.push_back({&fields[2], Variant(QString("By Zone")), ""});
+
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString stored = c.stored.isNull() ? QString() : c.stored.toString();
+        SCOPED_TRACE(std::string(c.field->field) + (c.stored.isNull() ? " Null" : " holding '" + stored.toStdString() + "'"));
+        // A basin in English units: a simulation's units outside the list leave the basin's.
+        const bool english = c.field->col == simcol::Units;
+        const QString path = makeListedBasin(
+            dir, QString("Choice%1.mdb").arg(++n),
+            {{QString("UPDATE SimulationIndex SET %1 = ?").arg(c.field->field), {c.stored}},
+             {"UPDATE BasinDescription SET Units = ?", {Variant(int16_t(english ? 1 : 0))}}});
+        ASSERT_NO_FATAL_FAILURE(openAndSelect(path));
+        EXPECT_EQ(g::UnitSystem, english ? 1 : 0);
+        if (c.found.isEmpty()) {
+            ui.clear();
+            ui.acceptAll();
+            runSimulation(0);
+            EXPECT_TRUE(g::ResultsValid);
+            EXPECT_EQ(g::LastRunSimulation, "Synth");
+            if (ResultsWindow().Loaded())
+                ResultsWindow().Unload();
+            continue;
+        }
+        // The cell shows what the file holds.
+        EXPECT_EQ(form->State().SimGrid.text(1, c.field->col), stored);
+        const QString refusal = QString("Simulation 'Synth' cannot run: its %1 (field %2 of table SimulationIndex) %3.  ")
+                                    .arg(c.field->column, c.field->field, c.found) +
+                                c.field->remedy;
+        for (int item : {0, 1}) {
+            ui.clear();
+            ui.acceptAll();
+            g::ResultsValid = false;
+            runSimulation(item);
+            std::vector<Prompt> said;
+            for (const Prompt& p : ui.prompts())
+                if (p.kind == Prompt::Kind::MsgBox)
+                    said.push_back(p);
+            ASSERT_EQ(said.size(), 1u);
+            EXPECT_EQ(said[0].prompt.toStdString(), refusal.toStdString());
+            EXPECT_EQ(said[0].title, "Simulation definition incomplete");
+            EXPECT_EQ(said[0].buttons, mb::Critical);
+            EXPECT_FALSE(g::ResultsValid);
+            EXPECT_FALSE(ResultsWindow().Loaded());
+        }
+        // Saved, the file keeps what it held.
+        if (n == 1 || c.stored.isNull()) {
+            const QString copy = dir.filePath(QString("Saved%1.mdb").arg(n));
+            ui.clear();
+            ui.acceptAll();
+            ui.chooseFile(copy);
+            form->mnuFileItem[5]->trigger();
+            ASSERT_EQ(g::BasinDB, copy);
+            db::Database d = db::Database::Open(copy);
+            db::Recordset rs = d.OpenRecordset(QString("SELECT %1 FROM SimulationIndex").arg(c.field->field));
+            ASSERT_FALSE(rs.Eof());
+            EXPECT_EQ(rs.Value(0).isNull() ? QString() : rs.Value(0).toString(), stored);
+        }
+    }
+}
+
+// A day missing in every zone is a day without a row, also on the period's first or last day
+// with daily data before or after it: the run goes on. A period that reaches beyond the daily
+// data is refused naming the days the data really cover, whatever days are missing inside.
+TEST_F(RunMenuWindowTest, ADayMissingInEveryZoneOnThePeriodsFirstOrLastDayHasNoRow)
+{
+    const Date first = DateSerial(2001, 4, 1), last = DateSerial(2001, 7, 29);  // the daily data
+    const QString cover = "the variables and parameters cover 4/1/2001 to 7/29/2001 only.  Change the simulation's "
+                          "starting or ending date, or add the missing days, then run again.";
+    struct Case {
+        const char* what;
+        Date start, end, missing;
+        QString refusal;  // empty: the run goes on
+    } cases[] = {
+        {"the first day", DateSerial(2001, 4, 2), last, DateSerial(2001, 4, 2), ""},
+        {"the last day", first, DateSerial(2001, 7, 28), DateSerial(2001, 7, 28), ""},
+        {"the last day, the period starting before the data", DateSerial(2001, 3, 31), DateSerial(2001, 7, 28),
+         DateSerial(2001, 7, 28),
+         "The simulation period of 'Synth', 3/31/2001 to 7/28/2001, starts before the first day of daily data: " +
+             cover},
+        {"the first day, the period ending after the data", DateSerial(2001, 4, 2), DateSerial(2001, 7, 30),
+         DateSerial(2001, 4, 2),
+         "The simulation period of 'Synth', 4/2/2001 to 7/30/2001, ends after the last day of daily data: " + cover},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = makeListedBasin(
+            dir, QString("Missing%1.mdb").arg(++n),
+            {{"UPDATE SimulationIndex SET SimStartDate = ?, SimEndDate = ?", {Variant(c.start), Variant(c.end)}},
+             {"DELETE FROM PhysicalData WHERE Date = ?", {Variant(c.missing)}}});
+        ASSERT_NO_FATAL_FAILURE(openAndSelect(path));
+        ASSERT_EQ(g::SimPeriodStart, c.start);
+        ASSERT_EQ(g::SimPeriodEnd, c.end);
+        ui.clear();
+        ui.acceptAll();
+        g::ResultsValid = false;
+        runSimulation(1);  // the year round: every day of the period
+        std::vector<Prompt> said;
+        for (const Prompt& p : ui.prompts())
+            if (p.kind == Prompt::Kind::MsgBox && p.buttons == mb::Critical)
+                said.push_back(p);
+        if (!c.refusal.isEmpty()) {
+            ASSERT_EQ(said.size(), 1u);
+            EXPECT_EQ(said[0].prompt.toStdString(), c.refusal.toStdString());
+            EXPECT_EQ(said[0].title, "Run aborting, incomplete daily data");
+            EXPECT_FALSE(g::ResultsValid);
+            continue;
+        }
+        EXPECT_TRUE(said.empty()) << said[0].prompt.toStdString();
+        EXPECT_TRUE(g::ResultsValid);
+        EXPECT_EQ(g::LastRunSimulation, "Synth");
+        if (ResultsWindow().Loaded())
+            ResultsWindow().Unload();
+        // Every other day of the period has its rows, the missing one none.
+        db::Database d = db::Database::Open(g::WorkDB);
+        db::Recordset rs = d.OpenRecordset("SELECT Count(*), Sum(Date = ?), Min(Date), Max(Date) FROM SimResults",
+                                           {Variant(c.missing)});
+        EXPECT_EQ(rs.Value(0).toLong(), 2 * (long(c.end.serial - c.start.serial + 1) - 1));
+        EXPECT_EQ(rs.Value(1).toLong(), 0);
+        EXPECT_EQ(rs.Value(2).toDouble(), c.missing == c.start ? c.start.serial + 1 : c.start.serial);
+        EXPECT_EQ(rs.Value(3).toDouble(), c.missing == c.end ? c.end.serial - 1 : c.end.serial);
     }
 }
 

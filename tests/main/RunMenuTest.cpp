@@ -4,7 +4,7 @@
 #include "main/RunMenu.h"
 
 #include "common/Globals.h"
-#include "engine/RunChecks.h"
+#include "common/RunChecks.h"
 #include "platform/system/Screen.h"
 #include "platform/ui/ScriptedUi.h"
 #include "support/BasinFixture.h"

@@ -2,8 +2,8 @@
 #include "main/gui/frmNVK.h"
 
 #include "common/Globals.h"
+#include "common/RunChecks.h"
 #include "common/gui/WindowServices.h"
-#include "engine/RunChecks.h"
 #include "main/RunMenu.h"
 #include "main/gui/Openers.h"
 #include "platform/basic/Colors.h"

@@ -1,6 +1,5 @@
-#include "engine/RunChecks.h"
+#include "common/RunChecks.h"
 
-#include "db/Schema.h"
 #include "platform/basic/Convert.h"
 #include "platform/ui/Ui.h"
 
@@ -43,20 +42,26 @@ QString DefinitionProblem(const MainState& main)
 {
     const GridModel& sims = main.SimGrid;
     const int row = CurrentSimRow(main);
-    // The choices the run reads as numbers.
-    for (int c : {simcol::TempType, simcol::CoeffDist, simcol::TcritDist}) {
-        const QString value = sims.value(row, c).trimmed();
-        if (value == QLatin1String("0") || value == QLatin1String("1"))
+    // Every choice of the definition is read by the run, and a value outside its list would be
+    // read as one of the items (or not at all) without a word.
+    for (int c = simcol::Units; c <= simcol::RecessionDist; ++c) {
+        if (!sims.value(row, c).isEmpty())
             continue;
-        // Field n of SimulationIndex holds column n + 1 of the list.
-        const QString field = schema::SimulationIndexFields()[static_cast<size_t>(c - 1)].name;
+        const QString found = sims.text(row, c);
+        const QString field = QString::fromLatin1(SimColumnFields[c - 1]);
         const QString items = sims.listItems(c).join(QStringLiteral("\" or \""));
+        // The units column is hidden: the simulation window gives the simulation the basin's.
+        const QString remedy =
+            c == simcol::Units
+                ? QStringLiteral("Open it with Edit Simulation and Accept it to give it the basin's units (\"") +
+                      items + QStringLiteral("\"), then run again.")
+                : QStringLiteral("Choose \"") + items +
+                      QStringLiteral("\" in that column of the simulation list, then run again.");
         return QStringLiteral("Simulation '") + main.lblSimName + QStringLiteral("' cannot run: its ") +
                QString::fromUtf8(SimColumnHeadings[c - 1]).simplified() + QStringLiteral(" (field ") + field +
                QStringLiteral(" of table SimulationIndex) ") +
-               (value.isEmpty() ? QStringLiteral("is empty") : QStringLiteral("holds '") + value + '\'') +
-               QStringLiteral(".  Choose \"") + items +
-               QStringLiteral("\" in that column of the simulation list, then run again.");
+               (found.isEmpty() ? QStringLiteral("is empty") : QStringLiteral("holds '") + found + '\'') +
+               QStringLiteral(".  ") + remedy;
     }
     return {};
 }

@@ -7,8 +7,7 @@
 //   above zero, hypsometric elevations not rising by zone. The Run menu shows them as it opens
 //   (the climate-change run window is opened from it); the tool prints them before it runs.
 // - The simulation checks refuse the run before anything changes: an initial runoff that is
-//   missing or not a number, a definition choice the run reads as a number that holds none of
-//   its items.
+//   missing or not a number, a definition choice that holds none of its items.
 // A simulation period that reaches beyond the daily data stops the run in its set-up
 // (Build_SimResults), which every run shares.
 #pragma once
@@ -55,9 +54,10 @@ BasinWarning CheckBasin(const MainState& main, int numZones);
 
 // ---- Simulation checks (they refuse) ----
 
-// "" when the current row's choices that the run reads as numbers (temperature values, the
-// runoff coefficient and critical temperature distributions) each hold one of their items;
-// else what is missing, for the user.
+// "" when each choice of the current row (units, temperature values and the six
+// distributions: the list columns of the simulation list) holds one of its items; else, for
+// the first that does not, what it holds (or that it is empty), naming the simulation, the
+// column, its field of SimulationIndex and how to mend it.
 QString DefinitionProblem(const MainState& main);
 
 // The current simulation row's initial runoff (column 13), or none when it is blank, not a
