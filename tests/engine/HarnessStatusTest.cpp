@@ -224,10 +224,11 @@ TEST_F(HarnessStatusTest, TheMessageThatStoppedTheRunIsKeptWithQuiet)
     }
 }
 
-// A --csv or --reports file that passes the call's check but cannot be written then (a file
-// that may only be added to, which root may not write either) is named with the system's
-// reason. (A disk that fills is the file writer's own test: the run writes its working copy
-// to the same disk.)
+// A --csv or --reports file that may only be added to (which root may not write either) cannot
+// be written as the tool writes it: it is refused before the run, named with the system's
+// reason, and left as it was. (A file that passes the check and fails later is a pipe whose
+// reader leaves, HarnessPipesTest; a disk that fills is the file writer's own test: the run
+// writes its working copy to the same disk.)
 TEST_F(HarnessStatusTest, AnOutputFileThatCannotBeWrittenIsNamed)
 {
     for (const QString& option : {QStringLiteral("--csv"), QStringLiteral("--reports")}) {
@@ -238,12 +239,18 @@ TEST_F(HarnessStatusTest, AnOutputFileThatCannotBeWrittenIsNamed)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write("kept");
         }
-        const test::ImmutableFile appendOnly(path, test::ImmutableFile::Kind::AppendOnly);
-        if (!appendOnly.made())
-            GTEST_SKIP() << "the file system keeps no such mark";
-        EXPECT_EQ(Run({option, path, "--quiet"}), 1) << out.toStdString() << err.toStdString();
-        EXPECT_TRUE(err.contains(option + ": cannot write " + path + ": Operation not permitted")) << err.toStdString();
-        EXPECT_FALSE(err.contains("run-time error")) << err.toStdString();
+        {
+            const test::ImmutableFile appendOnly(path, test::ImmutableFile::Kind::AppendOnly);
+            if (!appendOnly.made())
+                GTEST_SKIP() << "the file system keeps no such mark";
+            EXPECT_EQ(Run({option, path, "--quiet"}), 2) << out.toStdString() << err.toStdString();
+            EXPECT_EQ(err.toStdString(),
+                      (option + ": cannot write " + path + ": Operation not permitted\n").toStdString());
+            EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+        }
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), "kept");
     }
 }
 
