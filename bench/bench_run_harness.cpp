@@ -65,6 +65,13 @@ public:
     using ConsoleUi::ConsoleUi;
     int MsgBox(const QString& prompt, int buttons, const QString& title) override
     {
+        // The climate run window says a failed step was cancelled by the user; here no user
+        // answers anything, and the step's own message, kept as the last one, says why it
+        // failed.
+        static const QRegularExpression cancelled(
+            QStringLiteral("^Climate change, step \\d+ was 'cancelled' by the user$"));
+        if (title == QLatin1String("CC run suspended") && cancelled.match(prompt).hasMatch())
+            return mb::OK;
         last = title + QStringLiteral(": ") + prompt;
         statisticsFailed = statisticsFailed || title.startsWith(QStringLiteral("Run statistics failed"));
         return ConsoleUi::MsgBox(prompt, buttons, title);

@@ -254,5 +254,34 @@ TEST_F(HarnessStatusTest, AnOutputFileThatCannotBeWrittenIsNamed)
     }
 }
 
+// A climate step that fails says why, with and without --quiet, and the tool, where no user
+// answers anything, never says that a user cancelled it: a blank reference elevation is warned of
+// before the run, and the zone pass then stops step 1 with its own message.
+TEST_F(HarnessStatusTest, AFailedClimateStepSaysWhyAndNoOneCancelled)
+{
+    {
+        db::Database d = db::Database::Open(basin);
+        AddScenarioSame(d);
+        d.Execute("UPDATE BasinDescription SET RefElev = NULL");
+        d.Close();
+    }
+    const QString warning =
+        "[Missing a required value] Please provide a basin reference elevation before continuing\n";
+    struct Case {
+        QStringList options;
+        QString said;
+    } cases[] = {
+        {{"--climate", "Same", "--quiet"},
+         warning + "Error during temperature lapse processing phase: Type mismatch\n"},
+        {{"--climate", "Same"}, warning + "[Error during temperature lapse processing phase] Type mismatch\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.join(' ').toStdString());
+        EXPECT_EQ(Run(c.options), 1);
+        EXPECT_EQ(err.toStdString(), c.said.toStdString());
+        EXPECT_EQ(out.toStdString(), "Step 1:      stopped\n");
+    }
+}
+
 }  // namespace
 }  // namespace dv
