@@ -19,8 +19,11 @@
 // 1 to 8 (with the winter report) after the sixth step of a climate-change run; a report that
 // cannot be written is named and the exit status is 1.
 // A wrong call (an unknown option, a value that is no number or out of range, --forecast or
-// --season with --climate, a --csv or --reports file whose folder is missing or cannot be
-// written) is refused with exit status 2 before anything runs or is written.
+// --season with --climate, a --csv or --reports file that cannot be written: its folder missing
+// or taking no new file, the file refused by the system, or a named pipe that nobody reads) is
+// refused with exit status 2 before anything runs or is written; links are followed for the
+// check as for the write. A named pipe that is read is written to its reader (a pipe into
+// another program); the tool never waits for a reader that is not there.
 // The basin file is copied to a working copy in a temporary folder; the file itself is never
 // changed. Every question is answered with its first button (OK, Yes) and every message is
 // written to stderr. The basin checks the Run menu makes as it opens are made before the run,
@@ -43,10 +46,14 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <QDir>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace dv;
@@ -58,6 +65,13 @@ public:
     using ConsoleUi::ConsoleUi;
     int MsgBox(const QString& prompt, int buttons, const QString& title) override
     {
+        // The climate run window says a failed step was cancelled by the user; here no user
+        // answers anything, and the step's own message, kept as the last one, says why it
+        // failed.
+        static const QRegularExpression cancelled(
+            QStringLiteral("^Climate change, step \\d+ was 'cancelled' by the user$"));
+        if (title == QLatin1String("CC run suspended") && cancelled.match(prompt).hasMatch())
+            return mb::OK;
         last = title + QStringLiteral(": ") + prompt;
         statisticsFailed = statisticsFailed || title.startsWith(QStringLiteral("Run statistics failed"));
         return ConsoleUi::MsgBox(prompt, buttons, title);
@@ -80,12 +94,164 @@ QString basinFileProblem(const QString& path, const QString& scratchFolder)
         return QStringLiteral("has an unrecognized format: ") + problem;
     return {};
 }
+// A --csv or --reports file, checked before the run and written after it in its place (through
+// a link to it). The check is the open the write needs: a file that exists is opened for
+// writing, without waiting, and kept open for the write, so that a named pipe is written only
+// to a reader that was there at the check, and what refuses a file is the file's own reason; a
+// file to be made needs a folder that takes a new file, where the links lead.
+class OutputFile {
+public:
+    explicit OutputFile(const QString& path) : path_(path) {}
+    ~OutputFile()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    const QString& path() const { return path_; }
+
+    // Why the file cannot be written ("" when it can).
+    QString Check()
+    {
+        const QByteArray name = QFile::encodeName(path_);
+        struct stat st {};
+        if (::stat(name.constData(), &st) == 0) {
+            if (S_ISDIR(st.st_mode))
+                return QStringLiteral("it is a folder");
+            const int fd = openWithoutWaiting(name, 0);
+            if (fd < 0)
+                return reason(errno, st);
+            fd_ = fd;
+            return {};
+        }
+        if (errno != ENOENT)
+            return SystemReason(errno);
+        // A new file: made where the links lead, in a folder that must exist and take it.
+        bool linked = false;
+        int error = 0;
+        const QByteArray made = whereMade(name, linked, error);
+        if (error != 0)
+            return SystemReason(error);
+        const QString leads = linked ? QStringLiteral("it leads to ") + shown(made) + QStringLiteral(": ") : QString();
+        const qsizetype slash = made.lastIndexOf('/');
+        const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : made.left(slash);
+        const QString folderShown = shown(folder);
+        if (::stat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+            return leads + QStringLiteral("the folder ") + folderShown + QStringLiteral(" does not exist");
+        QByteArray probe = folder + "/dravik-probe-XXXXXX";
+        const int fd = ::mkstemp(probe.data());
+        if (fd < 0) {
+            // A folder that refuses new files says so; a system folder that makes none of its
+            // own (procfs) says only that no such file is there, which is the file's reason.
+            const int error = errno;
+            const bool folderRefuses =
+                error == EACCES || error == EPERM || error == EROFS || error == ENOSPC || error == EDQUOT;
+            return folderRefuses ? leads + QStringLiteral("the folder ") + folderShown +
+                                       QStringLiteral(" cannot be written: ") + SystemReason(error)
+                                 : leads + SystemReason(error);
+        }
+        ::close(fd);
+        ::unlink(probe.constData());
+        return {};
+    }
+
+    // Writes the bytes, replacing what the file held; "" when written, else the file and the
+    // system's reason. A reader that leaves before the end is a write that failed ("Broken
+    // pipe"), not the end of the tool.
+    QString Write(const QByteArray& bytes)
+    {
+        int fd = fd_;
+        fd_ = -1;
+        struct stat st {};
+        if (fd < 0) {
+            fd = openWithoutWaiting(QFile::encodeName(path_), O_CREAT | O_TRUNC);
+            if (fd < 0) {
+                const int error = errno;
+                ::stat(QFile::encodeName(path_).constData(), &st);
+                return FileErrorText(path_, reason(error, st));
+            }
+        } else if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
+            const int error = errno;
+            ::close(fd);
+            return FileErrorText(path_, SystemReason(error));
+        }
+        struct sigaction ignore {}, previous {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(SIGPIPE, &ignore, &previous);
+        int error = 0;
+        for (qsizetype done = 0; done < bytes.size() && error == 0;) {
+            const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+            if (n > 0)
+                done += n;
+            else if (n < 0 && errno != EINTR)
+                error = errno;
+            else if (n == 0)
+                error = EIO;
+        }
+        if (::close(fd) != 0 && error == 0 && errno != EINTR)
+            error = errno;
+        ::sigaction(SIGPIPE, &previous, nullptr);
+        return error == 0 ? QString() : FileErrorText(path_, SystemReason(error));
+    }
+
+private:
+    // Opened for writing without waiting for a pipe's reader, then made to wait for it again
+    // while written (a reader that is slow is waited for).
+    static int openWithoutWaiting(const QByteArray& name, int more)
+    {
+        const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | more, 0666);
+        if (fd >= 0)
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        return fd;
+    }
+    static QString reason(int error, const struct stat& st)
+    {
+        return error == ENXIO && S_ISFIFO(st.st_mode) ? QStringLiteral("it is a named pipe that nobody reads")
+                                                      : SystemReason(error);
+    }
+    // The name a new file is made under: the path itself, or the name its links lead to.
+    static QByteArray whereMade(QByteArray name, bool& linked, int& error)
+    {
+        for (int links = 0;; ++links) {
+            struct stat st {};
+            if (::lstat(name.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+                return name;
+            if (links == 40) {
+                error = ELOOP;
+                return name;
+            }
+            QByteArray target(PATH_MAX, '\0');
+            const ssize_t n = ::readlink(name.constData(), target.data(), size_t(target.size()));
+            if (n < 0) {
+                error = errno;
+                return name;
+            }
+            target.truncate(n);
+            if (!target.startsWith('/')) {
+                const qsizetype slash = name.lastIndexOf('/');
+                target.prepend(slash < 0 ? QByteArray() : name.left(slash + 1));
+            }
+            name = target;
+            linked = true;
+        }
+    }
+    static QString shown(const QByteArray& name)
+    {
+        return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(QFile::decodeName(name)).absoluteFilePath()));
+    }
+
+    QString path_;
+    int fd_ = -1;  // the file opened at the check
+};
+
 // Writes the reports the output dialog's "All" chooses after the last run, with the run
 // description the Run menu recorded, as the dialog writes them into the program's report file
 // and prints that to a file: text only, its page ends empty lines. Counts the reports written
 // and names each that was not; the message that said why is printed when --quiet keeps the
 // program's messages back. False when one was not written.
-bool writeReports(const QString& path, const MainState& main, bool quiet)
+bool writeReports(OutputFile& file, const MainState& main, bool quiet)
 {
     ReportContext context;
     context.main = &main;
@@ -94,12 +260,24 @@ bool writeReports(const QString& path, const MainState& main, bool quiet)
     const ReportOffer offer = OfferedReports(context);
     context.titles = offer.titles;
     ReportRun run;
+    const QString path = file.path();
     try {
-        // The report file beside the working copy, as the window's.
-        g::ReportFilePath = QFileInfo(g::WorkDB).absolutePath() + QStringLiteral("/NVKrpts.out");
+        // The report file beside the working copy, as the window's, and its print to a file
+        // there too, which is then written to the user's file.
+        const QString folder = QFileInfo(g::WorkDB).absolutePath();
+        g::ReportFilePath = folder + QStringLiteral("/NVKrpts.out");
         run = Write_Report_File(g::ReportFilePath, offer.offered, context);
-        if (run.written > 0)
-            Print_Report_To_File(path, 0);
+        if (run.written > 0) {
+            const QString printed = folder + QStringLiteral("/printed.txt");
+            Print_Report_To_File(printed, 0);
+            QFile text(printed);
+            if (!text.open(QIODevice::ReadOnly))
+                throw FileError(err::PathFileAccess, printed, text.errorString());
+            if (const QString failed = file.Write(text.readAll()); !failed.isEmpty()) {
+                std::fprintf(stderr, "--reports: cannot write %s\n", qPrintable(failed));
+                return false;
+            }
+        }
     } catch (const FileError& e) {
         std::fprintf(stderr, "--reports: cannot write %s\n", qPrintable(e.description()));
         return false;
@@ -115,34 +293,15 @@ bool writeReports(const QString& path, const MainState& main, bool quiet)
                          qPrintable(f.title), qPrintable(QString(f.message).replace(QStringLiteral("\r\n"), QStringLiteral(" "))));
     return run.failed.empty();
 }
-// Writes the --csv file; one that cannot be written is named with the system's reason.
-bool writeCsv(const QString& path)
+// Writes the run's SimResults table as CSV; a file that cannot be written is named with the
+// system's reason.
+bool writeCsv(OutputFile& file)
 {
-    try {
-        bench::WriteSimResultsCsv(path);
-        return true;
-    } catch (const FileError& e) {
-        std::fprintf(stderr, "--csv: cannot write %s\n", qPrintable(e.description()));
+    if (const QString failed = file.Write(test::SimResultsCsv(g::WorkDB).toUtf8()); !failed.isEmpty()) {
+        std::fprintf(stderr, "--csv: cannot write %s\n", qPrintable(failed));
         return false;
     }
-}
-// Why a file the tool is to write cannot be written ("" when it can): a folder that is missing
-// or refuses a new file, or a folder in the file's place. Tried with a scratch file in the
-// folder, which is removed again. A refusal by the system is given in its own words.
-QString outputFileProblem(const QString& path)
-{
-    const QFileInfo file(path);
-    if (file.isDir())
-        return QStringLiteral("it is a folder");
-    const QString folder = QDir::toNativeSeparators(file.absolutePath());
-    if (!file.absoluteDir().exists())
-        return QStringLiteral("the folder ") + folder + QStringLiteral(" does not exist");
-    QTemporaryFile probe(file.absoluteDir().filePath(QStringLiteral("dravik-probe-XXXXXX")));
-    if (!probe.open())
-        return QStringLiteral("the folder ") + folder + QStringLiteral(" cannot be written: ") + probe.errorString();
-    if (file.exists() && ::access(QFile::encodeName(path).constData(), W_OK) != 0)
-        return SystemReason(errno);
-    return {};
+    return true;
 }
 }  // namespace
 
@@ -165,6 +324,7 @@ int main(int argc, char** argv)
                      "                       simulation, printing each step's statistics\n"
                      "                       (--forecast and --season cannot be used with it)\n"
                      "  --csv file           writes the run's SimResults table to the file as CSV\n"
+                     "                       (a named pipe is written to the program that reads it)\n"
                      "  --reports file       writes the reports the output dialog's \"All\" chooses after the\n"
                      "                       run to the file as text, as the dialog prints them to a file:\n"
                      "                       1 to 7, and with --climate 1 to 8 (the winter report too)\n"
@@ -182,8 +342,9 @@ int main(int argc, char** argv)
                      "\n"
                      "Exit status: 0 a complete run, 1 a run that failed or stopped or a report that could\n"
                      "not be written, 2 a wrong call (an unknown option, a value that is no whole number or\n"
-                     "out of its range, options that cannot act together, a --csv or --reports file whose\n"
-                     "folder is missing or cannot be written), refused before anything runs or is written.\n",
+                     "out of its range, options that cannot act together, a --csv or --reports file that\n"
+                     "cannot be written: its folder missing or taking no new file, the file refused by the\n"
+                     "system, or a named pipe that nobody reads), refused before anything runs or is written.\n",
                      argv[0]);
         return to == stdout ? 0 : 2;
     };
@@ -260,13 +421,15 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    // A file the run cannot write would be found out only after the whole run.
-    for (const auto& [option, path] : {std::pair{"--csv", csv}, std::pair{"--reports", reports}}) {
-        if (path.isEmpty())
+    // A file the run cannot write would be found out only after the whole run, and a pipe
+    // nobody reads would hold the tool for ever.
+    OutputFile csvFile(csv), reportsFile(reports);
+    for (const auto& [option, file] : {std::pair{"--csv", &csvFile}, std::pair{"--reports", &reportsFile}}) {
+        if (file->path().isEmpty())
             continue;
-        if (const QString problem = outputFileProblem(path); !problem.isEmpty()) {
-            std::fprintf(stderr, "%s: cannot write %s: %s\n", option, qPrintable(QDir::toNativeSeparators(path)),
-                         qPrintable(problem));
+        if (const QString problem = file->Check(); !problem.isEmpty()) {
+            std::fprintf(stderr, "%s: cannot write %s: %s\n", option,
+                         qPrintable(QDir::toNativeSeparators(file->path())), qPrintable(problem));
             return 2;
         }
     }
@@ -367,11 +530,11 @@ int main(int argc, char** argv)
                                 qPrintable(opt(g::StatR2)));
                 std::printf("\n");
             }
-            if (!csv.isEmpty() && !writeCsv(csv))
+            if (!csv.isEmpty() && !writeCsv(csvFile))
                 return 1;
             if (ok && !reports.isEmpty()) {
                 // As the output dialog after step 6.
-                if (!writeReports(reports, main, quiet))
+                if (!writeReports(reportsFile, main, quiet))
                     return 1;
             }
             return ok ? 0 : 1;
@@ -404,9 +567,9 @@ int main(int argc, char** argv)
             std::printf("Volume difference (%%):    %s\n", qPrintable(opt(g::StatVolDiff)));
             std::printf("R2:                       %s\n", qPrintable(opt(g::StatR2)));
         }
-        if (!csv.isEmpty() && !writeCsv(csv))
+        if (!csv.isEmpty() && !writeCsv(csvFile))
             return 1;
-        if (ok && !reports.isEmpty() && !writeReports(reports, main, quiet))
+        if (ok && !reports.isEmpty() && !writeReports(reportsFile, main, quiet))
             return 1;
         return ok ? 0 : 1;
     } catch (const VbError& e) {

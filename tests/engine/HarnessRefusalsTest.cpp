@@ -159,6 +159,48 @@ TEST_F(HarnessRefusalsTest, AnOutputFileTheSystemRefusesIsNamedInItsWords)
         GTEST_SKIP() << "the superuser on a file system that keeps no immutable flag: no file refuses the tool";
 }
 
+// What stops a --csv or --reports file is named: a file that exists is written in its place, so
+// the file, not its folder, says whether it can be; a folder only stops a file that must be made.
+// In a folder nobody may change, a file that may be written is written, and one nobody may
+// change either is named with the system's reason for it.
+TEST_F(HarnessRefusalsTest, TheFileThatCannotBeWrittenIsNamedNotItsFolder)
+{
+    for (const QString& option : {QStringLiteral("--csv"), QStringLiteral("--reports")}) {
+        const QString folder = dir.filePath("kept-" + option.mid(2));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString open = folder + "/open.out", locked = folder + "/locked.out";
+        for (const QString& path : {open, locked}) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("kept");
+        }
+        const test::ImmutableFile lockedFile(locked);
+        const test::ImmutableFile lockedFolder(folder);
+        if (!lockedFile.made() || !lockedFolder.made())
+            GTEST_SKIP() << "the file system keeps no immutable mark, or the tests may not set it";
+        {
+            SCOPED_TRACE((option + ", a file that may be written").toStdString());
+            EXPECT_EQ(Run({basin, "Sim", option, open, "--quiet"}), 0) << err.toStdString();
+            EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+            QFile f(open);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QByteArray written = f.readAll();
+            EXPECT_TRUE(option == "--csv" ? written.startsWith("Zone,") : written.contains("Input Summary Report"))
+                << written.left(200).toStdString();
+        }
+        {
+            SCOPED_TRACE((option + ", a file nobody may change").toStdString());
+            EXPECT_EQ(Run({basin, "Sim", option, locked, "--quiet"}), 2);
+            EXPECT_EQ(err.toStdString(),
+                      (option + ": cannot write " + locked + ": Operation not permitted\n").toStdString());
+            EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+            QFile f(locked);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), "kept");
+        }
+    }
+}
+
 TEST_F(HarnessRefusalsTest, AScenarioThatNeverExistedIsNamed)
 {
     EXPECT_EQ(Run({basin, "Sim", "--climate", "NoScen", "--reports", dir.filePath("r.out")}), 1);

@@ -224,10 +224,11 @@ TEST_F(HarnessStatusTest, TheMessageThatStoppedTheRunIsKeptWithQuiet)
     }
 }
 
-// A --csv or --reports file that passes the call's check but cannot be written then (a file
-// that may only be added to, which root may not write either) is named with the system's
-// reason. (A disk that fills is the file writer's own test: the run writes its working copy
-// to the same disk.)
+// A --csv or --reports file that may only be added to (which root may not write either) cannot
+// be written as the tool writes it: it is refused before the run, named with the system's
+// reason, and left as it was. (A file that passes the check and fails later is a pipe whose
+// reader leaves, HarnessPipesTest; a disk that fills is the file writer's own test: the run
+// writes its working copy to the same disk.)
 TEST_F(HarnessStatusTest, AnOutputFileThatCannotBeWrittenIsNamed)
 {
     for (const QString& option : {QStringLiteral("--csv"), QStringLiteral("--reports")}) {
@@ -238,12 +239,47 @@ TEST_F(HarnessStatusTest, AnOutputFileThatCannotBeWrittenIsNamed)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write("kept");
         }
-        const test::ImmutableFile appendOnly(path, test::ImmutableFile::Kind::AppendOnly);
-        if (!appendOnly.made())
-            GTEST_SKIP() << "the file system keeps no such mark";
-        EXPECT_EQ(Run({option, path, "--quiet"}), 1) << out.toStdString() << err.toStdString();
-        EXPECT_TRUE(err.contains(option + ": cannot write " + path + ": Operation not permitted")) << err.toStdString();
-        EXPECT_FALSE(err.contains("run-time error")) << err.toStdString();
+        {
+            const test::ImmutableFile appendOnly(path, test::ImmutableFile::Kind::AppendOnly);
+            if (!appendOnly.made())
+                GTEST_SKIP() << "the file system keeps no such mark";
+            EXPECT_EQ(Run({option, path, "--quiet"}), 2) << out.toStdString() << err.toStdString();
+            EXPECT_EQ(err.toStdString(),
+                      (option + ": cannot write " + path + ": Operation not permitted\n").toStdString());
+            EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+        }
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), "kept");
+    }
+}
+
+// A climate step that fails says why, with and without --quiet, and the tool, where no user
+// answers anything, never says that a user cancelled it: a blank reference elevation is warned of
+// before the run, and the zone pass then stops step 1 with its own message.
+TEST_F(HarnessStatusTest, AFailedClimateStepSaysWhyAndNoOneCancelled)
+{
+    {
+        db::Database d = db::Database::Open(basin);
+        AddScenarioSame(d);
+        d.Execute("UPDATE BasinDescription SET RefElev = NULL");
+        d.Close();
+    }
+    const QString warning =
+        "[Missing a required value] Please provide a basin reference elevation before continuing\n";
+    struct Case {
+        QStringList options;
+        QString said;
+    } cases[] = {
+        {{"--climate", "Same", "--quiet"},
+         warning + "Error during temperature lapse processing phase: Type mismatch\n"},
+        {{"--climate", "Same"}, warning + "[Error during temperature lapse processing phase] Type mismatch\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.join(' ').toStdString());
+        EXPECT_EQ(Run(c.options), 1);
+        EXPECT_EQ(err.toStdString(), c.said.toStdString());
+        EXPECT_EQ(out.toStdString(), "Step 1:      stopped\n");
     }
 }
 
