@@ -75,7 +75,7 @@ void printSelection(const PrintWindow& window, const QString& fileName)
 {
     const QString text = selectionForPrint(window.selectedText);
     if (!fileName.isEmpty()) {
-        TextFileWriter out(fileName);
+        TextFileWriter out(fileName, TextFileWriter::Mode::Replace);
         QString crlf = text;
         crlf.replace('\n', QLatin1String("\r\n"));
         out.out().line(crlf);
@@ -109,11 +109,12 @@ void fileLine(LineBuilder& out, QString line, int16_t mode, int& markers)
 void printReport(const QString& fileName, int16_t mode, int32_t pageHeight)
 {
     // A report file or an output file that cannot be opened ends the print at once, with one
-    // message (thrown to the caller).
+    // message (thrown to the caller). The output file replaces the one of its name only once it
+    // is whole.
     SequentialInput in = SequentialInput::open(g::ReportFilePath, SequentialInput::Encoding::Utf8OrWindows1252);
     std::unique_ptr<TextFileWriter> out;
     if (!fileName.isEmpty())
-        out = std::make_unique<TextFileWriter>(fileName);
+        out = std::make_unique<TextFileWriter>(fileName, TextFileWriter::Mode::Replace);
 
     Printer& p = printer();
     const double fullHeight = pageHeight;  // the top of the bottom margin

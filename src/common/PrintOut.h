@@ -1,7 +1,8 @@
 // The printing engine: every Print command of the data windows goes through PrintOut, which
 // shows the print dialog, prepares the printer (Init_Printer), checks the margins and then,
 // by the calling window's name, prints a text report, the report viewer's selection or a
-// grid (common/GridPrint.h). Print to file writes plain text (UTF-8, CR LF) instead.
+// grid (common/GridPrint.h). Print to file writes plain text (UTF-8, CR LF) instead; the file
+// of that name is replaced only by a whole one (a print that fails leaves it as it was).
 //
 // The printer is the program's current one (platform/printer/Printer.h); the calling window
 // is described by a PrintWindow, so that the engine needs no widgets.

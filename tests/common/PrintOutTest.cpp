@@ -1,5 +1,12 @@
 #include "PrintFixture.h"
+#include "support/FileDigest.h"
+#include "support/FileSizeLimit.h"
+#include "support/FolderEntries.h"
 #include "support/UnwritablePaths.h"
+
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/basic/Text.h"
 
@@ -227,6 +234,103 @@ TEST_F(PrintTest, FileFailuresEndThePrintWithOneMessage)
         EXPECT_EQ(messages, 1);
         EXPECT_TRUE(rec().Documents().empty());
     }
+}
+
+// A print to a file that fails half way (the disk fills: a limit on the size of the process's
+// files) over a file that is there, or onto a link that loops or a named pipe nobody reads: the report's print and the
+// viewer's selection each name the file with the reason once, and leave the old file as it
+// was, the links as they were and no temporary file in the folder. A print that goes through
+// replaces the file whole, keeping its permissions, the link staying a link.
+TEST_F(PrintTest, PrintToFileThatFailsLeavesTheOldFileAsItWas)
+{
+    QStringList lines;
+    for (int i = 1; i <= 300; ++i)
+        lines << QString("report line %1 of a print to a file").arg(i);
+    report(lines);
+    const QDir out(dir.filePath("out"));
+    ASSERT_TRUE(out.mkpath("."));
+    const QString file = out.filePath("report.txt"), real = out.filePath("real.txt"), link = out.filePath("link.txt");
+    const QString loopA = out.filePath("loop-a.txt"), loopB = out.filePath("loop-b.txt");
+    for (const QString& f : {file, real}) {
+        QFile old(f);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the print before\r\n");
+        old.close();
+        ASSERT_TRUE(old.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    }
+    ASSERT_TRUE(QFile::link("real.txt", link));
+    // The report's file under a second name as well (a hard link): both names keep one file.
+    const QString second = out.filePath("second-name.txt");
+    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(second).constData()), 0);
+    // A named pipe nobody reads: refused at once, never waited on.
+    const QString pipe = out.filePath("pipe.txt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("loop-b.txt", loopA));
+    ASSERT_TRUE(QFile::link("loop-a.txt", loopB));
+    const QStringList entries = test::FolderEntries(out.path());
+    const QByteArray fileBefore = test::FileDigest(file), realBefore = test::FileDigest(real);
+
+    struct Case {
+        const char* what;
+        QString chosen;
+        bool full;
+        QString reason;
+        int error;
+    };
+    const Case cases[] = {
+        {"a file, the disk full half way", file, true, "File too large", err::DeviceIO},
+        {"a link to a file, the disk full half way", link, true, "File too large", err::DeviceIO},
+        {"a link that loops", loopA, false, "it is a link that loops back on itself, not a file", err::PathFileAccess},
+        {"a named pipe nobody reads", pipe, false, "No such device or address", err::PermissionDenied},
+    };
+    PrintWindow viewer;
+    viewer.name = "frmFileDisp";
+    viewer.selectedText = lines.join("\n");
+    for (const Case& c : cases) {
+        for (const bool selection : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (selection ? ", the viewer's selection" : ", the report"));
+            ui.clear();
+            ui.print(ok(selection ? pd::Selection | pd::PrintToFile : pd::PrintToFile)).chooseFile(c.chosen);
+            {
+                std::optional<test::FileSizeLimit> limit;
+                if (c.full)
+                    limit.emplace(1000);
+                if (selection)
+                    PrintOut(viewer, Len(viewer.selectedText), 0, 0, nullptr, main);
+                else
+                    print("frmPrint");
+            }
+            std::vector<Prompt> messages;
+            for (const Prompt& p : ui.prompts())
+                if (p.kind == Prompt::Kind::MsgBox)
+                    messages.push_back(p);
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0].prompt, c.chosen + ": " + c.reason + ", Error Code # " + QString::number(c.error) +
+                                              ".  Error raised during print request (PrintOut) ");
+            EXPECT_EQ(messages[0].title, kTrap);
+            EXPECT_EQ(test::FileDigest(file), fileBefore);
+            EXPECT_EQ(test::FileDigest(real), realBefore);
+            EXPECT_EQ(test::FolderEntries(out.path()), entries);
+        }
+    }
+
+    // Printed whole: the new text in the old file's place, with the old file's permissions; the
+    // file under two names holds it under both.
+    for (const QString& chosen : {file, link}) {
+        SCOPED_TRACE(chosen.toStdString());
+        ui.clear();
+        ui.print(ok(pd::PrintToFile)).chooseFile(chosen);
+        print("frmPrint");
+        EXPECT_EQ(ui.prompts().size(), 2u) << "the two dialogs, no message";
+        const QString written = chosen == link ? real : file;
+        EXPECT_TRUE(readFile(written).startsWith("report line 1 of a print to a file\r\n"));
+        EXPECT_TRUE(readFile(written).endsWith("report line 300 of a print to a file\r\n"));
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(written).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0640u);
+    }
+    EXPECT_EQ(readFile(second), readFile(file));
+    EXPECT_EQ(test::FolderEntries(out.path()), entries);
 }
 
 TEST_F(PrintTest, SeparatorCutShortAtTheEndIsReportedTwiceThenEnds)

@@ -10,6 +10,7 @@
 #include "platform/basic/DateTime.h"
 #include "platform/db/Database.h"
 #include "support/FileDigest.h"
+#include "support/FolderEntries.h"
 #include "support/ImmutableFile.h"
 #include "support/SyntheticBasin.h"
 
@@ -159,6 +160,61 @@ TEST_F(SaveRefusalsTest, SaveAndSaveAsReplaceOnlyRegularFiles)
     EXPECT_EQ(storedName(real), "Edited");
     EXPECT_EQ(g::BasinDB, link);
     EXPECT_FALSE(g::SavePending);
+}
+
+// Save As onto a link that loops (two links naming each other) is refused in the words of the
+// other refusals, before anything is written; both links stay as they were, no file is left
+// beside them, and the basin stays open with its change. The same for File > Save when the
+// basin's own name has become such a link behind the program's back, and File > Open of one.
+TEST_F(SaveRefusalsTest, SaveAsOntoALinkThatLoopsIsRefused)
+{
+    const QDir links(dir.filePath("links"));
+    ASSERT_TRUE(links.mkpath("."));
+    const QString a = links.filePath("loop-a.mdb"), b = links.filePath("loop-b.mdb");
+    ASSERT_TRUE(QFile::link("loop-b.mdb", a));
+    ASSERT_TRUE(QFile::link("loop-a.mdb", b));
+    const QStringList entries = test::FolderEntries(links.path());
+    const QString refusal = ":\r\nit is a link that loops back on itself, not a file\r\n\r\nThe file was left as it "
+                            "was.  Your changes are still in the program; choose Save As to save them to another file.";
+    for (const QString& target : {a, b}) {
+        SCOPED_TRACE(target.toStdString());
+        ui.clear();
+        ui.chooseFile(target).answer(mb::OK);
+        form->mnuFileItem_Click(5);
+        ASSERT_EQ(ui.prompts().size(), 2u) << "the file dialog and the refusal";
+        EXPECT_EQ(ui.prompts()[1].title, "Basin not saved");
+        EXPECT_EQ(ui.prompts()[1].prompt, "The basin could not be saved to " + target + refusal);
+        EXPECT_EQ(ui.prompts()[1].buttons, mb::Critical);
+        EXPECT_EQ(test::FolderEntries(links.path()), entries);
+        expectUnsaved();
+    }
+
+    const QByteArray saved = FileDigest(basin);
+    const QString kept = dir.filePath("kept.mdb");
+    ASSERT_TRUE(QFile::rename(basin, kept));
+    ASSERT_TRUE(QFile::link("basin.mdb", basin));
+    ui.clear();
+    ui.answer(mb::OK);
+    form->mnuFileItem_Click(4);
+    ASSERT_EQ(ui.prompts().size(), 1u);
+    EXPECT_EQ(ui.prompts()[0].prompt, "The basin could not be saved to " + basin + refusal);
+    EXPECT_EQ(kindOf(basin), mode_t(S_IFLNK));
+    expectUnsaved();
+    ASSERT_TRUE(QFile::remove(basin));
+    ASSERT_TRUE(QFile::rename(kept, basin));
+    EXPECT_EQ(FileDigest(basin), saved);
+
+    // File > Open of such a link names it the same way; the basin stays open with its change.
+    ui.clear();
+    ui.answer(mb::No).chooseFile(a).answer(mb::OK);
+    form->mnuFileItem_Click(1);
+    ASSERT_EQ(ui.prompts().size(), 3u) << "the question to save, the file dialog and the refusal";
+    EXPECT_EQ(ui.prompts()[2].title, "Error encountered while reading this basin database");
+    EXPECT_EQ(ui.prompts()[2].prompt, "The file you have selected, " + a +
+                                          ", cannot be opened: it is a link that loops back on itself, not a file."
+                                          "\r\n\r\nThe basin you were working on is still open, with all its changes.");
+    EXPECT_EQ(test::FolderEntries(links.path()), entries);
+    expectUnsaved();
 }
 
 // File > Save onto a basin file nobody may change (where the test may make one): the message

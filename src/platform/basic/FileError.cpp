@@ -2,9 +2,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace dv {
@@ -66,16 +69,218 @@ void CloseWritten(QFile& file)
 
 QString SystemReason(int errorNumber) { return QString::fromLocal8Bit(std::strerror(errorNumber)); }
 
+QString LinkLoopText() { return QStringLiteral("it is a link that loops back on itself, not a file"); }
+
+namespace {
+
+// As many links in a row as the system follows before it gives up.
+constexpr int kMostLinks = 40;
+
+// Where a path leads once its symbolic links are followed, link by link (a relative link from
+// its own folder).
+struct LinkEnd {
+    QString path;          // the last path of the chain: what is there, or nothing yet
+    bool loops = false;    // the links never end
+    bool throughProc = false;  // a link of the system's /proc, whose target is an open descriptor
+};
+
+LinkEnd followLinks(const QString& path)
+{
+    LinkEnd end;
+    QString at = QFileInfo(path).absoluteFilePath();
+    for (int hops = 0;; ++hops) {
+        struct stat st {};
+        const QByteArray name = QFile::encodeName(at);
+        if (::lstat(name.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            end.path = at;
+            return end;
+        }
+        if (at.startsWith(QLatin1String("/proc/")))
+            end.throughProc = true;
+        if (hops == kMostLinks) {
+            end.path = at;
+            end.loops = true;
+            return end;
+        }
+        QByteArray target(st.st_size > 0 ? st.st_size + 1 : 4096, '\0');
+        const ssize_t n = ::readlink(name.constData(), target.data(), static_cast<size_t>(target.size()));
+        if (n <= 0) {
+            end.path = at;
+            return end;
+        }
+        target.truncate(n);
+        const QString next = QFile::decodeName(target);
+        at = QDir::cleanPath(QDir::isAbsolutePath(next) ? next : QFileInfo(at).absolutePath() + QLatin1Char('/') + next);
+    }
+}
+
+// The middle of a temporary file's name: the target's name, shortened where the temporary name
+// would pass the 255 bytes a folder entry may have.
+QString temporaryStem(const QString& name)
+{
+    constexpr int room = 255 - 12;  // "." and ".XXXXXX.tmp"
+    QString stem = name;
+    while (QFile::encodeName(stem).size() > room)
+        stem.chop(stem.size() > 1 && stem.back().isLowSurrogate() ? 2 : 1);
+    return stem;
+}
+
+// The run-time error of a replacement the system refused: a refusal of permission as an open
+// for writing is, anything else as a write that failed.
+int replaceFailureNumber(int error)
+{
+    return error == EACCES || error == EPERM || error == EROFS ? err::PermissionDenied : err::DeviceIO;
+}
+
+// Writes the whole of a file's bytes into another file, from its start.
+bool copyBytes(int from, int to)
+{
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(from, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(to, buffer + done, static_cast<size_t>(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0) {
+                if (w == 0)
+                    errno = EIO;
+                return false;
+            }
+            done += w;
+        }
+    }
+}
+
+}  // namespace
+
+// The temporary file that becomes the target, in the target's folder (a rename within one
+// file system). The file is named ".<name>.XXXXXX.tmp", as the basin copies name theirs, and
+// held locked (flock) while it lives, so that the clean-up of those copies' leftovers never
+// takes one still being written.
+struct CheckedFile::Replacement {
+    QString target;
+    QString temporary;  // "" once it is the target, or gone
+    int lock = -1;
+
+    ~Replacement()
+    {
+        if (!temporary.isEmpty())
+            ::unlink(QFile::encodeName(temporary).constData());
+        if (lock >= 0)
+            ::close(lock);
+    }
+
+    // Creates the temporary file beside target and opens it for writing; -1 with errno set
+    // when the folder does not allow it. `old`: the target's status when there is one, whose
+    // permissions the new file takes; a new file gets what the process gives new files.
+    int create(const QString& to, const struct stat* old)
+    {
+        target = to;
+        const QFileInfo info(to);
+        const QString stem = QStringLiteral("/.") + temporaryStem(info.fileName()) + QLatin1Char('.');
+        static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            QString name = info.absolutePath() + stem;
+            for (int i = 0; i < 6; ++i)
+                name += QLatin1Char(digits[QRandomGenerator::global()->bounded(62)]);
+            name += QStringLiteral(".tmp");
+            const QByteArray path = QFile::encodeName(name);
+            const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0 && errno == EEXIST)
+                continue;
+            if (fd < 0)
+                return -1;
+            temporary = name;
+            lock = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+            if (lock >= 0)
+                ::flock(lock, LOCK_EX | LOCK_NB);
+            if (old)
+                ::fchmod(fd, old->st_mode & 07777);
+            return fd;
+        }
+        errno = EEXIST;
+        return -1;
+    }
+
+    // The temporary file, written and closed, takes the target's place: renamed over it, or,
+    // for a file with other names as well, its content copied into it. 0, or errno.
+    int commit()
+    {
+        const QByteArray from = QFile::encodeName(temporary);
+        const QByteArray to = QFile::encodeName(target);
+        struct stat st {};
+        if (::stat(to.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1) {
+            const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
+            if (in < 0)
+                return errno;
+            const int out = ::open(to.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+            int error = out < 0 ? errno : 0;
+            if (out >= 0 && !copyBytes(in, out))
+                error = errno;
+            if (out >= 0 && ::close(out) != 0 && error == 0)
+                error = errno;
+            ::close(in);
+            return error;
+        }
+        if (::rename(from.constData(), to.constData()) != 0)
+            return errno;
+        temporary.clear();
+        // The new name on disk with the data.
+        const int folder = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(),
+                                  O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder >= 0) {
+            ::fsync(folder);
+            ::close(folder);
+        }
+        return 0;
+    }
+};
+
 CheckedFile::CheckedFile(const QString& path) : path_(path)
 {
     const QByteArray name = QFile::encodeName(path);
-    // Without a wait for a reader: a named pipe nobody reads fails with the system's reason.
-    fd_ = name.isEmpty() ? -1 : ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (fd_ < 0) {
-        const int error = name.isEmpty() ? ENOENT : errno;
-        throw FileError(openFailureNumber(path), path, SystemReason(error));
+    if (name.isEmpty())
+        throw FileError(openFailureNumber(path), path, SystemReason(ENOENT));
+    const LinkEnd end = followLinks(path);
+    if (end.loops)
+        throw FileError(err::PathFileAccess, path, LinkLoopText());
+    struct stat st {};
+    const bool exists = ::stat(name.constData(), &st) == 0;
+    if ((exists && !S_ISREG(st.st_mode)) || end.throughProc) {
+        // Nothing to replace (a pipe, a device), or a descriptor's own file: written as it is,
+        // without a wait for a reader. A folder refuses.
+        fd_ = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
+        if (fd_ < 0) {
+            const int error = errno;
+            throw FileError(openFailureNumber(path), path, SystemReason(error));
+        }
+        ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+    } else {
+        // A file the program may not write is refused as an open for writing refuses it, before
+        // anything is written: replacing it by a rename would pass over its protection.
+        if (exists) {
+            const int probe = ::open(QFile::encodeName(end.path).constData(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+            if (probe < 0) {
+                const int error = errno;
+                throw FileError(openFailureNumber(path), path, SystemReason(error));
+            }
+            ::close(probe);
+        }
+        replacement_ = std::make_unique<Replacement>();
+        fd_ = replacement_->create(end.path, exists ? &st : nullptr);
+        if (fd_ < 0) {
+            const int error = errno;
+            replacement_.reset();
+            throw FileError(openFailureNumber(path), path, SystemReason(error));
+        }
     }
-    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
     QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
 
@@ -103,16 +308,39 @@ qint64 CheckedFile::writeData(const char* data, qint64 len)
     return len;
 }
 
-void CheckedFile::Finish()
+bool CheckedFile::closeWritten()
 {
     if (fd_ >= 0) {
         const int fd = fd_;
         fd_ = -1;
+        // The data on disk before the file takes the old one's place: a crash after the rename
+        // must not leave an empty file under the name.
+        if (replacement_ && failure_ == 0 && ::fsync(fd) != 0 && errno != EINVAL)
+            failure_ = errno;
         if (systemClose(fd) != 0 && failure_ == 0)
             failure_ = errno;
     }
     QIODevice::close();
-    if (failure_ != 0)
+    return failure_ == 0;
+}
+
+void CheckedFile::Finish()
+{
+    if (!closeWritten()) {
+        replacement_.reset();
+        throw FileError(err::DeviceIO, path_, SystemReason(failure_));
+    }
+    if (const std::unique_ptr<Replacement> r = std::move(replacement_)) {
+        if (const int error = r->commit(); error != 0)
+            throw FileError(replaceFailureNumber(error), path_, SystemReason(error));
+    }
+}
+
+void CheckedFile::Drop()
+{
+    const bool whole = closeWritten();
+    replacement_.reset();
+    if (!whole)
         throw FileError(err::DeviceIO, path_, SystemReason(failure_));
 }
 

@@ -10,7 +10,9 @@
 //
 // CheckedFile is a file opened for writing whose every write and whose close are checked, for
 // writers that do not look at what their writes return (the PDF engine): the first failure is
-// kept with the system's reason and given as a FileError 57 when the file is finished.
+// kept with the system's reason and given as a FileError 57 when the file is finished. A file
+// it replaces is replaced only by a whole one: it is written beside it and put in its place
+// once finished, so that a failure leaves the old file as it was.
 #pragma once
 
 #include "platform/basic/Variant.h"
@@ -18,6 +20,7 @@
 #include <QFile>
 #include <QIODevice>
 #include <QString>
+#include <memory>
 #include <sys/types.h>
 
 namespace dv {
@@ -45,20 +48,34 @@ void CloseWritten(QFile& file);
 // The system's words for an error number (errno): "No space left on device".
 QString SystemReason(int errorNumber);
 
+// What a path is when it is a symbolic link whose links lead round in a circle and never to a
+// file, in the words the refusals of a file give ("it is a named pipe, not a file").
+QString LinkLoopText();
+
 class CheckedFile : public QIODevice {
 public:
-    // Opens path for writing, replacing what it held (a link is written through); one that
-    // cannot be opened is a FileError as from OpenForWriting. A named pipe that nobody reads
-    // fails at once rather than waits for a reader.
+    // Opens path for writing, to replace what it held; one that cannot be opened is a FileError
+    // as from OpenForWriting, a link that loops a FileError 75 (LinkLoopText). A regular file,
+    // or none, is written as a temporary file in the same folder, which takes the file's name
+    // (and the old file's permissions) only when Finish() finds it whole; a link is written
+    // through (the link stays a link, the file it leads to is replaced). A file under other
+    // names as well (a hard link) gets the finished content in place, so every name keeps it.
+    // A named pipe or a device has nothing to replace and is written as it is; one that nobody
+    // reads fails at once rather than waits for a reader.
     explicit CheckedFile(const QString& path);
+    // A file not finished is dropped: the temporary file goes, the old file stays.
     ~CheckedFile() override;
     CheckedFile(const CheckedFile&) = delete;
     CheckedFile& operator=(const CheckedFile&) = delete;
 
     const QString& path() const { return path_; }
-    // Closes the file; the first write that failed, or the close, is a FileError 57 naming the
-    // file with the system's reason. Writes after a failure are refused and not tried.
+    // Closes the file and puts it in place; the first write that failed, the close, or the
+    // replacement itself is a FileError naming the file with the system's reason, and then the
+    // old file is as it was. Writes after a failure are refused and not tried.
     void Finish();
+    // Closes the file without putting it in place (what was written is not whole); a write
+    // that failed is still the FileError Finish() would give.
+    void Drop();
     bool isSequential() const override { return true; }
 
 protected:
@@ -69,9 +86,14 @@ protected:
     virtual int systemClose(int fd);
 
 private:
+    struct Replacement;
+    // Closes the descriptor; false when a write or the close failed (failure_).
+    bool closeWritten();
+
     QString path_;
     int fd_ = -1;
     int failure_ = 0;  // errno of the first call that failed
+    std::unique_ptr<Replacement> replacement_;  // none: written in place
 };
 
 }  // namespace dv

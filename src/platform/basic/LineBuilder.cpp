@@ -81,6 +81,8 @@ TextFileWriter::TextFileWriter(const QString& path, Mode mode) { open(path, mode
 
 TextFileWriter::~TextFileWriter()
 {
+    // A file written whole is put in place by close() only.
+    whole_.reset();
     try {
         close();
     } catch (const VbError&) {
@@ -92,11 +94,24 @@ void TextFileWriter::open(const QString& path, Mode mode)
 {
     close();
     lines_ = LineBuilder();
+    if (mode == Mode::Replace) {
+        whole_ = std::make_unique<CheckedFile>(path);
+        return;
+    }
     OpenForWriting(file_, path, mode == Mode::Append ? QIODevice::Append : QIODevice::Truncate);
 }
 
 void TextFileWriter::flush()
 {
+    if (whole_) {
+        const QByteArray bytes = lines_.take().toUtf8();
+        if (!bytes.isEmpty() && whole_->write(bytes) != bytes.size()) {
+            const QString path = whole_->path(), reason = whole_->errorString();
+            whole_.reset();
+            throw FileError(err::DeviceIO, path, reason);
+        }
+        return;
+    }
     if (!file_.isOpen())
         return;
     const QByteArray bytes = lines_.take().toUtf8();
@@ -109,6 +124,12 @@ void TextFileWriter::flush()
 
 void TextFileWriter::close()
 {
+    if (whole_) {
+        flush();
+        const std::unique_ptr<CheckedFile> written = std::move(whole_);
+        written->Finish();
+        return;
+    }
     if (!file_.isOpen())
         return;
     flush();

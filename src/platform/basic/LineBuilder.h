@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 namespace dv {
 
@@ -63,9 +64,15 @@ private:
 // every flush() and at close() (also from the destructor), an open last line as it is; a
 // write that fails, at flush() or when close() empties the file's buffer, is error 57, and
 // the file is closed.
+//
+// Mode::Replace writes the file whole before it replaces the one of its name (a CheckedFile,
+// FileError.h): a write that fails, or a writer destroyed before close(), leaves the old file
+// as it was and no temporary file behind.
+class CheckedFile;
+
 class TextFileWriter {
 public:
-    enum class Mode { Output, Append };
+    enum class Mode { Output, Append, Replace };
 
     TextFileWriter() = default;
     explicit TextFileWriter(const QString& path, Mode mode = Mode::Output);
@@ -74,13 +81,14 @@ public:
     TextFileWriter& operator=(const TextFileWriter&) = delete;
 
     void open(const QString& path, Mode mode = Mode::Output);
-    bool isOpen() const { return file_.isOpen(); }
+    bool isOpen() const { return file_.isOpen() || whole_; }
     LineBuilder& out() { return lines_; }
     void flush();  // FileError 57 when the write fails
     void close();
 
 private:
     QFile file_;
+    std::unique_ptr<CheckedFile> whole_;  // Mode::Replace
     LineBuilder lines_;
 };
 

@@ -416,6 +416,9 @@ void CopyDatabaseFile(const QString& from, const QString& to)
     if (to.isEmpty())
         Fail(75, QStringLiteral("Path/File access error: '%1'.").arg(to));
     const QFileInfo dst(followLinks(to));
+    // Links that never end (a loop) lead to no file: a copy renamed there would replace a link.
+    if (dst.isSymLink())
+        Fail(75, QStringLiteral("Path/File access error: '%1' is not a file.").arg(to));
     if (dst.isDir())
         Fail(75, QStringLiteral("Path/File access error: '%1'.").arg(to));
     // Only a regular file is replaced: a device or a named pipe under the name (or at the end

@@ -198,7 +198,7 @@ int PrintGridCells(const GridModel& cells, const GridPrintSettings& s, Printer& 
 
 void ExportGridText(const GridModel& cells, const QString& path)
 {
-    TextFileWriter out(path);
+    TextFileWriter out(path, TextFileWriter::Mode::Replace);
     bool headers = false;
     for (int c = 1; c <= cells.MaxCols; ++c)
         headers = headers || !cells.text(0, c).isEmpty();

@@ -22,7 +22,7 @@ int PrintGridCells(const GridModel& cells, const GridPrintSettings& settings, Pr
 
 // Writes the cells into a text file: a line of column headers when the grid has any, then
 // rows 1 to MaxRows, cells separated by tabs, lines ended by CR LF, UTF-8. Error 76, 75, 70
-// or 57 when the file cannot be written.
+// or 57 when the file cannot be written; a file of that name is replaced only by a whole one.
 void ExportGridText(const GridModel& cells, const QString& path);
 
 // The spreadsheet grid as the printing engine prints it. Its settings are the grid's own.

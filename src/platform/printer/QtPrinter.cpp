@@ -292,11 +292,15 @@ QPagedPaintDevice* QtPrinter::target()
     return printer_.get();
 }
 
-void QtPrinter::finishOutput()
+void QtPrinter::finishOutput(bool whole)
 {
     pdfWriter_.reset();
-    if (const std::unique_ptr<CheckedFile> out = std::move(output_))
-        out->Finish();
+    if (const std::unique_ptr<CheckedFile> out = std::move(output_)) {
+        if (whole)
+            out->Finish();
+        else
+            out->Drop();
+    }
 }
 
 void QtPrinter::beginDoc()
@@ -331,7 +335,7 @@ void QtPrinter::endDoc()
     }
     dropped_ = false;
     // A file that was not written whole says so before anything else.
-    finishOutput();
+    finishOutput(ok);
     if (!ok)
         throw VbError(482);
 }

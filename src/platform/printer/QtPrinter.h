@@ -4,7 +4,8 @@
 //
 // The PDF printer writes its file through a device of its own (CheckedFile): the PDF engine
 // does not look at what its writes return, so a full disk would otherwise lose the file
-// without a word. A write or a close that failed is a FileError when the document ends.
+// without a word. A write or a close that failed is a FileError when the document ends, and
+// the file the print was to replace stays as it was: the PDF takes its place only when whole.
 #pragma once
 
 #include "platform/printer/Printer.h"
@@ -82,8 +83,9 @@ private:
     bool prepareOutput();
     // What a document is drawn on: the PDF writer, or the system printer.
     QPagedPaintDevice* target();
-    // Ends the PDF file: a write or the close that failed is a FileError.
-    void finishOutput();
+    // Ends the PDF file: a write or the close that failed is a FileError. whole: false when the
+    // document could not be ended, and then its file is dropped.
+    void finishOutput(bool whole = true);
 
     QString name_;
     bool pdf_ = false;

@@ -1,5 +1,7 @@
 #include "platform/system/FileKind.h"
 
+#include "platform/basic/FileError.h"
+
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
@@ -12,9 +14,17 @@ QString NotARegularFile(const QString& path)
 {
     struct stat st {};
     const QByteArray name = QFile::encodeName(path);
-    if (path.isEmpty() || ::stat(name.constData(), &st) != 0 || S_ISREG(st.st_mode))
+    if (path.isEmpty())
         return {};
     struct stat own {};
+    if (::stat(name.constData(), &st) != 0) {
+        // Links that lead round in a circle name no file, and one written in their place would
+        // take the place of a link.
+        const bool loops = errno == ELOOP && ::lstat(name.constData(), &own) == 0 && S_ISLNK(own.st_mode);
+        return loops ? LinkLoopText() : QString();
+    }
+    if (S_ISREG(st.st_mode))
+        return {};
     const bool link = ::lstat(name.constData(), &own) == 0 && S_ISLNK(own.st_mode);
     const QString it = link ? QStringLiteral("it is a link to ") : QStringLiteral("it is ");
     if (S_ISDIR(st.st_mode))

@@ -12,7 +12,8 @@ namespace dv::sys {
 // "" when path names a regular file (symbolic links followed) or nothing at all; otherwise
 // what it is, in the user's words: "it is a named pipe, not a file", "it is a folder, not a
 // file", "it is a device, not a file", "it is a socket, not a file"; through a symbolic link
-// "it is a link to a named pipe, not a file".
+// "it is a link to a named pipe, not a file"; a link whose links lead round in a circle "it is
+// a link that loops back on itself, not a file".
 QString NotARegularFile(const QString& path);
 
 // Whether a and b name the same file: the same path once symbolic links are followed, or the

@@ -1,8 +1,12 @@
+#include "platform/basic/FileError.h"
 #include "platform/basic/Variant.h"
 #include "platform/grid/GridMarkup.h"
 #include "platform/grid/Spread.h"
 #include "platform/grid/SpreadPrint.h"
 #include "platform/printer/RecordingPrinter.h"
+#include "support/FileDigest.h"
+#include "support/FileSizeLimit.h"
+#include "support/FolderEntries.h"
 
 #include <QApplication>
 #include <QFile>
@@ -175,6 +179,44 @@ TEST(GridPrint, ExportWritesTabsAndReportsFailure)
     } catch (const VbError& e) {
         EXPECT_EQ(e.number(), 76);
     }
+}
+
+// A data view's print to a file that fails half way (the disk fills: a limit on the size of the
+// process's files) over a file that is there, named directly or through a link: the failure
+// names the file with the system's reason, the old file is as it was and no temporary file is
+// left beside it; once it goes through, the link is still a link.
+TEST(GridPrint, ExportThatFailsLeavesTheOldFileAsItWas)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("grid.txt"), link = dir.filePath("link.txt");
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the print before\r\n");
+    }
+    ASSERT_TRUE(QFile::link("grid.txt", link));
+    const QByteArray before = test::FileDigest(path);
+    const QStringList entries = test::FolderEntries(dir.path());
+    for (const QString& chosen : {path, link}) {
+        SCOPED_TRACE(chosen.toStdString());
+        QString message;
+        {
+            const test::FileSizeLimit limit(1000);
+            try {
+                ExportGridText(cells(200, 4), chosen);
+            } catch (const FileError& e) {
+                message = e.description();
+            }
+        }
+        EXPECT_EQ(message, chosen + ": File too large");
+        EXPECT_EQ(test::FileDigest(path), before);
+        EXPECT_EQ(test::FolderEntries(dir.path()), entries);
+    }
+    ExportGridText(cells(2, 2), link);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("C1\tC2\r\n1.1\t1.2\r\n2.1\t2.2\r\n"));
+    EXPECT_EQ(test::FolderEntries(dir.path()), entries);
 }
 
 TEST(GridPrint, SpreadKeepsItsSettingsAndSelectedBlock)

@@ -5,7 +5,10 @@
 #include "common/PrintOut.h"
 #include "platform/basic/FileError.h"
 #include "platform/ui/ScriptedUi.h"
+#include "common/MainState.h"
+#include "support/FileDigest.h"
 #include "support/FileSizeLimit.h"
+#include "support/FolderEntries.h"
 #include "support/UnwritablePaths.h"
 
 #include <QFile>
@@ -17,6 +20,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <optional>
+#include <sys/stat.h>
 
 namespace dv {
 namespace {
@@ -245,6 +250,119 @@ TEST(QtPrinter, PdfFileWrittenThroughALink)
     p.EndDoc();
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(pdfPages(target), 1);
+}
+
+// A PDF print from a window (File > Print, the PDF printer chosen, the file named in its
+// dialog) that fails while its file is written, over a file that is there: the disk fills
+// (the process's file size limit, or a disk that fills half way), the close fails, or the name
+// is a link that loops. The message names the file with the reason; the old file is as it
+// was, the links as they were, and no temporary file is left in the folder. A print that goes
+// through replaces the file whole, keeping its permissions; a link stays a link.
+TEST(QtPrinter, PdfPrintThatFailsLeavesTheOldFileAsItWas)
+{
+    QTemporaryDir dir;
+    ScriptedUi ui;
+    Ui* previousUi = setUi(&ui);
+    QtPrinterList list;
+    PrinterList* previous = setPrinters(&list);
+    ResetCommonDialogs();
+    g::PageMargins = {1, 1, 1, 1, 1, 0};
+    const QString previousReport = g::ReportFilePath;
+    g::ReportFilePath = dir.filePath(QStringLiteral("NVKrpts.out"));
+    {
+        QFile report(g::ReportFilePath);
+        ASSERT_TRUE(report.open(QIODevice::WriteOnly));
+        for (int i = 1; i <= 100; ++i)
+            report.write(QByteArray("a line of the report ") + QByteArray::number(i) + "\r\n");
+    }
+    QtPrinter& pdf = list.pdf();
+    const QDir out(dir.filePath(QStringLiteral("out")));
+    ASSERT_TRUE(out.mkpath(QStringLiteral(".")));
+    const QString file = out.filePath(QStringLiteral("report.pdf")), real = out.filePath(QStringLiteral("real.pdf"));
+    const QString link = out.filePath(QStringLiteral("link.pdf")), loop = out.filePath(QStringLiteral("loop-a.pdf"));
+    for (const QString& f : {file, real}) {
+        QFile old(f);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("%PDF-1.4 the print before");
+        old.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(f).constData(), 0640), 0);
+    }
+    ASSERT_TRUE(QFile::link(QStringLiteral("real.pdf"), link));
+    ASSERT_TRUE(QFile::link(QStringLiteral("loop-b.pdf"), loop));
+    ASSERT_TRUE(QFile::link(QStringLiteral("loop-a.pdf"), out.filePath(QStringLiteral("loop-b.pdf"))));
+    const QStringList entries = test::FolderEntries(out.path());
+    const QByteArray fileBefore = test::FileDigest(file), realBefore = test::FileDigest(real);
+    PrintDialogResult job;
+    job.ok = true;
+    job.printer = QtPrinter::PdfPrinterName;
+    MainState main;
+    PrintWindow window;
+    window.name = QStringLiteral("frmPrint");
+
+    struct Case {
+        const char* what;
+        QString chosen;
+        bool sizeLimit;
+        qint64 room;  // bytes a disk that fills half way takes (-1: no such disk)
+        int closeError;
+        QString reason;
+        int error;
+    };
+    const Case cases[] = {
+        {"a file, the file size limit", file, true, -1, 0, "File too large", err::DeviceIO},
+        {"a link to a file, the file size limit", link, true, -1, 0, "File too large", err::DeviceIO},
+        {"a file, a disk that fills half way", file, false, 2000, 0, "No space left on device", err::DeviceIO},
+        {"a link to a file, a close that fails", link, false, 1 << 30, EIO, "Input/output error", err::DeviceIO},
+        {"a link that loops", loop, false, -1, 0, "it is a link that loops back on itself, not a file",
+         err::PathFileAccess},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.clear();
+        ui.print(job).chooseFile(c.chosen);
+        if (c.room >= 0)
+            pdf.OpenOutput = [&](const QString& path) {
+                return std::make_unique<FullDiskFile>(path, c.room, c.closeError);
+            };
+        else
+            pdf.OpenOutput = [](const QString& path) { return std::make_unique<CheckedFile>(path); };
+        {
+            std::optional<test::FileSizeLimit> limit;
+            if (c.sizeLimit)
+                limit.emplace(1000);
+            PrintOut(window, 0, 0, 0, nullptr, main);
+        }
+        ASSERT_EQ(ui.prompts().size(), 3u) << "the print dialog, the file dialog and the message";
+        EXPECT_EQ(ui.prompts()[1].title, QStringLiteral("Print to a PDF file"));
+        EXPECT_EQ(ui.prompts()[2].prompt, c.chosen + QStringLiteral(": ") + c.reason + QStringLiteral(", Error Code # ") +
+                                              QString::number(c.error) +
+                                              QStringLiteral(".  Error raised during print request (PrintOut) "));
+        EXPECT_EQ(ui.prompts()[2].title, QStringLiteral("Printout subroutine error trap"));
+        EXPECT_EQ(test::FileDigest(file), fileBefore);
+        EXPECT_EQ(test::FileDigest(real), realBefore);
+        EXPECT_EQ(test::FolderEntries(out.path()), entries);
+        EXPECT_FALSE(pdf.DocumentOpen());
+    }
+
+    pdf.OpenOutput = [](const QString& path) { return std::make_unique<CheckedFile>(path); };
+    for (const QString& chosen : {file, link}) {
+        SCOPED_TRACE(chosen.toStdString());
+        ui.clear();
+        ui.print(job).chooseFile(chosen);
+        PrintOut(window, 0, 0, 0, nullptr, main);
+        EXPECT_EQ(ui.prompts().size(), 2u) << "the two dialogs, no message";
+        const QString written = chosen == link ? real : file;
+        EXPECT_GE(pdfPages(written), 1);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(written).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0640u);
+    }
+    EXPECT_EQ(test::FolderEntries(out.path()), entries);
+
+    g::ReportFilePath = previousReport;
+    setPrinters(previous);
+    setUi(previousUi);
+    ResetCommonDialogs();
 }
 
 // The size of a PDF file's first page in points (its media box), width then height.
