@@ -1678,5 +1678,70 @@ TEST_F(LastRunTest, WhatTheScenarioWindowWroteIsAskedAboutAtOpenHoweverTheWindow
     openers().ClimateScenario = savedScenario;
 }
 
+// File > Open makes the averages table whole (twelve rows a zone). Where that replaces means
+// the basin's file held, the basin opened is not the file's: the last run is out of date and
+// File > Open of another basin asks to save it. A table made anew, or filled with its zeros
+// where it held no means, is no change: the results stay offered and nothing is asked.
+TEST_F(LastRunTest, OpenThatReplacesTheBasinsAveragesSaysSo)
+{
+    struct Case {
+        const char* name;
+        std::vector<const char*> edits;  // made to the file after the run was saved
+        bool changed;
+    };
+    const Case cases[] = {
+        {"zone 10's rows gone, zone 1's January means computed",
+         {"UPDATE BasinAverages SET TMaxN = 5.5, TMinN = -3.25, TAvgN = 1.125, PrecipN = 2 "
+          "WHERE Zone = 1 AND Month = 'Jan'",
+          "DELETE FROM BasinAverages WHERE Zone = 10"},
+         true},
+        {"zone 10's rows gone, only a precipitation mean computed",
+         {"UPDATE BasinAverages SET PrecipN = 0.75 WHERE Zone = 3 AND Month = 'Jul'",
+          "DELETE FROM BasinAverages WHERE Zone = 10"},
+         true},
+        {"zone 10's rows gone, the rest zeros", {"DELETE FROM BasinAverages WHERE Zone = 10"}, false},
+        {"zone 10's rows gone, the rest empty",
+         {"UPDATE BasinAverages SET TMaxN = NULL, TMinN = NULL, TAvgN = NULL, PrecipN = NULL",
+          "DELETE FROM BasinAverages WHERE Zone = 10"},
+         false},
+        {"the table gone", {"DROP TABLE BasinAverages"}, false},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = makeBasin(QString("Rhone%1.mdb").arg(i), "Rhone");
+        const QString other = makeBasin(QString("Other%1.mdb").arg(i++), "Rhone");
+        open(path);
+        select(1);
+        ASSERT_NO_FATAL_FAILURE(runSimulation(0));
+        ASSERT_NO_FATAL_FAILURE(saveAndOpen(path));
+        ASSERT_EQ(resultsView(), "offered: Simulation: Rhone");
+        {
+            db::Database d = db::Database::Open(path);
+            for (const char* sql : c.edits)
+                d.Execute(sql);
+            d.Close();
+        }
+        open(path);
+        select(1);
+        EXPECT_EQ(resultsView().toStdString(),
+                  c.changed ? "not offered: message: Results out of date" : "offered: Simulation: Rhone");
+        EXPECT_EQ(report4().toStdString(), c.changed ? "Simulation: Rhone with **" : "Simulation: Rhone");
+        EXPECT_EQ(g::SavePending, c.changed);
+        ui.clear();
+        ui.answer(mb::No).chooseFile(other);
+        form->mnuFileItem[1]->trigger();
+        ASSERT_FALSE(ui.prompts().empty());
+        if (c.changed) {
+            EXPECT_EQ(ui.prompts()[0].prompt.toStdString(), ("Save changes to " + path).toStdString());
+            EXPECT_EQ(ui.prompts()[0].title.toStdString(), "Save Data?");
+        } else {
+            EXPECT_EQ(ui.prompts()[0].kind, Prompt::Kind::FileDialog) << ui.prompts()[0].prompt.toStdString();
+        }
+        EXPECT_EQ(g::BasinDB.toStdString(), other.toStdString());
+        ui.clear();
+    }
+}
+
 }  // namespace
 }  // namespace dv
