@@ -130,9 +130,11 @@ bool ScenarioForm::Load()
             db::RecordsetType::Snapshot, {Variant(SimulationName)});
         const bool none = !rs.Eof() && rs.Value(0).toString() == NoneName;
         rs.Close();
-        if (none)
+        if (none) {
             db_.Execute(QStringLiteral("DELETE FROM ClimateScenarioIndex WHERE SimulationFile = ? AND ScenarioFile = ?"),
                         Key(NoneName));
+            BasinWritten = true;
+        }
     }
     // Rows whose table is gone are removed, each with a message; when none is left the user
     // is asked for a new scenario, as for a simulation without one.
@@ -180,6 +182,7 @@ void ScenarioForm::FillList()
         MarkDataChanged();
         db_.Execute(QStringLiteral("DELETE FROM ClimateScenarioIndex WHERE SimulationFile = ? AND ScenarioFile IS ?"),
                     {Variant(SimulationName), name.isNull() ? Variant::Null() : Variant(name)});
+        BasinWritten = true;
     }
     ScenarioEnabled = !(List.size() == 1 && List.front() == NoneName);
 }
@@ -234,6 +237,7 @@ void ScenarioForm::New()
             .RecordCount() > 0) {
         db_.Execute(QStringLiteral("DELETE FROM ClimateScenarioIndex WHERE SimulationFile = ? AND ScenarioFile = ?"),
                     Key(NoneName));
+        BasinWritten = true;
         if (bindGrid && CurrentScenario == NoneName)
             bindGrid(QString());
         try {
@@ -250,6 +254,7 @@ void ScenarioForm::New()
     }
     try {
         db_.CreateTable(name, schema::ScenarioTableFields());
+        BasinWritten = true;
     } catch (const VbError& e) {
         if (e.number() == err::TableExists)
             MsgBox(QStringLiteral("This name is already in use in this database."), mb::Critical,
@@ -276,6 +281,7 @@ void ScenarioForm::Delete()
         return;
     if (MsgBox(QStringLiteral("Delete '") + name + QStringLiteral("' scenario table?"), mb::YesNoCancel) != mb::Yes)
         return;
+    BasinWritten = true;
     if (IndexRowCount() > 1) {
         db_.Execute(QStringLiteral("DELETE FROM ClimateScenarioIndex WHERE SimulationFile = ? AND ScenarioFile = ?"),
                     Key(name));
@@ -326,11 +332,18 @@ bool ScenarioForm::WinterEndLeft(const QString& text)
     db_.Execute(QStringLiteral("UPDATE ClimateScenarioIndex SET WinterEndDate = ? WHERE SimulationFile = ? AND "
                                "ScenarioFile = ?"),
                 {Variant(*d), Variant(SimulationName), Variant(ListText)});
+    // Leaving the box as it was is no change of the basin.
+    const auto shown = ParseDate(WinterEndText);
+    if (!shown || shown->serial != d->serial)
+        BasinWritten = true;
+    WinterEndText = DateBoxText(*d);
     return true;
 }
 
 void ScenarioForm::CommentsLeft(const QString& text)
 {
+    if (text != Comments)
+        BasinWritten = true;
     Comments = text;
     db_.Execute(QStringLiteral("UPDATE ClimateScenarioIndex SET Comments = ? WHERE SimulationFile = ? AND "
                                "ScenarioFile = ?"),
@@ -346,9 +359,13 @@ void ScenarioForm::Done()
 
 void ScenarioForm::Closed()
 {
-    // The grid and the boxes wrote their changes at once: Cancel and the close box keep them.
+    // The grid and the boxes wrote their changes at once: Cancel and the close box keep them,
+    // so they are the basin's unsaved changes as after Done, asked about before another basin
+    // replaces the working copy.
     if (ScenarioChanged)
         MarkDataChanged();
+    if (BasinWritten)
+        g::SavePending = true;
 }
 
 }  // namespace dv::climate

@@ -69,7 +69,8 @@ public:
             ScenarioChanged = true;
     }
     void Done();
-    // The window goes (Done, Cancel or the close box).
+    // The window goes (Done, Cancel or the close box). What it wrote stays in the working copy
+    // however it goes: the basin is then changed and not saved.
     void Closed();
 
     // What the window shows.
@@ -88,6 +89,8 @@ public:
     QString CurrentScenario;         // the table the grid shows
     bool ScenarioChanged = false;
     bool LoadingValues = false;
+    // The window changed the working copy: an index row, a scenario table or its rows.
+    bool BasinWritten = false;
 
 private:
     bool ReadPeriod(Date& start, Date& end) const;

@@ -38,14 +38,15 @@ bool Table_Exists(db::Database& database, const QString& tableName)
     }
 }
 
-void Check_Basin_Averages(const MainState& main)
+bool Check_Basin_Averages(const MainState& main)
 {
+    bool meansReplaced = false;
     int zones = 0;
     step([&] { zones = ToInteger(Val(main.Text[1])); });
 
     db::Database d;
     if (!step([&] { d = db::Database::Open(g::WorkDB); }))
-        return;
+        return false;
 
     step([&] {
         db::Recordset rs = d.OpenRecordset(schema::BasinDescription, db::RecordsetType::Table);
@@ -70,7 +71,7 @@ void Check_Basin_Averages(const MainState& main)
                        step([&] { d.CreateTable(schema::BasinAverages, layout); });
             if (!repaired) {
                 d.Close();
-                return;
+                return false;
             }
         }
     } else {
@@ -83,11 +84,19 @@ void Check_Basin_Averages(const MainState& main)
         const int rows = rs.Value(0).toLong();
         rs.Close();
         if (rows < 12 * zones || repaired) {
+            db::Recordset held = d.OpenRecordset(
+                QStringLiteral("SELECT count(*) FROM BasinAverages WHERE TMaxN <> 0 OR TMinN <> 0 OR TAvgN <> 0 "
+                               "OR PrecipN <> 0"),
+                db::RecordsetType::Snapshot);
+            const bool means = held.Value(0).toLong() > 0;
+            held.Close();
             d.Execute(QStringLiteral("DELETE FROM BasinAverages"));
+            meansReplaced = means;
             addZeroRows(d, zones);
         }
     });
     d.Close();
+    return meansReplaced;
 }
 
 void Get_Data_Range(Date& firstDay, Date& lastDay, int16_t& maxZone, int32_t& dayCount)

@@ -25,8 +25,10 @@ bool Table_Exists(db::Database& database, const QString& tableName);
 // PrecipN) with at least twelve rows per zone. The zone count is BasinDescription.Zones, or the
 // main window's zone box when that is empty. A table of an older layout is repaired and its
 // rows replaced by twelve zero rows per zone; so is a table with too few rows. Reports nothing:
-// a failing step is skipped.
-void Check_Basin_Averages(const MainState& main);
+// a failing step is skipped. True when the rows replaced held means (a value other than 0):
+// the basin's averages are then not what they were. Zeros and empty values are the rows'
+// placeholders, and an older layout's rows were never readable as means: neither is a change.
+bool Check_Basin_Averages(const MainState& main);
 
 // The earliest and latest Date, the highest Zone and the number of dated rows of PhysicalData.
 // With no rows the four outputs keep their values. Database failures throw VbError.

@@ -151,15 +151,24 @@ BasinLoad Open_Basin(const QString& path, MainState& main, MainView& view)
     Show_Loaded_Basin(main, panel);
     g::ChangedSinceRun = false;
     LoadLastRun(path);  // the last run as the basin's record has it
+    MarkAveragesReplaced(load);
     view.Refresh();
     return load;
+}
+
+void MarkAveragesReplaced(const BasinLoad& load)
+{
+    if (!load.averagesReplaced)
+        return;
+    MarkDataChanged();
+    g::SavePending = true;
 }
 
 BasinLoad Load_Basin(const QString& path, MainState& main)
 {
     BasinLoad load;
     try {
-        Check_Basin_Averages(main);
+        load.averagesReplaced = Check_Basin_Averages(main);
     } catch (...) {
         // the averages check reports nothing
     }

@@ -15,7 +15,14 @@ struct BasinLoad {
     int16_t result = 0;   // 0; -1 when the file is not a basin database (the caller starts anew)
     int units = -1;       // BasinDescription.Units: -1 none chosen yet, 0 metric, 1 English
     int simulations = 0;  // rows of SimulationIndex now in the simulation grid
+    // Making the averages table whole replaced means the basin held (Check_Basin_Averages):
+    // the basin opened is changed, and its last run out of date (MarkAveragesReplaced).
+    bool averagesReplaced = false;
 };
+
+// After a load that replaced the basin's means: its last run is out of date and the basin
+// has a change not saved yet. Called once the last run and the flags are those of the basin.
+void MarkAveragesReplaced(const BasinLoad& load);
 
 // Loads the basin at path into main:
 //  - makes sure the averages table is complete (Check_Basin_Averages, silent);

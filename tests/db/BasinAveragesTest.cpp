@@ -42,8 +42,15 @@ TEST_F(BasinAverages, TooFewRowsAreReplacedByTwelveZeroRowsPerZone)
 {
     setZones("3");
     makeTable(30);
-    Check_Basin_Averages(main);
+    EXPECT_TRUE(Check_Basin_Averages(main)) << "the rows replaced held means";
     EXPECT_EQ(table(), expectedRows(3, "0|0|0|0"));  // 30 < 36: all replaced
+    // Rows that hold only the placeholders, zeros or nothing: replaced, and no means lost.
+    for (const char* placeholder : {"0", "Null"}) {
+        exec(QStringLiteral("DELETE FROM BasinAverages WHERE Zone = 3"));
+        exec(QStringLiteral("UPDATE BasinAverages SET TMaxN = %1, TMinN = %1, TAvgN = %1, PrecipN = %1").arg(placeholder));
+        EXPECT_FALSE(Check_Basin_Averages(main)) << placeholder;
+        EXPECT_EQ(table(), expectedRows(3, "0|0|0|0")) << placeholder;
+    }
     EXPECT_TRUE(ui.prompts().empty());
 }
 
@@ -52,7 +59,7 @@ TEST_F(BasinAverages, EnoughRowsAreLeftAsTheyAre)
     setZones("2");
     makeTable(40);
     const QStringList before = table();
-    Check_Basin_Averages(main);
+    EXPECT_FALSE(Check_Basin_Averages(main));
     EXPECT_EQ(table(), before);
     EXPECT_EQ(before.size(), 40);
 }
@@ -72,7 +79,7 @@ TEST_F(BasinAverages, MissingTableIsCreatedWithItsRows)
         exec(QStringLiteral("DROP TABLE IF EXISTS BasinAverages"));
         setZones(c.zones);
         main.Text[1] = c.box;
-        Check_Basin_Averages(main);
+        EXPECT_FALSE(Check_Basin_Averages(main)) << c.zones;
         db::Database d = open();
         ASSERT_TRUE(Table_Exists(d, QStringLiteral("BasinAverages"))) << c.zones;
         std::vector<db::FieldDef> f = d.Fields(QStringLiteral("BasinAverages"));
@@ -104,7 +111,8 @@ TEST_F(BasinAverages, OldLayoutIsRebuiltAndItsRowsReplaced)
         d.Execute(QStringLiteral("INSERT INTO BasinAverages VALUES (?, 'January', 1, 2, 3, 4)"), {Variant(int32_t(i))});
     d.Close();
 
-    Check_Basin_Averages(main);
+    // The old rows were never readable as means: no means are lost.
+    EXPECT_FALSE(Check_Basin_Averages(main));
 
     d = open();
     std::vector<db::FieldDef> f = d.Fields(QStringLiteral("BasinAverages"));

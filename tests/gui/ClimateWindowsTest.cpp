@@ -231,6 +231,37 @@ TEST_F(ClimateWindowsTest, WinterEndBoxIsCheckedWheneverItLosesTheFocus)
     form.Command1[0]->click();
 }
 
+// A winter end date stored as the box is left stays what the box shows when the window shows
+// its state again (QuickHelp on and off), and leaving the box once more keeps it stored.
+TEST_F(ClimateWindowsTest, AStoredWinterEndDateStaysShownAndStored)
+{
+    ui.type("Warm");
+    frmCC form;
+    form.Show(false);
+    ASSERT_TRUE(form.Loaded());
+    ui.clear();
+    const auto leave = [&] {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(form.MaskEdBox2, &out);
+    };
+    const auto stored = [] {
+        db::Database db = db::Database::Open(g::WorkDB);
+        db::Recordset rs = db.OpenRecordset("SELECT WinterEndDate FROM ClimateScenarioIndex", db::RecordsetType::Snapshot);
+        return rs.Value(0).toDate().serial;
+    };
+    form.MaskEdBox2->setText("11/15/2003");
+    leave();
+    ASSERT_EQ(stored(), DateSerial(2003, 11, 15).serial);
+    form.Toolbar1_ButtonClick();  // QuickHelp on
+    form.Toolbar1_ButtonClick();  // and off
+    EXPECT_EQ(form.MaskEdBox2->text().toStdString(), "11/15/2003");
+    leave();
+    EXPECT_EQ(stored(), DateSerial(2003, 11, 15).serial);
+    for (const Prompt& p : ui.prompts())
+        ADD_FAILURE() << p.title.toStdString() << ": " << p.prompt.toStdString();
+    form.Command1[0]->click();
+}
+
 // Qt's own warnings while a window is driven: each one is a fault of the window.
 class QtWarnings {
 public:

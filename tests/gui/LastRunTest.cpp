@@ -4,6 +4,7 @@
 // Open of another basin after a climate run shows that basin as a new start shows it.
 #include "MainWindowFixture.h"
 #include "climate/gui/frmCC.h"
+#include "climate/Scenarios.h"
 #include "climate/gui/frmCtrlClim.h"
 #include "common/Globals.h"
 #include "db/RunResults.h"
@@ -12,7 +13,9 @@
 #include "main/MainPanel.h"
 #include "main/gui/Openers.h"
 #include "main/gui/frmNVK.h"
+#include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
+#include "platform/basic/Format.h"
 #include "platform/canvas/Canvas.h"
 #include "platform/db/Database.h"
 #include "platform/grid/Spread.h"
@@ -33,8 +36,10 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -1541,6 +1546,201 @@ TEST_F(LastRunTest, LongTermAveragesRecalculatedThenCancelledLeaveTheLastRunAsIt
         expectSame(before, kept());
     }
     openers().LongTermAverages = savedAverages;
+}
+
+// The simulation's scenarios as a basin file holds them: each index row (name, winter end,
+// comments), then each scenario table's rows.
+QString scenariosIn(const QString& path)
+{
+    db::Database d = db::Database::Open(path);
+    QStringList out;
+    QStringList names;
+    {
+        db::Recordset rs = d.OpenRecordset("SELECT ScenarioFile, WinterEndDate, Comments FROM ClimateScenarioIndex "
+                                           "WHERE SimulationFile = 'Rhone' ORDER BY _rowid_");
+        for (; !rs.Eof(); rs.MoveNext()) {
+            names << rs.Value(0).toString();
+            out << rs.Value(0).toString() + " | " + Format(rs.Value(1), "mm/dd/yyyy") + " | " + rs.Value(2).toString();
+        }
+    }
+    for (const QString& name : names) {
+        if (!d.TableExists(name))
+            continue;
+        for (const climate::ScenarioRow& row : climate::LoadScenarioRows(d, name)) {
+            QStringList cells;
+            for (const Variant& v : row)
+                cells << (v.isNull() ? QStringLiteral("Null") : CStr(v));
+            out << name + ": " + cells.join(' ');
+        }
+    }
+    d.Close();
+    return out.join('\n');
+}
+
+// What the scenario window wrote stays in the working copy however the window is left: Done,
+// Cancel and the close box leave it an unsaved change of the basin, which File > Open of
+// another basin asks about, and Yes puts it into the basin's file. The factor of a "Normalize"
+// row set back to 0 as its action cell is left is such a change too. A window that wrote
+// nothing leaves nothing to ask about.
+TEST_F(LastRunTest, WhatTheScenarioWindowWroteIsAskedAboutAtOpenHoweverTheWindowIsLeft)
+{
+    const auto savedScenario = openers().ClimateScenario;
+    enum Leave { Done, Cancel, CloseBox };
+    const auto typeCell = [](frmCC& w, int row, int col, const QString& text) {
+        QAbstractItemModel* m = w.vaSpread1->model();
+        ASSERT_TRUE(m->setData(m->index(row - 1, col - 1), text, Qt::EditRole));
+    };
+    const auto leave = [](QWidget* box) {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(box, &out);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(frmCC&)> edit;
+        Leave how;
+        bool changed;  // the working copy's scenarios differ from the file's
+    };
+    const Case cases[] = {
+        {"a factor typed, Done", [&](frmCC& w) { typeCell(w, 1, 5, "3"); }, Done, true},
+        {"a factor typed, Cancel", [&](frmCC& w) { typeCell(w, 1, 5, "3"); }, Cancel, true},
+        {"a factor typed, close box", [&](frmCC& w) { typeCell(w, 1, 5, "3"); }, CloseBox, true},
+        {"the winter end date typed and left, Cancel",
+         [&](frmCC& w) {
+             w.MaskEdBox2->setText("02/28/2003");
+             leave(w.MaskEdBox2);
+         },
+         Cancel, true},
+        {"comments typed, close box", [&](frmCC& w) { QTest::keyClicks(w.txtComments, ", drier"); }, CloseBox, true},
+        {"a scenario made with New, Cancel",
+         [&](frmCC& w) {
+             ui.type("Cold");
+             w.Command2[1]->click();
+         },
+         Cancel, true},
+        {"a Normalize row's factor set back to 0 as its action cell is left, Cancel",
+         [&](frmCC& w) {
+             QAbstractItemModel* m = w.vaSpread1->model();
+             w.vaSpread1->setCurrentIndex(m->index(1, 3));
+             w.vaSpread1->setCurrentIndex(m->index(2, 1));
+             EXPECT_EQ(w.GridCells().text(2, 5).toDouble(), 0.0);
+         },
+         Cancel, true},
+        {"the winter end date left as it was, Cancel", [&](frmCC& w) { leave(w.MaskEdBox2); }, Cancel, false},
+        {"nothing done, close box", [](frmCC&) {}, CloseBox, false},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString a = makeBasin(QString("A%1.mdb").arg(i), "Rhone");
+        const QString b = makeBasin(QString("B%1.mdb").arg(i++), "Rhone");
+        {
+            // A second row as the window leaves one for "Normalize" with a factor typed after it.
+            db::Database d = db::Database::Open(a);
+            d.Execute("INSERT INTO " + db::QuoteName(scenario) + " VALUES (2, ?, ?, 4, 3, 0)",
+                      {Variant(first), Variant(Date(first.serial + 364))});
+            d.Close();
+        }
+        open(a);
+        select(1);
+        ASSERT_FALSE(g::SavePending);
+        openers().ClimateScenario = [&] {
+            frmCC w;
+            w.Show(false);
+            ASSERT_TRUE(w.Loaded());
+            c.edit(w);
+            if (c.how == CloseBox)
+                w.Window()->close();
+            else
+                w.Command1[c.how == Done ? 1 : 0]->click();
+            EXPECT_FALSE(w.Loaded());
+        };
+        form->mnuDataOpt[2]->trigger();
+        const QString working = scenariosIn(g::WorkDB), saved = scenariosIn(a);
+        EXPECT_EQ(working != saved, c.changed) << working.toStdString();
+        ui.clear();
+        ui.answer(mb::Yes).chooseFile(b);
+        form->mnuFileItem[1]->trigger();
+        ASSERT_FALSE(ui.prompts().empty());
+        const Prompt& asked = ui.prompts()[0];
+        if (c.changed) {
+            EXPECT_EQ(asked.kind, Prompt::Kind::MsgBox);
+            EXPECT_EQ(asked.prompt.toStdString(), ("Save changes to " + a).toStdString());
+            EXPECT_EQ(asked.title.toStdString(), "Save Data?");
+            EXPECT_EQ(asked.buttons, mb::YesNoCancel);
+            EXPECT_EQ(scenariosIn(a).toStdString(), working.toStdString()) << "Yes saved the change";
+        } else {
+            EXPECT_EQ(asked.kind, Prompt::Kind::FileDialog) << asked.prompt.toStdString();
+            EXPECT_EQ(scenariosIn(a).toStdString(), saved.toStdString());
+        }
+        EXPECT_EQ(g::BasinDB.toStdString(), b.toStdString());
+        ui.clear();
+    }
+    openers().ClimateScenario = savedScenario;
+}
+
+// File > Open makes the averages table whole (twelve rows a zone). Where that replaces means
+// the basin's file held, the basin opened is not the file's: the last run is out of date and
+// File > Open of another basin asks to save it. A table made anew, or filled with its zeros
+// where it held no means, is no change: the results stay offered and nothing is asked.
+TEST_F(LastRunTest, OpenThatReplacesTheBasinsAveragesSaysSo)
+{
+    struct Case {
+        const char* name;
+        std::vector<const char*> edits;  // made to the file after the run was saved
+        bool changed;
+    };
+    const Case cases[] = {
+        {"zone 10's rows gone, zone 1's January means computed",
+         {"UPDATE BasinAverages SET TMaxN = 5.5, TMinN = -3.25, TAvgN = 1.125, PrecipN = 2 "
+          "WHERE Zone = 1 AND Month = 'Jan'",
+          "DELETE FROM BasinAverages WHERE Zone = 10"},
+         true},
+        {"zone 10's rows gone, only a precipitation mean computed",
+         {"UPDATE BasinAverages SET PrecipN = 0.75 WHERE Zone = 3 AND Month = 'Jul'",
+          "DELETE FROM BasinAverages WHERE Zone = 10"},
+         true},
+        {"zone 10's rows gone, the rest zeros", {"DELETE FROM BasinAverages WHERE Zone = 10"}, false},
+        {"zone 10's rows gone, the rest empty",
+         {"UPDATE BasinAverages SET TMaxN = NULL, TMinN = NULL, TAvgN = NULL, PrecipN = NULL",
+          "DELETE FROM BasinAverages WHERE Zone = 10"},
+         false},
+        {"the table gone", {"DROP TABLE BasinAverages"}, false},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = makeBasin(QString("Rhone%1.mdb").arg(i), "Rhone");
+        const QString other = makeBasin(QString("Other%1.mdb").arg(i++), "Rhone");
+        open(path);
+        select(1);
+        ASSERT_NO_FATAL_FAILURE(runSimulation(0));
+        ASSERT_NO_FATAL_FAILURE(saveAndOpen(path));
+        ASSERT_EQ(resultsView(), "offered: Simulation: Rhone");
+        {
+            db::Database d = db::Database::Open(path);
+            for (const char* sql : c.edits)
+                d.Execute(sql);
+            d.Close();
+        }
+        open(path);
+        select(1);
+        EXPECT_EQ(resultsView().toStdString(),
+                  c.changed ? "not offered: message: Results out of date" : "offered: Simulation: Rhone");
+        EXPECT_EQ(report4().toStdString(), c.changed ? "Simulation: Rhone with **" : "Simulation: Rhone");
+        EXPECT_EQ(g::SavePending, c.changed);
+        ui.clear();
+        ui.answer(mb::No).chooseFile(other);
+        form->mnuFileItem[1]->trigger();
+        ASSERT_FALSE(ui.prompts().empty());
+        if (c.changed) {
+            EXPECT_EQ(ui.prompts()[0].prompt.toStdString(), ("Save changes to " + path).toStdString());
+            EXPECT_EQ(ui.prompts()[0].title.toStdString(), "Save Data?");
+        } else {
+            EXPECT_EQ(ui.prompts()[0].kind, Prompt::Kind::FileDialog) << ui.prompts()[0].prompt.toStdString();
+        }
+        EXPECT_EQ(g::BasinDB.toStdString(), other.toStdString());
+        ui.clear();
+    }
 }
 
 }  // namespace

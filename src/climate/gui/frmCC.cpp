@@ -200,6 +200,7 @@ void frmCC::SaveGrid()
         return;
     db::Database db = db::Database::Open(g::WorkDB);
     SaveScenarioRows(db, form_->CurrentScenario, RowsOfScenarioGrid(cells_));
+    form_->BasinWritten = true;
 }
 
 void frmCC::vaSpread1_Change(int col, int row)
@@ -424,6 +425,9 @@ void frmCC::Form_Unload(bool& cancel)
         cancel = true;
         return;
     }
+    // The comments box writes as it loses the focus, and closing the window takes it away.
+    if (!closeNow_ && txtComments->text() != form_->Comments)
+        txtComments_LostFocus();
     form_->Closed();
     // The window goes later than this form's grid cells may.
     vaSpread1->SetGridModel(nullptr);

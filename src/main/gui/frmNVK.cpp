@@ -740,6 +740,7 @@ int16_t frmNVK::Open_DB(const QString& path)
         StatusPanel[1]->setText(mnuOptSubItem[0]->isChecked() ? QStringLiteral("Temperature")
                                                               : mnuOptSubItem[1]->text());
     }
+    MarkAveragesReplaced(load);
     ShowState();
     UpdateResultsItem();
     return 0;
