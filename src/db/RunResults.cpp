@@ -280,11 +280,15 @@ void LoadLastRun(const QString& workDb)
         r.valid = whole("Valid", -1) != 0;
     } catch (const std::exception&) {
     }
+    // Out of date, whatever made it so: the run no longer stands for the data.
+    if (held.outOfDate)
+        r.valid = false;
 }
 
 void MarkDataChanged(db::Database& d)
 {
     g::ChangedSinceRun = true;
+    g::ResultsValid = false;
     if (!d.TableExists(kRecord)) {
         // A basin saved before the record was kept: its results are the last run's, whoever's;
         // from now on the record keeps them, unnamed, and that they are out of date.
@@ -303,6 +307,7 @@ void MarkDataChanged(db::Database& d)
 void MarkDataChanged()
 {
     g::ChangedSinceRun = true;
+    g::ResultsValid = false;
     if (g::WorkDB.isEmpty())
         return;
     try {

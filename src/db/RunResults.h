@@ -90,10 +90,10 @@ void LoadLastRun(const QString& workDb);
 
 // The one place for a change of the basin's data or of a simulation's definition: the last run
 // is out of date, in the working copy's record (so also once the basin is saved and opened
-// again: it stays so until the next completed run) and g::ChangedSinceRun is set. Callers mark
-// the basin unsaved themselves where the change is not yet in the file; those that also clear
-// g::ResultsValid do so first. On an open handle (inside its
-// transaction), or on the working copy.
+// again: it stays so until the next completed run), g::ChangedSinceRun is set and
+// g::ResultsValid cleared, whatever the change: the run's pass period no longer narrows the
+// reports and plots. Callers mark the basin unsaved themselves where the change is not yet in
+// the file. On an open handle (inside its transaction), or on the working copy.
 void MarkDataChanged(db::Database& d);
 void MarkDataChanged();
 

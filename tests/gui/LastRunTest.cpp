@@ -24,6 +24,7 @@
 #include "setup/gui/SimOptions.h"
 #include "setup/gui/frmData.h"
 #include "setup/gui/frmLongTermAvg.h"
+#include "setup/gui/frmTimeLagDist.h"
 #include "support/ClimateSteps.h"
 #include "support/SyntheticBasin.h"
 
@@ -38,6 +39,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace dv {
@@ -1299,6 +1301,124 @@ TEST_F(LastRunTest, ClimateScenarioDefinitionWaitsForASimulation)
     ASSERT_EQ(form->State().SimGrid.MaxRows, 0);
     EXPECT_FALSE(form->mnuDataOpt[2]->isEnabled());
     ui.answer(mb::No);
+}
+
+// The months the reports print: each page's month line, in file order.
+QStringList pagesOf(const QStringList& said)
+{
+    static const QStringList names{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    QStringList out;
+    for (const QString& line : said) {
+        const QStringList words = line.simplified().split(' ', Qt::SkipEmptyParts);
+        if (!words.isEmpty() && std::all_of(words.begin(), words.end(), [&](const QString& w) { return names.contains(w); }))
+            out << words.join(' ');
+    }
+    return out;
+}
+
+// After a six-step climate-change run, every kind of change puts the results out of date the
+// same way: reports 1 to 4 print the same pages over the simulation's whole period (as the plots
+// of the basin's data show it), report 4 with its degree days as "**", and so once saved and
+// opened again.
+TEST_F(LastRunTest, EveryKindOfChangeAfterAClimateRunGivesTheReportsOnePeriod)
+{
+    const auto savedAverages = openers().LongTermAverages;
+    const auto savedScenario = openers().ClimateScenario;
+    const auto savedTimeLag = openers().TimeLag;
+    openers().LongTermAverages = [] {
+        frmLongTermAvg w;
+        w.Load();
+        w.Command1_Click(0);  // Accept
+    };
+    openers().ClimateScenario = [] {
+        frmCC w;
+        w.Show(false);
+        ASSERT_TRUE(w.Loaded());
+        w.vaSpread1->model()->setData(w.vaSpread1->model()->index(0, 4), "3", Qt::EditRole);  // factor
+        w.Command1_Click(1);  // Done
+    };
+    openers().TimeLag = [] {
+        frmTimeLagDist w;
+        w.Load();
+        w.Text1[0]->setText("2");
+        w.Text1_LostFocus(0);
+        w.Text1[1]->setText("0.6");
+        w.Text1_LostFocus(1);
+        w.Text1[2]->setText("0.4");
+        w.Text1_LostFocus(2);
+        w.Command1_Click(0);  // Accept
+        ASSERT_FALSE(w.Loaded());
+    };
+    struct Change {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"zone 1's area deleted in the zone grid", [&] {
+             form->vaSpread1->setFocus();
+             form->vaSpread1->setCurrentIndex(form->vaSpread1->model()->index(0, 1));
+             QTest::keyClick(form->vaSpread1, Qt::Key_Delete);
+         }},
+        {"the scenario's row changed, Done", [&] { form->mnuDataOpt[2]->trigger(); }},
+        {"Edit Simulation: another initial runoff, Accept", [&] {
+             definitionScript = [](SimOptions& sim) { sim.mtxt[4]->SetText("3.5"); };
+             form->Command1[2]->click();
+             definitionScript = nullptr;
+         }},
+        {"a custom time lag accepted", [&] { form->mnuToolsItm[4]->trigger(); }},
+        {"the reference elevation typed into", [&] {
+             form->Text[2]->setFocus();
+             QTest::keyClick(form->Text[2], Qt::Key_End);
+             QTest::keyClicks(form->Text[2], "5");
+         }},
+        {"long-term averages accepted", [&] { form->mnuToolsItm[0]->trigger(); }},
+        {"a data view's edit recorded", [&] {
+             form->mnuDataOpt[5]->trigger();  // Data > Parameters
+             frmData& view = frmData::Instance();
+             ASSERT_TRUE(view.Loaded());
+             QAbstractItemModel* m = view.grid->model();
+             ASSERT_TRUE(m->setData(m->index(0, 1), "0.5", Qt::EditRole));
+             ui.answer(mb::Yes);
+             view.Command1[0]->click();
+             ASSERT_FALSE(view.Loaded());
+         }},
+    };
+    QStringList first;
+    int i = 0;
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        g::TimeLagDist = {};
+        const QString path = makeBasin(QString("Rhone%1.mdb").arg(i++), "Rhone");
+        open(path);
+        select(1);
+        ASSERT_NO_FATAL_FAILURE(runClimate());
+        ui.acceptAll();
+        c.make();
+        ui.acceptAll(false);
+        ui.clear();
+        ASSERT_EQ(resultsView(), "not offered: message: Results out of date");
+        boxes = {1, 2, 3, 4};
+        const QStringList said = reportsSaid();
+        const QStringList pages = pagesOf(said);
+        ASSERT_FALSE(pages.isEmpty()) << said.mid(0, 30).join('\n').toStdString();
+        EXPECT_TRUE(pages.first().startsWith("Oct")) << pages.join(" | ").toStdString();
+        EXPECT_TRUE(pages.last().endsWith("Sep")) << pages.join(" | ").toStdString();
+        EXPECT_FALSE(said.filter("**").isEmpty());
+        if (first.isEmpty())
+            first = pages;
+        else
+            EXPECT_EQ(pages.join(" | ").toStdString(), first.join(" | ").toStdString());
+        ASSERT_NO_FATAL_FAILURE(saveAndOpen(path));
+        select(1);
+        EXPECT_EQ(pagesOf(reportsSaid()).join(" | ").toStdString(), pages.join(" | ").toStdString())
+            << "saved and opened";
+        boxes.clear();
+    }
+    g::TimeLagDist = {};
+    openers().LongTermAverages = savedAverages;
+    openers().ClimateScenario = savedScenario;
+    openers().TimeLag = savedTimeLag;
 }
 
 }  // namespace
