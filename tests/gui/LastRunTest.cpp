@@ -1421,5 +1421,150 @@ TEST_F(LastRunTest, EveryKindOfChangeAfterAClimateRunGivesTheReportsOnePeriod)
     openers().TimeLag = savedTimeLag;
 }
 
+// The record of the last run in a saved basin, edited by another program so that it no longer
+// fits the basin, is not believed at File > Open: the user is told why, the results are out of
+// date (Data > Results not offered and saying why, report 4's degree days "**", the reports of
+// results withheld), and nothing of the record that does not fit is shown: no step that is no
+// step of a run, no scenario or simulation the basin does not hold, no period but the
+// simulation's. The same once saved and opened again. A record as the run left it is read as it
+// stands.
+TEST_F(LastRunTest, ARecordOfTheLastRunThatDoesNotFitTheBasinIsNotBelievedAtOpen)
+{
+    const QString saved = makeBasin("Rhone.mdb", "Rhone");
+    open(saved);
+    select(1);
+    ASSERT_NO_FATAL_FAILURE(runSimulation(0));
+    form->mnuFileItem[4]->trigger();  // Save
+    ui.clear();
+    const QString record = "UPDATE \"SimResults.Run\" SET ";
+    struct Case {
+        const char* name;
+        std::vector<QString> edits;  // made in the saved file
+        const char* why;             // what the record does not fit; nullptr: it fits
+        const char* report4;         // report 4's "Simulation:" line
+    };
+    const Case cases[] = {
+        {"as the run left it", {}, nullptr, "Simulation: Rhone"},
+        {"climate step 99", {record + "ClimateStep = 99"},
+         "it names climate-change step 99, and the steps of a run are 1 to 6 (0 for a run without climate change)",
+         "Simulation: Rhone with **"},
+        {"climate step -3", {record + "ClimateStep = -3"},
+         "it names climate-change step -3, and the steps of a run are 1 to 6 (0 for a run without climate change)",
+         "Simulation: Rhone with **"},
+        {"climate step 2 with no climate run going on", {record + "ClimateStep = 2, Scenario = 'Warm2'"},
+         "it names climate-change step 2, and no climate-change run is going on (a run's results are kept once it "
+         "completed step 6)",
+         "Simulation: Rhone with **"},
+        {"climate step 6 of a scenario the basin does not hold", {record + "ClimateStep = 6, Scenario = 'Nope'"},
+         "it names scenario 'Nope', which this basin does not hold", "Simulation: Rhone with **"},
+        {"two rows, the second out of date",
+         {"INSERT INTO \"SimResults.Run\" SELECT * FROM \"SimResults.Run\"",
+          "UPDATE \"SimResults.Run\" SET Changed = -1 WHERE rowid = (SELECT Max(rowid) FROM \"SimResults.Run\")"},
+         "it holds 2 rows, and it is kept of one run", "Simulation: Rhone with **"},
+        {"a simulation the basin does not hold", {record + "Simulation = 'Nope'"},
+         "it names simulation 'Nope', which this basin does not hold",
+         "Simulation: the last run's results, from 10/1/2002 to 9/30/2003 with **"},
+        {"the simulation's period changed in the file",
+         {"UPDATE SimulationIndex SET SimStartDate = " + QString::number(DateSerial(2002, 12, 10).serial) +
+          ", SimEndDate = " + QString::number(DateSerial(2003, 6, 28).serial)},
+         "its run of simulation 'Rhone' was over 10/1/2002 to 9/30/2003, and the simulation runs from 12/10/2002 to "
+         "6/28/2003",
+         "Simulation: Rhone with **"},
+        {"a text in a field of whole numbers", {record + "ClimateStep = 'six'"},
+         "its field ClimateStep holds 'six', which is not a whole number", "Simulation: Rhone with **"},
+        {"a text in a field of days", {record + "PeriodEnd = 'soon'"},
+         "its field PeriodEnd holds 'soon', which is not a day", "Simulation: Rhone with **"},
+        {"bytes in a field of names", {record + "Simulation = X'4E6F7065'"},
+         "its field Simulation holds X'4E6F7065', which is not a text",
+         "Simulation: the last run's results, from 10/1/2002 to 9/30/2003 with **"},
+        {"a season outside its values", {record + "Season = 5"},
+         "it names season 5, and the seasons are 0 (melt season) and 1 (year round)", "Simulation: Rhone with **"},
+    };
+    // File > Open of `path`: what it said besides the file dialog.
+    const auto openSaying = [&](const QString& path) {
+        ui.chooseFile(path);
+        ui.acceptAll();
+        form->mnuFileItem[1]->trigger();
+        ui.acceptAll(false);
+        QStringList said;
+        for (const Prompt& p : ui.prompts())
+            if (p.kind != Prompt::Kind::FileDialog)
+                said << p.title + ": " + p.prompt;
+        ui.clear();
+        return said;
+    };
+    // Data > Results chosen: its message.
+    const auto resultsMessage = [&] {
+        ui.acceptAll();
+        form->mnuDataOpt_Click(7);
+        ui.acceptAll(false);
+        if (frmData::Instance().Loaded())
+            frmData::Instance().Command1[1]->click();
+        const QString text = ui.prompts().empty() ? QString() : ui.prompts().back().prompt;
+        ui.clear();
+        return text;
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString("Edited%1.mdb").arg(i++));
+        ASSERT_TRUE(QFile::copy(saved, path));
+        {
+            db::Database d = db::Database::Open(path);
+            for (const QString& sql : c.edits)
+                d.Execute(sql);
+            d.Close();
+        }
+        const QStringList atOpen = openSaying(path);
+        ASSERT_EQ(g::BasinDB, path);
+        select(1);
+        const QStringList before = kept();
+        if (!c.why) {
+            EXPECT_TRUE(atOpen.isEmpty()) << atOpen.join('\n').toStdString();
+            EXPECT_EQ(before.value(1).toStdString(), "offered: Simulation: Rhone");
+            EXPECT_EQ(before.value(3).toStdString(), c.report4);
+            continue;
+        }
+        EXPECT_EQ(atOpen.join('\n').toStdString(),
+                  ("Results out of date: The record of the last run in " + path + " does not fit the basin: " + c.why +
+                   ".\r\nIts results are shown as out of date until the simulation is run again.")
+                      .toStdString());
+        EXPECT_EQ(before.value(1).toStdString(), "not offered: message: Results out of date");
+        EXPECT_EQ(resultsMessage().toStdString(),
+                  (QString("Data > Results shows the results of a run, and the record this basin keeps of that run "
+                           "does not fit the basin: ") +
+                   c.why + ".\r\nRun the simulation again, then try again.")
+                      .toStdString());
+        EXPECT_EQ(before.value(3).toStdString(), c.report4);
+        EXPECT_EQ(reportsSaid().value(0), "== chosen -xxxx-------") << "the reports of results withheld";
+        EXPECT_FALSE(runoffPlotOffered());
+        // Nothing the record says that the basin does not hold is shown as the run's.
+        for (const char* never : {"Run/Step", "Scenario", "Nope", "values are missing"})
+            EXPECT_TRUE(before.filter(never).isEmpty()) << never << "\n" << before.filter(never).join('\n').toStdString();
+        // The reports of the basin's data print the simulation's own period.
+        const QStringList periods = before.filter(QRegularExpression("^Period: "));
+        ASSERT_FALSE(periods.isEmpty());
+        for (const QString& p : periods)
+            EXPECT_TRUE(p.startsWith(c.edits.front().startsWith("UPDATE SimulationIndex")
+                                         ? "Period:     12/10/2002 to 6/28/2003"
+                                         : "Period:     10/1/2002 to 9/30/2003"))
+                << p.toStdString();
+        // Saved and opened again: the same, without a word at Open (the record kept now fits).
+        g::SavePending = true;
+        ui.acceptAll();
+        form->mnuFileItem[4]->trigger();
+        ui.acceptAll(false);
+        ui.clear();
+        EXPECT_TRUE(openSaying(path).isEmpty());
+        select(1);
+        expectSame(before, kept());
+        EXPECT_EQ(resultsMessage().toStdString(),
+                  (QString("Data > Results shows the results of a run, and the record this basin keeps of that run "
+                           "does not fit the basin: ") +
+                   c.why + ".\r\nRun the simulation again, then try again.")
+                      .toStdString());
+    }
+}
+
 }  // namespace
 }  // namespace dv
