@@ -1479,6 +1479,12 @@ TEST_F(LastRunTest, ARecordOfTheLastRunThatDoesNotFitTheBasinIsNotBelievedAtOpen
          "Simulation: the last run's results, from 10/1/2002 to 9/30/2003 with **"},
         {"a season outside its values", {record + "Season = 5"},
          "it names season 5, and the seasons are 0 (melt season) and 1 (year round)", "Simulation: Rhone with **"},
+        {"a run kind outside its values", {record + "Kind = 7"}, "it names run kind 7, and the kinds are 0 to 3",
+         "Simulation: Rhone with **"},
+        {"a forecast interval outside its values", {record + "ForecastInterval = 12"},
+         "it names a forecast interval of 12 days, and an interval is 0 to 9 days", "Simulation: Rhone with **"},
+        {"a yes/no field holding neither", {record + "Changed = 5"},
+         "its field Changed holds 5, which is neither yes (-1) nor no (0)", "Simulation: Rhone with **"},
     };
     // File > Open of `path`: what it said besides the file dialog.
     const auto openSaying = [&](const QString& path) {
