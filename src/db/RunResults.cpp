@@ -580,16 +580,12 @@ QString LoadLastRun(const QString& workDb)
         }
     } catch (const std::exception&) {
     }
-    // Out of date, whatever made it so: the run no longer stands for the data.
-    if (held.outOfDate)
-        r.valid = false;
     return misfit;
 }
 
 void MarkDataChanged(db::Database& d)
 {
     g::ChangedSinceRun = true;
-    g::ResultsValid = false;
     if (!d.TableExists(kRecord)) {
         // A basin saved before the record was kept: its results are the last run's, whoever's;
         // from now on the record keeps them, unnamed, and that they are out of date.
@@ -608,7 +604,6 @@ void MarkDataChanged(db::Database& d)
 void MarkDataChanged()
 {
     g::ChangedSinceRun = true;
-    g::ResultsValid = false;
     if (g::WorkDB.isEmpty())
         return;
     try {
@@ -617,6 +612,15 @@ void MarkDataChanged()
     } catch (const std::exception&) {
     }
 }
+
+bool LastRunStands(const QString& current)
+{
+    return g::Last.valid && g::Last.Of(current) && !g::ChangedSinceRun && !RunResultsOf(g::WorkDB).outOfDate;
+}
+
+Date ShownPassStart(const QString& current, Date first) { return LastRunStands(current) ? g::Last.stepStart : first; }
+
+Date ShownPassEnd(const QString& current, Date last) { return LastRunStands(current) ? g::Last.stepEnd : last; }
 
 bool LastRunIsCurrent(const QString& current)
 {

@@ -100,10 +100,10 @@ QString LoadLastRun(const QString& workDb);
 
 // The one place for a change of the basin's data or of a simulation's definition: the last run
 // is out of date, in the working copy's record (so also once the basin is saved and opened
-// again: it stays so until the next completed run), g::ChangedSinceRun is set and
-// g::ResultsValid cleared, whatever the change: the run's pass period no longer narrows the
-// reports and plots. Callers mark the basin unsaved themselves where the change is not yet in
-// the file. On an open handle (inside its transaction), or on the working copy.
+// again: it stays so until the next completed run) and g::ChangedSinceRun is set. Callers mark
+// the basin unsaved themselves where the change is not yet in the file; those that also clear
+// g::ResultsValid do so first. On an open handle (inside its
+// transaction), or on the working copy.
 void MarkDataChanged(db::Database& d);
 void MarkDataChanged();
 
@@ -112,6 +112,18 @@ void MarkDataChanged();
 // caller does not know it.
 QString NoResultsText(const QString& what, const QString& simulation);
 inline const QString NoResultsTitle = QStringLiteral("No results yet");
+
+// The last run's results stand for the data of `current` (the current simulation): the run
+// completed, it ran that simulation, and nothing changed since, neither in this session nor, as
+// the working copy's record says, before the basin was saved and opened. The statistics of the
+// run need not be at hand (LastRunIsCurrent asks for them too).
+bool LastRunStands(const QString& current);
+// The pass period that the reports and plots show while `current` is the current simulation,
+// whose own period is first..last: the last run's while it stands (LastRunStands), else (another
+// simulation, a run cut short, any change of the data since, whatever its kind) the simulation's
+// whole period.
+Date ShownPassStart(const QString& current, Date first);
+Date ShownPassEnd(const QString& current, Date last);
 
 // The session's last run is `current`'s (the current simulation's), it completed in this session
 // (its statistics are at hand), and nothing changed since: neither in this session nor, as the
