@@ -1547,6 +1547,21 @@ TEST_F(LastRunTest, ARecordOfTheLastRunThatDoesNotFitTheBasinIsNotBelievedAtOpen
         // Nothing the record says that the basin does not hold is shown as the run's.
         for (const char* never : {"Run/Step", "Scenario", "Nope", "values are missing"})
             EXPECT_TRUE(before.filter(never).isEmpty()) << never << "\n" << before.filter(never).join('\n').toStdString();
+        {
+            // The temperature plot's title names no step or scenario of the record.
+            frmNVKPlot plot(form->State());
+            plot.Load();
+            plot.Model().surface.picture.StartRecording();
+            plot.PlotItem_Click(2);
+            QStringList texts;
+            for (const CanvasOp& op : plot.Model().surface.picture.Ops())
+                if (op.kind == CanvasOp::Text)
+                    texts << op.text;
+            plot.Unload();
+            ui.clear();
+            EXPECT_FALSE(texts.isEmpty());
+            EXPECT_TRUE(texts.filter(QRegularExpression("^Step |Scenario|Nope")).isEmpty()) << texts.join('\n').toStdString();
+        }
         // The reports of the basin's data print the simulation's own period.
         const QStringList periods = before.filter(QRegularExpression("^Period: "));
         ASSERT_FALSE(periods.isEmpty());
