@@ -246,22 +246,26 @@ struct ListedSimulation {
 ListedSimulation listedSimulation(db::Database& d, const QString& name)
 {
     ListedSimulation s;
-    db::Recordset rs = d.OpenRecordset(
-        QStringLiteral("SELECT typeof(SimStartDate), SimStartDate, typeof(SimEndDate), SimEndDate FROM ") +
-            schema::SimulationIndex + QStringLiteral(" WHERE SimName = ?"),
-        db::RecordsetType::Snapshot, {Variant(name)});
+    db::Recordset rs = d.OpenRecordset(QStringLiteral("SELECT SimStartDate, SimEndDate FROM ") + schema::SimulationIndex +
+                                           QStringLiteral(" WHERE SimName = ?"),
+                                       db::RecordsetType::Snapshot, {Variant(name)});
     if (rs.Eof())
         return s;
     s.listed = true;
-    const auto day = [&](int type, int value) -> std::optional<Date> {
-        const QString t = rs.Value(type).toString();
-        if (t != QLatin1String("real") && t != QLatin1String("integer"))
+    // As the simulation list reads its dates when the basin opens.
+    const auto day = [&](int field) -> std::optional<Date> {
+        try {
+            const Variant v = rs.Value(field);
+            if (v.isNull() || v.isEmpty())
+                return std::nullopt;
+            const Date d = v.toDate();
+            return isDay(d.serial) ? std::optional<Date>(d) : std::nullopt;
+        } catch (const std::exception&) {
             return std::nullopt;
-        const double v = rs.Value(value).toDouble();
-        return isDay(v) ? std::optional<Date>(Date{v}) : std::nullopt;
+        }
     };
-    s.start = day(0, 1);
-    s.end = day(2, 3);
+    s.start = day(0);
+    s.end = day(1);
     return s;
 }
 

@@ -1445,6 +1445,9 @@ TEST_F(LastRunTest, ARecordOfTheLastRunThatDoesNotFitTheBasinIsNotBelievedAtOpen
     };
     const Case cases[] = {
         {"as the run left it", {}, nullptr, "Simulation: Rhone"},
+        {"as the run left it, the simulation's dates written as texts by another program",
+         {"UPDATE SimulationIndex SET SimStartDate = '10/01/2002', SimEndDate = '09/30/2003'"}, nullptr,
+         "Simulation: Rhone"},
         {"climate step 99", {record + "ClimateStep = 99"},
          "it names climate-change step 99, and the steps of a run are 1 to 6 (0 for a run without climate change)",
          "Simulation: Rhone with **"},
