@@ -44,11 +44,6 @@ struct LastRun {
 
     // The run's results belong to the simulation named `current`.
     bool Of(const QString& current) const { return !simulation.isEmpty() && simulation == current; }
-    // The pass period shown while `current` is the current simulation, whose own period is
-    // first..last: this run's while it stands for that simulation, else (another simulation, a
-    // run cut short, the data changed since) the simulation's whole period.
-    Date ShownStart(const QString& current, Date first) const { return valid && Of(current) ? stepStart : first; }
-    Date ShownEnd(const QString& current, Date last) const { return valid && Of(current) ? stepEnd : last; }
 };
 
 namespace g {

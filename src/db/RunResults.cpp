@@ -2,10 +2,13 @@
 
 #include "common/Globals.h"
 #include "db/Schema.h"
+#include "platform/basic/DateTime.h"
 #include "platform/db/Database.h"
 
 #include <array>
+#include <cmath>
 #include <exception>
+#include <optional>
 
 namespace dv {
 
@@ -24,7 +27,7 @@ struct RunField {
     const char* name;
     const char* type;
 };
-const std::array<RunField, 12> kRunFields{{{"SimStart", "DATETIME REAL"},
+const std::array<RunField, 13> kRunFields{{{"SimStart", "DATETIME REAL"},
                                            {"SimEnd", "DATETIME REAL"},
                                            {"Kind", "INTEGER"},
                                            {"Season", "INTEGER"},
@@ -35,7 +38,8 @@ const std::array<RunField, 12> kRunFields{{{"SimStart", "DATETIME REAL"},
                                            {"WinterEnd", "DATETIME REAL"},
                                            {"SummerStart", "DATETIME REAL"},
                                            {"Valid", "INTEGER"},
-                                           {"Changed", "INTEGER"}}};
+                                           {"Changed", "INTEGER"},
+                                           {"Unfit", "TEXT"}}};
 
 QStringList fieldNames(db::Database& d, const QString& table)
 {
@@ -152,7 +156,10 @@ HeldResults heldIn(db::Database& d)
         const Variant step = rs.Value(QStringLiteral("ClimateStep"));
         held.climateStep = step.isNull() ? 0 : step.toLong();
         const Variant valid = optionalValue(rs, "Valid"), changed = optionalValue(rs, "Changed");
-        held.outOfDate = (!valid.isNull() && !valid.toBool()) || (!changed.isNull() && changed.toBool());
+        const Variant unfit = optionalValue(rs, "Unfit");
+        held.misfit = unfit.isNull() ? QString() : unfit.toString();
+        held.outOfDate = (!valid.isNull() && !valid.toBool()) || (!changed.isNull() && changed.toBool()) ||
+                         !held.misfit.isEmpty();
         db::Recordset rows = d.OpenRecordset(
             QStringLiteral("SELECT 1 FROM SimResults WHERE Date >= ? AND Date <= ? LIMIT 1"),
             db::RecordsetType::Snapshot, {Variant(held.start), Variant(held.end)});
@@ -173,6 +180,291 @@ HeldResults heldIn(db::Database& d)
     held.start = dateOf(rs.Value(0));
     held.end = dateOf(rs.Value(1));
     return held;
+}
+
+// ---- The record as a basin opens: read as a file another program may have written ----
+
+enum class Kind { Text, Whole, Day };
+struct CheckedField {
+    const char* name;
+    Kind kind;
+    bool required;
+};
+// Every field of the record, with what it must hold: Null only where it is not required.
+const std::array<CheckedField, 18> kChecked{{{"Simulation", Kind::Text, true},
+                                             {"PeriodStart", Kind::Day, true},
+                                             {"PeriodEnd", Kind::Day, true},
+                                             {"ClimateStep", Kind::Whole, false},
+                                             {"Completed", Kind::Whole, true},
+                                             {"SimStart", Kind::Day, false},
+                                             {"SimEnd", Kind::Day, false},
+                                             {"Kind", Kind::Whole, false},
+                                             {"Season", Kind::Whole, false},
+                                             {"Title", Kind::Text, false},
+                                             {"ForecastInterval", Kind::Whole, false},
+                                             {"NoSnow", Kind::Whole, false},
+                                             {"Scenario", Kind::Text, false},
+                                             {"WinterEnd", Kind::Day, false},
+                                             {"SummerStart", Kind::Day, false},
+                                             {"Valid", Kind::Whole, false},
+                                             {"Changed", Kind::Whole, false},
+                                             {"Unfit", Kind::Text, false}}};
+
+// One field of the record's row as SQLite holds it: its storage class, its value as an SQL
+// literal (for the user), its value.
+struct Held {
+    QString type, literal;
+    Variant value;
+    bool present = false;
+    bool null() const { return !present || type == QLatin1String("null"); }
+    double number() const { return value.toDouble(); }
+    Date day() const { return Date{value.toDouble()}; }
+};
+
+// The days a date field may hold: those a simulation's period may hold.
+bool isDay(double serial)
+{
+    static const double first = DateSerial(1900, 1, 1).serial, last = DateSerial(2300, 12, 31).serial;
+    return serial >= first && serial <= last && serial == std::floor(serial);
+}
+
+QString kindWords(Kind k)
+{
+    switch (k) {
+    case Kind::Text: return QStringLiteral("a text");
+    case Kind::Whole: return QStringLiteral("a whole number");
+    case Kind::Day: return QStringLiteral("a day");
+    }
+    return {};
+}
+
+// The simulation's row of the basin's list: its period, where its dates are days.
+struct ListedSimulation {
+    bool listed = false;
+    std::optional<Date> start, end;
+};
+ListedSimulation listedSimulation(db::Database& d, const QString& name)
+{
+    ListedSimulation s;
+    db::Recordset rs = d.OpenRecordset(QStringLiteral("SELECT SimStartDate, SimEndDate FROM ") + schema::SimulationIndex +
+                                           QStringLiteral(" WHERE SimName = ?"),
+                                       db::RecordsetType::Snapshot, {Variant(name)});
+    if (rs.Eof())
+        return s;
+    s.listed = true;
+    // As the simulation list reads its dates when the basin opens.
+    const auto day = [&](int field) -> std::optional<Date> {
+        try {
+            const Variant v = rs.Value(field);
+            if (v.isNull() || v.isEmpty())
+                return std::nullopt;
+            const Date d = v.toDate();
+            return isDay(d.serial) ? std::optional<Date>(d) : std::nullopt;
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    };
+    s.start = day(0);
+    s.end = day(1);
+    return s;
+}
+
+bool scenarioHeld(db::Database& d, const QString& name)
+{
+    // The changed climate that a run reused from the results table is named so.
+    if (name == QLatin1String("Auxiliary"))
+        return true;
+    if (!d.TableExists(schema::ClimateScenarioIndex))
+        return false;
+    return !d.OpenRecordset(QStringLiteral("SELECT 1 FROM ") + schema::ClimateScenarioIndex +
+                                QStringLiteral(" WHERE ScenarioFile = ?"),
+                            db::RecordsetType::Snapshot, {Variant(name)})
+                .Eof();
+}
+
+QString quoted(const QString& name) { return QLatin1Char('\'') + name + QLatin1Char('\''); }
+
+// Why the record of the last run does not fit the basin that `d` holds as it opens; empty when it
+// fits, and where it records no completed run (no record, a record without its fields or of a
+// run that stopped): RunResultsOf then finds no results to offer.
+QString misfitOf(db::Database& d)
+{
+    if (!d.TableExists(kRecord) || !hasFields(d, kRecord, kRecordFields))
+        return {};
+    const int rows = d.OpenRecordset(QStringLiteral("SELECT Count(*) FROM ") + kRecordSql, db::RecordsetType::Snapshot)
+                         .Value(0)
+                         .toLong();
+    if (rows == 0)
+        return {};
+    if (rows > 1)
+        return QStringLiteral("it holds %1 rows, and it is kept of one run").arg(rows);
+
+    const QStringList have = fieldNames(d, kRecord);
+    QStringList columns;
+    std::vector<size_t> asked;
+    for (size_t i = 0; i < kChecked.size(); ++i) {
+        const QString name = QLatin1String(kChecked[i].name);
+        if (!have.contains(name, Qt::CaseInsensitive))
+            continue;
+        columns << QStringLiteral("typeof(%1), quote(%1), %1").arg(name);
+        asked.push_back(i);
+    }
+    db::Recordset rs = d.OpenRecordset(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
+                                           QStringLiteral(" FROM ") + kRecordSql,
+                                       db::RecordsetType::Snapshot);
+    std::array<Held, kChecked.size()> f;
+    for (size_t k = 0; k < asked.size(); ++k) {
+        Held& h = f[asked[k]];
+        h.present = true;
+        h.type = rs.Value(int(k) * 3).toString();
+        h.literal = rs.Value(int(k) * 3 + 1).toString();
+        h.value = rs.Value(int(k) * 3 + 2);
+    }
+    const auto field = [&](const char* name) -> const Held& {
+        for (size_t i = 0; i < kChecked.size(); ++i)
+            if (qstrcmp(kChecked[i].name, name) == 0)
+                return f[i];
+        static const Held none;
+        return none;
+    };
+    // A row of a run that did not complete holds no results.
+    if (field("Simulation").null() || field("Completed").null())
+        return {};
+
+    for (size_t i = 0; i < kChecked.size(); ++i) {
+        const Held& h = f[i];
+        const CheckedField& c = kChecked[i];
+        if (h.null()) {
+            if (c.required)
+                return QStringLiteral("its field %1 is empty").arg(QLatin1String(c.name));
+            continue;
+        }
+        bool fits = false;
+        switch (c.kind) {
+        case Kind::Text: fits = h.type == QLatin1String("text"); break;
+        case Kind::Whole: fits = h.type == QLatin1String("integer"); break;
+        case Kind::Day:
+            fits = (h.type == QLatin1String("real") || h.type == QLatin1String("integer")) && isDay(h.number());
+            break;
+        }
+        if (!fits)
+            return QStringLiteral("its field %1 holds %2, which is not %3")
+                .arg(QLatin1String(c.name), h.literal, kindWords(c.kind));
+    }
+    if (field("Completed").number() == 0)
+        return {};
+
+    // Whole numbers as the file holds them (any size): compared before they are narrowed.
+    const auto whole = [&](const char* name, double fallback) {
+        const Held& h = field(name);
+        return h.null() ? fallback : h.number();
+    };
+    const auto literal = [&](const char* name) { return field(name).literal; };
+    const double stepHeld = whole("ClimateStep", 0);
+    if (stepHeld < 0 || stepHeld > 6)
+        return QStringLiteral("it names climate-change step %1, and the steps of a run are 1 to 6 (0 for a run "
+                              "without climate change)")
+            .arg(literal("ClimateStep"));
+    const int step = static_cast<int>(stepHeld);
+    if (step >= 1 && step <= 5)
+        return QStringLiteral("it names climate-change step %1, and no climate-change run is going on (a run's "
+                              "results are kept once it completed step 6)")
+            .arg(step);
+    if (const double kind = whole("Kind", 0); kind < 0 || kind > 3)
+        return QStringLiteral("it names run kind %1, and the kinds are 0 to 3").arg(literal("Kind"));
+    if (const double season = whole("Season", 0); season != 0 && season != 1)
+        return QStringLiteral("it names season %1, and the seasons are 0 (melt season) and 1 (year round)")
+            .arg(literal("Season"));
+    if (const double days = whole("ForecastInterval", 0); days < 0 || days > 9)
+        return QStringLiteral("it names a forecast interval of %1 days, and an interval is 0 to 9 days")
+            .arg(literal("ForecastInterval"));
+    for (const char* flag : {"NoSnow", "Valid", "Changed"})
+        if (const double v = whole(flag, 0); v != 0 && v != -1 && v != 1)
+            return QStringLiteral("its field %1 holds %2, which is neither yes (-1) nor no (0)")
+                .arg(QLatin1String(flag), literal(flag));
+    const Date start = field("PeriodStart").day(), end = field("PeriodEnd").day();
+    if (start.serial > end.serial)
+        return QStringLiteral("its results run from %1 back to %2").arg(ShortDate(start), ShortDate(end));
+
+    const QString simulation = field("Simulation").value.toString();
+    if (simulation.isEmpty())
+        return {};  // the results of a run whose basin did not say whose it was, out of date
+    const ListedSimulation listed = listedSimulation(d, simulation);
+    if (!listed.listed)
+        return QStringLiteral("it names simulation %1, which this basin does not hold").arg(quoted(simulation));
+
+    // Results that stand for the basin's data must be of the simulation as the basin holds it; out
+    // of date, they were made before a change (of the period, or of the scenario deleted since).
+    const bool current = whole("Valid", -1) != 0 && whole("Changed", 0) == 0;
+    if (!current)
+        return {};
+    const Held& simStart = field("SimStart");
+    const Held& simEnd = field("SimEnd");
+    const Date runFirst = simStart.null() ? start : simStart.day();
+    const Date runLast = simEnd.null() ? end : simEnd.day();
+    const bool samePeriod = listed.start && listed.end &&
+                            (simStart.null() ? runFirst.serial >= listed.start->serial
+                                             : runFirst.serial == listed.start->serial) &&
+                            (simEnd.null() ? runLast.serial <= listed.end->serial
+                                           : runLast.serial == listed.end->serial) &&
+                            start.serial >= runFirst.serial && end.serial <= runLast.serial;
+    if (!samePeriod) {
+        const QString period = listed.start && listed.end
+            ? QStringLiteral("runs from ") + ShortDate(*listed.start) + QStringLiteral(" to ") + ShortDate(*listed.end)
+            : QStringLiteral("has no period");
+        return QStringLiteral("its run of simulation %1 was over %2 to %3, and the simulation %4")
+            .arg(quoted(simulation), ShortDate(runFirst), ShortDate(runLast), period);
+    }
+    if (step > 0) {
+        const QString scenario = field("Scenario").null() ? QString() : field("Scenario").value.toString();
+        if (scenario.isEmpty())
+            return QStringLiteral("it names no scenario for climate-change step %1").arg(step);
+        if (!scenarioHeld(d, scenario))
+            return QStringLiteral("it names scenario %1, which this basin does not hold").arg(quoted(scenario));
+    }
+    return {};
+}
+
+// In place of a record that does not fit, one that the basin can believe: SimResults holds the
+// last run's results, of the simulation the record names where the basin holds it (otherwise
+// unnamed), over the days SimResults covers, out of date, and why. False, with no record left,
+// where SimResults holds no computed results at all.
+bool replaceMisfit(db::Database& d, const QString& why)
+{
+    QString name;
+    {
+        QStringList names;
+        db::Recordset rs = d.OpenRecordset(QStringLiteral("SELECT typeof(Simulation), Simulation FROM ") + kRecordSql,
+                                           db::RecordsetType::Snapshot);
+        for (; !rs.Eof(); rs.MoveNext())
+            names << (rs.Value(0).toString() == QLatin1String("text") ? rs.Value(1).toString() : QString());
+        names.removeDuplicates();
+        if (names.size() == 1 && !names.first().isEmpty() && listedSimulation(d, names.first()).listed)
+            name = names.first();
+    }
+    QStringList fields;
+    for (const db::FieldDef& f : schema::SimResultsFields())
+        fields << f.name;
+    Variant first, last;
+    if (d.TableExists(schema::SimResults) && hasFields(d, schema::SimResults, fields)) {
+        db::Recordset rs = d.OpenRecordset(
+            QStringLiteral("SELECT Min(Date), Max(Date) FROM SimResults WHERE EXISTS "
+                           "(SELECT 1 FROM SimResults WHERE DailyQ IS NOT NULL)"),
+            db::RecordsetType::Snapshot);
+        if (!rs.Eof()) {
+            first = rs.Value(0);
+            last = rs.Value(1);
+        }
+    }
+    makeRecord(d);
+    d.Execute(QStringLiteral("DELETE FROM ") + kRecordSql);
+    if (first.isNull() || last.isNull())
+        return false;
+    d.Execute(QStringLiteral("INSERT INTO ") + kRecordSql +
+                  QStringLiteral(" (Simulation, PeriodStart, PeriodEnd, ClimateStep, Completed, Valid, Changed, Unfit) "
+                                 "VALUES (?, ?, ?, 0, -1, 0, -1, ?)"),
+              {Variant(name), Variant(first.toDate()), Variant(last.toDate()), Variant(why)});
+    return true;
 }
 
 }  // namespace
@@ -251,12 +543,24 @@ void StoreLastRun(const QString& workDb)
     }
 }
 
-void LoadLastRun(const QString& workDb)
+QString LoadLastRun(const QString& workDb)
 {
     g::Last = LastRun{};
+    QString misfit;
+    if (!workDb.isEmpty()) {
+        try {
+            db::Database d = db::Database::Open(workDb);
+            misfit = misfitOf(d);
+            if (!misfit.isEmpty() && !replaceMisfit(d, misfit))
+                misfit.clear();
+        } catch (const std::exception&) {
+            // A record that cannot be read is no record: RunResultsOf finds no results in it.
+            misfit.clear();
+        }
+    }
     const HeldResults held = RunResultsOf(workDb);
     if (!held.completed)
-        return;
+        return misfit;
     LastRun& r = g::Last;
     r.simulation = held.simulation;
     r.stepStart = held.start;
@@ -268,25 +572,26 @@ void LoadLastRun(const QString& workDb)
         db::Recordset rs = d.OpenRecordset(QStringLiteral("SELECT * FROM ") + kRecordSql +
                                                QStringLiteral(" WHERE Completed <> 0 AND Simulation IS NOT NULL LIMIT 1"),
                                            db::RecordsetType::Snapshot);
-        if (rs.Eof())
-            return;
-        const auto whole = [&](const char* name, int16_t fallback) {
-            const Variant v = optionalValue(rs, name);
-            return v.isNull() ? fallback : static_cast<int16_t>(v.toLong());
-        };
-        r.periodStart = dateOf(optionalValue(rs, "SimStart"));
-        r.periodEnd = dateOf(optionalValue(rs, "SimEnd"));
-        r.kind = whole("Kind", r.kind);
-        r.season = whole("Season", r.season);
-        r.title = optionalValue(rs, "Title").toString();
-        r.forecastInterval = whole("ForecastInterval", 0);
-        r.noSnow = whole("NoSnow", 0) != 0;
-        r.scenario = optionalValue(rs, "Scenario").toString();
-        r.winterEnd = dateOf(optionalValue(rs, "WinterEnd"));
-        r.summerStart = dateOf(optionalValue(rs, "SummerStart"));
-        r.valid = whole("Valid", -1) != 0;
+        if (!rs.Eof()) {
+            const auto whole = [&](const char* name, int16_t fallback) {
+                const Variant v = optionalValue(rs, name);
+                return v.isNull() ? fallback : static_cast<int16_t>(v.toLong());
+            };
+            r.periodStart = dateOf(optionalValue(rs, "SimStart"));
+            r.periodEnd = dateOf(optionalValue(rs, "SimEnd"));
+            r.kind = whole("Kind", r.kind);
+            r.season = whole("Season", r.season);
+            r.title = optionalValue(rs, "Title").toString();
+            r.forecastInterval = whole("ForecastInterval", 0);
+            r.noSnow = whole("NoSnow", 0) != 0;
+            r.scenario = optionalValue(rs, "Scenario").toString();
+            r.winterEnd = dateOf(optionalValue(rs, "WinterEnd"));
+            r.summerStart = dateOf(optionalValue(rs, "SummerStart"));
+            r.valid = whole("Valid", -1) != 0;
+        }
     } catch (const std::exception&) {
     }
+    return misfit;
 }
 
 void MarkDataChanged(db::Database& d)
@@ -319,6 +624,15 @@ void MarkDataChanged()
     }
 }
 
+bool LastRunStands(const QString& current)
+{
+    return g::Last.valid && g::Last.Of(current) && !g::ChangedSinceRun && !RunResultsOf(g::WorkDB).outOfDate;
+}
+
+Date ShownPassStart(const QString& current, Date first) { return LastRunStands(current) ? g::Last.stepStart : first; }
+
+Date ShownPassEnd(const QString& current, Date last) { return LastRunStands(current) ? g::Last.stepEnd : last; }
+
 bool LastRunIsCurrent(const QString& current)
 {
     const LastRun& r = g::Last;
@@ -327,9 +641,19 @@ bool LastRunIsCurrent(const QString& current)
 
 QString OutOfDateText(const QString& what, const HeldResults& held)
 {
+    if (!held.misfit.isEmpty())
+        return what + QStringLiteral(" shows the results of a run, and the record this basin keeps of that run does "
+                                     "not fit the basin: ") +
+               held.misfit + QStringLiteral(".\r\nRun the simulation again, then try again.");
     return what + QStringLiteral(" shows the results of a run, and the basin's data or the simulation's definition "
                                  "changed since the run of ") +
            held.Owner() + QStringLiteral(" that made them.\r\nRun the simulation again, then try again.");
+}
+
+QString MisfitText(const QString& basinFile, const QString& why)
+{
+    return QStringLiteral("The record of the last run in ") + basinFile + QStringLiteral(" does not fit the basin: ") +
+           why + QStringLiteral(".\r\nIts results are shown as out of date until the simulation is run again.");
 }
 
 QString NoResultsText(const QString& what, const QString& simulation)

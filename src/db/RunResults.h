@@ -49,6 +49,9 @@ struct HeldResults {
     // The basin's data or the simulation's definition changed since the run: the results are
     // out of date and are not offered as results (report 4 prints its degree days as "**").
     bool outOfDate = false;
+    // Why the record of the run did not fit the basin when it was opened (empty when it did):
+    // the results are then out of date until the next run, whatever the record said of them.
+    QString misfit;
 
     // They are the named simulation's own results.
     bool Of(const QString& current) const { return completed && SameSimulation(simulation, current); }
@@ -89,7 +92,14 @@ void StoreLastRun(const QString& workDb);
 // As a basin opens or begins: g::Last says of the last run what its record says
 // (nothing where the basin holds no completed run's results). The run statistics are not in the
 // record: g::Last.statistics stays false, and what needs them waits for a run.
-void LoadLastRun(const QString& workDb);
+// The record is the file's, which another program may have written: one that does not fit the
+// basin (more than one row, a field of the wrong type, a step, kind, season or interval outside
+// its values, a simulation the basin does not hold, results said to be current of another period
+// than the simulation's or of a scenario the basin does not hold, a climate step 1 to 5 with no
+// climate-change run going on) is not believed. The working copy keeps in its place the results
+// SimResults holds as the last run's, out of date, of the simulation named where the basin holds
+// it, with the reason, which is returned (empty when the record fits, or records no results).
+QString LoadLastRun(const QString& workDb);
 
 // The one place for a change of the basin's data or of a simulation's definition: the last run
 // is out of date, in the working copy's record (so also once the basin is saved and opened
@@ -106,6 +116,18 @@ void MarkDataChanged();
 QString NoResultsText(const QString& what, const QString& simulation);
 inline const QString NoResultsTitle = QStringLiteral("No results yet");
 
+// The last run's results stand for the data of `current` (the current simulation): the run
+// completed, it ran that simulation, and nothing changed since, neither in this session nor, as
+// the working copy's record says, before the basin was saved and opened. The statistics of the
+// run need not be at hand (LastRunIsCurrent asks for them too).
+bool LastRunStands(const QString& current);
+// The pass period that the reports and plots show while `current` is the current simulation,
+// whose own period is first..last: the last run's while it stands (LastRunStands), else (another
+// simulation, a run cut short, any change of the data since, whatever its kind) the simulation's
+// whole period.
+Date ShownPassStart(const QString& current, Date first);
+Date ShownPassEnd(const QString& current, Date last);
+
 // The session's last run is `current`'s (the current simulation's), it completed in this session
 // (its statistics are at hand), and nothing changed since: neither in this session nor, as the
 // working copy's record says, before the basin was saved and opened. The reports and plots of
@@ -116,6 +138,10 @@ bool LastRunIsCurrent(const QString& current);
 // run that made the results held.
 QString OutOfDateText(const QString& what, const HeldResults& held);
 inline const QString OutOfDateTitle = QStringLiteral("Results out of date");
+
+// What File > Open says of a basin file whose record of the last run does not fit it (`why`, as
+// LoadLastRun returns it).
+QString MisfitText(const QString& basinFile, const QString& why);
 
 // The message for `what` when the results held are another simulation's than `current`.
 QString OtherResultsText(const QString& what, const QString& current, const HeldResults& held);

@@ -2,16 +2,17 @@
 // query of a plot type and the drawing helpers.
 #pragma once
 
+#include "db/RunResults.h"
 #include "plot/Plot.h"
 
 #include <optional>
 
 namespace dv::plot::detail {
 
-// The pass period the plots show: the last run's when it ran the current simulation, else
-// that simulation's whole period.
-inline Date ShownStepStart(const MainState& main) { return g::Last.ShownStart(main.lblSimName, g::SimPeriodStart); }
-inline Date ShownStepEnd(const MainState& main) { return g::Last.ShownEnd(main.lblSimName, g::SimPeriodEnd); }
+// The pass period the plots show: the last run's while it stands for the current simulation,
+// else that simulation's whole period.
+inline Date ShownStepStart(const MainState& main) { return ShownPassStart(main.lblSimName, g::SimPeriodStart); }
+inline Date ShownStepEnd(const MainState& main) { return ShownPassEnd(main.lblSimName, g::SimPeriodEnd); }
 
 // One statement of the engine: a failure is skipped and the engine goes on.
 template <class F>

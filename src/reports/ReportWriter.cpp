@@ -126,10 +126,10 @@ const MainState& mainOf(const ReportContext& c)
 QString simCell(const ReportContext& c, int col) { return mainOf(c).SimGrid.text(mainOf(c).SimGrid.Row, col); }
 QString simValue(const ReportContext& c, int col) { return mainOf(c).SimGrid.value(mainOf(c).SimGrid.Row, col); }
 
-// The pass period the reports show: the last run's when it ran the current simulation, else
-// that simulation's whole period.
-Date stepStart(const ReportContext& c) { return g::Last.ShownStart(mainOf(c).lblSimName, g::SimPeriodStart); }
-Date stepEnd(const ReportContext& c) { return g::Last.ShownEnd(mainOf(c).lblSimName, g::SimPeriodEnd); }
+// The pass period the reports show: the last run's while it stands for the current simulation,
+// else that simulation's whole period.
+Date stepStart(const ReportContext& c) { return ShownPassStart(mainOf(c).lblSimName, g::SimPeriodStart); }
+Date stepEnd(const ReportContext& c) { return ShownPassEnd(mainOf(c).lblSimName, g::SimPeriodEnd); }
 
 // The current simulation's own definition, from its row of the simulation grid.
 bool tempByZone(const ReportContext& c) { return simValue(c, simcol::TempDist) == QLatin1String("1"); }

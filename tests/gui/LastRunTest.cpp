@@ -29,6 +29,7 @@
 #include "setup/gui/SimOptions.h"
 #include "setup/gui/frmData.h"
 #include "setup/gui/frmLongTermAvg.h"
+#include "setup/gui/frmTimeLagDist.h"
 #include "support/ClimateSteps.h"
 #include "support/SyntheticBasin.h"
 
@@ -45,6 +46,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace dv {
@@ -1740,6 +1742,293 @@ TEST_F(LastRunTest, OpenThatReplacesTheBasinsAveragesSaysSo)
         }
         EXPECT_EQ(g::BasinDB.toStdString(), other.toStdString());
         ui.clear();
+    }
+}
+
+// The months the reports print: each page's month line, in file order.
+QStringList pagesOf(const QStringList& said)
+{
+    static const QStringList names{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    QStringList out;
+    for (const QString& line : said) {
+        const QStringList words = line.simplified().split(' ', Qt::SkipEmptyParts);
+        if (!words.isEmpty() && std::all_of(words.begin(), words.end(), [&](const QString& w) { return names.contains(w); }))
+            out << words.join(' ');
+    }
+    return out;
+}
+
+// After a six-step climate-change run, every kind of change puts the results out of date the
+// same way: reports 1 to 4 print the same pages over the simulation's whole period (as the plots
+// of the basin's data show it), report 4 with its degree days as "**", and so once saved and
+// opened again.
+TEST_F(LastRunTest, EveryKindOfChangeAfterAClimateRunGivesTheReportsOnePeriod)
+{
+    const auto savedAverages = openers().LongTermAverages;
+    const auto savedScenario = openers().ClimateScenario;
+    const auto savedTimeLag = openers().TimeLag;
+    openers().LongTermAverages = [] {
+        frmLongTermAvg w;
+        w.Load();
+        w.Command1_Click(0);  // Accept
+    };
+    openers().ClimateScenario = [] {
+        frmCC w;
+        w.Show(false);
+        ASSERT_TRUE(w.Loaded());
+        w.vaSpread1->model()->setData(w.vaSpread1->model()->index(0, 4), "3", Qt::EditRole);  // factor
+        w.Command1_Click(1);  // Done
+    };
+    openers().TimeLag = [] {
+        frmTimeLagDist w;
+        w.Load();
+        w.Text1[0]->setText("2");
+        w.Text1_LostFocus(0);
+        w.Text1[1]->setText("0.6");
+        w.Text1_LostFocus(1);
+        w.Text1[2]->setText("0.4");
+        w.Text1_LostFocus(2);
+        w.Command1_Click(0);  // Accept
+        ASSERT_FALSE(w.Loaded());
+    };
+    struct Change {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"zone 1's area deleted in the zone grid", [&] {
+             form->vaSpread1->setFocus();
+             form->vaSpread1->setCurrentIndex(form->vaSpread1->model()->index(0, 1));
+             QTest::keyClick(form->vaSpread1, Qt::Key_Delete);
+         }},
+        {"the scenario's row changed, Done", [&] { form->mnuDataOpt[2]->trigger(); }},
+        {"Edit Simulation: another initial runoff, Accept", [&] {
+             definitionScript = [](SimOptions& sim) { sim.mtxt[4]->SetText("3.5"); };
+             form->Command1[2]->click();
+             definitionScript = nullptr;
+         }},
+        {"a custom time lag accepted", [&] { form->mnuToolsItm[4]->trigger(); }},
+        {"the reference elevation typed into", [&] {
+             form->Text[2]->setFocus();
+             QTest::keyClick(form->Text[2], Qt::Key_End);
+             QTest::keyClicks(form->Text[2], "5");
+         }},
+        {"long-term averages accepted", [&] { form->mnuToolsItm[0]->trigger(); }},
+        {"a data view's edit recorded", [&] {
+             form->mnuDataOpt[5]->trigger();  // Data > Parameters
+             frmData& view = frmData::Instance();
+             ASSERT_TRUE(view.Loaded());
+             QAbstractItemModel* m = view.grid->model();
+             ASSERT_TRUE(m->setData(m->index(0, 1), "0.5", Qt::EditRole));
+             ui.answer(mb::Yes);
+             view.Command1[0]->click();
+             ASSERT_FALSE(view.Loaded());
+         }},
+    };
+    QStringList first;
+    int i = 0;
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        g::TimeLagDist = {};
+        const QString path = makeBasin(QString("Rhone%1.mdb").arg(i++), "Rhone");
+        open(path);
+        select(1);
+        ASSERT_NO_FATAL_FAILURE(runClimate());
+        ui.acceptAll();
+        c.make();
+        ui.acceptAll(false);
+        ui.clear();
+        ASSERT_EQ(resultsView(), "not offered: message: Results out of date");
+        boxes = {1, 2, 3, 4};
+        const QStringList said = reportsSaid();
+        const QStringList pages = pagesOf(said);
+        ASSERT_FALSE(pages.isEmpty()) << said.mid(0, 30).join('\n').toStdString();
+        EXPECT_TRUE(pages.first().startsWith("Oct")) << pages.join(" | ").toStdString();
+        EXPECT_TRUE(pages.last().endsWith("Sep")) << pages.join(" | ").toStdString();
+        EXPECT_FALSE(said.filter("**").isEmpty());
+        if (first.isEmpty())
+            first = pages;
+        else
+            EXPECT_EQ(pages.join(" | ").toStdString(), first.join(" | ").toStdString());
+        ASSERT_NO_FATAL_FAILURE(saveAndOpen(path));
+        select(1);
+        EXPECT_EQ(pagesOf(reportsSaid()).join(" | ").toStdString(), pages.join(" | ").toStdString())
+            << "saved and opened";
+        boxes.clear();
+    }
+    g::TimeLagDist = {};
+    openers().LongTermAverages = savedAverages;
+    openers().ClimateScenario = savedScenario;
+    openers().TimeLag = savedTimeLag;
+}
+
+// The record of the last run in a saved basin, edited by another program so that it no longer
+// fits the basin, is not believed at File > Open: the user is told why, the results are out of
+// date (Data > Results not offered and saying why, report 4's degree days "**", the reports of
+// results withheld), and nothing of the record that does not fit is shown: no step that is no
+// step of a run, no scenario or simulation the basin does not hold, no period but the
+// simulation's. The same once saved and opened again. A record as the run left it is read as it
+// stands.
+TEST_F(LastRunTest, ARecordOfTheLastRunThatDoesNotFitTheBasinIsNotBelievedAtOpen)
+{
+    const QString saved = makeBasin("Rhone.mdb", "Rhone");
+    open(saved);
+    select(1);
+    ASSERT_NO_FATAL_FAILURE(runSimulation(0));
+    form->mnuFileItem[4]->trigger();  // Save
+    ui.clear();
+    const QString record = "UPDATE \"SimResults.Run\" SET ";
+    struct Case {
+        const char* name;
+        std::vector<QString> edits;  // made in the saved file
+        const char* why;             // what the record does not fit; nullptr: it fits
+        const char* report4;         // report 4's "Simulation:" line
+    };
+    const Case cases[] = {
+        {"as the run left it", {}, nullptr, "Simulation: Rhone"},
+        {"as the run left it, the simulation's dates written as texts by another program",
+         {"UPDATE SimulationIndex SET SimStartDate = '10/01/2002', SimEndDate = '09/30/2003'"}, nullptr,
+         "Simulation: Rhone"},
+        {"climate step 99", {record + "ClimateStep = 99"},
+         "it names climate-change step 99, and the steps of a run are 1 to 6 (0 for a run without climate change)",
+         "Simulation: Rhone with **"},
+        {"climate step -3", {record + "ClimateStep = -3"},
+         "it names climate-change step -3, and the steps of a run are 1 to 6 (0 for a run without climate change)",
+         "Simulation: Rhone with **"},
+        {"climate step 2 with no climate run going on", {record + "ClimateStep = 2, Scenario = 'Warm2'"},
+         "it names climate-change step 2, and no climate-change run is going on (a run's results are kept once it "
+         "completed step 6)",
+         "Simulation: Rhone with **"},
+        {"climate step 6 of a scenario the basin does not hold", {record + "ClimateStep = 6, Scenario = 'Nope'"},
+         "it names scenario 'Nope', which this basin does not hold", "Simulation: Rhone with **"},
+        {"two rows, the second out of date",
+         {"INSERT INTO \"SimResults.Run\" SELECT * FROM \"SimResults.Run\"",
+          "UPDATE \"SimResults.Run\" SET Changed = -1 WHERE rowid = (SELECT Max(rowid) FROM \"SimResults.Run\")"},
+         "it holds 2 rows, and it is kept of one run", "Simulation: Rhone with **"},
+        {"a simulation the basin does not hold", {record + "Simulation = 'Nope'"},
+         "it names simulation 'Nope', which this basin does not hold",
+         "Simulation: the last run's results, from 10/1/2002 to 9/30/2003 with **"},
+        {"the simulation's period changed in the file",
+         {"UPDATE SimulationIndex SET SimStartDate = " + QString::number(DateSerial(2002, 12, 10).serial) +
+          ", SimEndDate = " + QString::number(DateSerial(2003, 6, 28).serial)},
+         "its run of simulation 'Rhone' was over 10/1/2002 to 9/30/2003, and the simulation runs from 12/10/2002 to "
+         "6/28/2003",
+         "Simulation: Rhone with **"},
+        {"a text in a field of whole numbers", {record + "ClimateStep = 'six'"},
+         "its field ClimateStep holds 'six', which is not a whole number", "Simulation: Rhone with **"},
+        {"a text in a field of days", {record + "PeriodEnd = 'soon'"},
+         "its field PeriodEnd holds 'soon', which is not a day", "Simulation: Rhone with **"},
+        {"bytes in a field of names", {record + "Simulation = X'4E6F7065'"},
+         "its field Simulation holds X'4E6F7065', which is not a text",
+         "Simulation: the last run's results, from 10/1/2002 to 9/30/2003 with **"},
+        {"a season outside its values", {record + "Season = 5"},
+         "it names season 5, and the seasons are 0 (melt season) and 1 (year round)", "Simulation: Rhone with **"},
+        {"a run kind outside its values", {record + "Kind = 7"}, "it names run kind 7, and the kinds are 0 to 3",
+         "Simulation: Rhone with **"},
+        {"a forecast interval outside its values", {record + "ForecastInterval = 12"},
+         "it names a forecast interval of 12 days, and an interval is 0 to 9 days", "Simulation: Rhone with **"},
+        {"a yes/no field holding neither", {record + "Changed = 5"},
+         "its field Changed holds 5, which is neither yes (-1) nor no (0)", "Simulation: Rhone with **"},
+    };
+    // File > Open of `path`: what it said besides the file dialog.
+    const auto openSaying = [&](const QString& path) {
+        ui.chooseFile(path);
+        ui.acceptAll();
+        form->mnuFileItem[1]->trigger();
+        ui.acceptAll(false);
+        QStringList said;
+        for (const Prompt& p : ui.prompts())
+            if (p.kind != Prompt::Kind::FileDialog)
+                said << p.title + ": " + p.prompt;
+        ui.clear();
+        return said;
+    };
+    // Data > Results chosen: its message.
+    const auto resultsMessage = [&] {
+        ui.acceptAll();
+        form->mnuDataOpt_Click(7);
+        ui.acceptAll(false);
+        if (frmData::Instance().Loaded())
+            frmData::Instance().Command1[1]->click();
+        const QString text = ui.prompts().empty() ? QString() : ui.prompts().back().prompt;
+        ui.clear();
+        return text;
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString("Edited%1.mdb").arg(i++));
+        ASSERT_TRUE(QFile::copy(saved, path));
+        {
+            db::Database d = db::Database::Open(path);
+            for (const QString& sql : c.edits)
+                d.Execute(sql);
+            d.Close();
+        }
+        const QStringList atOpen = openSaying(path);
+        ASSERT_EQ(g::BasinDB, path);
+        select(1);
+        const QStringList before = kept();
+        if (!c.why) {
+            EXPECT_TRUE(atOpen.isEmpty()) << atOpen.join('\n').toStdString();
+            EXPECT_EQ(before.value(1).toStdString(), "offered: Simulation: Rhone");
+            EXPECT_EQ(before.value(3).toStdString(), c.report4);
+            continue;
+        }
+        EXPECT_EQ(atOpen.join('\n').toStdString(),
+                  ("Results out of date: The record of the last run in " + path + " does not fit the basin: " + c.why +
+                   ".\r\nIts results are shown as out of date until the simulation is run again.")
+                      .toStdString());
+        EXPECT_EQ(before.value(1).toStdString(), "not offered: message: Results out of date");
+        EXPECT_EQ(resultsMessage().toStdString(),
+                  (QString("Data > Results shows the results of a run, and the record this basin keeps of that run "
+                           "does not fit the basin: ") +
+                   c.why + ".\r\nRun the simulation again, then try again.")
+                      .toStdString());
+        EXPECT_EQ(before.value(3).toStdString(), c.report4);
+        EXPECT_EQ(reportsSaid().value(0), "== chosen -xxxx-------") << "the reports of results withheld";
+        EXPECT_FALSE(runoffPlotOffered());
+        // Nothing the record says that the basin does not hold is shown as the run's.
+        for (const char* never : {"Run/Step", "Scenario", "Nope", "values are missing"})
+            EXPECT_TRUE(before.filter(never).isEmpty()) << never << "\n" << before.filter(never).join('\n').toStdString();
+        {
+            // The temperature plot's title names no step or scenario of the record.
+            frmNVKPlot plot(form->State());
+            plot.Load();
+            plot.Model().surface.picture.StartRecording();
+            plot.PlotItem_Click(2);
+            QStringList texts;
+            for (const CanvasOp& op : plot.Model().surface.picture.Ops())
+                if (op.kind == CanvasOp::Text)
+                    texts << op.text;
+            plot.Unload();
+            ui.clear();
+            EXPECT_FALSE(texts.isEmpty());
+            EXPECT_TRUE(texts.filter(QRegularExpression("^Step |Scenario|Nope")).isEmpty()) << texts.join('\n').toStdString();
+        }
+        // The reports of the basin's data print the simulation's own period.
+        const QStringList periods = before.filter(QRegularExpression("^Period: "));
+        ASSERT_FALSE(periods.isEmpty());
+        for (const QString& p : periods)
+            EXPECT_TRUE(p.startsWith(c.edits.front().startsWith("UPDATE SimulationIndex")
+                                         ? "Period:     12/10/2002 to 6/28/2003"
+                                         : "Period:     10/1/2002 to 9/30/2003"))
+                << p.toStdString();
+        // Saved and opened again: the same, without a word at Open (the record kept now fits).
+        g::SavePending = true;
+        ui.acceptAll();
+        form->mnuFileItem[4]->trigger();
+        ui.acceptAll(false);
+        ui.clear();
+        EXPECT_TRUE(openSaying(path).isEmpty());
+        select(1);
+        expectSame(before, kept());
+        EXPECT_EQ(resultsMessage().toStdString(),
+                  (QString("Data > Results shows the results of a run, and the record this basin keeps of that run "
+                           "does not fit the basin: ") +
+                   c.why + ".\r\nRun the simulation again, then try again.")
+                      .toStdString());
     }
 }
 

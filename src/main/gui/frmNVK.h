@@ -260,7 +260,7 @@ private:
     void reselect(const QString& simulation);
     bool copyWorkingCopyTo(const QString& target, const FileFlags& before);
     void reloadAfterSave(const FileFlags& before);
-    void endLastRun();
+    QString endLastRun();
     void fileNew();
     void fileOpen(const QString& recent);
     void fileImport();

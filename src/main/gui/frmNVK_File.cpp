@@ -89,10 +89,12 @@ void frmNVK::rebindWorkingCopy(const FileFlags& f)
 
 // The last run ends with the basin it ran: the basin opened or begun says of its last run what
 // its record in the working copy says (a new basin has none), as it said when it was saved.
-void frmNVK::endLastRun()
+// Returns why that record does not fit the basin (empty when it fits).
+QString frmNVK::endLastRun()
 {
-    LoadLastRun(g::WorkDB);
+    const QString misfit = LoadLastRun(g::WorkDB);
     g::ResetPlotState();
+    return misfit;
 }
 
 // The simulation that was current before a reload is current again.
@@ -336,7 +338,7 @@ void frmNVK::fileOpen(const QString& recent)
                OpenFailedTitle);
         return;
     }
-    endLastRun();
+    const QString misfit = endLastRun();
     Load();
     g::BasinDB = path;
     if (Open_DB(g::WorkDB) == -1) {
@@ -345,6 +347,8 @@ void frmNVK::fileOpen(const QString& recent)
     }
     g::NewDatabase = false;
     Update_Display();
+    if (!misfit.isEmpty())
+        MsgBox(MisfitText(path, misfit), mb::Exclamation, OutOfDateTitle);
 }
 
 void frmNVK::fileImport()
