@@ -422,6 +422,18 @@ protected:
         ASSERT_FALSE(g::SavePending);
         open(path);
     }
+    // Data > Parameters: a value typed, Done, Yes to the question about the results.
+    void recordAParameterEdit()
+    {
+        form->mnuDataOpt[5]->trigger();
+        frmData& view = frmData::Instance();
+        ASSERT_TRUE(view.Loaded());
+        QAbstractItemModel* m = view.grid->model();
+        ASSERT_TRUE(m->setData(m->index(0, 1), "0.5", Qt::EditRole));
+        ui.answer(mb::Yes);
+        view.Command1[0]->click();
+        ASSERT_FALSE(view.Loaded());
+    }
     // A second simulation "Alps", a copy of "Rhone" over the same year.
     static void addAlps(const QString& path)
     {
@@ -511,16 +523,7 @@ TEST_F(LastRunTest, EveryChangeOfTheDataPutsTheLastRunOutOfDateAlsoOnceSavedAndO
              form->Command1[2]->click();
              definitionScript = nullptr;
          }},
-        {"a data view's edit recorded", [&] {
-             form->mnuDataOpt[5]->trigger();  // Data > Parameters
-             frmData& view = frmData::Instance();
-             ASSERT_TRUE(view.Loaded());
-             QAbstractItemModel* m = view.grid->model();
-             ASSERT_TRUE(m->setData(m->index(0, 1), "0.5", Qt::EditRole));
-             ui.answer(mb::Yes);
-             view.Command1[0]->click();
-             ASSERT_FALSE(view.Loaded());
-         }},
+        {"a data view's edit recorded", [&] { recordAParameterEdit(); }},
         {"long-term averages accepted", [&] { form->mnuToolsItm[0]->trigger(); }},
         {"a scenario's row changed, Done", [&] { form->mnuDataOpt[2]->trigger(); }},
         {"another simulation deleted", [&] {
@@ -1815,16 +1818,7 @@ TEST_F(LastRunTest, EveryKindOfChangeAfterAClimateRunGivesTheReportsOnePeriod)
              QTest::keyClicks(form->Text[2], "5");
          }},
         {"long-term averages accepted", [&] { form->mnuToolsItm[0]->trigger(); }},
-        {"a data view's edit recorded", [&] {
-             form->mnuDataOpt[5]->trigger();  // Data > Parameters
-             frmData& view = frmData::Instance();
-             ASSERT_TRUE(view.Loaded());
-             QAbstractItemModel* m = view.grid->model();
-             ASSERT_TRUE(m->setData(m->index(0, 1), "0.5", Qt::EditRole));
-             ui.answer(mb::Yes);
-             view.Command1[0]->click();
-             ASSERT_FALSE(view.Loaded());
-         }},
+        {"a data view's edit recorded", [&] { recordAParameterEdit(); }},
     };
     QStringList first;
     int i = 0;
