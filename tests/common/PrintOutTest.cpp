@@ -2,6 +2,7 @@
 #include "support/FileDigest.h"
 #include "support/FileSizeLimit.h"
 #include "support/FolderEntries.h"
+#include "support/ImmutableFile.h"
 #include "support/UnwritablePaths.h"
 
 #include <optional>
@@ -331,6 +332,40 @@ TEST_F(PrintTest, PrintToFileThatFailsLeavesTheOldFileAsItWas)
     }
     EXPECT_EQ(readFile(second), readFile(file));
     EXPECT_EQ(test::FolderEntries(out.path()), entries);
+}
+
+// A file the user may write, in a folder where no new file may be made: the print replaces its
+// content in place, as no temporary file can be made beside it.
+TEST_F(PrintTest, AWritableFileInAFolderThatTakesNoNewFileIsPrintedTo)
+{
+    QStringList lines;
+    for (int i = 1; i <= 30; ++i)
+        lines << QString("report line %1").arg(i);
+    report(lines);
+    const QDir out(dir.filePath("kept"));
+    ASSERT_TRUE(out.mkpath("."));
+    const QString file = out.filePath("report.txt");
+    {
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the print before\r\n");
+    }
+    const test::ImmutableFile lockedFolder(out.path());
+    if (!lockedFolder.made())
+        GTEST_SKIP() << "no immutable mark on this file system";
+    {
+        QFile probe(file);
+        ASSERT_TRUE(probe.open(QIODevice::WriteOnly | QIODevice::Append)) << "the file itself may be written";
+    }
+    ui.clear();
+    ui.print(ok(pd::PrintToFile)).chooseFile(file);
+    print("frmPrint");
+    QStringList messages;
+    for (const Prompt& p : ui.prompts())
+        if (p.kind == Prompt::Kind::MsgBox)
+            messages << p.prompt;
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    EXPECT_TRUE(readFile(file).startsWith("report line 1\r\n")) << readFile(file).left(80).toStdString();
 }
 
 TEST_F(PrintTest, SeparatorCutShortAtTheEndIsReportedTwiceThenEnds)

@@ -2026,5 +2026,119 @@ TEST_F(LastRunTest, ARecordOfTheLastRunThatDoesNotFitTheBasinIsNotBelievedAtOpen
     }
 }
 
+// A change of the basin panel made while a data view is open, a run that reads it, then the
+// view's Cancel: the panel is put back as it was when the view opened, so the run's results no
+// longer belong to the basin shown and are out of date.
+TEST_F(DataViewCancelTest, ThePanelPutBackAfterARunPutsItsResultsOutOfDate)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"the reference elevation typed into", [&] {
+             form->Text[2]->setFocus();
+             QTest::keyClick(form->Text[2], Qt::Key_End);
+             QTest::keyClicks(form->Text[2], "5");
+         }},
+        {"zone 1's area deleted in the zone grid", [&] {
+             form->vaSpread1->setFocus();
+             form->vaSpread1->setCurrentIndex(form->vaSpread1->model()->index(0, 1));
+             QTest::keyClick(form->vaSpread1, Qt::Key_Delete);
+         }},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = makeBasin(QString("Rhone%1.mdb").arg(i++), "Rhone");
+        if (g::SavePending)
+            ui.answer(mb::No);
+        open(path);
+        select(1);
+        const QString elevation = form->Text[2]->text();
+        const QString area = form->State().ZoneGrid.text(1, 2);
+        form->mnuDataOptVar[1]->trigger();
+        frmData& view = frmData::Instance();
+        ASSERT_TRUE(view.Loaded());
+        ui.acceptAll();
+        c.change();
+        ui.acceptAll(false);
+        ui.clear();
+        ASSERT_TRUE(form->Text[2]->text() != elevation || form->State().ZoneGrid.text(1, 2) != area);
+        ASSERT_NO_FATAL_FAILURE(runSimulation(0));
+        ASSERT_TRUE(view.Loaded());
+        view.Command1[1]->click();  // Cancel
+        ASSERT_FALSE(view.Loaded());
+        // The panel as it was when the view opened: not what the run read.
+        EXPECT_EQ(form->Text[2]->text(), elevation);
+        EXPECT_EQ(form->State().ZoneGrid.text(1, 2), area);
+        EXPECT_EQ(resultsView().toStdString(), "not offered: message: Results out of date");
+        EXPECT_EQ(report4().toStdString(), "Simulation: Rhone with **");
+    }
+}
+
+// The long-term averages window's Recalculate taken back by Cancel leaves the basin as it was:
+// File > Open of another basin then asks nothing.
+TEST_F(LastRunTest, AveragesRecalculatedThenCancelledLeaveNothingToSave)
+{
+    const auto savedAverages = openers().LongTermAverages;
+    openers().LongTermAverages = [&] {
+        frmLongTermAvg w;
+        w.Load();
+        w.Command1_Click(3);  // Recalculate
+        w.Command1_Click(1);  // Cancel
+    };
+    const QString path = makeBasin("Rhone0.mdb", "Rhone"), other = makeBasin("Other.mdb", "Other");
+    open(path);
+    select(1);
+    ASSERT_FALSE(g::SavePending);
+    ui.acceptAll();
+    form->mnuToolsItm[0]->trigger();
+    ui.acceptAll(false);
+    ui.clear();
+    EXPECT_FALSE(g::SavePending);
+    ui.chooseFile(other);
+    ui.answer(mb::No);
+    form->mnuFileItem[1]->trigger();
+    QStringList asked;
+    for (const Prompt& p : ui.prompts())
+        if (p.kind == Prompt::Kind::MsgBox)
+            asked << p.title + ": " + p.prompt;
+    EXPECT_TRUE(asked.isEmpty()) << asked.join("\n").toStdString();
+    ui.clear();
+    openers().LongTermAverages = savedAverages;
+}
+
+// A value typed in a data view, a run that reads it, then the value typed back as it was (the
+// view writes it at once): the data are as before the view, not as the run read them, so Cancel
+// and Done both leave the run's results out of date.
+TEST_F(DataViewCancelTest, AValueTypedBackAfterARunPutsItsResultsOutOfDate)
+{
+    int i = 0;
+    for (const bool done : {false, true}) {
+        SCOPED_TRACE(done ? "Done" : "Cancel");
+        const QString path = makeBasin(QString("Rhone%1.mdb").arg(i++), "Rhone");
+        if (g::SavePending)
+            ui.answer(mb::No);
+        open(path);
+        select(1);
+        const QString runoff = firstRunoff();
+        frmData& view = viewWithAnEdit();  // 123.5 over the first runoff
+        ASSERT_NO_FATAL_FAILURE(runSimulation(0));
+        ASSERT_TRUE(view.Loaded());
+        QAbstractItemModel* m = view.grid->model();
+        ASSERT_TRUE(m->setData(m->index(0, 1), runoff, Qt::EditRole));
+        ASSERT_EQ(firstRunoff(), runoff) << "typed back, and stored at once";
+        ui.acceptAll();
+        view.Command1[done ? 0 : 1]->click();
+        ui.acceptAll(false);
+        ui.clear();
+        ASSERT_FALSE(view.Loaded());
+        EXPECT_EQ(firstRunoff(), runoff);
+        EXPECT_EQ(resultsView().toStdString(), "not offered: message: Results out of date")
+            << "the run read 123.5, the data hold " << runoff.toStdString();
+    }
+}
+
 }  // namespace
 }  // namespace dv

@@ -449,8 +449,8 @@ TEST_F(AveragesWindow, ZonesAreSteppedAndShownByMonth)
     w.Command1_Click(1);
 }
 
-// Recalculate writes inside the window's transaction: Cancel and the close box undo it (the
-// flags stay set), Accept keeps it and marks the results outdated.
+// Recalculate writes inside the window's transaction: Cancel and the close box undo it and put
+// the flags back as they were, Accept keeps it and marks the results outdated.
 TEST_F(AveragesWindow, RecalculateIsKeptOnlyByAccept)
 {
     dv::test::DayValues v;
@@ -476,6 +476,8 @@ TEST_F(AveragesWindow, RecalculateIsKeptOnlyByAccept)
         EXPECT_EQ(storedTMax(1, 5), how == 0 ? 7.0f : 105.0f) << how;
         EXPECT_EQ(storedTMax(1, 6), 106.0f);
         EXPECT_EQ(g::ResultsValid, how != 0);
+        EXPECT_EQ(g::ChangedSinceRun, how == 0) << how;
+        EXPECT_EQ(g::SavePending, how == 0) << how;
     }
 }
 

@@ -132,32 +132,6 @@ int replaceFailureNumber(int error)
     return error == EACCES || error == EPERM || error == EROFS ? err::PermissionDenied : err::DeviceIO;
 }
 
-// Writes the whole of a file's bytes into another file, from its start.
-bool copyBytes(int from, int to)
-{
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(from, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t w = ::write(to, buffer + done, static_cast<size_t>(n - done));
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w <= 0) {
-                if (w == 0)
-                    errno = EIO;
-                return false;
-            }
-            done += w;
-        }
-    }
-}
-
 }  // namespace
 
 // The temporary file that becomes the target, in the target's folder (a rename within one
@@ -209,25 +183,50 @@ struct CheckedFile::Replacement {
         return -1;
     }
 
+    // Overwrites the target in place with `content`, once the disk space for all of it is
+    // reserved: a disk without room leaves the old content as it was. 0, or errno.
+    int fill(CheckedFile& file, const QByteArray& content) const
+    {
+        const int out = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CLOEXEC);
+        if (out < 0)
+            return errno;
+        int error = file.systemReserve(out, static_cast<off_t>(content.size()));
+        if (error == 0) {
+            for (qsizetype done = 0; done < content.size();) {
+                const ssize_t w = ::write(out, content.constData() + done, static_cast<size_t>(content.size() - done));
+                if (w < 0 && errno == EINTR)
+                    continue;
+                if (w <= 0) {
+                    error = w < 0 ? errno : EIO;
+                    break;
+                }
+                done += w;
+            }
+        }
+        if (error == 0 && ::ftruncate(out, static_cast<off_t>(content.size())) != 0)
+            error = errno;
+        if (error == 0 && ::fsync(out) != 0 && errno != EINVAL)
+            error = errno;
+        if (::close(out) != 0 && error == 0)
+            error = errno;
+        return error;
+    }
+
     // The temporary file, written and closed, takes the target's place: renamed over it, or,
-    // for a file with other names as well, its content copied into it. 0, or errno.
-    int commit()
+    // for a file with other names as well, its content put into it. 0, or errno.
+    int commit(CheckedFile& file)
     {
         const QByteArray from = QFile::encodeName(temporary);
         const QByteArray to = QFile::encodeName(target);
         struct stat st {};
         if (::stat(to.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1) {
-            const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
-            if (in < 0)
-                return errno;
-            const int out = ::open(to.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-            int error = out < 0 ? errno : 0;
-            if (out >= 0 && !copyBytes(in, out))
-                error = errno;
-            if (out >= 0 && ::close(out) != 0 && error == 0)
-                error = errno;
-            ::close(in);
-            return error;
+            QFile written(temporary);
+            if (!written.open(QIODevice::ReadOnly))
+                return EIO;
+            const QByteArray content = written.readAll();
+            if (written.error() != QFileDevice::NoError)
+                return EIO;
+            return fill(file, content);
         }
         if (::rename(from.constData(), to.constData()) != 0)
             return errno;
@@ -277,8 +276,15 @@ CheckedFile::CheckedFile(const QString& path) : path_(path)
         fd_ = replacement_->create(end.path, exists ? &st : nullptr);
         if (fd_ < 0) {
             const int error = errno;
-            replacement_.reset();
-            throw FileError(openFailureNumber(path), path, SystemReason(error));
+            if (exists && (error == EACCES || error == EPERM || error == EROFS)) {
+                // The folder takes no new file, but the file itself may be written: its content
+                // is kept until it is whole, then put in place of the old.
+                replacement_->target = end.path;
+                content_.emplace();
+            } else {
+                replacement_.reset();
+                throw FileError(openFailureNumber(path), path, SystemReason(error));
+            }
         }
     }
     QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
@@ -292,6 +298,10 @@ CheckedFile::~CheckedFile()
 
 qint64 CheckedFile::writeData(const char* data, qint64 len)
 {
+    if (failure_ == 0 && content_) {
+        content_->append(data, static_cast<qsizetype>(len));
+        return len;
+    }
     if (failure_ != 0 || fd_ < 0)
         return -1;
     for (qint64 done = 0; done < len;) {
@@ -331,7 +341,9 @@ void CheckedFile::Finish()
         throw FileError(err::DeviceIO, path_, SystemReason(failure_));
     }
     if (const std::unique_ptr<Replacement> r = std::move(replacement_)) {
-        if (const int error = r->commit(); error != 0)
+        const int error = content_ ? r->fill(*this, *content_) : r->commit(*this);
+        content_.reset();
+        if (error != 0)
             throw FileError(replaceFailureNumber(error), path_, SystemReason(error));
     }
 }
@@ -340,6 +352,7 @@ void CheckedFile::Drop()
 {
     const bool whole = closeWritten();
     replacement_.reset();
+    content_.reset();
     if (!whole)
         throw FileError(err::DeviceIO, path_, SystemReason(failure_));
 }
@@ -347,5 +360,13 @@ void CheckedFile::Drop()
 ssize_t CheckedFile::systemWrite(int fd, const char* data, size_t len) { return ::write(fd, data, len); }
 
 int CheckedFile::systemClose(int fd) { return ::close(fd); }
+
+int CheckedFile::systemReserve(int fd, off_t size)
+{
+    if (size <= 0 || ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) == 0)
+        return 0;
+    // A file system that cannot reserve ahead is written as it is.
+    return errno == EOPNOTSUPP || errno == ENOSYS ? 0 : errno;
+}
 
 }  // namespace dv

@@ -21,6 +21,7 @@
 #include <QIODevice>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <sys/types.h>
 
 namespace dv {
@@ -59,7 +60,8 @@ public:
     // or none, is written as a temporary file in the same folder, which takes the file's name
     // (and the old file's permissions) only when Finish() finds it whole; a link is written
     // through (the link stays a link, the file it leads to is replaced). A file under other
-    // names as well (a hard link) gets the finished content in place, so every name keeps it.
+    // names as well (a hard link), or one in a folder that takes no new file, gets the finished
+    // content in place once the disk has room for it all, so every name keeps it.
     // A named pipe or a device has nothing to replace and is written as it is; one that nobody
     // reads fails at once rather than waits for a reader.
     explicit CheckedFile(const QString& path);
@@ -84,6 +86,9 @@ protected:
     // The system's write(2) and close(2): -1 with errno set when they fail.
     virtual ssize_t systemWrite(int fd, const char* data, size_t len);
     virtual int systemClose(int fd);
+    // Reserves the disk space for a file's content of `size` bytes before it is overwritten in
+    // place, without changing it: 0, or the errno that tells there is no room.
+    virtual int systemReserve(int fd, off_t size);
 
 private:
     struct Replacement;
@@ -93,7 +98,10 @@ private:
     QString path_;
     int fd_ = -1;
     int failure_ = 0;  // errno of the first call that failed
-    std::unique_ptr<Replacement> replacement_;  // none: written in place
+    std::unique_ptr<Replacement> replacement_;  // none: written as it is (a pipe, a device)
+    // The content, kept until Finish() when the file is to be overwritten in place (its folder
+    // takes no new file beside it).
+    std::optional<QByteArray> content_;
 };
 
 }  // namespace dv

@@ -305,7 +305,9 @@ void frmData::Form_Load()
     db_ = std::make_unique<db::Database>(db::Database::Open(g::WorkDB));
     undo_.Clear();
     pending_ = true;
+    runsAtOpen_ = RunsRecorded();
     runsAtFirstWrite_.reset();
+    runsAtLastWrite_.reset();
     dataview::SetSession({[this] { Dispatch([this] { done(false); }); },
                           [this] { Dispatch([this] { cancelSteps(); closeView(); }); },
                           [this] { return editsPending(); }, [this] { Dispatch([this] { comeBack(); }); }});
@@ -542,6 +544,10 @@ void frmData::done(bool ask)
         g::ClimateStep = 0;
         // The results no longer belong to the data: they are out of date until another run.
         MarkDataChanged();
+    } else if (wroteAfterARun()) {
+        // The values are as they were, but a run read others the view wrote in between.
+        g::ResultsValid = false;
+        MarkDataChanged();
     }
     // The edits are stored already: kept, there is nothing left to take back.
     pending_ = false;
@@ -558,7 +564,14 @@ void frmData::cancelSteps()
         pending_ = false;
         takeBack();
     }
-    restoreMainWindow();
+    // A run made since the view opened may have read the basin boxes and zone grid that are
+    // now put back: its results no longer belong to what the main window shows.
+    if (restoreMainWindow() && RunsRecorded() != runsAtOpen_) {
+        g::ResultsValid = false;
+        MarkDataChanged();
+        if (frmNVK* main = mainWindow(); main && main->Loaded())
+            main->UpdateResultsItem();
+    }
 }
 
 void frmData::takeBack()
@@ -572,13 +585,15 @@ void frmData::takeBack()
         putBack = 1;  // some may have been put back before it failed
     }
     undo_.Clear();
-    // A run completed after the view's first edit read values that are now taken back: its
-    // results no longer belong to the data.
-    if (putBack > 0 && runsAtFirstWrite_ && RunsRecorded() != *runsAtFirstWrite_) {
+    // A run completed after the view's first edit read values that are now taken back, or that
+    // the view changed again after it: its results no longer belong to the data.
+    const bool ranSinceFirstWrite = runsAtFirstWrite_ && RunsRecorded() != *runsAtFirstWrite_;
+    if (ranSinceFirstWrite && (putBack > 0 || wroteAfterARun())) {
         g::ResultsValid = false;
         MarkDataChanged();
     }
     runsAtFirstWrite_.reset();
+    runsAtLastWrite_.reset();
     if (!failure.isEmpty()) {
         // What stays changed is a change of the data like any other: to save, and the results
         // of the last run out of date.
@@ -592,26 +607,41 @@ void frmData::takeBack()
         main->UpdateResultsItem();
 }
 
-void frmData::restoreMainWindow()
+bool frmData::restoreMainWindow()
 {
+    bool changed = false;
     if (frmNVK* main = mainWindow()) {
         MainState& state = main->State();
-        for (int i = 1; i <= 5; ++i)
+        for (int i = 1; i <= 5; ++i) {
+            changed = changed || state.Text[static_cast<size_t>(i)] != savedText_[static_cast<size_t>(i)];
             state.Text[static_cast<size_t>(i)] = savedText_[static_cast<size_t>(i)];
+        }
         GridModel zones = state.ZoneGrid;
-        if (zones.LoadFromFile(tmpZonesFile()))
+        if (zones.LoadFromFile(tmpZonesFile())) {
+            changed = changed || zones.MaxRows != state.ZoneGrid.MaxRows || zones.MaxCols != state.ZoneGrid.MaxCols;
+            for (int r = 1; r <= zones.MaxRows && !changed; ++r)
+                for (int c = 1; c <= zones.MaxCols && !changed; ++c)
+                    changed = zones.text(r, c) != state.ZoneGrid.text(r, c);
             state.ZoneGrid = std::move(zones);
+        }
         main->ShowState();
     }
     DataChanged = false;
     changed_.clear();
     settled_ = true;
+    return changed;
 }
 
-void frmData::noteFirstWrite()
+void frmData::noteWrite()
 {
     if (!runsAtFirstWrite_)
         runsAtFirstWrite_ = RunsRecorded();
+    runsAtLastWrite_ = RunsRecorded();
+}
+
+bool frmData::wroteAfterARun() const
+{
+    return runsAtFirstWrite_ && runsAtLastWrite_ && *runsAtLastWrite_ != *runsAtFirstWrite_;
 }
 
 void frmData::closeView()
@@ -712,7 +742,7 @@ void frmData::writeCell(int row, int col)
     if (!db_)
         return;
     if (row >= 1 && row <= rows_.RowCount() && col >= 2 && !rows_.Field(col).isEmpty()) {
-        noteFirstWrite();
+        noteWrite();
         const Date day = rows_.RowDate(row);
         undo_.Record(*db_, g::DataTable, rows_.Field(col), rows_.Zone(), day, day,
                      [&] { rows_.WriteCell(*db_, grid->Cells(), row, col); });
@@ -872,7 +902,7 @@ void frmData::mnuEditItmAct_Click(int index)
             r2 = grid->MaxRows();
         }
     }
-    noteFirstWrite();
+    noteWrite();
     switch (MassEdit(index, c1, c2, std::min(r1, r2), std::max(r1, r2), rows_, *db_, &undo_)) {
     case MassEditResult::ReadOnly:
     case MassEditResult::NotADataColumn:

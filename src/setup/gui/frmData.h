@@ -126,10 +126,15 @@ private:
     // Puts back the values the view wrote that are still as it left them; when a run completed
     // since the view's first write, its results are out of date.
     void takeBack();
-    void noteFirstWrite();
+    // Notes that the view writes a value now: how many runs had completed by its first write
+    // and by its last.
+    void noteWrite();
+    // A run completed between the view's first write and its last: it read values the view
+    // changed again after it.
+    bool wroteAfterARun() const;
     // The main window's basin boxes and zone grid as they were at load, the data-changed mark
-    // cleared.
-    void restoreMainWindow();
+    // cleared; true when a box or a cell differed.
+    bool restoreMainWindow();
     void closeView();
     // Loads the zone's rows into the grid and formats it.
     void requery(int zone);
@@ -177,9 +182,10 @@ private:
     // The values the view wrote, for Cancel to take back; pending until Done or Cancel.
     DataViewUndo undo_;
     bool pending_ = false;
-    // How many runs had completed when the view first wrote a value: a run after it read the
-    // view's values.
-    std::optional<int> runsAtFirstWrite_;
+    // How many runs had completed when the view opened, when it first wrote a value and when it
+    // last wrote one: a run after its first write read the view's values.
+    int runsAtOpen_ = 0;
+    std::optional<int> runsAtFirstWrite_, runsAtLastWrite_;
     bool writing_ = false;   // writeThrough is writing: the Change handler leaves it
     // Cells (row, column) of the zone shown that the user emptied: left empty, they become 0.
     // A cell that was blank when loaded stays blank when the cursor only passes over it.

@@ -138,6 +138,7 @@ void frmLongTermAvg::Form_Load()
     Restore_Form_Position(*this, savedPointer_);
     try {
         changedAtLoad_ = g::ChangedSinceRun;
+        unsavedAtLoad_ = g::SavePending;
         db::BeginTrans();
         inTrans_ = true;
         db::Database d = db::Database::Open(g::WorkDB);
@@ -210,8 +211,10 @@ void frmLongTermAvg::endTransaction(bool commit)
             db::CommitTrans();
         } else {
             db::Rollback();
-            // The record of the last run is as it was at load: so is what the session says of it.
+            // The working copy and the record of the last run are as they were at load: so is
+            // what the session says of them.
             g::ChangedSinceRun = changedAtLoad_;
+            g::SavePending = unsavedAtLoad_;
         }
     } catch (const VbError& e) {
         MsgBox(QStringLiteral("The monthly averages could not be saved (error ") + QString::number(e.number()) +

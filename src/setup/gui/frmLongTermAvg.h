@@ -73,9 +73,10 @@ private:
 
     int zone_ = 1;
     bool inTrans_ = false;
-    // Whether the last run was out of date when the window opened: a rollback takes the
-    // record of the run back to then, and the session's mark with it.
+    // Whether the last run was out of date and the basin unsaved when the window opened: a
+    // rollback takes the working copy back to then, and the session's marks with it.
     bool changedAtLoad_ = false;
+    bool unsavedAtLoad_ = false;
     int16_t savedPointer_ = 0;
     PaneRoom paneRoom_;  // the window grown for the QuickHelp pane
     int lastHelp_ = -1;
