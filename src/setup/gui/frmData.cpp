@@ -418,6 +418,10 @@ void frmData::ShowDataTable(const QString& title)
                                              : main                         ? main->State().lblSimName
                                                                             : QString()));
         f.grid->show();
+        // A view opened over one already shown (perhaps behind the main window) comes to the
+        // front with the focus, as a view opened anew does.
+        if (shown)
+            f.comeBack();
     } catch (const VbError& e) {
         MsgBox(e.description(), mb::Critical, QStringLiteral("Unusual error"));
     }
