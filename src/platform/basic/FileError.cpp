@@ -191,18 +191,8 @@ struct CheckedFile::Replacement {
         if (out < 0)
             return errno;
         int error = file.systemReserve(out, static_cast<off_t>(content.size()));
-        if (error == 0) {
-            for (qsizetype done = 0; done < content.size();) {
-                const ssize_t w = ::write(out, content.constData() + done, static_cast<size_t>(content.size() - done));
-                if (w < 0 && errno == EINTR)
-                    continue;
-                if (w <= 0) {
-                    error = w < 0 ? errno : EIO;
-                    break;
-                }
-                done += w;
-            }
-        }
+        if (error == 0)
+            error = file.writeAll(out, content.constData(), content.size());
         if (error == 0 && ::ftruncate(out, static_cast<off_t>(content.size())) != 0)
             error = errno;
         if (error == 0 && ::fsync(out) != 0 && errno != EINVAL)
@@ -304,18 +294,24 @@ qint64 CheckedFile::writeData(const char* data, qint64 len)
     }
     if (failure_ != 0 || fd_ < 0)
         return -1;
-    for (qint64 done = 0; done < len;) {
-        const ssize_t n = systemWrite(fd_, data + done, static_cast<size_t>(len - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            failure_ = n < 0 ? errno : EIO;
-            setErrorString(SystemReason(failure_));
-            return -1;
-        }
-        done += n;
+    if ((failure_ = writeAll(fd_, data, len)) != 0) {
+        setErrorString(SystemReason(failure_));
+        return -1;
     }
     return len;
+}
+
+int CheckedFile::writeAll(int fd, const char* data, qint64 len)
+{
+    for (qint64 done = 0; done < len;) {
+        const ssize_t n = systemWrite(fd, data + done, static_cast<size_t>(len - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
+        done += n;
+    }
+    return 0;
 }
 
 bool CheckedFile::closeWritten()

@@ -94,6 +94,8 @@ private:
     struct Replacement;
     // Closes the descriptor; false when a write or the close failed (failure_).
     bool closeWritten();
+    // Writes all of data to fd through systemWrite: 0, or the errno of the write that failed.
+    int writeAll(int fd, const char* data, qint64 len);
 
     QString path_;
     int fd_ = -1;

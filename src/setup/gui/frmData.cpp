@@ -544,14 +544,12 @@ void frmData::done(bool ask)
             closeView();
             return;
         }
-        g::ResultsValid = false;
         g::ClimateStep = 0;
         // The results no longer belong to the data: they are out of date until another run.
-        MarkDataChanged();
+        outdateLastRun();
     } else if (wroteAfterARun()) {
         // The values are as they were, but a run read others the view wrote in between.
-        g::ResultsValid = false;
-        MarkDataChanged();
+        outdateLastRun();
     }
     // The edits are stored already: kept, there is nothing left to take back.
     pending_ = false;
@@ -571,8 +569,7 @@ void frmData::cancelSteps()
     // A run made since the view opened may have read the basin boxes and zone grid that are
     // now put back: its results no longer belong to what the main window shows.
     if (restoreMainWindow() && RunsRecorded() != runsAtOpen_) {
-        g::ResultsValid = false;
-        MarkDataChanged();
+        outdateLastRun();
         if (frmNVK* main = mainWindow(); main && main->Loaded())
             main->UpdateResultsItem();
     }
@@ -592,17 +589,14 @@ void frmData::takeBack()
     // A run completed after the view's first edit read values that are now taken back, or that
     // the view changed again after it: its results no longer belong to the data.
     const bool ranSinceFirstWrite = runsAtFirstWrite_ && RunsRecorded() != *runsAtFirstWrite_;
-    if (ranSinceFirstWrite && (putBack > 0 || wroteAfterARun())) {
-        g::ResultsValid = false;
-        MarkDataChanged();
-    }
+    if (ranSinceFirstWrite && (putBack > 0 || wroteAfterARun()))
+        outdateLastRun();
     runsAtFirstWrite_.reset();
     runsAtLastWrite_.reset();
     if (!failure.isEmpty()) {
         // What stays changed is a change of the data like any other: to save, and the results
         // of the last run out of date.
-        g::ResultsValid = false;
-        MarkDataChanged();
+        outdateLastRun();
         g::SavePending = true;
         MsgBox(QStringLiteral("Not every value changed in this view could be put back as it was: ") + failure,
                mb::Critical, Caption());
@@ -634,6 +628,12 @@ bool frmData::restoreMainWindow()
     changed_.clear();
     settled_ = true;
     return changed;
+}
+
+void frmData::outdateLastRun()
+{
+    g::ResultsValid = false;
+    MarkDataChanged();
 }
 
 void frmData::noteWrite()

@@ -126,6 +126,8 @@ private:
     // Puts back the values the view wrote that are still as it left them; when a run completed
     // since the view's first write, its results are out of date.
     void takeBack();
+    // The results of the last run no longer belong to the data: out of date until the next run.
+    void outdateLastRun();
     // Notes that the view writes a value now: how many runs had completed by its first write
     // and by its last.
     void noteWrite();
