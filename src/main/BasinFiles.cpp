@@ -169,9 +169,9 @@ PendingEdits*& holder()
 class DataViewEdits : public PendingEdits {
 public:
     bool HasPendingEdits() const override { return dataview::ChangesPending(); }
-    void RecordEdits() override { dataview::CommitPending(); }
-    void DiscardEdits() override { dataview::RollBackPending(); }
-    void SettleUnchanged() override { dataview::CommitPending(); }
+    void RecordEdits() override { dataview::KeepEditsAndClose(); }
+    void DiscardEdits() override { dataview::TakeBackEditsAndClose(); }
+    void SettleUnchanged() override { dataview::KeepEditsAndClose(); }
     void ReturnToEdits() override { dataview::ShowPending(); }
 };
 

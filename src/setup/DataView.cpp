@@ -9,7 +9,13 @@
 #include "platform/ui/Ui.h"
 #include "setup/Populate.h"
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <set>
+#include <tuple>
 
 namespace dv {
 
@@ -97,91 +103,284 @@ void DataViewRows::WriteCell(db::Database& d, const GridModel& grid, int row, in
 
 namespace {
 
-// The values of `field` for zone's days first..last, by date serial.
-std::map<double, Variant> storedValues(db::Database& d, const QString& table, const QString& field, int zone,
-                                       Date first, Date last)
+using Stored = DataViewUndo::Stored;
+
+Stored storedColumn(sqlite3_stmt* st, int i)
 {
-    std::map<double, Variant> out;
-    db::Recordset rs = d.OpenRecordset(QStringLiteral("SELECT Date, %1 FROM %2 WHERE Zone = ? AND Date >= ? AND Date <= ?")
-                                           .arg(db::QuoteName(field), db::QuoteName(table)),
-                                       db::RecordsetType::Snapshot,
-                                       {Variant(int16_t(zone)), Variant(first), Variant(last)});
-    while (!rs.Eof()) {
-        const Variant day = rs.Value(0);
-        if (!day.isNull())
-            out.emplace(day.toDate().serial, rs.Value(1));
-        rs.MoveNext();
+    Stored v;
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER:
+        v.kind = Stored::Kind::Integer;
+        v.integer = sqlite3_column_int64(st, i);
+        break;
+    case SQLITE_FLOAT:
+        v.kind = Stored::Kind::Real;
+        v.real = sqlite3_column_double(st, i);
+        break;
+    case SQLITE_TEXT:
+        v.kind = Stored::Kind::Text;
+        v.bytes = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
+        break;
+    case SQLITE_BLOB:
+        v.kind = Stored::Kind::Blob;
+        v.bytes = QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
+        break;
+    default:
+        break;
     }
-    return out;
+    return v;
 }
 
-bool sameValue(const Variant& a, const Variant& b)
+int bindStored(sqlite3_stmt* st, int i, const Stored& v)
 {
-    if (a.isNull() || b.isNull())
-        return a.isNull() && b.isNull();
-    return a.toDouble() == b.toDouble();
+    switch (v.kind) {
+    case Stored::Kind::Integer:
+        return sqlite3_bind_int64(st, i, v.integer);
+    case Stored::Kind::Real:
+        return sqlite3_bind_double(st, i, v.real);
+    case Stored::Kind::Text:
+        return sqlite3_bind_text(st, i, v.bytes.constData(), int(v.bytes.size()), SQLITE_TRANSIENT);
+    case Stored::Kind::Blob:
+        return sqlite3_bind_blob(st, i, v.bytes.constData(), int(v.bytes.size()), SQLITE_TRANSIENT);
+    case Stored::Kind::Null:
+        break;
+    }
+    return sqlite3_bind_null(st, i);
+}
+
+struct StmtFree {
+    void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StmtFree>;
+
+Statement prepare(db::Database& d, const QString& sql)
+{
+    sqlite3_stmt* st = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(d.handle(), utf8.constData(), int(utf8.size()), &st, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(st);
+        d.RaiseSqlError(rc, sql);
+    }
+    return Statement(st);
+}
+
+// Runs a statement that returns no rows.
+void run(db::Database& d, sqlite3_stmt* st, const QString& sql)
+{
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        sqlite3_reset(st);
+        d.RaiseSqlError(rc, sql);
+    }
+}
+
+// One row of the view's table as it stands: its rowid, key and the field's value.
+struct StoredRow {
+    Stored zone, date, value;
+    Date day;
+};
+
+// The rows of `field` for zone's days first..last (the rows the view's write chooses), by rowid.
+std::map<qint64, StoredRow> storedRows(db::Database& d, const QString& table, const QString& field, int zone,
+                                       Date first, Date last)
+{
+    const QString sql = QStringLiteral("SELECT _rowid_, Zone, Date, %1 FROM %2 WHERE Zone = ?1 AND Date >= ?2 AND Date <= ?3")
+                            .arg(db::QuoteName(field), db::QuoteName(table));
+    Statement st = prepare(d, sql);
+    sqlite3_bind_int(st.get(), 1, zone);
+    sqlite3_bind_double(st.get(), 2, first.serial);
+    sqlite3_bind_double(st.get(), 3, last.serial);
+    std::map<qint64, StoredRow> out;
+    int rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        StoredRow r{storedColumn(st.get(), 1), storedColumn(st.get(), 2), storedColumn(st.get(), 3),
+                    Date(sqlite3_column_double(st.get(), 2))};
+        out.emplace(sqlite3_column_int64(st.get(), 0), std::move(r));
+    }
+    if (rc != SQLITE_DONE)
+        d.RaiseSqlError(rc, sql);
+    return out;
 }
 
 }  // namespace
 
+bool DataViewUndo::Stored::operator==(const Stored& o) const
+{
+    if (kind != o.kind)
+        return false;
+    switch (kind) {
+    case Kind::Integer:
+        return integer == o.integer;
+    case Kind::Real:
+        return real == o.real;
+    case Kind::Text:
+    case Kind::Blob:
+        return bytes == o.bytes;
+    case Kind::Null:
+        break;
+    }
+    return true;
+}
+
+namespace {
+
+// The table a mark of DataViewUndo::watch is on now; empty once it is dropped with its table.
+QString markedTable(db::Database& d, const QString& mark)
+{
+    const QString sql = QStringLiteral("SELECT tbl_name FROM sqlite_temp_schema WHERE type = 'trigger' AND name = ?1");
+    Statement st = prepare(d, sql);
+    const QByteArray name = mark.toUtf8();
+    sqlite3_bind_text(st.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(st.get());
+    if (rc == SQLITE_ROW)
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)));
+    if (rc != SQLITE_DONE)
+        d.RaiseSqlError(rc, sql);
+    return {};
+}
+
+bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+}  // namespace
+
+QString DataViewUndo::watch(db::Database& d, const QString& table)
+{
+    const QString key = table.toLower();
+    if (const auto it = watches_.find(key); it != watches_.end() && sameName(markedTable(d, it->second), table))
+        return it->second;
+    // A trigger of the connection's own temporary schema that never acts: SQLite drops it with
+    // the table (a table made again under the name gets a mark of its own), and a renamed table
+    // takes it along. Every window of the program writes through this one connection.
+    static int made = 0;
+    const QString mark = QStringLiteral("dv_data_view_write_%1").arg(++made);
+    const QString sql = QStringLiteral("CREATE TEMP TRIGGER %1 AFTER INSERT ON main.%2 WHEN 0 BEGIN SELECT 0; END")
+                            .arg(db::QuoteName(mark), db::QuoteName(table));
+    Statement st = prepare(d, sql);
+    run(d, st.get(), sql);
+    if (!db_.isOpen())
+        db_ = d;
+    watches_[key] = mark;
+    return mark;
+}
+
+void DataViewUndo::dropWatches()
+{
+    if (db_.isOpen()) {
+        for (const auto& [table, mark] : watches_) {
+            // A mark whose table was dropped is gone with it already.
+            const QString sql = QStringLiteral("DROP TRIGGER IF EXISTS temp.%1").arg(db::QuoteName(mark));
+            sqlite3_exec(db_.handle(), sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+        }
+    }
+    watches_.clear();
+    db_ = db::Database();
+}
+
+void DataViewUndo::Clear()
+{
+    writes_.clear();
+    dropWatches();
+}
+
 void DataViewUndo::Record(db::Database& d, const QString& table, const QString& field, int zone, Date first,
                           Date last, const std::function<void()>& write)
 {
-    const std::map<double, Variant> before = storedValues(d, table, field, zone, first, last);
+    const QString mark = watch(d, table);
+    const std::map<qint64, StoredRow> before = storedRows(d, table, field, zone, first, last);
     std::exception_ptr failure;
     try {
         write();
     } catch (...) {
         failure = std::current_exception();
     }
-    std::map<double, Variant> after;
+    std::map<qint64, StoredRow> after;
     try {
-        after = storedValues(d, table, field, zone, first, last);
+        after = storedRows(d, table, field, zone, first, last);
     } catch (...) {
         if (!failure)
             failure = std::current_exception();
     }
-    for (const auto& [day, value] : after) {
-        const auto was = before.find(day);
-        if (was == before.end())
-            continue;  // no row of the view's before: nothing of the view's to put back
-        const Key key{table, field, zone, day};
-        auto [it, added] = cells_.try_emplace(key, Cell{was->second, value});
-        if (added)
-            order_.push_back(key);
-        else
-            it->second.after = value;
+    for (const auto& [rowid, row] : after) {
+        const auto was = before.find(rowid);
+        if (was == before.end() || was->second.value == row.value)
+            continue;  // not a row of the view's before, or left as it was: nothing to put back
+        writes_.push_back(
+            Write{table, field, mark, rowid, row.zone, row.date, zone, row.day, was->second.value, row.value});
     }
     if (failure)
         std::rethrow_exception(failure);
 }
 
-int DataViewUndo::Undo(db::Database& d)
+DataViewUndo::Outcome DataViewUndo::Undo(db::Database& d)
 {
-    const std::map<Key, Cell> cells = std::move(cells_);
-    const std::vector<Key> order = std::move(order_);
-    cells_.clear();
-    order_.clear();
-    int putBack = 0;
-    for (auto k = order.rbegin(); k != order.rend(); ++k) {
-        const auto& [table, field, zone, day] = *k;
-        const Cell& cell = cells.at(*k);
-        if (sameValue(cell.before, cell.after))
-            continue;
-        // Only a value that is still the view's: the table may have been rewritten, or the
-        // value changed by another window since.
-        if (!d.TableExists(table))
-            continue;
-        const std::map<double, Variant> now = storedValues(d, table, field, zone, Date(day), Date(day));
-        const auto it = now.find(day);
-        if (it == now.end() || !sameValue(it->second, cell.after))
-            continue;
-        d.Execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE Zone = ? AND Date = ?")
-                      .arg(db::QuoteName(table), db::QuoteName(field)),
-                  {cell.before, Variant(int16_t(zone)), Variant(Date(day))});
-        ++putBack;
+    const std::vector<Write> writes = std::move(writes_);
+    writes_.clear();
+    Outcome out;
+    std::set<std::tuple<QString, QString, qint64>> putBack;  // table, field, rowid
+    // Another program's lock keeps every write waiting: once one has waited in vain, the
+    // others are tried without waiting (each is still tried: the lock may be gone).
+    bool locked = false;
+    for (auto w = writes.rbegin(); w != writes.rend(); ++w) {
+        try {
+            // Only a value that is still the view's, in the table the view wrote to: the table
+            // may have been dropped since, or the row or its value changed by another window.
+            if (!sameName(markedTable(d, w->watch), w->table))
+                continue;
+            const QString read = QStringLiteral("SELECT Zone, Date, %1 FROM %2 WHERE _rowid_ = ?1")
+                                     .arg(db::QuoteName(w->field), db::QuoteName(w->table));
+            Statement now = prepare(d, read);
+            sqlite3_bind_int64(now.get(), 1, w->rowid);
+            const int rc = sqlite3_step(now.get());
+            if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+                d.RaiseSqlError(rc, read);
+            if (rc == SQLITE_DONE || !(storedColumn(now.get(), 0) == w->zone) ||
+                !(storedColumn(now.get(), 1) == w->date) || !(storedColumn(now.get(), 2) == w->after))
+                continue;
+            now.reset();
+            const QString update = QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE _rowid_ = ?2")
+                                       .arg(db::QuoteName(w->table), db::QuoteName(w->field));
+            Statement st = prepare(d, update);
+            bindStored(st.get(), 1, w->before);
+            sqlite3_bind_int64(st.get(), 2, w->rowid);
+            run(d, st.get(), update);
+            putBack.insert({w->table.toLower(), w->field.toLower(), w->rowid});
+        } catch (const VbError& e) {
+            if (!locked && e.number() == 3218) {  // kept waiting by a lock
+                locked = true;
+                sqlite3_busy_timeout(d.handle(), 0);
+            }
+            out.failed.push_back({w->table, w->field, w->zoneNumber, w->day, e.description()});
+        }
     }
-    return putBack;
+    if (locked)
+        sqlite3_busy_timeout(d.handle(), 2000);  // the connection's wait
+    out.putBack = int(putBack.size());
+    dropWatches();
+    return out;
+}
+
+QString DataViewUndo::FailureText(const std::vector<NotPutBack>& failed)
+{
+    // By zone, day and field, each value once (a cell the view wrote twice is one value); a long
+    // list names the first values and counts the rest, so that the box stays on the screen.
+    std::vector<NotPutBack> values = failed;
+    const auto key = [](const NotPutBack& f) { return std::make_tuple(f.zone, f.day.serial, f.field.toLower()); };
+    std::stable_sort(values.begin(), values.end(), [&](const auto& a, const auto& b) { return key(a) < key(b); });
+    QStringList lines;
+    for (size_t i = 0; i < values.size(); ++i)
+        if (i == 0 || key(values[i]) != key(values[i - 1]))
+            lines << QStringLiteral("zone %1, %2, %3: %4")
+                         .arg(values[i].zone)
+                         .arg(ShortDate(values[i].day), values[i].field, values[i].reason);
+    constexpr int Named = 12;
+    if (lines.size() > Named) {
+        const int more = int(lines.size()) - Named;
+        lines = lines.mid(0, Named);
+        lines << QStringLiteral("and %1 more").arg(more);
+    }
+    return QStringLiteral("Not every value changed in this view could be put back as it was: ") +
+           lines.join(QStringLiteral("\r\n"));
 }
 
 // ---- Formats ----

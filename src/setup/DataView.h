@@ -11,6 +11,7 @@
 #include "platform/db/Database.h"
 #include "platform/ui/GridModel.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -55,32 +56,75 @@ private:
 // made, so that what other windows accept while the view is open stays theirs: Cancel puts
 // back only the values the view changed, and only where the value stored is still the one
 // the view wrote (a value another window wrote since is that window's, and stays).
+//
+// Each write is noted row by row, by the table's own row (its rowid: a day held twice is two
+// rows), with the value it replaced and the value it left, both exactly as SQLite stores them
+// (an integer, a real, a text, a blob or Null, never converted), and is taken back in reverse
+// order. A table dropped since (made again under its name or not) holds none of the view's
+// values and receives none.
 class DataViewUndo {
 public:
+    // A value the view changed that could not be put back, and why.
+    struct NotPutBack {
+        QString table, field;
+        int zone = 0;
+        Date day;
+        QString reason;
+    };
+    struct Outcome {
+        int putBack = 0;  // how many values (a row's field) were put back
+        std::vector<NotPutBack> failed;
+    };
+
+    DataViewUndo() = default;
+    DataViewUndo(const DataViewUndo&) = delete;
+    DataViewUndo& operator=(const DataViewUndo&) = delete;
+    ~DataViewUndo() { Clear(); }
+
     // Runs `write` (which changes `field` of `table` for zone's days first..last) and notes the
     // values before and after it, also when it fails part way (the rows it wrote before the
     // failure are the view's too). Rethrows what `write` threw.
     void Record(db::Database& d, const QString& table, const QString& field, int zone, Date first, Date last,
                 const std::function<void()>& write);
-    // Puts back every value the view changed that is still as the view left it; returns how
-    // many it put back. The log is empty afterwards. Throws VbError when a value cannot be
-    // written (the values put back before stay put back).
-    int Undo(db::Database& d);
+    // Puts back every value the view changed that is still as the view left it, last written
+    // first. A value that cannot be put back is named in the outcome and the others are put
+    // back all the same. The log is empty afterwards.
+    Outcome Undo(db::Database& d);
     // The view's edits are kept: nothing to take back.
-    void Clear()
-    {
-        cells_.clear();
-        order_.clear();
-    }
-    bool Empty() const { return cells_.empty(); }
+    void Clear();
+    bool Empty() const { return writes_.empty(); }
+
+    // The message of a Cancel that could not put back every value: each value by its zone,
+    // day and field, with the reason.
+    static QString FailureText(const std::vector<NotPutBack>& failed);
+
+    // A value exactly as stored: its storage class and its content.
+    struct Stored {
+        enum class Kind { Null, Integer, Real, Text, Blob } kind = Kind::Null;
+        qint64 integer = 0;
+        double real = 0;
+        QByteArray bytes;  // a text (UTF-8) or a blob
+        bool operator==(const Stored& o) const;
+    };
 
 private:
-    using Key = std::tuple<QString, QString, int, double>;  // table, field, zone, date serial
-    struct Cell {
-        Variant before, after;  // the value stored before the view's first write, after its last
+    struct Write {
+        QString table, field;
+        QString watch;           // the mark of the table the view wrote to (see watch())
+        qint64 rowid = 0;
+        Stored zone, date;       // the row's key as stored, to tell the row is still that day's
+        int zoneNumber = 0;
+        Date day;
+        Stored before, after;
     };
-    std::map<Key, Cell> cells_;
-    std::vector<Key> order_;  // first written first
+    // A mark on the table as it is now, which SQLite drops with the table: the table is the one
+    // the view wrote to while its mark is there. Made on the first write to the table.
+    QString watch(db::Database& d, const QString& table);
+    void dropWatches();
+
+    std::vector<Write> writes_;           // first written first
+    std::map<QString, QString> watches_;  // table (lower case) -> its mark
+    db::Database db_;                     // the database of the marks
 };
 
 // The data-view SELECT of a zone, as the window sends it.

@@ -12,7 +12,7 @@ Session& current()
 
 void SetSession(Session session) { current() = std::move(session); }
 void ClearSession() { current() = {}; }
-bool TransactionPending() { return static_cast<bool>(current().commit); }
+bool ViewOpen() { return static_cast<bool>(current().keep); }
 bool ChangesPending() { return current().changed && current().changed(); }
 
 void ShowPending()
@@ -21,17 +21,17 @@ void ShowPending()
         show();
 }
 
-void CommitPending()
+void KeepEditsAndClose()
 {
     // The window clears the session as it closes; keep the call alive meanwhile.
-    if (auto commit = current().commit)
-        commit();
+    if (auto keep = current().keep)
+        keep();
 }
 
-void RollBackPending()
+void TakeBackEditsAndClose()
 {
-    if (auto rollBack = current().rollBack)
-        rollBack();
+    if (auto takeBack = current().takeBack)
+        takeBack();
 }
 
 }  // namespace dv::dataview

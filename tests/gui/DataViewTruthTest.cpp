@@ -173,7 +173,7 @@ TEST_F(DataViewTruthTest, ExitAsksOnlyWhenAValueDiffers)
         EXPECT_FALSE(form->ProgramEnded());
         ASSERT_TRUE(view().Loaded());
         EXPECT_TRUE(viewActiveWithFocus()) << "Cancel returns to the data view";
-        EXPECT_TRUE(dataview::TransactionPending());
+        EXPECT_TRUE(dataview::ViewOpen());
 
         // No drops them, and the program ends (the basin was not changed).
         ui.clear();

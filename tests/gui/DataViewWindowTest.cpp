@@ -1,5 +1,6 @@
-// The data-view window over the main window's working copy, offscreen: its one transaction,
-// the restore of the main window on a rollback, zones, the grid's bound editing.
+// The data-view window over the main window's working copy, offscreen: its edits stored at once
+// and taken back by Cancel (the view's own values only: the main window stays as typed), zones,
+// the grid's bound editing.
 #include "ElidedCells.h"
 #include "MainWindowFixture.h"
 #include "common/FileDialog.h"
@@ -114,8 +115,8 @@ TEST_F(DataViewWindowTest, OpensOnZoneOneWithItsLayout)
     EXPECT_TRUE(f.grid->Lock(1, 1));
     EXPECT_EQ(f.grid->toolTip(), "Basin variables for simulation --");
     EXPECT_FALSE(db::InTransaction()) << "what other windows write meanwhile is theirs";
-    EXPECT_TRUE(dataview::TransactionPending());
-    EXPECT_TRUE(QFile::exists(g::AppPath + "/tmpzns.ss2"));
+    EXPECT_TRUE(dataview::ViewOpen());
+    EXPECT_FALSE(QFile::exists(g::AppPath + "/tmpzns.ss2")) << "the main window's grid is not the view's";
     EXPECT_GT(GridColWidths[0][2], 0) << "the first view of a run sizes its columns";
     EXPECT_TRUE(f.QuickHelpText[0].startsWith("QuickHelp is on")) << "the daily view's own section";
     EXPECT_TRUE(f.QuickHelpText[16].startsWith("Done:"));
@@ -139,7 +140,7 @@ TEST_F(DataViewWindowTest, DoneCommitsTheEdits)
     view().Command1_Click(0);
     EXPECT_FALSE(view().Loaded());
     EXPECT_FALSE(db::InTransaction());
-    EXPECT_FALSE(dataview::TransactionPending());
+    EXPECT_FALSE(dataview::ViewOpen());
     EXPECT_DOUBLE_EQ(stored(1, 2), 55.5);
     EXPECT_FALSE(QFile::exists(g::AppPath + "/tmpzns.ss2"));
     EXPECT_TRUE(ui.prompts().empty()) << "no results to lose: no question";
@@ -201,14 +202,50 @@ TEST_F(DataViewWindowTest, ACancelThatCannotPutTheValuesBackIsReported)
     EXPECT_EQ(ui.prompts()[0].buttons, mb::Critical);
     EXPECT_EQ(ui.prompts()[0].title, "Edit basin variables");
     EXPECT_EQ(ui.prompts()[0].prompt, "Not every value changed in this view could be put back as it was: "
-                                      "Could not update; currently locked.");
+                                      "zone 1, 4/1/1990, Runoff: Could not update; currently locked.");
     EXPECT_DOUBLE_EQ(stored(1, 0), 77);
-    EXPECT_EQ(main->State().Text[2], "1500") << "the basin panel is put back all the same";
+    EXPECT_EQ(main->State().Text[2], "2000") << "the basin panel is not the view's: it stays as typed";
     EXPECT_TRUE(g::SavePending) << "the value that stayed is a change to save";
     EXPECT_TRUE(g::ChangedSinceRun);
 }
 
-TEST_F(DataViewWindowTest, CancelRollsBackAndPutsBackTheMainWindow)
+// A value that cannot be put back (a rule another program set on the table keeps it) is named
+// by its zone, day and field, with the reason; the others are put back all the same.
+TEST_F(DataViewWindowTest, AValueThatCannotBePutBackStopsNoOther)
+{
+    open();
+    for (int row : {1, 2, 3})
+        ASSERT_TRUE(type(row, 2, QString::number(70 + row)));  // Runoff
+    for (int row : {3, 1})
+        ASSERT_TRUE(type(row, 3, "12"));  // Tmax
+    {
+        db::Database d = db::Database::Open(g::WorkDB);
+        d.Execute("CREATE TRIGGER Logged BEFORE UPDATE OF Runoff ON PhysicalData WHEN old.Date = 32965 "
+                  "BEGIN SELECT RAISE(ABORT, 'the day is logged'); END");
+        d.Execute("CREATE TRIGGER LoggedToo BEFORE UPDATE OF Tmax ON PhysicalData WHEN old.Date = 32966 "
+                  "BEGIN SELECT RAISE(ABORT, 'the day is logged'); END");
+    }
+    g::SavePending = false;
+    view().Command1_Click(1);  // Cancel
+    EXPECT_FALSE(view().Loaded());
+    ASSERT_EQ(ui.prompts().size(), 1u);
+    EXPECT_EQ(ui.prompts()[0].buttons, mb::Critical);
+    EXPECT_EQ(ui.prompts()[0].title, "Edit basin variables");
+    const QString why = "One or more values are prohibited by the validation rule set for the table (the day is logged).";
+    EXPECT_EQ(ui.prompts()[0].prompt.toStdString(),
+              ("Not every value changed in this view could be put back as it was: zone 1, 4/2/1990, Runoff: " + why +
+               "\r\nzone 1, 4/3/1990, Tmax: " + why)
+                  .toStdString());
+    EXPECT_DOUBLE_EQ(stored(1, 0), 100);
+    EXPECT_DOUBLE_EQ(stored(1, 1), 72);
+    EXPECT_DOUBLE_EQ(stored(1, 2), 102);
+    EXPECT_DOUBLE_EQ(stored(1, 0, "Tmax"), 5);
+    EXPECT_DOUBLE_EQ(stored(1, 2, "Tmax"), 12);
+    EXPECT_TRUE(g::SavePending) << "the values that stayed are a change to save";
+}
+
+// Cancel takes back what the view wrote, and nothing typed in the main window meanwhile.
+TEST_F(DataViewWindowTest, CancelTakesBackTheViewsEditsOnly)
 {
     open();
     type(1, 3, "9");
@@ -220,8 +257,8 @@ TEST_F(DataViewWindowTest, CancelRollsBackAndPutsBackTheMainWindow)
     view().Command1_Click(1);
     EXPECT_FALSE(view().Loaded());
     EXPECT_DOUBLE_EQ(stored(1, 0, "Tmax"), 5);
-    EXPECT_EQ(main->State().Text[2], "1500");
-    EXPECT_EQ(main->State().ZoneGrid.text(1, 2), "12.5");
+    EXPECT_EQ(main->State().Text[2], "2000");
+    EXPECT_EQ(main->State().ZoneGrid.text(1, 2), "99");
     EXPECT_FALSE(view().DataChanged);
     EXPECT_FALSE(g::SavePending);
 }
@@ -275,7 +312,7 @@ TEST_F(DataViewWindowTest, TheCloseBoxAsksBeforeAnEditIsDropped)
                       "Database changes disable all model output (plots, reports) that utilize computed values");
         }
         EXPECT_EQ(view().Loaded(), c.open);
-        EXPECT_EQ(dataview::TransactionPending(), c.open);
+        EXPECT_EQ(dataview::ViewOpen(), c.open);
         EXPECT_EQ(g::SavePending, c.unsaved);
         if (c.open) {
             EXPECT_TRUE(view().DataChanged);
@@ -594,7 +631,7 @@ TEST_F(DataViewWindowTest, MassEditFromTheMenuAndItsRollback)
     EXPECT_DOUBLE_EQ(stored(1, 2, "Tmax"), 5);
 }
 
-TEST_F(DataViewWindowTest, TheFileMenuSettlesThePendingTransaction)
+TEST_F(DataViewWindowTest, TheFileMenuSettlesThePendingEdits)
 {
     open();
     type(1, 2, "42");
@@ -604,7 +641,7 @@ TEST_F(DataViewWindowTest, TheFileMenuSettlesThePendingTransaction)
     ASSERT_EQ(ui.prompts().size(), 1u) << "only the File menu's question, not Done's";
     EXPECT_EQ(ui.prompts()[0].title, PendingEditsTitle);
     EXPECT_FALSE(view().Loaded());
-    EXPECT_FALSE(dataview::TransactionPending());
+    EXPECT_FALSE(dataview::ViewOpen());
     EXPECT_DOUBLE_EQ(stored(1, 0), 42);
     EXPECT_FALSE(g::ResultsValid);
 

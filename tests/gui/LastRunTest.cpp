@@ -35,6 +35,7 @@
 
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -2026,10 +2027,108 @@ TEST_F(LastRunTest, ARecordOfTheLastRunThatDoesNotFitTheBasinIsNotBelievedAtOpen
     }
 }
 
-// A change of the basin panel made while a data view is open, a run that reads it, then the
-// view's Cancel: the panel is put back as it was when the view opened, so the run's results no
-// longer belong to the basin shown and are out of date.
-TEST_F(DataViewCancelTest, ThePanelPutBackAfterARunPutsItsResultsOutOfDate)
+// What the user types in the main window while a data view holds an edit is not the view's:
+// the view's Cancel, its close box ("No") and File > Save ("No") take back the view's own
+// value and leave the zone grid and the basin boxes as typed, with the basin area the sum of
+// the areas shown; File > Save puts what is shown into the basin's file.
+TEST_F(DataViewCancelTest, WhatIsTypedInTheMainWindowStaysAsTyped)
+{
+    // A box as the user types into it: focus, its text replaced, Enter.
+    const auto typeInBox = [this](int box, const QString& text) {
+        QLineEdit* b = form->Text[size_t(box)];
+        b->setFocus();
+        b->selectAll();
+        QTest::keyClicks(b, text);
+        QTest::keyClick(b, Qt::Key_Return);
+    };
+    struct Edit {
+        const char* name;
+        std::function<void()> type;
+        std::function<QString()> shown;
+        const char* shownText;
+        const char* storedSql;  // the value in the basin's file
+        double stored;
+    };
+    const Edit edits[] = {
+        {"zone 1's area",
+         [&] {
+             Spread* g = form->vaSpread1;
+             g->setFocus();
+             g->SetActiveCell(2, 1);
+             g->edit(g->model()->index(0, 1));
+             QLineEdit* editor = nullptr;
+             for (QLineEdit* e : g->viewport()->findChildren<QLineEdit*>())
+                 if (e->isVisible())
+                     editor = e;
+             ASSERT_NE(editor, nullptr);
+             editor->setText("8.5");
+             QTest::keyClick(editor, Qt::Key_Return);
+             QApplication::processEvents();
+         },
+         [&] { return form->State().ZoneGrid.text(1, 2); }, "8.50", "SELECT ZoneArea FROM ZoneDescription WHERE ZoneId = 1",
+         8.5},
+        {"the reference elevation", [&] { typeInBox(2, "1234"); }, [&] { return form->Text[2]->text(); }, "1234",
+         "SELECT RefElev FROM BasinDescription", 1234},
+        {"the latitude", [&] { typeInBox(3, "45.5"); }, [&] { return form->Text[3]->text(); }, "45.5",
+         "SELECT Latitude FROM BasinDescription", 45.5},
+    };
+    const char* leaves[] = {"Cancel", "close box, No", "File > Save, No"};
+    form->Window()->show();
+    int i = 0;
+    for (const Edit& e : edits) {
+        for (int leave = 0; leave < 3; ++leave) {
+            SCOPED_TRACE(std::string(e.name) + ", " + leaves[leave]);
+            const QString path = makeBasin(QString("Rhone%1.mdb").arg(i++), "Rhone");
+            if (g::SavePending)
+                ui.answer(mb::No);  // the previous case's basin not saved
+            open(path);
+            select(1);
+            const QString runoff = firstRunoff();
+            frmData& view = viewWithAnEdit();
+            ASSERT_TRUE(view.Loaded());
+            ui.acceptAll();
+            ASSERT_NO_FATAL_FAILURE(e.type());
+            ui.acceptAll(false);
+            ui.clear();
+            ASSERT_EQ(e.shown(), e.shownText);
+            if (leave == 0) {
+                view.Command1[1]->click();
+            } else {
+                ui.answer(mb::No);  // the view's edits dropped
+                if (leave == 1)
+                    view.Window()->close();
+                else
+                    form->mnuFileItem[4]->trigger();
+                ASSERT_EQ(ui.prompts().size(), 1u);
+                EXPECT_EQ(ui.prompts()[0].title, PendingEditsTitle);
+                ui.clear();
+            }
+            ASSERT_FALSE(view.Loaded());
+            EXPECT_EQ(firstRunoff(), runoff) << "the view's own edit taken back";
+            EXPECT_EQ(e.shown(), e.shownText);
+            double area = 0;
+            for (int z = 1; z <= g::NumZones; ++z)
+                area += Val(form->vaSpread1->CellText(z, 2));
+            EXPECT_EQ(form->lblBasinArea->text(), Format(Variant(area), "0.00"));
+            if (leave != 2) {
+                ui.acceptAll();
+                form->mnuFileItem[4]->trigger();  // File > Save
+                ui.acceptAll(false);
+                ui.clear();
+            }
+            EXPECT_FALSE(g::SavePending);
+            db::Database d = db::Database::Open(path);
+            EXPECT_DOUBLE_EQ(d.OpenRecordset(e.storedSql, db::RecordsetType::Snapshot).Value(0).toDouble(), e.stored);
+            EXPECT_EQ(rows(d, "SELECT Runoff FROM PhysicalData WHERE Zone = 1 ORDER BY Date LIMIT 1"), runoff);
+            d.Close();
+        }
+    }
+}
+
+// A change of the basin panel made while a data view is open and a run that reads it: the
+// view's Cancel, which changed nothing, leaves the panel as the run read it, and the run's
+// results stand.
+TEST_F(DataViewCancelTest, APanelChangeARunReadStaysWithItsResults)
 {
     struct Case {
         const char* name;
@@ -2064,16 +2163,18 @@ TEST_F(DataViewCancelTest, ThePanelPutBackAfterARunPutsItsResultsOutOfDate)
         c.change();
         ui.acceptAll(false);
         ui.clear();
-        ASSERT_TRUE(form->Text[2]->text() != elevation || form->State().ZoneGrid.text(1, 2) != area);
+        const QString changedElevation = form->Text[2]->text();
+        const QString changedArea = form->State().ZoneGrid.text(1, 2);
+        ASSERT_TRUE(changedElevation != elevation || changedArea != area);
         ASSERT_NO_FATAL_FAILURE(runSimulation(0));
         ASSERT_TRUE(view.Loaded());
         view.Command1[1]->click();  // Cancel
         ASSERT_FALSE(view.Loaded());
-        // The panel as it was when the view opened: not what the run read.
-        EXPECT_EQ(form->Text[2]->text(), elevation);
-        EXPECT_EQ(form->State().ZoneGrid.text(1, 2), area);
-        EXPECT_EQ(resultsView().toStdString(), "not offered: message: Results out of date");
-        EXPECT_EQ(report4().toStdString(), "Simulation: Rhone with **");
+        // The panel as the run read it.
+        EXPECT_EQ(form->Text[2]->text(), changedElevation);
+        EXPECT_EQ(form->State().ZoneGrid.text(1, 2), changedArea);
+        EXPECT_EQ(resultsView().toStdString(), "offered: Simulation: Rhone");
+        EXPECT_EQ(report4().toStdString(), "Simulation: Rhone");
     }
 }
 

@@ -222,7 +222,7 @@ TEST_F(DataViewDb, UndoPutsBackOnlyWhatIsStillTheViews)
     d.Execute(QString("UPDATE PhysicalData SET Runoff = 55 WHERE Zone = 1 AND Date = %1").arg(Apr1.serial + 4));
     d.Execute(QString("UPDATE PhysicalData SET Runoff = 66 WHERE Zone = 1 AND Date = %1").arg(Apr1.serial + 9));
 
-    EXPECT_EQ(undo.Undo(d), 4);
+    EXPECT_EQ(undo.Undo(d).putBack, 4);
     EXPECT_TRUE(undo.Empty());
     EXPECT_DOUBLE_EQ(runoff(0).toDouble(), 100);
     EXPECT_DOUBLE_EQ(runoff(1).toDouble(), 101);
@@ -230,18 +230,117 @@ TEST_F(DataViewDb, UndoPutsBackOnlyWhatIsStillTheViews)
     EXPECT_DOUBLE_EQ(runoff(4).toDouble(), 55);  // the other window's
     EXPECT_DOUBLE_EQ(runoff(5).toDouble(), 105);
     EXPECT_DOUBLE_EQ(runoff(9).toDouble(), 66);
-    EXPECT_EQ(undo.Undo(d), 0);
+    EXPECT_EQ(undo.Undo(d).putBack, 0);
 
     // Kept (Done): nothing to put back later.
     write(undo, 1, "8");
     undo.Clear();
-    EXPECT_EQ(undo.Undo(d), 0);
+    EXPECT_EQ(undo.Undo(d).putBack, 0);
     EXPECT_DOUBLE_EQ(runoff(0).toDouble(), 8);
 
     // A table dropped since the view wrote to it (a simulation deleted): nothing to put back.
     write(undo, 1, "9");
     d.Execute("DROP TABLE PhysicalData");
-    EXPECT_EQ(undo.Undo(d), 0);
+    EXPECT_EQ(undo.Undo(d).putBack, 0);
+}
+
+// Zone 1's runoff of each day as SQLite holds it: its storage class and its value as SQL
+// writes it.
+QStringList storedRunoff(db::Database& d)
+{
+    QStringList out;
+    db::Recordset rs = d.OpenRecordset("SELECT typeof(Runoff) || ' ' || quote(Runoff) FROM PhysicalData "
+                                       "WHERE Zone = 1 ORDER BY Date, _rowid_",
+                                       db::RecordsetType::Snapshot);
+    for (; !rs.Eof(); rs.MoveNext())
+        out << rs.Value(0).toString();
+    return out;
+}
+
+// What the view replaced comes back as it was stored, whatever it was: a number, a text
+// (empty, as a blank cell shows it, or not a number), a Null or a blob kept by another program,
+// a number the view emptied. None of them stops the others.
+TEST_F(DataViewDb, UndoPutsBackEachValueAsItWasStored)
+{
+    struct Case {
+        const char* stored;  // the day's runoff, as SQL writes it
+        const char* typed;   // the view's value over it
+    };
+    const Case cases[] = {{"100.5", "99"}, {"''", "5"}, {"NULL", "6"}, {"'n/a'", "7"}, {"x'00ff'", "8"}, {"103", ""}};
+    db::Database d = basin.open();
+    for (size_t i = 0; i < std::size(cases); ++i)
+        d.Execute(QString("UPDATE PhysicalData SET Runoff = %1 WHERE Zone = 1 AND Date = %2")
+                      .arg(cases[i].stored)
+                      .arg(Apr1.serial + double(i)));
+    const QStringList before = storedRunoff(d);
+    GridModel grid;
+    DataViewRows rows;
+    rows.Load(d, 1, grid);
+    DataViewUndo undo;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const int row = int(i) + 1;
+        grid.setText(row, 2, cases[i].typed);
+        const Date day = rows.RowDate(row);
+        undo.Record(d, "PhysicalData", "Runoff", 1, day, day, [&] { rows.WriteCell(d, grid, row, 2); });
+    }
+    ASSERT_NE(storedRunoff(d), before);
+    undo.Undo(d);
+    EXPECT_EQ(storedRunoff(d).join('\n').toStdString(), before.join('\n').toStdString());
+}
+
+// Each row the view wrote is its own: a day held twice is put back row by row, and a value
+// another writer put between two of the view's writes is the one the later write replaced.
+TEST_F(DataViewDb, UndoTakesBackEachRowInReverse)
+{
+    basin.addDay(1, Date(Apr1.serial + 3), test::DayValues{555.0f, 5.0f, -1.0f, 2.0f, 0.5f, 1.0f, 0.0f});
+    db::Database d = basin.open();
+    const QStringList before = storedRunoff(d);
+    GridModel grid;
+    DataViewRows rows;
+    rows.Load(d, 1, grid);
+    DataViewUndo undo;
+    const auto write = [&](int row, const QString& text) {
+        grid.setText(row, 2, text);
+        const Date day = rows.RowDate(row);
+        undo.Record(d, "PhysicalData", "Runoff", 1, day, day, [&] { rows.WriteCell(d, grid, row, 2); });
+    };
+    ASSERT_EQ(rows.RowDate(4).serial, rows.RowDate(5).serial) << "day 3, twice";
+    write(4, "50");  // both rows of day 3
+    write(1, "7");
+    d.Execute(QString("UPDATE PhysicalData SET Runoff = 55 WHERE Zone = 1 AND Date = %1").arg(Apr1.serial));
+    write(1, "9");
+    undo.Undo(d);
+    QStringList expected = before;
+    expected[0] = "real 55.0";  // the other writer's, which the view's second write replaced
+    EXPECT_EQ(storedRunoff(d).join('\n').toStdString(), expected.join('\n').toStdString());
+}
+
+// A table dropped and made again under its name since the view wrote to it holds none of the
+// view's values, even where it holds the same rows: it receives none of the old ones.
+TEST_F(DataViewDb, ATableMadeAgainReceivesNoOldValue)
+{
+    db::Database d = basin.open();
+    GridModel grid;
+    DataViewRows rows;
+    rows.Load(d, 1, grid);
+    DataViewUndo undo;
+    grid.setText(1, 2, "7.25");
+    const Date day = rows.RowDate(1);
+    undo.Record(d, "PhysicalData", "Runoff", 1, day, day, [&] { rows.WriteCell(d, grid, 1, 2); });
+    // The same definition and the same rows, in the same order.
+    const QString definition =
+        d.OpenRecordset("SELECT sql FROM sqlite_schema WHERE name = 'PhysicalData'", db::RecordsetType::Snapshot)
+            .Value(0)
+            .toString();
+    d.Execute("CREATE TABLE Kept AS SELECT * FROM PhysicalData ORDER BY _rowid_");
+    d.Execute("DROP TABLE PhysicalData");
+    d.Execute(definition);
+    d.Execute("INSERT INTO PhysicalData SELECT * FROM Kept");
+    d.Execute("DROP TABLE Kept");
+    const QStringList remade = storedRunoff(d);
+    ASSERT_EQ(remade[0], "real 7.25");
+    undo.Undo(d);
+    EXPECT_EQ(storedRunoff(d), remade);
 }
 
 TEST_F(DataViewDb, MassEditRefusals)

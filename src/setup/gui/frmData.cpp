@@ -20,8 +20,6 @@
 #include "setup/DataViewSession.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -288,7 +286,6 @@ void frmData::Form_Load()
     changed_.clear();
     settled_ = false;
     frmNVK* main = mainWindow();
-    MainState* state = main ? &main->State() : nullptr;
 
     startView();
     if (main && main->mnuEdit) {
@@ -305,18 +302,13 @@ void frmData::Form_Load()
     db_ = std::make_unique<db::Database>(db::Database::Open(g::WorkDB));
     undo_.Clear();
     pending_ = true;
-    runsAtOpen_ = RunsRecorded();
     runsAtFirstWrite_.reset();
     runsAtLastWrite_.reset();
+    // What is typed in the main window meanwhile is not the view's: it stays whatever the view
+    // does with its own edits.
     dataview::SetSession({[this] { Dispatch([this] { done(false); }); },
                           [this] { Dispatch([this] { cancelSteps(); closeView(); }); },
                           [this] { return editsPending(); }, [this] { Dispatch([this] { comeBack(); }); }});
-
-    // What a rollback cannot put back in the main window.
-    if (state) {
-        savedText_ = state->Text;
-        state->ZoneGrid.SaveToFile(tmpZonesFile());
-    }
     grid->setVerticalScrollMode(ScrollStyle ? QAbstractItemView::ScrollPerPixel : QAbstractItemView::ScrollPerItem);
     grid->setHorizontalScrollMode(ScrollStyle ? QAbstractItemView::ScrollPerPixel : QAbstractItemView::ScrollPerItem);
 }
@@ -343,12 +335,6 @@ void frmData::startView()
                             : g::DataEntryMode == 2 ? QStringLiteral("frmData_Results")
                                                     : QStringLiteral("frmData");
     Load_QuickHelp(section, QuickHelpText);
-}
-
-QString frmData::tmpZonesFile() const
-{
-    const QString folder = g::AppPath.isEmpty() ? QFileInfo(g::WorkDB).absolutePath() : g::AppPath;
-    return folder + QStringLiteral("/tmpzns.ss2");
 }
 
 bool frmData::quickHelp() const { return Screen::QuickHelpOn(); }
@@ -566,26 +552,17 @@ void frmData::cancelSteps()
         pending_ = false;
         takeBack();
     }
-    // A run made since the view opened may have read the basin boxes and zone grid that are
-    // now put back: its results no longer belong to what the main window shows.
-    if (restoreMainWindow() && RunsRecorded() != runsAtOpen_) {
-        outdateLastRun();
-        if (frmNVK* main = mainWindow(); main && main->Loaded())
-            main->UpdateResultsItem();
-    }
+    DataChanged = false;
+    changed_.clear();
+    settled_ = true;
 }
 
 void frmData::takeBack()
 {
-    int putBack = 0;
-    QString failure;
-    try {
-        putBack = db_ ? undo_.Undo(*db_) : 0;
-    } catch (const VbError& e) {
-        failure = e.description();
-        putBack = 1;  // some may have been put back before it failed
-    }
+    const DataViewUndo::Outcome undone = db_ ? undo_.Undo(*db_) : DataViewUndo::Outcome{};
     undo_.Clear();
+    // Some may have been put back before a value failed.
+    const int putBack = undone.putBack + static_cast<int>(undone.failed.size());
     // A run completed after the view's first edit read values that are now taken back, or that
     // the view changed again after it: its results no longer belong to the data.
     const bool ranSinceFirstWrite = runsAtFirstWrite_ && RunsRecorded() != *runsAtFirstWrite_;
@@ -593,41 +570,15 @@ void frmData::takeBack()
         outdateLastRun();
     runsAtFirstWrite_.reset();
     runsAtLastWrite_.reset();
-    if (!failure.isEmpty()) {
+    if (!undone.failed.empty()) {
         // What stays changed is a change of the data like any other: to save, and the results
         // of the last run out of date.
         outdateLastRun();
         g::SavePending = true;
-        MsgBox(QStringLiteral("Not every value changed in this view could be put back as it was: ") + failure,
-               mb::Critical, Caption());
+        MsgBox(DataViewUndo::FailureText(undone.failed), mb::Critical, Caption());
     }
     if (frmNVK* main = mainWindow(); main && main->Loaded())
         main->UpdateResultsItem();
-}
-
-bool frmData::restoreMainWindow()
-{
-    bool changed = false;
-    if (frmNVK* main = mainWindow()) {
-        MainState& state = main->State();
-        for (int i = 1; i <= 5; ++i) {
-            changed = changed || state.Text[static_cast<size_t>(i)] != savedText_[static_cast<size_t>(i)];
-            state.Text[static_cast<size_t>(i)] = savedText_[static_cast<size_t>(i)];
-        }
-        GridModel zones = state.ZoneGrid;
-        if (zones.LoadFromFile(tmpZonesFile())) {
-            changed = changed || zones.MaxRows != state.ZoneGrid.MaxRows || zones.MaxCols != state.ZoneGrid.MaxCols;
-            for (int r = 1; r <= zones.MaxRows && !changed; ++r)
-                for (int c = 1; c <= zones.MaxCols && !changed; ++c)
-                    changed = zones.text(r, c) != state.ZoneGrid.text(r, c);
-            state.ZoneGrid = std::move(zones);
-        }
-        main->ShowState();
-    }
-    DataChanged = false;
-    changed_.clear();
-    settled_ = true;
-    return changed;
 }
 
 void frmData::outdateLastRun()
@@ -694,7 +645,6 @@ void frmData::Form_Unload(bool&)
     // The main window's Edit menu as it was before the view opened.
     if (frmNVK* main = mainWindow(); main && main->Loaded() && main->mnuEdit)
         main->mnuEdit->setEnabled(mainEditWasEnabled_);
-    QFile::remove(tmpZonesFile());
     dataview::ClearSession();
     db_.reset();
 }

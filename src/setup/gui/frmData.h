@@ -3,8 +3,8 @@
 // one zone at a time, as the data-view request in the globals describes it (common/Globals.h).
 // Modeless. What the view writes is stored at once and noted: Done keeps it, Cancel or the
 // close box put back the values the view changed (those still as the view left them; what
-// other windows accepted meanwhile stays theirs), and the main window's basin boxes and zone
-// grid as they were at load. Other windows settle the view's edits through
+// other windows accepted meanwhile stays theirs, and what is typed in the main window's basin
+// boxes and zone grid stays as typed). Other windows settle the view's edits through
 // setup/DataViewSession.h.
 //
 // The grid is bound to the rows of the zone shown: every cell the user changes (typing, the
@@ -120,8 +120,7 @@ private:
     void showPane(const QString& text);
     // The labels, zone box, frame caption and QuickHelp texts of a view starting at zone 1.
     void startView();
-    // Cancel: the values the view changed put back, and the main window's basin boxes and
-    // zone grid as they were when the view opened.
+    // Cancel: the values the view changed put back, the data-changed mark cleared.
     void cancelSteps();
     // Puts back the values the view wrote that are still as it left them; when a run completed
     // since the view's first write, its results are out of date.
@@ -134,9 +133,6 @@ private:
     // A run completed between the view's first write and its last: it read values the view
     // changed again after it.
     bool wroteAfterARun() const;
-    // The main window's basin boxes and zone grid as they were at load, the data-changed mark
-    // cleared; true when a box or a cell differed.
-    bool restoreMainWindow();
     void closeView();
     // Loads the zone's rows into the grid and formats it.
     void requery(int zone);
@@ -161,7 +157,6 @@ private:
     void zeroFillIfEmpty(int col, int row);
     bool quickHelp() const;
     int textBase() const;
-    QString tmpZonesFile() const;
 
     // The request the view was opened with. Other windows rewrite the shared request while
     // this one is open (a Data-menu view that is then declined, the populate mode of the
@@ -180,13 +175,11 @@ private:
     int16_t savedPointer_ = 0;
     int32_t paneHeight_ = 0;
     int32_t paneWidth_ = 0;
-    std::array<QString, 6> savedText_;
     // The values the view wrote, for Cancel to take back; pending until Done or Cancel.
     DataViewUndo undo_;
     bool pending_ = false;
-    // How many runs had completed when the view opened, when it first wrote a value and when it
-    // last wrote one: a run after its first write read the view's values.
-    int runsAtOpen_ = 0;
+    // How many runs had completed when the view first wrote a value and when it last wrote
+    // one: a run after its first write read the view's values.
     std::optional<int> runsAtFirstWrite_, runsAtLastWrite_;
     bool writing_ = false;   // writeThrough is writing: the Change handler leaves it
     // Cells (row, column) of the zone shown that the user emptied: left empty, they become 0.
