@@ -2090,7 +2090,7 @@ TEST_F(DataViewCancelTest, WhatIsTypedInTheMainWindowStaysAsTyped)
             ASSERT_NO_FATAL_FAILURE(e.type());
             ui.acceptAll(false);
             ui.clear();
-            ASSERT_EQ(e.shown(), e.shownText);
+            ASSERT_EQ(e.shown().toStdString(), e.shownText);
             if (leave == 0) {
                 view.Command1[1]->click();
             } else {
@@ -2105,11 +2105,11 @@ TEST_F(DataViewCancelTest, WhatIsTypedInTheMainWindowStaysAsTyped)
             }
             ASSERT_FALSE(view.Loaded());
             EXPECT_EQ(firstRunoff(), runoff) << "the view's own edit taken back";
-            EXPECT_EQ(e.shown(), e.shownText);
+            EXPECT_EQ(e.shown().toStdString(), e.shownText);
             double area = 0;
             for (int z = 1; z <= g::NumZones; ++z)
                 area += Val(form->vaSpread1->CellText(z, 2));
-            EXPECT_EQ(form->lblBasinArea->text(), Format(Variant(area), "0.00"));
+            EXPECT_EQ(form->lblBasinArea->text().toStdString(), Format(Variant(area), "0.00").toStdString());
             if (leave != 2) {
                 ui.acceptAll();
                 form->mnuFileItem[4]->trigger();  // File > Save
