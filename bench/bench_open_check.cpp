@@ -5,7 +5,12 @@
 // under a second, so that opening a basin stays a matter of moments.
 // Counters: floor_ms, the same copy and quick check with the sqlite3 API alone (the backup
 // interface, then PRAGMA quick_check), and x_floor, the check's time over it.
+// BM_LoadLastRun: the check of the record of the last run that Open makes once the basin is the
+// working copy, over the results of a run of the whole century (one row a zone and day);
+// x_open_check, its time over the basin check's above.
 #include "common/Globals.h"
+#include "db/RunResults.h"
+#include "db/Schema.h"
 #include "main/BasinFiles.h"
 #include "platform/basic/DateTime.h"
 #include "support/SyntheticBasin.h"
@@ -94,6 +99,74 @@ void BM_CheckBasinFile(benchmark::State& state)
     state.counters["x_floor"] = floor > 0 ? best / floor : 0;
 }
 BENCHMARK(BM_CheckBasinFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+double checkBasinMs = 0;
+
+// The large basin with the results of a completed run of its simulation over its whole period.
+const QString& basinWithResults()
+{
+    static const QString path = [] {
+        const QString p = folder().filePath(QStringLiteral("run.mdb"));
+        QFile::remove(p);
+        QFile::copy(basin(), p);
+        {
+            dv::db::Database d = dv::db::Database::Open(p);
+            if (d.TableExists(dv::schema::SimResults))
+                d.DeleteTable(dv::schema::SimResults);
+            d.CreateTable(dv::schema::SimResults, dv::schema::SimResultsFields());
+            d.Execute(QStringLiteral("INSERT INTO SimResults (Zone, Date, ActualQ, DailyQ) SELECT Zone, Date, Runoff, "
+                                     "Runoff FROM PhysicalData ORDER BY Zone, Date"));
+        }
+        dv::g::Last = dv::LastRun{};
+        dv::g::Last.simulation = QStringLiteral("Century");
+        dv::g::Last.kind = 3;
+        dv::g::Last.season = 1;
+        dv::g::Last.periodStart = dv::DateSerial(1920, 10, 1);
+        dv::g::Last.periodEnd = dv::Date(dv::g::Last.periodStart.serial + Days - 1);
+        dv::g::Last.valid = true;
+        dv::RecordRunResults(p, QStringLiteral("Century"), dv::g::Last.periodStart, dv::g::Last.periodEnd);
+        return p;
+    }();
+    return path;
+}
+
+void BM_CheckBasinFileWithResults(benchmark::State& state)
+{
+    const QString path = basinWithResults();
+    const QString scratch = folder().filePath(QStringLiteral("scratch"));
+    QDir().mkpath(scratch);
+    double best = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const QString problem = dv::CheckBasinFile(path, scratch);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        if (!problem.isEmpty()) {
+            state.SkipWithError(qPrintable(problem));
+            return;
+        }
+        best = best == 0 ? ms : std::min(best, ms);
+    }
+    checkBasinMs = best;
+}
+BENCHMARK(BM_CheckBasinFileWithResults)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_LoadLastRun(benchmark::State& state)
+{
+    const QString path = basinWithResults();
+    double best = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const QString misfit = dv::LoadLastRun(path);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        if (!misfit.isEmpty() || !dv::g::Last.valid) {
+            state.SkipWithError(qPrintable(QStringLiteral("the record was not believed: ") + misfit));
+            return;
+        }
+        best = best == 0 ? ms : std::min(best, ms);
+    }
+    state.counters["x_open_check"] = checkBasinMs > 0 ? best / checkBasinMs : 0;
+}
+BENCHMARK(BM_LoadLastRun)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

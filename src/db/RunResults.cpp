@@ -2,13 +2,16 @@
 
 #include "common/Globals.h"
 #include "db/Schema.h"
+#include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
 #include "platform/db/Database.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <exception>
 #include <optional>
+#include <vector>
 
 namespace dv {
 
@@ -132,6 +135,22 @@ QString HeldResults::Owner() const
 
 namespace {
 
+// Why a record did not fit, said of the record that took its place when the basin is opened
+// again: the reason found then is not kept where another program could write it.
+const QString kStoodIn = QStringLiteral("it was put in place of one that did not fit the basin when the basin was "
+                                        "opened before");
+
+// The reason found as the working copy was opened, for the record put in place of the one that
+// did not fit, while that record stands.
+struct OpenedMisfit {
+    QString workDb, why;
+};
+OpenedMisfit& openedMisfit()
+{
+    static OpenedMisfit m;
+    return m;
+}
+
 // What the open database holds (see RunResultsOf); throws where it cannot be read.
 HeldResults heldIn(db::Database& d)
 {
@@ -156,8 +175,10 @@ HeldResults heldIn(db::Database& d)
         const Variant step = rs.Value(QStringLiteral("ClimateStep"));
         held.climateStep = step.isNull() ? 0 : step.toLong();
         const Variant valid = optionalValue(rs, "Valid"), changed = optionalValue(rs, "Changed");
+        // The reason kept is the file's: it says only that the record stands in for one that did
+        // not fit, and what is shown is the program's (RunResultsOf).
         const Variant unfit = optionalValue(rs, "Unfit");
-        held.misfit = unfit.isNull() ? QString() : unfit.toString();
+        held.misfit = unfit.isNull() || unfit.toString().isEmpty() ? QString() : kStoodIn;
         held.outOfDate = (!valid.isNull() && !valid.toBool()) || (!changed.isNull() && changed.toBool()) ||
                          !held.misfit.isEmpty();
         db::Recordset rows = d.OpenRecordset(
@@ -185,30 +206,36 @@ HeldResults heldIn(db::Database& d)
 // ---- The record as a basin opens: read as a file another program may have written ----
 
 enum class Kind { Text, Whole, Day };
+// Where a field of the record may be Null: never; in a record of no completed run; also in the
+// record put in place of one that did not fit (it describes no run); anywhere.
+enum class Need { Always, Completed, Described, Never };
 struct CheckedField {
     const char* name;
     Kind kind;
-    bool required;
+    Need need;
 };
-// Every field of the record, with what it must hold: Null only where it is not required.
-const std::array<CheckedField, 18> kChecked{{{"Simulation", Kind::Text, true},
-                                             {"PeriodStart", Kind::Day, true},
-                                             {"PeriodEnd", Kind::Day, true},
-                                             {"ClimateStep", Kind::Whole, false},
-                                             {"Completed", Kind::Whole, true},
-                                             {"SimStart", Kind::Day, false},
-                                             {"SimEnd", Kind::Day, false},
-                                             {"Kind", Kind::Whole, false},
-                                             {"Season", Kind::Whole, false},
-                                             {"Title", Kind::Text, false},
-                                             {"ForecastInterval", Kind::Whole, false},
-                                             {"NoSnow", Kind::Whole, false},
-                                             {"Scenario", Kind::Text, false},
-                                             {"WinterEnd", Kind::Day, false},
-                                             {"SummerStart", Kind::Day, false},
-                                             {"Valid", Kind::Whole, false},
-                                             {"Changed", Kind::Whole, false},
-                                             {"Unfit", Kind::Text, false}}};
+// Every field of the record, with what it must hold. A field the record lacks (written before
+// the field was kept) is read as its default; one it has must hold a value where it is needed:
+// the run's kind, season, interval and snow mode describe the run, and read as 0 they would
+// describe another run (a year-round run as a melt-season forecast).
+const std::array<CheckedField, 18> kChecked{{{"Simulation", Kind::Text, Need::Always},
+                                             {"PeriodStart", Kind::Day, Need::Always},
+                                             {"PeriodEnd", Kind::Day, Need::Always},
+                                             {"ClimateStep", Kind::Whole, Need::Always},
+                                             {"Completed", Kind::Whole, Need::Always},
+                                             {"SimStart", Kind::Day, Need::Never},
+                                             {"SimEnd", Kind::Day, Need::Never},
+                                             {"Kind", Kind::Whole, Need::Described},
+                                             {"Season", Kind::Whole, Need::Described},
+                                             {"Title", Kind::Text, Need::Never},
+                                             {"ForecastInterval", Kind::Whole, Need::Described},
+                                             {"NoSnow", Kind::Whole, Need::Described},
+                                             {"Scenario", Kind::Text, Need::Never},
+                                             {"WinterEnd", Kind::Day, Need::Never},
+                                             {"SummerStart", Kind::Day, Need::Never},
+                                             {"Valid", Kind::Whole, Need::Completed},
+                                             {"Changed", Kind::Whole, Need::Completed},
+                                             {"Unfit", Kind::Text, Need::Never}}};
 
 // One field of the record's row as SQLite holds it: its storage class, its value as an SQL
 // literal (for the user), its value.
@@ -269,20 +296,161 @@ ListedSimulation listedSimulation(db::Database& d, const QString& name)
     return s;
 }
 
-bool scenarioHeld(db::Database& d, const QString& name)
+// The simulations whose scenario list names `scenario` (the changed climate that a run reused from
+// the results table, "Auxiliary", is every simulation's).
+QStringList scenarioOwners(db::Database& d, const QString& scenario, const QString& simulation)
 {
-    // The changed climate that a run reused from the results table is named so.
-    if (name == QLatin1String("Auxiliary"))
-        return true;
+    if (scenario == QLatin1String("Auxiliary"))
+        return {simulation};
+    QStringList owners;
     if (!d.TableExists(schema::ClimateScenarioIndex))
-        return false;
-    return !d.OpenRecordset(QStringLiteral("SELECT 1 FROM ") + schema::ClimateScenarioIndex +
-                                QStringLiteral(" WHERE ScenarioFile = ?"),
-                            db::RecordsetType::Snapshot, {Variant(name)})
-                .Eof();
+        return owners;
+    db::Recordset rs = d.OpenRecordset(QStringLiteral("SELECT DISTINCT SimulationFile FROM ") +
+                                           schema::ClimateScenarioIndex + QStringLiteral(" WHERE ScenarioFile = ?"),
+                                       db::RecordsetType::Snapshot, {Variant(scenario)});
+    for (; !rs.Eof(); rs.MoveNext())
+        owners << (rs.Value(0).isNull() ? QString() : rs.Value(0).toString());
+    return owners;
 }
 
-QString quoted(const QString& name) { return QLatin1Char('\'') + name + QLatin1Char('\''); }
+// A text the file holds, as a message shows it: a long one is cut, saying how long it was.
+constexpr qsizetype kLongestShown = 60;
+QString lengthNote(const QString& text) { return QStringLiteral(" (%1 characters)").arg(text.size()); }
+
+QString shown(const QString& text)
+{
+    if (text.size() <= kLongestShown)
+        return text;
+    return text.left(kLongestShown) + QStringLiteral("...") + lengthNote(text);
+}
+
+QString quoted(const QString& name)
+{
+    if (name.size() <= kLongestShown)
+        return QLatin1Char('\'') + name + QLatin1Char('\'');
+    return QLatin1Char('\'') + name.left(kLongestShown) + QStringLiteral("...'") + lengthNote(name);
+}
+
+// The days of one zone: how many, the first and the last, and their sum (which tells a day moved
+// where the count and the ends are the same).
+struct ZoneDays {
+    qint64 count = 0;
+    double first = 0, last = 0, sum = 0;
+    bool operator==(const ZoneDays&) const = default;
+};
+
+ZoneDays zoneDaysOf(const db::Recordset& rs, int at)
+{
+    ZoneDays z;
+    z.count = static_cast<qint64>(rs.Value(at).toDouble());
+    if (z.count > 0) {
+        z.first = rs.Value(at + 1).toDouble();
+        z.last = rs.Value(at + 2).toDouble();
+        z.sum = rs.Value(at + 3).toDouble();
+    }
+    return z;
+}
+
+QString daysText(const ZoneDays& z)
+{
+    if (z.count == 0)
+        return QStringLiteral("no day");
+    return QStringLiteral("%1 day%2, from %3 to %4")
+        .arg(z.count)
+        .arg(z.count == 1 ? QString() : QStringLiteral("s"))
+        .arg(ShortDate(Date(z.first)), ShortDate(Date(z.last)));
+}
+
+// Why SimResults does not hold what a run of `simulation` over first..last makes of the basin's
+// data (empty when it does): every zone of the basin, each day of the period that the daily data
+// and the simulation's parameters both hold once, nothing else. A run that completed made every
+// zone's rows of the same days; a table cut short, a zone lost or rows beyond the period are
+// results of no run. Read by aggregates: one pass over the results, an index range of the daily
+// data a zone, and the join of the parameters only for a zone whose days differ from the data's.
+QString resultsMisfit(db::Database& d, const QString& simulation, Date first, Date last)
+{
+    QStringList fields;
+    for (const db::FieldDef& f : schema::SimResultsFields())
+        fields << f.name;
+    if (!d.TableExists(schema::SimResults) || !hasFields(d, schema::SimResults, fields) ||
+        !d.TableExists(schema::PhysicalData))
+        return {};  // no results: nothing is offered
+    double zones = 0;
+    {
+        db::Recordset rs = d.OpenRecordset(QStringLiteral("SELECT Zones FROM ") + schema::BasinDescription +
+                                               QStringLiteral(" LIMIT 1"),
+                                           db::RecordsetType::Snapshot);
+        if (!rs.Eof() && !rs.Value(0).isNull())
+            zones = std::max(0.0, Val(rs.Value(0).toString()));
+    }
+    const QString whose = quoted(simulation);
+    // One pass over the results: a zone's rows, its days (numbers only), and its rows that are no
+    // day of the period.
+    db::Recordset rs = d.OpenRecordset(
+        QStringLiteral("SELECT Zone, typeof(Zone), Count(*), Count(DISTINCT Date), Min(Date), Max(Date), Total(Date), "
+                       "Total(NOT (typeof(Date) IN ('integer', 'real') AND Date >= ?1 AND Date <= ?2)) FROM (SELECT "
+                       "Zone, CASE WHEN typeof(Date) IN ('integer', 'real') THEN Date END AS Date FROM SimResults) "
+                       "GROUP BY Zone ORDER BY Zone"),
+        db::RecordsetType::Snapshot, {Variant(first), Variant(last)});
+    std::vector<std::pair<int, ZoneDays>> held;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QString type = rs.Value(1).toString();
+        const double zone = type == QLatin1String("integer") || type == QLatin1String("real") ? rs.Value(0).toDouble()
+                                                                                               : -1;
+        if (zone < 1 || zone > zones || zone != std::floor(zone)) {
+            const QString which = rs.Value(0).isNull() ? QStringLiteral("rows of no zone")
+                                                       : QStringLiteral("zone ") + shown(rs.Value(0).toString());
+            return QStringLiteral("its results hold %1, and the zones of this basin are 1 to %2").arg(which).arg(zones);
+        }
+        const int z = static_cast<int>(zone);
+        const qint64 rows = static_cast<qint64>(rs.Value(2).toDouble());
+        const ZoneDays days = zoneDaysOf(rs, 3);
+        if (rs.Value(7).toDouble() > 0) {
+            return days.count == 0
+                ? QStringLiteral("its results of zone %1 hold rows of no day").arg(z)
+                : QStringLiteral("its results of zone %1 run from %2 to %3, and a run of simulation %4 makes days of "
+                                 "its period only, %5 to %6")
+                      .arg(z)
+                      .arg(ShortDate(Date(days.first)), ShortDate(Date(days.last)), whose, ShortDate(first),
+                           ShortDate(last));
+        }
+        if (rows != days.count)
+            return QStringLiteral("its results hold a day of zone %1 more than once").arg(z);
+        held.emplace_back(z, days);
+    }
+    // The zones held are the basin's, once each, in order: the first one missing.
+    for (size_t i = 0; i < size_t(zones); ++i)
+        if (i >= held.size() || held[i].first != int(i) + 1)
+            return QStringLiteral("its results hold no day of zone %1").arg(i + 1);
+    for (const auto& [z, days] : held) {
+        db::Recordset data = d.OpenRecordset(
+            QStringLiteral("SELECT Count(DISTINCT Date), Min(Date), Max(Date), Total(DISTINCT Date) FROM PhysicalData "
+                           "WHERE Zone = ?1 AND Date >= ?2 AND Date <= ?3"),
+            db::RecordsetType::Snapshot, {Variant(int32_t(z)), Variant(first), Variant(last)});
+        ZoneDays due = zoneDaysOf(data, 0);
+        if (due == days)
+            continue;
+        // A day the parameters lack makes no row either.
+        try {
+            db::Recordset made = d.OpenRecordset(
+                QStringLiteral("SELECT Count(DISTINCT p.Date), Min(p.Date), Max(p.Date), Total(DISTINCT p.Date) FROM "
+                               "PhysicalData AS p INNER JOIN %1 AS s ON p.Zone = s.Zone AND p.Date = s.Date WHERE "
+                               "p.Zone = ?1 AND p.Date >= ?2 AND p.Date <= ?3")
+                    .arg(db::QuoteName(simulation)),
+                db::RecordsetType::Snapshot, {Variant(int32_t(z)), Variant(first), Variant(last)});
+            due = zoneDaysOf(made, 0);
+        } catch (const std::exception&) {
+            // Parameters that cannot be read make no rows: the daily data's days stand.
+        }
+        if (due == days)
+            continue;
+        return QStringLiteral("its results of zone %1 hold %2, where a run of simulation %3 makes one for each day "
+                              "of its period that the daily data hold: %4")
+            .arg(z)
+            .arg(daysText(days), whose, daysText(due));
+    }
+    return {};
+}
 
 // Why the record of the last run does not fit the basin that `d` holds as it opens; empty when it
 // fits, and where it records no completed run (no record, a record without its fields or of a
@@ -331,11 +499,17 @@ QString misfitOf(db::Database& d)
     if (field("Simulation").null() || field("Completed").null())
         return {};
 
+    // Whether the record is of a completed run, and whether it stands in for one that did not fit,
+    // as far as that can be told before its fields are checked.
+    const bool completed = field("Completed").type == QLatin1String("integer") && field("Completed").number() != 0;
+    const bool standsIn = !field("Unfit").null() && !field("Unfit").value.toString().isEmpty();
     for (size_t i = 0; i < kChecked.size(); ++i) {
         const Held& h = f[i];
         const CheckedField& c = kChecked[i];
         if (h.null()) {
-            if (c.required)
+            const bool needed = c.need == Need::Always || (completed && c.need == Need::Completed) ||
+                                (completed && !standsIn && c.need == Need::Described);
+            if (h.present && needed)
                 return QStringLiteral("its field %1 is empty").arg(QLatin1String(c.name));
             continue;
         }
@@ -349,7 +523,7 @@ QString misfitOf(db::Database& d)
         }
         if (!fits)
             return QStringLiteral("its field %1 holds %2, which is not %3")
-                .arg(QLatin1String(c.name), h.literal, kindWords(c.kind));
+                .arg(QLatin1String(c.name), shown(h.literal), kindWords(c.kind));
     }
     if (field("Completed").number() == 0)
         return {};
@@ -359,7 +533,7 @@ QString misfitOf(db::Database& d)
         const Held& h = field(name);
         return h.null() ? fallback : h.number();
     };
-    const auto literal = [&](const char* name) { return field(name).literal; };
+    const auto literal = [&](const char* name) { return shown(field(name).literal); };
     const double stepHeld = whole("ClimateStep", 0);
     if (stepHeld < 0 || stepHeld > 6)
         return QStringLiteral("it names climate-change step %1, and the steps of a run are 1 to 6 (0 for a run "
@@ -382,6 +556,11 @@ QString misfitOf(db::Database& d)
         if (const double v = whole(flag, 0); v != 0 && v != -1 && v != 1)
             return QStringLiteral("its field %1 holds %2, which is neither yes (-1) nor no (0)")
                 .arg(QLatin1String(flag), literal(flag));
+    // The program keeps a reason only in the record it puts in place of one that did not fit,
+    // whose results stay out of date until the next run.
+    if (standsIn && (whole("Valid", -1) != 0 || whole("Changed", 0) == 0))
+        return QStringLiteral("it says that it stands in for a record that did not fit the basin, and yet that its "
+                              "results are current");
     const Date start = field("PeriodStart").day(), end = field("PeriodEnd").day();
     if (start.serial > end.serial)
         return QStringLiteral("its results run from %1 back to %2").arg(ShortDate(start), ShortDate(end));
@@ -415,14 +594,29 @@ QString misfitOf(db::Database& d)
         return QStringLiteral("its run of simulation %1 was over %2 to %3, and the simulation %4")
             .arg(quoted(simulation), ShortDate(runFirst), ShortDate(runLast), period);
     }
+    // The pass: an ordinary or forecast run's is the simulation's whole period; step 6's, the
+    // summer after the scenario's winter, ends with it.
+    const Date first = *listed.start, last = *listed.end;
+    if (step == 0 && (start.serial != first.serial || end.serial != last.serial))
+        return QStringLiteral("its run of simulation %1 covered %2 to %3, and a run of that simulation covers its "
+                              "whole period, %4 to %5")
+            .arg(quoted(simulation), ShortDate(start), ShortDate(end), ShortDate(first), ShortDate(last));
+    if (step == 6 && (end.serial != last.serial || start.serial <= first.serial))
+        return QStringLiteral("its climate-change step 6 of simulation %1 covered %2 to %3, and that step runs from "
+                              "the day after the winter's end to the end of the simulation's period, %4")
+            .arg(quoted(simulation), ShortDate(start), ShortDate(end), ShortDate(last));
     if (step > 0) {
         const QString scenario = field("Scenario").null() ? QString() : field("Scenario").value.toString();
         if (scenario.isEmpty())
             return QStringLiteral("it names no scenario for climate-change step %1").arg(step);
-        if (!scenarioHeld(d, scenario))
+        const QStringList owners = scenarioOwners(d, scenario, simulation);
+        if (owners.isEmpty())
             return QStringLiteral("it names scenario %1, which this basin does not hold").arg(quoted(scenario));
+        if (!owners.contains(simulation))
+            return QStringLiteral("it names scenario %1, which is a scenario of simulation %2, not of %3")
+                .arg(quoted(scenario), quoted(owners.first()), quoted(simulation));
     }
-    return {};
+    return resultsMisfit(d, simulation, first, last);
 }
 
 // In place of a record that does not fit, one that the basin can believe: SimResults holds the
@@ -475,7 +669,10 @@ HeldResults RunResultsOf(const QString& workDb)
         return {};
     try {
         db::Database d = db::Database::Open(workDb);
-        return heldIn(d);
+        HeldResults held = heldIn(d);
+        if (!held.misfit.isEmpty() && openedMisfit().workDb == workDb && !openedMisfit().why.isEmpty())
+            held.misfit = openedMisfit().why;
+        return held;
     } catch (const std::exception&) {
         return HeldResults{};
     }
@@ -546,6 +743,7 @@ void StoreLastRun(const QString& workDb)
 QString LoadLastRun(const QString& workDb)
 {
     g::Last = LastRun{};
+    openedMisfit() = {};
     QString misfit;
     if (!workDb.isEmpty()) {
         try {
@@ -553,6 +751,8 @@ QString LoadLastRun(const QString& workDb)
             misfit = misfitOf(d);
             if (!misfit.isEmpty() && !replaceMisfit(d, misfit))
                 misfit.clear();
+            if (!misfit.isEmpty())
+                openedMisfit() = {workDb, misfit};
         } catch (const std::exception&) {
             // A record that cannot be read is no record: RunResultsOf finds no results in it.
             misfit.clear();
@@ -641,6 +841,10 @@ bool LastRunIsCurrent(const QString& current)
 
 QString OutOfDateText(const QString& what, const HeldResults& held)
 {
+    if (held.misfit == kStoodIn)
+        return what + QStringLiteral(" shows the results of a run, and the record this basin keeps of that run was put "
+                                     "in place of one that did not fit the basin when the basin was opened before.\r\n"
+                                     "Run the simulation again, then try again.");
     if (!held.misfit.isEmpty())
         return what + QStringLiteral(" shows the results of a run, and the record this basin keeps of that run does "
                                      "not fit the basin: ") +

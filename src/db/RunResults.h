@@ -51,6 +51,8 @@ struct HeldResults {
     bool outOfDate = false;
     // Why the record of the run did not fit the basin when it was opened (empty when it did):
     // the results are then out of date until the next run, whatever the record said of them.
+    // Always the program's words: the reason found at this session's Open, or, once the basin
+    // was saved and opened again, that the record was put in place of one that did not fit.
     QString misfit;
 
     // They are the named simulation's own results.
@@ -93,12 +95,15 @@ void StoreLastRun(const QString& workDb);
 // (nothing where the basin holds no completed run's results). The run statistics are not in the
 // record: g::Last.statistics stays false, and what needs them waits for a run.
 // The record is the file's, which another program may have written: one that does not fit the
-// basin (more than one row, a field of the wrong type, a step, kind, season or interval outside
-// its values, a simulation the basin does not hold, results said to be current of another period
-// than the simulation's or of a scenario the basin does not hold, a climate step 1 to 5 with no
-// climate-change run going on) is not believed. The working copy keeps in its place the results
-// SimResults holds as the last run's, out of date, of the simulation named where the basin holds
-// it, with the reason, which is returned (empty when the record fits, or records no results).
+// basin (more than one row, a field of the wrong type, a field it must have empty, a step, kind,
+// season or interval outside its values, a simulation the basin does not hold, results said to be
+// current of another period than the simulation's, of a scenario that is not the simulation's, or
+// over a results table that does not hold what a run of the simulation makes of the basin's data,
+// a climate step 1 to 5 with no climate-change run going on) is not believed. The working copy
+// keeps in its place the results SimResults holds as the last run's, out of date, of the
+// simulation named where the basin holds it, with the reason, which is returned (empty when the
+// record fits, or records no results). The reason kept in the file is never shown: opened again,
+// the record says only that it stands in for one that did not fit.
 QString LoadLastRun(const QString& workDb);
 
 // The one place for a change of the basin's data or of a simulation's definition: the last run

@@ -13,6 +13,8 @@
 #include "platform/db/Database.h"
 #include "platform/ui/Ui.h"
 
+#include <cmath>
+
 namespace dv {
 
 QString UnrecognizedFormatText(const QString& basinDB)
@@ -56,15 +58,22 @@ QString cellText(const Variant& v)
     return CStr(v);
 }
 
-// A list cell takes the item its stored index names. Any other value stays in the cell as it
-// was stored, no item chosen: the cell shows it, the run refuses it naming it, and a save
+// A list cell takes the item its stored index names, a whole number written in any form a
+// number is stored in (1, 1.0, " 1", "1e0"). Any other value (1.5, 7, a word) stays in the cell as
+// it was stored, no item chosen: the cell shows it, the run refuses it naming it, and a save
 // keeps it.
 void setChoice(GridModel& sims, int row, int col, const QString& stored)
 {
+    double number = 0;
     bool isIndex = false;
-    const int index = stored.trimmed().toInt(&isIndex);
-    if (isIndex && index >= 0 && index < sims.listItems(row, col).size())
-        sims.setValue(row, col, stored);
+    try {
+        isIndex = ParseNumber(stored, number) && number == std::floor(number) && number >= 0 &&
+                  number < sims.listItems(row, col).size();
+    } catch (const VbError&) {
+        isIndex = false;  // beyond a Double
+    }
+    if (isIndex)
+        sims.setValue(row, col, QString::number(static_cast<int>(number)));
     else
         sims.setText(row, col, stored);
 }

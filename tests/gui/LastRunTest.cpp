@@ -1874,13 +1874,20 @@ TEST_F(LastRunTest, ARecordOfTheLastRunThatDoesNotFitTheBasinIsNotBelievedAtOpen
     form->mnuFileItem[4]->trigger();  // Save
     ui.clear();
     const QString record = "UPDATE \"SimResults.Run\" SET ";
+    const auto day = [](int y, int m, int d) { return QString::number(DateSerial(y, m, d).serial); };
+    // What another program may write where the program keeps the reason a record did not fit.
+    const QString forged = QString(20000, 'x');
+    const QString storedElsewhere =
+        "Data > Results shows the results of a run, and the record this basin keeps of that run was put in place of "
+        "one that did not fit the basin when the basin was opened before.\r\nRun the simulation again, then try again.";
     struct Case {
         const char* name;
         std::vector<QString> edits;  // made in the saved file
         const char* why;             // what the record does not fit; nullptr: it fits
         const char* report4;         // report 4's "Simulation:" line
+        QString outOfDate = {};      // nothing said at Open, and Data > Results says this
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"as the run left it", {}, nullptr, "Simulation: Rhone"},
         {"as the run left it, the simulation's dates written as texts by another program",
          {"UPDATE SimulationIndex SET SimStartDate = '10/01/2002', SimEndDate = '09/30/2003'"}, nullptr,
@@ -1895,8 +1902,51 @@ TEST_F(LastRunTest, ARecordOfTheLastRunThatDoesNotFitTheBasinIsNotBelievedAtOpen
          "it names climate-change step 2, and no climate-change run is going on (a run's results are kept once it "
          "completed step 6)",
          "Simulation: Rhone with **"},
-        {"climate step 6 of a scenario the basin does not hold", {record + "ClimateStep = 6, Scenario = 'Nope'"},
+        {"climate step 6 of a scenario the basin does not hold",
+         {record + "ClimateStep = 6, Scenario = 'Nope', PeriodStart = " + day(2003, 4, 1)},
          "it names scenario 'Nope', which this basin does not hold", "Simulation: Rhone with **"},
+        {"climate step 6 of another simulation's scenario",
+         {record + "ClimateStep = 6, Scenario = 'Warm2', PeriodStart = " + day(2003, 4, 1),
+          "UPDATE ClimateScenarioIndex SET SimulationFile = 'Alps'"},
+         "it names scenario 'Warm2', which is a scenario of simulation 'Alps', not of 'Rhone'",
+         "Simulation: Rhone with **"},
+        {"climate step 6 over the simulation's whole period", {record + "ClimateStep = 6, Scenario = 'Warm2'"},
+         "its climate-change step 6 of simulation 'Rhone' covered 10/1/2002 to 9/30/2003, and that step runs from the "
+         "day after the winter's end to the end of the simulation's period, 9/30/2003",
+         "Simulation: Rhone with **"},
+        {"results cut short", {"DELETE FROM SimResults WHERE Date > " + day(2003, 3, 20)},
+         "its results of zone 1 hold 171 days, from 10/1/2002 to 3/20/2003, where a run of simulation 'Rhone' makes "
+         "one for each day of its period that the daily data hold: 365 days, from 10/1/2002 to 9/30/2003",
+         "Simulation: Rhone with **"},
+        {"results that lack a zone", {"DELETE FROM SimResults WHERE Zone = 4"}, "its results hold no day of zone 4",
+         "Simulation: Rhone with **"},
+        {"results of a zone the basin does not have",
+         {"INSERT INTO SimResults SELECT * FROM SimResults WHERE Zone = 10 AND Date = " + day(2003, 1, 1),
+          "UPDATE SimResults SET Zone = 11, Date = " + day(2003, 10, 1) +
+              " WHERE rowid = (SELECT Max(rowid) FROM SimResults)"},
+         "its results hold zone 11, and the zones of this basin are 1 to 10", "Simulation: Rhone with **"},
+        {"results reaching past the period",
+         {"INSERT INTO SimResults SELECT * FROM SimResults WHERE Zone = 3 AND Date = " + day(2003, 9, 30),
+          "UPDATE SimResults SET Date = " + day(2003, 10, 1) + " WHERE rowid = (SELECT Max(rowid) FROM SimResults)"},
+         "its results of zone 3 run from 10/1/2002 to 10/1/2003, and a run of simulation 'Rhone' makes days of its "
+         "period only, 10/1/2002 to 9/30/2003",
+         "Simulation: Rhone with **"},
+        {"results holding a day twice",
+         {"INSERT INTO SimResults SELECT * FROM SimResults WHERE Zone = 2 AND Date = " + day(2003, 5, 5)},
+         "its results hold a day of zone 2 more than once", "Simulation: Rhone with **"},
+        {"results ending a day after the record's period", {record + "PeriodEnd = " + day(2003, 9, 29)},
+         "its run of simulation 'Rhone' covered 10/1/2002 to 9/29/2003, and a run of that simulation covers its whole "
+         "period, 10/1/2002 to 9/30/2003",
+         "Simulation: Rhone with **"},
+        {"a day the daily data lack in every zone, as the run left it",
+         {"DELETE FROM PhysicalData WHERE Date = " + day(2003, 6, 1), "DELETE FROM SimResults WHERE Date = " + day(2003, 6, 1)},
+         nullptr, "Simulation: Rhone"},
+        {"a reason written where the program keeps one, the results said current", {record + "Unfit = '" + forged + "'"},
+         "it says that it stands in for a record that did not fit the basin, and yet that its results are current",
+         "Simulation: Rhone with **"},
+        {"a reason written where the program keeps one, the results out of date",
+         {record + "Unfit = '" + forged + "', Valid = 0, Changed = -1"}, nullptr, "Simulation: Rhone with **",
+         storedElsewhere},
         {"two rows, the second out of date",
          {"INSERT INTO \"SimResults.Run\" SELECT * FROM \"SimResults.Run\"",
           "UPDATE \"SimResults.Run\" SET Changed = -1 WHERE rowid = (SELECT Max(rowid) FROM \"SimResults.Run\")"},
@@ -1926,6 +1976,15 @@ TEST_F(LastRunTest, ARecordOfTheLastRunThatDoesNotFitTheBasinIsNotBelievedAtOpen
         {"a yes/no field holding neither", {record + "Changed = 5"},
          "its field Changed holds 5, which is neither yes (-1) nor no (0)", "Simulation: Rhone with **"},
     };
+    // Read as 0, an empty field would describe another run (a year-round run as a melt-season
+    // forecast), or results as current.
+    const std::pair<const char*, const char*> emptyFields[] = {
+        {"ClimateStep", "its field ClimateStep is empty"}, {"Kind", "its field Kind is empty"},
+        {"Season", "its field Season is empty"},           {"ForecastInterval", "its field ForecastInterval is empty"},
+        {"NoSnow", "its field NoSnow is empty"},           {"Valid", "its field Valid is empty"},
+        {"Changed", "its field Changed is empty"}};
+    for (const auto& [field, why] : emptyFields)
+        cases.push_back({field, {record + field + " = NULL"}, why, "Simulation: Rhone with **"});
     // File > Open of `path`: what it said besides the file dialog.
     const auto openSaying = [&](const QString& path) {
         ui.chooseFile(path);
@@ -1963,8 +2022,27 @@ TEST_F(LastRunTest, ARecordOfTheLastRunThatDoesNotFitTheBasinIsNotBelievedAtOpen
         }
         const QStringList atOpen = openSaying(path);
         ASSERT_EQ(g::BasinDB, path);
+        EXPECT_FALSE(atOpen.join('\n').contains("xxxxxxxxxx")) << "a reason read from the file";
         select(1);
         const QStringList before = kept();
+        if (!c.outOfDate.isEmpty()) {
+            // Nothing to say at Open: the results are out of date, for the program's reason.
+            EXPECT_TRUE(atOpen.isEmpty()) << atOpen.join('\n').left(300).toStdString();
+            EXPECT_EQ(before.value(1).toStdString(), "not offered: message: Results out of date");
+            EXPECT_EQ(resultsMessage().toStdString(), c.outOfDate.toStdString());
+            EXPECT_EQ(before.value(3).toStdString(), c.report4);
+            EXPECT_EQ(reportsSaid().value(0), "== chosen -xxxx-------") << "the reports of results withheld";
+            g::SavePending = true;
+            ui.acceptAll();
+            form->mnuFileItem[4]->trigger();
+            ui.acceptAll(false);
+            ui.clear();
+            EXPECT_TRUE(openSaying(path).isEmpty());
+            select(1);
+            expectSame(before, kept());
+            EXPECT_EQ(resultsMessage().toStdString(), c.outOfDate.toStdString());
+            continue;
+        }
         if (!c.why) {
             EXPECT_TRUE(atOpen.isEmpty()) << atOpen.join('\n').toStdString();
             EXPECT_EQ(before.value(1).toStdString(), "offered: Simulation: Rhone");
@@ -2019,11 +2097,8 @@ TEST_F(LastRunTest, ARecordOfTheLastRunThatDoesNotFitTheBasinIsNotBelievedAtOpen
         EXPECT_TRUE(openSaying(path).isEmpty());
         select(1);
         expectSame(before, kept());
-        EXPECT_EQ(resultsMessage().toStdString(),
-                  (QString("Data > Results shows the results of a run, and the record this basin keeps of that run "
-                           "does not fit the basin: ") +
-                   c.why + ".\r\nRun the simulation again, then try again.")
-                      .toStdString());
+        // The reason found at the first Open is not read back from the file.
+        EXPECT_EQ(resultsMessage().toStdString(), storedElsewhere.toStdString());
     }
 }
 

@@ -1045,17 +1045,25 @@ TEST_F(RunMenuWindowTest, AChoiceOutsideItsListRefusesTheRunNamingIt)
         const Field* field;
         Variant stored;
         QString found;  // as the message says it; empty: the run goes on
+        QString item = {};  // the item the cell shows where the run goes on
     };
     std::vector<Case> cases;
     for (const Field& f : fields)
         for (const char* value : {"7", "Daily"})
             cases.push_back({&f, Variant(QString(value)), QString("holds '%1'").arg(value)});
-    for (const char* value : {"-1", "2", "1.0", " 1x"})
+    for (const char* value : {"-1", "2", "1.5", " 1x", "1,5"})
         cases.push_back({&fields[1], Variant(QString(value)), QString("holds '%1'").arg(value)});
+    cases.push_back({&fields[1], Variant(1.5), "holds '1.5'"});
     cases.push_back({&fields[1], Variant::Null(), "is empty"});
     cases.push_back({&fields[3], Variant(QString()), "is empty"});
     cases.push_back({&fields[1], Variant(QString("Average")), ""});
     cases.push_back({&fields[2], Variant(QString("By Zone")), ""});
+    // A whole number in any form a number is stored in is that item.
+    for (const Variant& one : {Variant(1.0), Variant(QString("1.0")), Variant(QString(" 1")), Variant(QString("1e0"))}) {
+        cases.push_back({&fields[1], one, "", "Max/Min"});
+        cases.push_back({&fields[5], one, "", "By Zone"});
+    }
+    cases.push_back({&fields[4], Variant(0.0), "", "Basinwide"});
 
     int n = 0;
     for (const Case& c : cases) {
@@ -1070,6 +1078,9 @@ TEST_F(RunMenuWindowTest, AChoiceOutsideItsListRefusesTheRunNamingIt)
         ASSERT_NO_FATAL_FAILURE(openAndSelect(path));
         EXPECT_EQ(g::UnitSystem, english ? 1 : 0);
         if (c.found.isEmpty()) {
+            if (!c.item.isEmpty()) {
+                EXPECT_EQ(form->State().SimGrid.text(1, c.field->col), c.item);
+            }
             ui.clear();
             ui.acceptAll();
             runSimulation(0);
