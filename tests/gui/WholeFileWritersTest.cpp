@@ -98,6 +98,7 @@ TEST_F(WholeFileWritersTest, EveryWriterReplacesTheFileOnlyByAWholeOne)
         const char* title;  // of the message that names a file not written
         const char* lead;   // the message's words before "<file>: <reason>"
         const char* tail;   // and after
+        const char* name;   // the file's name, in the type the writer writes
         std::function<void(const QString& path)> write;
     };
     const auto saveAs = [&](int type) {
@@ -108,11 +109,11 @@ TEST_F(WholeFileWritersTest, EveryWriterReplacesTheFileOnlyByAWholeOne)
     };
     std::optional<PdfPrinterInUse> pdfPrinter;
     const Writer writers[] = {
-        {"the plot picture's Save As", "Graphics", "The plot picture could not be saved:\r\n", "", saveAs(1)},
-        {"the plot text's Save As", "Plotting error", "The plot text file could not be written:\r\n", "", saveAs(2)},
+        {"the plot picture's Save As", "Graphics", "The plot picture could not be saved:\r\n", "", "out.bmp", saveAs(1)},
+        {"the plot text's Save As", "Plotting error", "The plot text file could not be written:\r\n", "", "out.txt", saveAs(2)},
         {"the daily-runoff export", "Unable to complete TOBBLE export!", "The daily runoff file could not be written:\r\n",
-         "", saveAs(3)},
-        {"a print of the plot to a PDF file", "Graphics", "The plot could not be printed:\r\n", "",
+         "", "out.flx", saveAs(3)},
+        {"a print of the plot to a PDF file", "Graphics", "The plot could not be printed:\r\n", "", "out.pdf",
          [&](const QString& path) {
              pdfPrinter.emplace(path);
              PrintDialogResult ok;
@@ -123,7 +124,7 @@ TEST_F(WholeFileWritersTest, EveryWriterReplacesTheFileOnlyByAWholeOne)
              pdfPrinter.reset();
          }},
         {"a report printed to a file", "Printout subroutine error trap", "",
-         ", Error Code # 57.  Error raised during print request (PrintOut) ",
+         ", Error Code # 57.  Error raised during print request (PrintOut) ", "out.txt",
          [&](const QString& path) {
              pdfPrinter.emplace(dir.filePath(QStringLiteral("unused.pdf")));
              PrintDialogResult ok;
@@ -137,7 +138,7 @@ TEST_F(WholeFileWritersTest, EveryWriterReplacesTheFileOnlyByAWholeOne)
              pdfPrinter.reset();
          }},
         {"a data view's grid printed to a file", "Printout subroutine error trap", "",
-         ", Error Code # 57.  Error raised during print request (PrintOut) ",
+         ", Error Code # 57.  Error raised during print request (PrintOut) ", "out.txt",
          [&](const QString& path) {
              Spread grid;
              grid.SetMaxRows(200);
@@ -180,17 +181,18 @@ TEST_F(WholeFileWritersTest, EveryWriterReplacesTheFileOnlyByAWholeOne)
                     GTEST_SKIP() << "no disk of its own can be mounted here";
             }
             ASSERT_TRUE(QDir().mkpath(folder));
-            const QString file = folder + QStringLiteral("/out.file");
+            const QString name = QString::fromLatin1(w.name);
+            const QString file = folder + QLatin1Char('/') + name;
             writeFile(file, kBefore);
             ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0640), 0);
             QString chosen = file;
             QStringList names{file};
             if (s.kind == Situation::Link) {
-                chosen = folder + QStringLiteral("/link.file");
-                ASSERT_TRUE(QFile::link(QStringLiteral("out.file"), chosen));
+                chosen = folder + QStringLiteral("/link-") + name;
+                ASSERT_TRUE(QFile::link(name, chosen));
             }
             if (s.kind == Situation::SecondName || s.kind == Situation::FullDiskSecondName) {
-                names << folder + QStringLiteral("/second.file");
+                names << folder + QStringLiteral("/second-") + name;
                 ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(names[1]).constData()), 0);
             }
             const bool otherOwner = s.kind == Situation::OtherOwner || s.kind == Situation::OtherOwnerSticky;
@@ -224,13 +226,14 @@ TEST_F(WholeFileWritersTest, EveryWriterReplacesTheFileOnlyByAWholeOne)
             if (s.fails()) {
                 const QString reason = s.kind == Situation::SizeLimit ? QStringLiteral("File too large")
                                                                       : QStringLiteral("No space left on device");
-                EXPECT_EQ(messages, QStringList{QString::fromLatin1(w.title) + QStringLiteral(" | ") +
-                                                QString::fromLatin1(w.lead) + chosen + QStringLiteral(": ") + reason +
-                                                QString::fromLatin1(w.tail)});
+                EXPECT_EQ(messages.join(QStringLiteral("\n")).toStdString(),
+                          (QString::fromLatin1(w.title) + QStringLiteral(" | ") + QString::fromLatin1(w.lead) + chosen +
+                           QStringLiteral(": ") + reason + QString::fromLatin1(w.tail))
+                              .toStdString());
                 for (const QString& name : names)
                     EXPECT_EQ(contentOf(name), kBefore) << name.toStdString();
             } else {
-                EXPECT_EQ(messages, QStringList());
+                EXPECT_EQ(messages.join(QStringLiteral("\n")).toStdString(), "");
                 const QByteArray written = contentOf(file);
                 EXPECT_GT(written.size(), 100) << written.left(80).toStdString();
                 for (const QString& name : names)
@@ -240,7 +243,9 @@ TEST_F(WholeFileWritersTest, EveryWriterReplacesTheFileOnlyByAWholeOne)
             EXPECT_EQ(after.owner, before.owner);
             EXPECT_EQ(after.group, before.group);
             EXPECT_EQ(after.mode, before.mode);
-            EXPECT_EQ(FolderEntries(folder), entries) << "nothing left behind, the link still a link";
+            EXPECT_EQ(FolderEntries(folder).join(QLatin1Char(' ')).toStdString(),
+                      entries.join(QLatin1Char(' ')).toStdString())
+                << "nothing left behind, the link still a link";
         }
     }
     form.Unload();
