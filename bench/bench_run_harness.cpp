@@ -20,10 +20,12 @@
 // cannot be written is named and the exit status is 1.
 // A wrong call (an unknown option, a value that is no number or out of range, --forecast or
 // --season with --climate, a --csv or --reports file that cannot be written: its folder missing
-// or taking no new file, the file refused by the system, or a named pipe that nobody reads) is
-// refused with exit status 2 before anything runs or is written; links are followed for the
-// check as for the write. A named pipe that is read is written to its reader (a pipe into
-// another program); the tool never waits for a reader that is not there.
+// or taking no new file, the file refused by the system, or a named pipe that nobody reads; a
+// --csv or --reports file that is the basin file, or both naming one file) is refused with exit
+// status 2 before anything runs or is written; links are followed for the check as for the
+// write. A file is replaced only by a whole one (CheckedFile). A named pipe that is read is
+// written to its reader (a pipe into another program); the tool never waits for a reader that
+// is not there.
 // The basin file is copied to a working copy in a temporary folder; the file itself is never
 // changed. Every question is answered with its first button (OK, Yes) and every message is
 // written to stderr. The basin checks the Run menu makes as it opens are made before the run,
@@ -48,10 +50,10 @@
 #include <QTemporaryDir>
 #include <QDir>
 #include <cerrno>
-#include <climits>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <tuple>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -94,21 +96,16 @@ QString basinFileProblem(const QString& path, const QString& scratchFolder)
         return QStringLiteral("has an unrecognized format: ") + problem;
     return {};
 }
-// A --csv or --reports file, checked before the run and written after it in its place (through
-// a link to it). The check is the open the write needs: a file that exists is opened for
-// writing, without waiting, and kept open for the write, so that a named pipe is written only
-// to a reader that was there at the check, and what refuses a file is the file's own reason; a
-// file to be made needs a folder that takes a new file, where the links lead.
+// A --csv or --reports file, checked before the run and written after it as the program
+// writes every file the user names (CheckedFile): beside the old file and put in its place
+// only when whole, links followed. The check is the open the write needs: a file that exists
+// is opened for writing, without waiting, so that what refuses it is the file's own reason; a
+// named pipe (or a device) is opened then and kept open for the write, so that it is written
+// only to a reader that was there at the check; a file to be made needs a folder that takes a
+// new file, where the links lead.
 class OutputFile {
 public:
     explicit OutputFile(const QString& path) : path_(path) {}
-    ~OutputFile()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    OutputFile(const OutputFile&) = delete;
-    OutputFile& operator=(const OutputFile&) = delete;
 
     const QString& path() const { return path_; }
 
@@ -120,27 +117,35 @@ public:
         if (::stat(name.constData(), &st) == 0) {
             if (S_ISDIR(st.st_mode))
                 return QStringLiteral("it is a folder");
-            const int fd = openWithoutWaiting(name, 0);
+            if (!S_ISREG(st.st_mode)) {
+                try {
+                    open_ = std::make_unique<CheckedFile>(path_);
+                } catch (const FileError& e) {
+                    return S_ISFIFO(st.st_mode) && e.reason() == SystemReason(ENXIO)
+                               ? QStringLiteral("it is a named pipe that nobody reads")
+                               : e.reason();
+                }
+                return {};
+            }
+            const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
             if (fd < 0)
-                return reason(errno, st);
-            fd_ = fd;
+                return SystemReason(errno);
+            ::close(fd);
             return {};
         }
         if (errno != ENOENT)
             return SystemReason(errno);
         // A new file: made where the links lead, in a folder that must exist and take it.
-        bool linked = false;
-        int error = 0;
-        const QByteArray made = whereMade(name, linked, error);
-        if (error != 0)
-            return SystemReason(error);
-        const QString leads = linked ? QStringLiteral("it leads to ") + shown(made) + QStringLiteral(": ") : QString();
-        const qsizetype slash = made.lastIndexOf('/');
-        const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : made.left(slash);
-        const QString folderShown = shown(folder);
-        if (::stat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        const LinkEnd end = FollowLinks(path_);
+        if (end.loops)
+            return SystemReason(ELOOP);
+        const QString made = QDir::toNativeSeparators(end.path);
+        const QString leads = end.linked ? QStringLiteral("it leads to ") + made + QStringLiteral(": ") : QString();
+        const QString folder = QFileInfo(end.path).absolutePath();
+        const QString folderShown = QDir::toNativeSeparators(folder);
+        if (::stat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
             return leads + QStringLiteral("the folder ") + folderShown + QStringLiteral(" does not exist");
-        QByteArray probe = folder + "/dravik-probe-XXXXXX";
+        QByteArray probe = QFile::encodeName(folder) + "/dravik-probe-XXXXXX";
         const int fd = ::mkstemp(probe.data());
         if (fd < 0) {
             // A folder that refuses new files says so; a system folder that makes none of its
@@ -157,94 +162,36 @@ public:
         return {};
     }
 
-    // Writes the bytes, replacing what the file held; "" when written, else the file and the
-    // system's reason. A reader that leaves before the end is a write that failed ("Broken
-    // pipe"), not the end of the tool.
+    // Writes the bytes in place of what the file held; "" when written, else the file and the
+    // system's reason, the old file as it was. A reader that leaves before the end is a write
+    // that failed ("Broken pipe"), not the end of the tool.
     QString Write(const QByteArray& bytes)
     {
-        int fd = fd_;
-        fd_ = -1;
-        struct stat st {};
-        if (fd < 0) {
-            fd = openWithoutWaiting(QFile::encodeName(path_), O_CREAT | O_TRUNC);
-            if (fd < 0) {
-                const int error = errno;
-                ::stat(QFile::encodeName(path_).constData(), &st);
-                return FileErrorText(path_, reason(error, st));
-            }
-        } else if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
-            const int error = errno;
-            ::close(fd);
-            return FileErrorText(path_, SystemReason(error));
+        try {
+            const std::unique_ptr<CheckedFile> file = open_ ? std::move(open_) : std::make_unique<CheckedFile>(path_);
+            if (file->write(bytes) != bytes.size())
+                file->Drop();  // gives the write's reason
+            file->Finish();
+        } catch (const FileError& e) {
+            return e.description();
         }
-        struct sigaction ignore {}, previous {};
-        ignore.sa_handler = SIG_IGN;
-        ::sigaction(SIGPIPE, &ignore, &previous);
-        int error = 0;
-        for (qsizetype done = 0; done < bytes.size() && error == 0;) {
-            const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-            if (n > 0)
-                done += n;
-            else if (n < 0 && errno != EINTR)
-                error = errno;
-            else if (n == 0)
-                error = EIO;
-        }
-        if (::close(fd) != 0 && error == 0 && errno != EINTR)
-            error = errno;
-        ::sigaction(SIGPIPE, &previous, nullptr);
-        return error == 0 ? QString() : FileErrorText(path_, SystemReason(error));
+        return {};
     }
 
 private:
-    // Opened for writing without waiting for a pipe's reader, then made to wait for it again
-    // while written (a reader that is slow is waited for).
-    static int openWithoutWaiting(const QByteArray& name, int more)
-    {
-        const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | more, 0666);
-        if (fd >= 0)
-            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-        return fd;
-    }
-    static QString reason(int error, const struct stat& st)
-    {
-        return error == ENXIO && S_ISFIFO(st.st_mode) ? QStringLiteral("it is a named pipe that nobody reads")
-                                                      : SystemReason(error);
-    }
-    // The name a new file is made under: the path itself, or the name its links lead to.
-    static QByteArray whereMade(QByteArray name, bool& linked, int& error)
-    {
-        for (int links = 0;; ++links) {
-            struct stat st {};
-            if (::lstat(name.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
-                return name;
-            if (links == 40) {
-                error = ELOOP;
-                return name;
-            }
-            QByteArray target(PATH_MAX, '\0');
-            const ssize_t n = ::readlink(name.constData(), target.data(), size_t(target.size()));
-            if (n < 0) {
-                error = errno;
-                return name;
-            }
-            target.truncate(n);
-            if (!target.startsWith('/')) {
-                const qsizetype slash = name.lastIndexOf('/');
-                target.prepend(slash < 0 ? QByteArray() : name.left(slash + 1));
-            }
-            name = target;
-            linked = true;
-        }
-    }
-    static QString shown(const QByteArray& name)
-    {
-        return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(QFile::decodeName(name)).absoluteFilePath()));
-    }
-
     QString path_;
-    int fd_ = -1;  // the file opened at the check
+    std::unique_ptr<CheckedFile> open_;  // a pipe or a device, opened at the check
 };
+
+// Why two of the files the tool is given cannot be both ("" when they can): an output over the
+// basin file the tool runs, which it must never change, or the two outputs on one file, the one
+// written over the other.
+QString sameFileProblem(const QString& output, const QString& other, const QString& otherWhat)
+{
+    if (output.isEmpty() || other.isEmpty() || !sys::SameFileOrPlace(output, other))
+        return {};
+    return QStringLiteral("it is ") + otherWhat + QLatin1Char(' ') + QDir::toNativeSeparators(other);
+}
 
 // Writes the reports the output dialog's "All" chooses after the last run, with the run
 // description the Run menu recorded, as the dialog writes them into the program's report file
@@ -307,6 +254,8 @@ bool writeCsv(OutputFile& file)
 
 int main(int argc, char** argv)
 {
+    // A file size limit or a pipe's reader that leaves fails the write, which is named.
+    KeepWritesFromEndingTheProcess();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     // The usage: on stdout for --help (exit 0), on stderr for a wrong call (exit 2).
@@ -324,7 +273,9 @@ int main(int argc, char** argv)
                      "                       simulation, printing each step's statistics\n"
                      "                       (--forecast and --season cannot be used with it)\n"
                      "  --csv file           writes the run's SimResults table to the file as CSV\n"
-                     "                       (a named pipe is written to the program that reads it)\n"
+                     "                       (a named pipe is written to the program that reads it);\n"
+                     "                       a file is replaced only by a whole one, and never the\n"
+                     "                       basin file, nor the --reports file\n"
                      "  --reports file       writes the reports the output dialog's \"All\" chooses after the\n"
                      "                       run to the file as text, as the dialog prints them to a file:\n"
                      "                       1 to 7, and with --climate 1 to 8 (the winter report too)\n"
@@ -344,7 +295,9 @@ int main(int argc, char** argv)
                      "not be written, 2 a wrong call (an unknown option, a value that is no whole number or\n"
                      "out of its range, options that cannot act together, a --csv or --reports file that\n"
                      "cannot be written: its folder missing or taking no new file, the file refused by the\n"
-                     "system, or a named pipe that nobody reads), refused before anything runs or is written.\n",
+                     "system, or a named pipe that nobody reads; a --csv or --reports file that is the basin\n"
+                     "file, through a link or under a second name too, or both naming one file), refused\n"
+                     "before anything runs or is written.\n",
                      argv[0]);
         return to == stdout ? 0 : 2;
     };
@@ -421,6 +374,17 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    // The basin is never written over, nor one output by the other.
+    for (const auto& [option, output, other, what] :
+         {std::tuple{"--csv", csv, basinFile, QStringLiteral("the basin file")},
+          std::tuple{"--reports", reports, basinFile, QStringLiteral("the basin file")},
+          std::tuple{"--reports", reports, csv, QStringLiteral("the --csv file")}}) {
+        if (const QString problem = sameFileProblem(output, other, what); !problem.isEmpty()) {
+            std::fprintf(stderr, "%s: cannot write %s: %s\n", option, qPrintable(QDir::toNativeSeparators(output)),
+                         qPrintable(problem));
+            return 2;
+        }
+    }
     // A file the run cannot write would be found out only after the whole run, and a pipe
     // nobody reads would hold the tool for ever.
     OutputFile csvFile(csv), reportsFile(reports);

@@ -2,6 +2,7 @@
 #include "common/Globals.h"
 #include "common/gui/frmSplash.h"
 #include "main/gui/frmNVK.h"
+#include "platform/basic/FileError.h"
 #include "platform/forms/ProgramEnd.h"
 #include "platform/forms/QtUi.h"
 #include "platform/forms/ScreenQt.h"
@@ -12,6 +13,9 @@
 
 int main(int argc, char** argv)
 {
+    // A file size limit or a pipe's reader that leaves fails the write that meets it, with its
+    // reason, and ends no window.
+    dv::KeepWritesFromEndingTheProcess();
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Corvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Dravik"));

@@ -44,7 +44,7 @@ void Save_Plot_Text(const MainState& main, const g::SingleMatrix& x, const g::Si
 {
     TextFileWriter file;
     try {
-        file.open(path);
+        file.open(path, TextFileWriter::Mode::Replace);
     } catch (const FileError& e) {
         PlotTextFileError(e);  // nothing can be written: one report, then the export ends
         return;
@@ -156,7 +156,7 @@ void Export_Daily_Runoff(const QString& path)
             return;
         }
         g::PlotRs.MoveFirst();
-        file.open(path);
+        file.open(path, TextFileWriter::Mode::Replace);
         const double factor = g::UnitSystem == 1 ? 0.02832 : 1;
         LineBuilder& out = file.out();
         for (; !g::PlotRs.Eof(); g::PlotRs.MoveNext()) {
@@ -176,11 +176,7 @@ void Export_Daily_Runoff(const QString& path)
         MsgBox(fileError ? QStringLiteral("The daily runoff file could not be written:\r\n") + e.description()
                          : QString::number(e.number()) + QStringLiteral(" - ") + e.description(),
                mb::Critical, QStringLiteral("Unable to complete TOBBLE export!"));
-        try {
-            if (file.isOpen())
-                file.close();
-        } catch (const VbError&) {
-        }
+        // What was written is not the whole export: the writer drops it, and the old file stays.
     }
     g::PlotRs.Close();
 }

@@ -346,13 +346,14 @@ void PlotWindowModel::SaveAs()
         const char* format = suffix == QLatin1String("png") ? "PNG"
                              : suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") ? "JPG"
                                                                                                   : "BMP";
-        QFile file;
         try {
-            OpenForWriting(file, path);
-            const bool encoded = PictureWithFrames(surface).save(&file, format);
-            CloseWritten(file);  // a write that failed gives the system's reason
-            if (!encoded)
+            // Written beside the old file and put in its place only when whole.
+            CheckedFile file(path);
+            if (!PictureWithFrames(surface).save(&file, format)) {
+                file.Drop();  // a write that failed gives the system's reason
                 throw FileError(err::DeviceIO, path, QStringLiteral("the picture could not be encoded"));
+            }
+            file.Finish();
         } catch (const FileError& e) {
             MsgBox(QStringLiteral("The plot picture could not be saved:\r\n") + e.description(), mb::Critical,
                    PictureErrorTitle);

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -76,42 +77,19 @@ namespace {
 // As many links in a row as the system follows before it gives up.
 constexpr int kMostLinks = 40;
 
-// Where a path leads once its symbolic links are followed, link by link (a relative link from
-// its own folder).
-struct LinkEnd {
-    QString path;          // the last path of the chain: what is there, or nothing yet
-    bool loops = false;    // the links never end
-    bool throughProc = false;  // a link of the system's /proc, whose target is an open descriptor
-};
+// Does nothing: the write the signal comes with fails, and says why.
+void noSignalEnd(int) {}
 
-LinkEnd followLinks(const QString& path)
+void keepSignalFromEnding(int signal)
 {
-    LinkEnd end;
-    QString at = QFileInfo(path).absoluteFilePath();
-    for (int hops = 0;; ++hops) {
-        struct stat st {};
-        const QByteArray name = QFile::encodeName(at);
-        if (::lstat(name.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-            end.path = at;
-            return end;
-        }
-        if (at.startsWith(QLatin1String("/proc/")))
-            end.throughProc = true;
-        if (hops == kMostLinks) {
-            end.path = at;
-            end.loops = true;
-            return end;
-        }
-        QByteArray target(st.st_size > 0 ? st.st_size + 1 : 4096, '\0');
-        const ssize_t n = ::readlink(name.constData(), target.data(), static_cast<size_t>(target.size()));
-        if (n <= 0) {
-            end.path = at;
-            return end;
-        }
-        target.truncate(n);
-        const QString next = QFile::decodeName(target);
-        at = QDir::cleanPath(QDir::isAbsolutePath(next) ? next : QFileInfo(at).absolutePath() + QLatin1Char('/') + next);
-    }
+    struct sigaction now {};
+    if (::sigaction(signal, nullptr, &now) != 0 || now.sa_handler != SIG_DFL)
+        return;
+    struct sigaction quiet {};
+    quiet.sa_handler = noSignalEnd;
+    ::sigemptyset(&quiet.sa_mask);
+    quiet.sa_flags = SA_RESTART;
+    ::sigaction(signal, &quiet, nullptr);
 }
 
 // The middle of a temporary file's name: the target's name, shortened where the temporary name
@@ -134,6 +112,44 @@ int replaceFailureNumber(int error)
 
 }  // namespace
 
+void KeepWritesFromEndingTheProcess()
+{
+    keepSignalFromEnding(SIGXFSZ);
+    keepSignalFromEnding(SIGPIPE);
+}
+
+LinkEnd FollowLinks(const QString& path)
+{
+    LinkEnd end;
+    QString at = QFileInfo(path).absoluteFilePath();
+    for (int hops = 0;; ++hops) {
+        struct stat st {};
+        const QByteArray name = QFile::encodeName(at);
+        if (::lstat(name.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            end.path = QDir::cleanPath(at);
+            return end;
+        }
+        if (hops == 0)
+            end.linked = true;
+        if (at.startsWith(QLatin1String("/proc/")))
+            end.throughProc = true;
+        if (hops == kMostLinks) {
+            end.path = at;
+            end.loops = true;
+            return end;
+        }
+        QByteArray target(st.st_size > 0 ? st.st_size + 1 : 4096, '\0');
+        const ssize_t n = ::readlink(name.constData(), target.data(), static_cast<size_t>(target.size()));
+        if (n <= 0) {
+            end.path = at;
+            return end;
+        }
+        target.truncate(n);
+        const QString next = QFile::decodeName(target);
+        at = QDir::cleanPath(QDir::isAbsolutePath(next) ? next : QFileInfo(at).absolutePath() + QLatin1Char('/') + next);
+    }
+}
+
 // The temporary file that becomes the target, in the target's folder (a rename within one
 // file system). The file is named ".<name>.XXXXXX.tmp", as the basin copies name theirs, and
 // held locked (flock) while it lives, so that the clean-up of those copies' leftovers never
@@ -142,6 +158,9 @@ struct CheckedFile::Replacement {
     QString target;
     QString temporary;  // "" once it is the target, or gone
     int lock = -1;
+    // The new file has the old one's owner and group, so that a rename keeps them (the system
+    // lets only the superuser give a file away, and a user only to a group of the user's own).
+    bool ownerKept = true;
 
     ~Replacement()
     {
@@ -175,8 +194,15 @@ struct CheckedFile::Replacement {
             lock = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
             if (lock >= 0)
                 ::flock(lock, LOCK_EX | LOCK_NB);
-            if (old)
+            if (old) {
+                struct stat made {};
+                if (::fstat(fd, &made) != 0 ||
+                    ((made.st_uid != old->st_uid || made.st_gid != old->st_gid) &&
+                     ::fchown(fd, old->st_uid, old->st_gid) != 0))
+                    ownerKept = false;
+                // After the owner: a change of owner clears the set-user and set-group bits.
                 ::fchmod(fd, old->st_mode & 07777);
+            }
             return fd;
         }
         errno = EEXIST;
@@ -202,14 +228,15 @@ struct CheckedFile::Replacement {
         return error;
     }
 
-    // The temporary file, written and closed, takes the target's place: renamed over it, or,
-    // for a file with other names as well, its content put into it. 0, or errno.
+    // The temporary file, written and closed, takes the target's place: renamed over it, or
+    // its content put into it where a rename would not keep the file as it was (other names
+    // as well, another owner or group) or the system refuses the rename (a folder's sticky bit
+    // over another user's file). 0, or errno.
     int commit(CheckedFile& file)
     {
         const QByteArray from = QFile::encodeName(temporary);
         const QByteArray to = QFile::encodeName(target);
-        struct stat st {};
-        if (::stat(to.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1) {
+        const auto putInPlace = [&] {
             QFile written(temporary);
             if (!written.open(QIODevice::ReadOnly))
                 return EIO;
@@ -217,9 +244,15 @@ struct CheckedFile::Replacement {
             if (written.error() != QFileDevice::NoError)
                 return EIO;
             return fill(file, content);
+        };
+        struct stat st {};
+        const bool exists = ::stat(to.constData(), &st) == 0 && S_ISREG(st.st_mode);
+        if (exists && (st.st_nlink > 1 || !ownerKept))
+            return putInPlace();
+        if (::rename(from.constData(), to.constData()) != 0) {
+            const int error = errno;
+            return exists && (error == EPERM || error == EACCES) ? putInPlace() : error;
         }
-        if (::rename(from.constData(), to.constData()) != 0)
-            return errno;
         temporary.clear();
         // The new name on disk with the data.
         const int folder = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(),
@@ -234,10 +267,11 @@ struct CheckedFile::Replacement {
 
 CheckedFile::CheckedFile(const QString& path) : path_(path)
 {
+    KeepWritesFromEndingTheProcess();
     const QByteArray name = QFile::encodeName(path);
     if (name.isEmpty())
         throw FileError(openFailureNumber(path), path, SystemReason(ENOENT));
-    const LinkEnd end = followLinks(path);
+    const LinkEnd end = FollowLinks(path);
     if (end.loops)
         throw FileError(err::PathFileAccess, path, LinkLoopText());
     struct stat st {};

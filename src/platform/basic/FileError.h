@@ -12,7 +12,9 @@
 // writers that do not look at what their writes return (the PDF engine): the first failure is
 // kept with the system's reason and given as a FileError 57 when the file is finished. A file
 // it replaces is replaced only by a whole one: it is written beside it and put in its place
-// once finished, so that a failure leaves the old file as it was.
+// once finished, so that a failure leaves the old file as it was. Every file the user names
+// (prints, the plot window's pictures and texts, the exports, the headless tool's outputs) is
+// written through it.
 #pragma once
 
 #include "platform/basic/Variant.h"
@@ -52,6 +54,24 @@ QString SystemReason(int errorNumber);
 // What a path is when it is a symbolic link whose links lead round in a circle and never to a
 // file, in the words the refusals of a file give ("it is a named pipe, not a file").
 QString LinkLoopText();
+
+// Where a path leads once its symbolic links are followed, link by link (a relative link from
+// its own folder): the file a write of the path writes, or makes.
+struct LinkEnd {
+    QString path;              // the last path of the chain (absolute, cleaned): what is there, or nothing yet
+    bool loops = false;        // the links never end
+    bool linked = false;       // the path itself is a link
+    bool throughProc = false;  // a link of the system's /proc, whose target is an open descriptor
+};
+LinkEnd FollowLinks(const QString& path);
+
+// A write past the process's file size limit (as a shell's `ulimit -f` sets) and a write into a
+// pipe whose reader has gone fail with their reasons ("File too large", "Broken pipe") like any
+// other write, instead of ending the process by the signal the system sends with them. Set up
+// at the start of a program and again by every CheckedFile (where the signal has been given
+// back its default); a signal the process ignores or handles is left so. The handler does
+// nothing and is not passed on to programs the process starts.
+void KeepWritesFromEndingTheProcess();
 
 class CheckedFile : public QIODevice {
 public:

@@ -3,6 +3,7 @@
 #include "platform/basic/FileError.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
@@ -97,6 +98,21 @@ bool SameFolder(const QString& a, const QString& b)
     if (!statOf(a, sa) || !statOf(b, sb) || !S_ISDIR(sa.st_mode) || !S_ISDIR(sb.st_mode))
         return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool SameFileOrPlace(const QString& a, const QString& b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    struct stat sa {}, sb {};
+    const bool aExists = statOf(a, sa), bExists = statOf(b, sb);
+    if (aExists || bExists)
+        return aExists && bExists && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    // Where each would be made: one name in one folder, the folder reached by any path.
+    const QFileInfo endA(FollowLinks(a).path), endB(FollowLinks(b).path);
+    if (endA.fileName() != endB.fileName())
+        return false;
+    return endA.absoluteFilePath() == endB.absoluteFilePath() || SameFolder(endA.absolutePath(), endB.absolutePath());
 }
 
 namespace {

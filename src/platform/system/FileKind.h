@@ -21,6 +21,12 @@ QString NotARegularFile(const QString& path);
 // empty or does not exist.
 bool SameFile(const QString& a, const QString& b);
 
+// Whether a write of a would write the file b names: the same file (SameFile) when both exist;
+// when neither exists yet, the same name in the same folder once symbolic links are followed
+// (the file one of them would make is the other's). A path that names no file yet is never an
+// existing file. False when either is empty.
+bool SameFileOrPlace(const QString& a, const QString& b);
+
 // Whether two paths name the same folder (symbolic links followed); false when either does
 // not exist.
 bool SameFolder(const QString& a, const QString& b);

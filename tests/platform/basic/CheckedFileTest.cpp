@@ -10,10 +10,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace dv {
@@ -103,6 +107,79 @@ TEST(CheckedFile, ContentPutInPlaceOnlyWhenTheDiskHasRoomForIt)
         for (const QString& name : c.names)
             EXPECT_EQ(contentOf(folder + "/" + name), print) << name.toStdString();
         EXPECT_EQ(test::FolderEntries(folder), entries);
+    }
+}
+
+// A write past the process's file size limit, and one into a pipe whose reader has left, is a
+// write that fails with its reason, not the end of the process by the signal the system sends
+// with it: the file is named, the old file stays as it was, nothing is left beside it. Each is
+// tried in a child process whose signals are as a program's at its start, the limit its own.
+TEST(CheckedFile, AFileSizeLimitOrAReaderThatLeftEndsNoProcess)
+{
+    struct Case {
+        const char* what;
+        const char* name;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a file size limit", "report.txt", "File too large"},
+        {"a pipe whose reader left", "pipe", "Broken pipe"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(c.name);
+        const bool pipe = QByteArray(c.name) == "pipe";
+        if (pipe)
+            ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        else
+            writeFile(file, "the print before\r\n");
+        const QByteArray before = pipe ? QByteArray() : test::FileDigest(file);
+        const QStringList entries = test::FolderEntries(dir.path());
+        int toParent[2];
+        ASSERT_EQ(::pipe(toParent), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(toParent[0]);
+            ::signal(SIGXFSZ, SIG_DFL);
+            ::signal(SIGPIPE, SIG_DFL);
+            int reader = -1;
+            if (pipe) {
+                reader = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK);
+            } else {
+                rlimit limit{};
+                ::getrlimit(RLIMIT_FSIZE, &limit);
+                limit.rlim_cur = 1000;
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            QByteArray said = "no failure";
+            try {
+                CheckedFile out(file);
+                if (reader >= 0)
+                    ::close(reader);
+                out.write(QByteArray(200000, 'x'));
+                out.Finish();
+            } catch (const FileError& e) {
+                said = e.description().toUtf8();
+            }
+            (void)!::write(toParent[1], said.constData(), size_t(said.size()));
+            ::_exit(0);
+        }
+        ::close(toParent[1]);
+        QByteArray said;
+        char buffer[512];
+        for (ssize_t n; (n = ::read(toParent[0], buffer, sizeof buffer)) > 0;)
+            said.append(buffer, n);
+        ::close(toParent[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        EXPECT_EQ(said.toStdString(), (file + ": " + c.reason).toStdString());
+        if (!pipe) {
+            EXPECT_EQ(test::FileDigest(file), before);
+        }
+        EXPECT_EQ(test::FolderEntries(dir.path()), entries);
     }
 }
 

@@ -1,0 +1,210 @@
+// The headless run tool's --csv and --reports files and the basin it runs: an output that is the
+// basin file (directly, through a link or under a second name) or the other output is refused
+// before the run with status 2, naming both, and the basin is left byte for byte as it was. An
+// output is replaced only by a whole one, as the program writes every file the user names: on a
+// full disk or under a file size limit the tool names the file with the system's reason (status
+// 1) and leaves the old file, under every name, with nothing beside it; over a link, a second
+// name and another user's file in a shared folder (sticky or not) the file keeps its
+// permissions, owner and group.
+#include "support/AnotherUser.h"
+#include "support/FileDigest.h"
+#include "support/FolderEntries.h"
+#include "support/FullDisk.h"
+#include "support/SyntheticBasin.h"
+
+#include "platform/basic/DateTime.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <functional>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <optional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace dv {
+namespace {
+
+class HarnessOwnFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tool = QStringLiteral(DRAVIK_RUN_TOOL);
+        ASSERT_TRUE(QFileInfo::exists(tool)) << tool.toStdString();
+        ASSERT_TRUE(dir.isValid());
+        basin = dir.filePath("b.mdb");
+        test::MakeSyntheticBasin(basin, 2, DateSerial(2001, 4, 1), 120, "Sim");
+        ASSERT_TRUE(test::ListSyntheticSimulation(basin, "Sim"));
+    }
+    // Runs the tool; `inChild` runs in the tool's process before it starts (a limit, a user).
+    int Run(const QStringList& arguments, std::function<void()> inChild = {})
+    {
+        QProcess run;
+        if (inChild)
+            run.setChildProcessModifier(inChild);
+        run.start(tool, arguments);
+        EXPECT_TRUE(run.waitForFinished(120000));
+        out = QString::fromUtf8(run.readAllStandardOutput());
+        err = QString::fromUtf8(run.readAllStandardError());
+        crashed = run.exitStatus() != QProcess::NormalExit;
+        return crashed ? -1 : run.exitCode();
+    }
+    static QByteArray Contents(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<no file>");
+    }
+
+    QString tool, basin, out, err;
+    bool crashed = false;
+    QTemporaryDir dir;
+};
+
+TEST_F(HarnessOwnFilesTest, TheBasinAndOneOutputAreNeverWrittenOver)
+{
+    const QString link = dir.filePath("link.mdb"), second = dir.filePath("second.mdb");
+    ASSERT_TRUE(QFile::link(basin, link));
+    ASSERT_EQ(::link(QFile::encodeName(basin).constData(), QFile::encodeName(second).constData()), 0);
+    const QString out1 = dir.filePath("r.out"), outLink = dir.filePath("r-link.out");
+    ASSERT_TRUE(QFile::link("r.out", outLink));  // into a file not made yet
+    const QString made = dir.filePath("new.mdb");
+    const QByteArray digest = test::FileDigest(basin);
+    struct Case {
+        QStringList arguments;
+        QString says;
+    };
+    const Case cases[] = {
+        {{basin, "Sim", "--csv", basin}, "--csv: cannot write " + basin + ": it is the basin file " + basin},
+        {{basin, "Sim", "--reports", basin}, "--reports: cannot write " + basin + ": it is the basin file " + basin},
+        {{basin, "Sim", "--csv", link}, "--csv: cannot write " + link + ": it is the basin file " + basin},
+        {{basin, "Sim", "--reports", second}, "--reports: cannot write " + second + ": it is the basin file " + basin},
+        {{link, "Sim", "--csv", second, "--quiet"}, "--csv: cannot write " + second + ": it is the basin file " + link},
+        {{basin, "Sim", "--csv", out1, "--reports", out1},
+         "--reports: cannot write " + out1 + ": it is the --csv file " + out1},
+        {{basin, "Sim", "--csv", outLink, "--reports", out1},
+         "--reports: cannot write " + out1 + ": it is the --csv file " + outLink},
+        {{made, "Sim", "--make-synthetic", "1", "10", "--csv", made},
+         "--csv: cannot write " + made + ": it is the basin file " + made},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const QStringList entries = test::FolderEntries(dir.path());
+        EXPECT_EQ(Run(c.arguments), 2) << out.toStdString();
+        EXPECT_EQ(err.toStdString(), (c.says + "\n").toStdString());
+        EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+        EXPECT_EQ(test::FileDigest(basin), digest);
+        EXPECT_EQ(test::FolderEntries(dir.path()), entries);
+    }
+    // A second name of the output taken by the other output is one file as well.
+    {
+        QFile f(out1);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("kept");
+    }
+    const QString outSecond = dir.filePath("r-second.out");
+    ASSERT_EQ(::link(QFile::encodeName(out1).constData(), QFile::encodeName(outSecond).constData()), 0);
+    EXPECT_EQ(Run({basin, "Sim", "--csv", out1, "--reports", outSecond}), 2);
+    EXPECT_EQ(err.toStdString(), ("--reports: cannot write " + outSecond + ": it is the --csv file " + out1 + "\n").toStdString());
+    EXPECT_EQ(Contents(out1), "kept");
+}
+
+TEST_F(HarnessOwnFilesTest, AnOutputIsReplacedOnlyByAWholeOne)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's file and a disk of its own need the superuser";
+    constexpr uid_t owner = 4321, writer = 1234;
+    // The other user reads the basin through the test's folder.
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(basin).constData(), 0644), 0);
+    enum Kind { FullDisk, FullDiskSecondName, Link, SecondName, OtherOwner, OtherOwnerSticky };
+    struct Situation {
+        const char* what;
+        Kind kind;
+    };
+    const Situation situations[] = {
+        {"a full disk", FullDisk},
+        {"a file with a second name on a full disk", FullDiskSecondName},
+        {"a link to the file", Link},
+        {"a file with a second name", SecondName},
+        {"another user's file in a shared folder", OtherOwner},
+        {"another user's file in a shared folder with the sticky bit", OtherOwnerSticky},
+    };
+    const QByteArray before = "the file before\r\n";
+    int n = 0;
+    for (const QString& option : {QStringLiteral("--csv"), QStringLiteral("--reports")}) {
+        for (const Situation& s : situations) {
+            SCOPED_TRACE((option + ", " + s.what).toStdString());
+            const QString folder = dir.filePath(QStringLiteral("case%1").arg(++n));
+            const bool full = s.kind == FullDisk || s.kind == FullDiskSecondName;
+            std::optional<test::FullDisk> disk;
+            if (full) {
+                disk.emplace(folder);
+                if (!disk->made())
+                    GTEST_SKIP() << "no disk of its own can be mounted here";
+            }
+            ASSERT_TRUE(QDir().mkpath(folder));
+            const QString file = folder + "/out.file";
+            {
+                QFile f(file);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(before);
+            }
+            ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0640), 0);
+            QString chosen = file;
+            QStringList names{file};
+            if (s.kind == Link) {
+                chosen = folder + "/link.file";
+                ASSERT_TRUE(QFile::link("out.file", chosen));
+            }
+            if (s.kind == SecondName || s.kind == FullDiskSecondName) {
+                names << folder + "/second.file";
+                ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(names[1]).constData()), 0);
+            }
+            const bool other = s.kind == OtherOwner || s.kind == OtherOwnerSticky;
+            if (other) {
+                ASSERT_TRUE(test::AnotherUser::GiveTo(folder, owner, owner, s.kind == OtherOwnerSticky ? 01777 : 0777));
+                ASSERT_TRUE(test::AnotherUser::GiveTo(file, owner, owner, 0666));
+            }
+            if (disk)
+                disk->Fill();
+            struct stat was {};
+            ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &was), 0);
+            const QStringList entries = test::FolderEntries(folder);
+
+            const int status = Run({basin, "Sim", option, chosen, "--quiet"}, other ? std::function<void()>([] {
+                if (::setgroups(0, nullptr) != 0 || ::setgid(writer) != 0 || ::setuid(writer) != 0)
+                    ::_exit(99);
+            })
+                                                                                  : std::function<void()>());
+            EXPECT_FALSE(crashed);
+            if (full) {
+                EXPECT_EQ(status, 1);
+                EXPECT_EQ(err.toStdString(), (option + ": cannot write " + chosen + ": No space left on device\n").toStdString());
+                for (const QString& name : names)
+                    EXPECT_EQ(Contents(name), before) << name.toStdString();
+            } else {
+                EXPECT_EQ(status, 0) << err.toStdString();
+                EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+                const QByteArray written = Contents(file);
+                EXPECT_TRUE(option == "--csv" ? written.startsWith("Zone,") : written.contains("Input Summary Report"))
+                    << written.left(100).toStdString();
+                for (const QString& name : names)
+                    EXPECT_EQ(Contents(name), written) << name.toStdString();
+            }
+            struct stat now {};
+            ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &now), 0);
+            EXPECT_EQ(now.st_uid, was.st_uid);
+            EXPECT_EQ(now.st_gid, was.st_gid);
+            EXPECT_EQ(now.st_mode, was.st_mode);
+            EXPECT_EQ(test::FolderEntries(folder), entries) << "nothing left behind, the link still a link";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace dv

@@ -1,0 +1,255 @@
+// Every file the user names is replaced only by a whole one: the plot window's Save As (picture
+// and plotted values), the daily-runoff export, a print to a PDF file, a report printed to a
+// file and a grid printed to a file. Each is driven as the user drives it (the dialogs answered
+// by the script) over a file that is there: under a file size limit and on a full disk the
+// message names the file with the system's reason and the old file stays as it was, under every
+// name, with no temporary file left beside it; over a link, a file with a second name and
+// another user's file in a shared folder (with and without the sticky bit) the new content
+// takes the old file's place and the file keeps its permissions, owner and group.
+#include "common/CommonDialogs.h"
+#include "common/Globals.h"
+#include "common/PrintOut.h"
+#include "plot/PlotFixture.h"
+#include "plot/PlotWindow.h"
+#include "plot/gui/frmNVKPlot.h"
+#include "platform/basic/FileError.h"
+#include "platform/grid/Spread.h"
+#include "platform/grid/SpreadPrint.h"
+#include "platform/printer/QtPrinter.h"
+#include "platform/ui/ScriptedUi.h"
+#include "support/AnotherUser.h"
+#include "support/FileDigest.h"
+#include "support/FileSizeLimit.h"
+#include "support/FolderEntries.h"
+#include "support/FullDisk.h"
+#include "support/PdfPrinterInUse.h"
+
+#include <QDir>
+#include <QFile>
+#include <QToolButton>
+#include <functional>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace dv::test {
+namespace {
+
+using WholeFileWritersTest = PlotRunTest;
+
+constexpr uid_t kOwner = 4321, kWriter = 1234;
+const QByteArray kBefore = "the file before\r\n";
+
+struct Situation {
+    const char* what;
+    enum Kind { SizeLimit, FullDisk, FullDiskSecondName, Link, SecondName, OtherOwner, OtherOwnerSticky } kind;
+    bool fails() const { return kind == SizeLimit || kind == FullDisk || kind == FullDiskSecondName; }
+};
+
+struct Stat {
+    uid_t owner = 0;
+    gid_t group = 0;
+    mode_t mode = 0;
+};
+
+Stat statOf(const QString& path)
+{
+    struct stat st {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return {st.st_uid, st.st_gid, st.st_mode & 07777};
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(bytes);
+}
+
+QByteArray contentOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<no file>");
+}
+
+TEST_F(WholeFileWritersTest, EveryWriterReplacesTheFileOnlyByAWholeOne)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's file and a disk of its own need the superuser";
+    // The other user reaches the working database and the shared folders through the test's.
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(g::WorkDB).constData(), 0644), 0);
+    QStringList report;
+    for (int i = 1; i <= 100; ++i)
+        report << QStringLiteral("report line %1 of a print to a file").arg(i);
+    g::ReportFilePath = dir.filePath(QStringLiteral("NVKrpts.out"));
+    writeFile(g::ReportFilePath, report.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
+    ResetCommonDialogs();
+    g::PageMargins = {0.5f, 0.5f, 0.5f, 0.5f, 1, 0};
+    ui.acceptAll();
+
+    frmNVKPlot form(main);
+    form.Load();
+    form.Show(false);
+    form.PlotItem_Click(1);  // the runoff plot offers all three types of Save As
+
+    struct Writer {
+        const char* what;
+        const char* title;  // of the message that names a file not written
+        const char* lead;   // the message's words before "<file>: <reason>"
+        const char* tail;   // and after
+        const char* name;   // the file's name, in the type the writer writes
+        std::function<void(const QString& path)> write;
+    };
+    const auto saveAs = [&](int type) {
+        return [&, type](const QString& path) {
+            ui.chooseFile(path, type);
+            form.Buttons[plot::button::SaveAs]->click();
+        };
+    };
+    std::optional<PdfPrinterInUse> pdfPrinter;
+    const Writer writers[] = {
+        {"the plot picture's Save As", "Graphics", "The plot picture could not be saved:\r\n", "", "out.bmp", saveAs(1)},
+        {"the plot text's Save As", "Plotting error", "The plot text file could not be written:\r\n", "", "out.txt", saveAs(2)},
+        {"the daily-runoff export", "Unable to complete TOBBLE export!", "The daily runoff file could not be written:\r\n",
+         "", "out.flx", saveAs(3)},
+        {"a print of the plot to a PDF file", "Graphics", "The plot could not be printed:\r\n", "", "out.pdf",
+         [&](const QString& path) {
+             pdfPrinter.emplace(path);
+             PrintDialogResult ok;
+             ok.ok = true;
+             ok.printer = QtPrinter::PdfPrinterName;
+             ui.print(ok);
+             form.Buttons[plot::button::Print]->click();
+             pdfPrinter.reset();
+         }},
+        {"a report printed to a file", "Printout subroutine error trap", "",
+         ", Error Code # 57.  Error raised during print request (PrintOut) ", "out.txt",
+         [&](const QString& path) {
+             pdfPrinter.emplace(dir.filePath(QStringLiteral("unused.pdf")));
+             PrintDialogResult ok;
+             ok.ok = true;
+             ok.flags = pd::PrintToFile;
+             ok.printer = QtPrinter::PdfPrinterName;
+             ui.print(ok).chooseFile(path);
+             PrintWindow window;
+             window.name = QStringLiteral("frmPrint");
+             PrintOut(window, 0, 0, 0, nullptr, main);
+             pdfPrinter.reset();
+         }},
+        {"a data view's grid printed to a file", "Printout subroutine error trap", "",
+         ", Error Code # 57.  Error raised during print request (PrintOut) ", "out.txt",
+         [&](const QString& path) {
+             Spread grid;
+             grid.SetMaxRows(200);
+             grid.SetMaxCols(4);
+             for (int r = 1; r <= 200; ++r)
+                 for (int c = 1; c <= 4; ++c)
+                     grid.Cells().setText(r, c, QStringLiteral("%1.%2").arg(r).arg(c));
+             SpreadPrintable printable(grid);
+             pdfPrinter.emplace(dir.filePath(QStringLiteral("unused.pdf")));
+             PrintDialogResult ok;
+             ok.ok = true;
+             ok.flags = pd::PrintToFile;
+             ok.printer = QtPrinter::PdfPrinterName;
+             ui.print(ok).chooseFile(path);
+             PrintWindow window;
+             window.name = QStringLiteral("frmData");
+             PrintOut(window, 0, 0, 0, &printable, main);
+             pdfPrinter.reset();
+         }},
+    };
+    const Situation situations[] = {
+        {"a file size limit", Situation::SizeLimit},
+        {"a full disk", Situation::FullDisk},
+        {"a file with a second name on a full disk", Situation::FullDiskSecondName},
+        {"a link to the file", Situation::Link},
+        {"a file with a second name", Situation::SecondName},
+        {"another user's file in a shared folder", Situation::OtherOwner},
+        {"another user's file in a shared folder with the sticky bit", Situation::OtherOwnerSticky},
+    };
+    int n = 0;
+    for (const Writer& w : writers) {
+        for (const Situation& s : situations) {
+            SCOPED_TRACE(std::string(w.what) + ", " + s.what);
+            // Each case in a folder of its own: the file, and what the situation adds.
+            const QString folder = dir.filePath(QStringLiteral("case%1").arg(++n));
+            std::optional<FullDisk> disk;
+            if (s.kind == Situation::FullDisk || s.kind == Situation::FullDiskSecondName) {
+                disk.emplace(folder);
+                if (!disk->made())
+                    GTEST_SKIP() << "no disk of its own can be mounted here";
+            }
+            ASSERT_TRUE(QDir().mkpath(folder));
+            const QString name = QString::fromLatin1(w.name);
+            const QString file = folder + QLatin1Char('/') + name;
+            writeFile(file, kBefore);
+            ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0640), 0);
+            QString chosen = file;
+            QStringList names{file};
+            if (s.kind == Situation::Link) {
+                chosen = folder + QStringLiteral("/link-") + name;
+                ASSERT_TRUE(QFile::link(name, chosen));
+            }
+            if (s.kind == Situation::SecondName || s.kind == Situation::FullDiskSecondName) {
+                names << folder + QStringLiteral("/second-") + name;
+                ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(names[1]).constData()), 0);
+            }
+            const bool otherOwner = s.kind == Situation::OtherOwner || s.kind == Situation::OtherOwnerSticky;
+            if (otherOwner) {
+                ASSERT_TRUE(AnotherUser::GiveTo(folder, kOwner, kOwner,
+                                                s.kind == Situation::OtherOwnerSticky ? 01777 : 0777));
+                ASSERT_TRUE(AnotherUser::GiveTo(file, kOwner, kOwner, 0666));
+            }
+            if (disk)
+                disk->Fill();
+            const Stat before = statOf(file);
+            const QStringList entries = FolderEntries(folder);
+
+            ui.clear();
+            {
+                std::optional<FileSizeLimit> limit;
+                if (s.kind == Situation::SizeLimit)
+                    limit.emplace(600);
+                std::optional<AnotherUser> writer;
+                if (otherOwner) {
+                    writer.emplace(kWriter, kWriter);
+                    ASSERT_TRUE(writer->made());
+                }
+                w.write(chosen);
+            }
+            QStringList messages;
+            for (const Prompt& p : ui.prompts())
+                if (p.kind == Prompt::Kind::MsgBox && !p.prompt.contains(QStringLiteral("already exists")) &&
+                    p.title != QStringLiteral("Dravik graphics print overflow"))
+                    messages << p.title + QStringLiteral(" | ") + p.prompt;
+            if (s.fails()) {
+                const QString reason = s.kind == Situation::SizeLimit ? QStringLiteral("File too large")
+                                                                      : QStringLiteral("No space left on device");
+                EXPECT_EQ(messages.join(QStringLiteral("\n")).toStdString(),
+                          (QString::fromLatin1(w.title) + QStringLiteral(" | ") + QString::fromLatin1(w.lead) + chosen +
+                           QStringLiteral(": ") + reason + QString::fromLatin1(w.tail))
+                              .toStdString());
+                for (const QString& name : names)
+                    EXPECT_EQ(contentOf(name), kBefore) << name.toStdString();
+            } else {
+                EXPECT_EQ(messages.join(QStringLiteral("\n")).toStdString(), "");
+                const QByteArray written = contentOf(file);
+                EXPECT_GT(written.size(), 100) << written.left(80).toStdString();
+                for (const QString& name : names)
+                    EXPECT_EQ(contentOf(name), written) << name.toStdString();
+            }
+            const Stat after = statOf(file);
+            EXPECT_EQ(after.owner, before.owner);
+            EXPECT_EQ(after.group, before.group);
+            EXPECT_EQ(after.mode, before.mode);
+            EXPECT_EQ(FolderEntries(folder).join(QLatin1Char(' ')).toStdString(),
+                      entries.join(QLatin1Char(' ')).toStdString())
+                << "nothing left behind, the link still a link";
+        }
+    }
+    form.Unload();
+}
+
+}  // namespace
+}  // namespace dv::test
