@@ -379,6 +379,9 @@ int main(int argc, char** argv)
          {std::tuple{"--csv", csv, basinFile, QStringLiteral("the basin file")},
           std::tuple{"--reports", reports, basinFile, QStringLiteral("the basin file")},
           std::tuple{"--reports", reports, csv, QStringLiteral("the --csv file")}}) {
+        // A pipe or a device named twice (/dev/null) has nothing to write over.
+        if (other == csv && !sys::NotARegularFile(output).isEmpty())
+            continue;
         if (const QString problem = sameFileProblem(output, other, what); !problem.isEmpty()) {
             std::fprintf(stderr, "%s: cannot write %s: %s\n", option, qPrintable(QDir::toNativeSeparators(output)),
                          qPrintable(problem));

@@ -261,19 +261,21 @@ QString DataViewUndo::watch(db::Database& d, const QString& table)
     if (!db_.isOpen())
         db_ = d;
     watches_[key] = mark;
+    marks_.push_back(mark);
     return mark;
 }
 
 void DataViewUndo::dropWatches()
 {
     if (db_.isOpen()) {
-        for (const auto& [table, mark] : watches_) {
+        for (const QString& mark : marks_) {
             // A mark whose table was dropped is gone with it already.
             const QString sql = QStringLiteral("DROP TRIGGER IF EXISTS temp.%1").arg(db::QuoteName(mark));
             sqlite3_exec(db_.handle(), sql.toUtf8().constData(), nullptr, nullptr, nullptr);
         }
     }
     watches_.clear();
+    marks_.clear();
     db_ = db::Database();
 }
 

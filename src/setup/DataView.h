@@ -124,6 +124,7 @@ private:
 
     std::vector<Write> writes_;           // first written first
     std::map<QString, QString> watches_;  // table (lower case) -> its mark
+    std::vector<QString> marks_;          // every mark made, also one that went with a renamed table
     db::Database db_;                     // the database of the marks
 };
 

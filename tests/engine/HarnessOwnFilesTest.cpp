@@ -2,10 +2,9 @@
 // basin file (directly, through a link or under a second name) or the other output is refused
 // before the run with status 2, naming both, and the basin is left byte for byte as it was. An
 // output is replaced only by a whole one, as the program writes every file the user names: on a
-// full disk or under a file size limit the tool names the file with the system's reason (status
-// 1) and leaves the old file, under every name, with nothing beside it; over a link, a second
-// name and another user's file in a shared folder (sticky or not) the file keeps its
-// permissions, owner and group.
+// full disk the tool names the file with the system's reason (status 1) and leaves the old file,
+// under every name, with nothing beside it; over a link, a second name and another user's file
+// in a shared folder (sticky or not) the file keeps its permissions, owner and group.
 #include "support/AnotherUser.h"
 #include "support/FileDigest.h"
 #include "support/FolderEntries.h"
@@ -19,6 +18,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <functional>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -111,6 +111,9 @@ TEST_F(HarnessOwnFilesTest, TheBasinAndOneOutputAreNeverWrittenOver)
     EXPECT_EQ(Run({basin, "Sim", "--csv", out1, "--reports", outSecond}), 2);
     EXPECT_EQ(err.toStdString(), ("--reports: cannot write " + outSecond + ": it is the --csv file " + out1 + "\n").toStdString());
     EXPECT_EQ(Contents(out1), "kept");
+    // A device named for both has nothing to write over: the run goes on.
+    EXPECT_EQ(Run({basin, "Sim", "--csv", "/dev/null", "--reports", "/dev/null", "--quiet"}), 0) << err.toStdString();
+    EXPECT_EQ(test::FileDigest(basin), digest);
 }
 
 TEST_F(HarnessOwnFilesTest, AnOutputIsReplacedOnlyByAWholeOne)
@@ -145,7 +148,11 @@ TEST_F(HarnessOwnFilesTest, AnOutputIsReplacedOnlyByAWholeOne)
             if (full) {
                 disk.emplace(folder);
                 if (!disk->made())
-                    GTEST_SKIP() << "no disk of its own can be mounted here";
+                {
+                    // The other situations are tried all the same.
+                    std::printf("skipped here: no disk of its own can be mounted\n");
+                    continue;
+                }
             }
             ASSERT_TRUE(QDir().mkpath(folder));
             const QString file = folder + "/out.file";

@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QToolButton>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <sys/stat.h>
@@ -178,7 +179,11 @@ TEST_F(WholeFileWritersTest, EveryWriterReplacesTheFileOnlyByAWholeOne)
             if (s.kind == Situation::FullDisk || s.kind == Situation::FullDiskSecondName) {
                 disk.emplace(folder);
                 if (!disk->made())
-                    GTEST_SKIP() << "no disk of its own can be mounted here";
+                {
+                    // The other situations are tried all the same.
+                    std::printf("skipped here: no disk of its own can be mounted\n");
+                    continue;
+                }
             }
             ASSERT_TRUE(QDir().mkpath(folder));
             const QString name = QString::fromLatin1(w.name);

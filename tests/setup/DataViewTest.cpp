@@ -343,6 +343,41 @@ TEST_F(DataViewDb, ATableMadeAgainReceivesNoOldValue)
     EXPECT_EQ(storedRunoff(d), remade);
 }
 
+// The marks the view puts on the tables it writes to go when it is done with them, also the mark
+// of a table renamed meanwhile (it went with the table) and of the one made under the old name.
+TEST_F(DataViewDb, NoMarkOutlivesTheUndo)
+{
+    db::Database d = basin.open();
+    GridModel grid;
+    DataViewRows rows;
+    rows.Load(d, 1, grid);
+    const Date day = rows.RowDate(1);
+    const auto marks = [&] {
+        return d.OpenRecordset("SELECT count(*) FROM sqlite_temp_schema WHERE type = 'trigger'",
+                               db::RecordsetType::Snapshot)
+            .Value(0)
+            .toDouble();
+    };
+    for (const bool cleared : {false, true}) {
+        SCOPED_TRACE(cleared ? "Clear" : "Undo");
+        DataViewUndo undo;
+        grid.setText(1, 2, "7.25");
+        undo.Record(d, "PhysicalData", "Runoff", 1, day, day, [&] { rows.WriteCell(d, grid, 1, 2); });
+        d.Execute("ALTER TABLE PhysicalData RENAME TO Moved");
+        d.Execute("CREATE TABLE PhysicalData AS SELECT * FROM Moved");
+        grid.setText(1, 2, "8.5");
+        undo.Record(d, "PhysicalData", "Runoff", 1, day, day, [&] { rows.WriteCell(d, grid, 1, 2); });
+        EXPECT_EQ(marks(), 2);
+        if (cleared)
+            undo.Clear();
+        else
+            undo.Undo(d);
+        EXPECT_EQ(marks(), 0);
+        d.Execute("DROP TABLE PhysicalData");
+        d.Execute("ALTER TABLE Moved RENAME TO PhysicalData");
+    }
+}
+
 TEST_F(DataViewDb, MassEditRefusals)
 {
     db::Database d = basin.open();

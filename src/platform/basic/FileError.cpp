@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -185,7 +186,9 @@ struct CheckedFile::Replacement {
                 name += QLatin1Char(digits[QRandomGenerator::global()->bounded(62)]);
             name += QStringLiteral(".tmp");
             const QByteArray path = QFile::encodeName(name);
-            const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            // Private until it has the old file's owner and permissions: the new content of a
+            // file others may not read is never open to them on the way.
+            const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, old ? 0600 : 0666);
             if (fd < 0 && errno == EEXIST)
                 continue;
             if (fd < 0)
@@ -391,12 +394,38 @@ ssize_t CheckedFile::systemWrite(int fd, const char* data, size_t len) { return 
 
 int CheckedFile::systemClose(int fd) { return ::close(fd); }
 
+int CheckedFile::systemAllocate(int fd, off_t size)
+{
+    return ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) == 0 ? 0 : errno;
+}
+
 int CheckedFile::systemReserve(int fd, off_t size)
 {
-    if (size <= 0 || ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) == 0)
+    if (size <= 0)
         return 0;
-    // A file system that cannot reserve ahead is written as it is.
-    return errno == EOPNOTSUPP || errno == ENOSYS ? 0 : errno;
+    const int error = systemAllocate(fd, size);
+    if (error != EOPNOTSUPP && error != ENOSYS)
+        return error;
+    // A file system that cannot reserve ahead (some network and user-space ones): the part
+    // beyond the old end is claimed by writing it first. Without room the file is cut back to
+    // its old end, and its old bytes were never touched.
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return errno;
+    static const char zeros[65536] = {};
+    for (off_t at = st.st_size; at < size;) {
+        const ssize_t n = ::pwrite(fd, zeros, static_cast<size_t>(std::min<off_t>(sizeof zeros, size - at)), at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int failed = n < 0 ? errno : EIO;
+            while (::ftruncate(fd, st.st_size) != 0 && errno == EINTR) {
+            }
+            return failed;
+        }
+        at += n;
+    }
+    return 0;
 }
 
 }  // namespace dv

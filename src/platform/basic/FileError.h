@@ -109,6 +109,9 @@ protected:
     // Reserves the disk space for a file's content of `size` bytes before it is overwritten in
     // place, without changing it: 0, or the errno that tells there is no room.
     virtual int systemReserve(int fd, off_t size);
+    // The system's fallocate(2) that reserves it: 0, or errno (EOPNOTSUPP where the file system
+    // cannot reserve ahead; the room is then claimed by writing the part beyond the old end).
+    virtual int systemAllocate(int fd, off_t size);
 
 private:
     struct Replacement;

@@ -4,6 +4,7 @@
 #include "platform/basic/FileError.h"
 #include "support/FileDigest.h"
 #include "support/FolderEntries.h"
+#include "support/FullDisk.h"
 #include "support/ImmutableFile.h"
 
 #include <QDir>
@@ -30,6 +31,17 @@ public:
 
 protected:
     int systemReserve(int, off_t) override { return ENOSPC; }
+};
+
+// The file on a file system that cannot reserve disk space ahead (some network and user-space
+// ones), and its reservation made by hand.
+class NoReservationFile : public CheckedFile {
+public:
+    using CheckedFile::CheckedFile;
+    int Reserve(int fd, off_t size) { return systemReserve(fd, size); }
+
+protected:
+    int systemAllocate(int, off_t) override { return EOPNOTSUPP; }
 };
 
 QByteArray contentOf(const QString& path)
@@ -108,6 +120,30 @@ TEST(CheckedFile, ContentPutInPlaceOnlyWhenTheDiskHasRoomForIt)
             EXPECT_EQ(contentOf(folder + "/" + name), print) << name.toStdString();
         EXPECT_EQ(test::FolderEntries(folder), entries);
     }
+}
+
+// Where the file system cannot reserve the room, it is claimed by writing the part beyond the
+// old end first: a full disk then says so before anything of the old content is written over,
+// and the file is as it was.
+TEST(CheckedFile, AFileSystemThatCannotReserveTellsAFullDiskBeforeTheContentGoesIn)
+{
+    QTemporaryDir dir;
+    test::FullDisk disk(dir.filePath("disk"));
+    if (!disk.made())
+        GTEST_SKIP() << "no small disk of its own can be mounted here";
+    const QString file = disk.folder() + "/report.txt";
+    writeFile(file, "the print before\r\n");
+    const QByteArray before = test::FileDigest(file);
+    NoReservationFile out(dir.filePath("unused.txt"));
+    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(out.Reserve(fd, 100000), 0) << "room enough";
+    ::ftruncate(fd, 18);
+    disk.Fill();
+    EXPECT_EQ(out.Reserve(fd, 2000000), ENOSPC);
+    ::close(fd);
+    EXPECT_EQ(test::FileDigest(file), before);
+    out.Drop();
 }
 
 // A write past the process's file size limit, and one into a pipe whose reader has left, is a
