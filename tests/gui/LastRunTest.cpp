@@ -1319,6 +1319,25 @@ TEST_F(LastRunTest, ClimateScenarioDefinitionWaitsForASimulation)
 // shows what the working copy holds.
 class DataViewCancelTest : public LastRunTest {
 protected:
+    // Leaves the view with its edits dropped: by its Cancel (0), its close box (1) or File > Save
+    // (2), the last two answering No to the question about the view's edits.
+    void LeaveDroppingTheViewsEdits(frmData& view, int leave)
+    {
+        SCOPED_TRACE(leave == 0 ? "Cancel" : leave == 1 ? "close box, No" : "File > Save, No");
+        if (leave == 0) {
+            view.Command1[1]->click();
+        } else {
+            ui.answer(mb::No);  // "The data view has changes that are not recorded yet. ..." No drops them
+            if (leave == 1)
+                view.Window()->close();
+            else
+                form->mnuFileItem[4]->trigger();
+            ASSERT_EQ(ui.prompts().size(), 1u);
+            EXPECT_EQ(ui.prompts()[0].title, PendingEditsTitle);
+            ui.clear();
+        }
+        ASSERT_FALSE(view.Loaded());
+    }
     // The rows of a query, fields separated by commas and rows by semicolons.
     static QString rows(db::Database& d, const QString& sql)
     {
@@ -1446,20 +1465,7 @@ TEST_F(DataViewCancelTest, WhatAnotherWindowAcceptedStays)
         ASSERT_NE(before, accepted);
         // The view's edit dropped by its Cancel, by its close box, or at File > Save.
         const int leave = (i - 1) % 3;
-        SCOPED_TRACE(leave == 0 ? "Cancel" : leave == 1 ? "close box, No" : "File > Save, No");
-        if (leave == 0) {
-            view.Command1[1]->click();
-        } else {
-            ui.answer(mb::No);  // "The data view has changes that are not recorded yet. ..." No drops them
-            if (leave == 1)
-                view.Window()->close();
-            else
-                form->mnuFileItem[4]->trigger();
-            ASSERT_EQ(ui.prompts().size(), 1u);
-            EXPECT_EQ(ui.prompts()[0].title, PendingEditsTitle);
-            ui.clear();
-        }
-        ASSERT_FALSE(view.Loaded());
+        ASSERT_NO_FATAL_FAILURE(LeaveDroppingTheViewsEdits(view, leave));
         EXPECT_TRUE(ui.prompts().empty());
         EXPECT_EQ(stored().join('\n').toStdString(), accepted.join('\n').toStdString());
         EXPECT_TRUE(stored().contains("listed without a table: "));
@@ -2166,19 +2172,7 @@ TEST_F(DataViewCancelTest, WhatIsTypedInTheMainWindowStaysAsTyped)
             ui.acceptAll(false);
             ui.clear();
             ASSERT_EQ(e.shown().toStdString(), e.shownText);
-            if (leave == 0) {
-                view.Command1[1]->click();
-            } else {
-                ui.answer(mb::No);  // the view's edits dropped
-                if (leave == 1)
-                    view.Window()->close();
-                else
-                    form->mnuFileItem[4]->trigger();
-                ASSERT_EQ(ui.prompts().size(), 1u);
-                EXPECT_EQ(ui.prompts()[0].title, PendingEditsTitle);
-                ui.clear();
-            }
-            ASSERT_FALSE(view.Loaded());
+            ASSERT_NO_FATAL_FAILURE(LeaveDroppingTheViewsEdits(view, leave));
             EXPECT_EQ(firstRunoff(), runoff) << "the view's own edit taken back";
             EXPECT_EQ(e.shown().toStdString(), e.shownText);
             double area = 0;

@@ -109,6 +109,19 @@ TEST_F(WholeFileWritersTest, EveryWriterReplacesTheFileOnlyByAWholeOne)
         };
     };
     std::optional<PdfPrinterInUse> pdfPrinter;
+    // A print to a file from the print dialog, of the window named (and its grid, if any).
+    const auto printToFile = [&](const QString& path, const QString& windowName, PrintableGrid* grid) {
+        pdfPrinter.emplace(dir.filePath(QStringLiteral("unused.pdf")));
+        PrintDialogResult ok;
+        ok.ok = true;
+        ok.flags = pd::PrintToFile;
+        ok.printer = QtPrinter::PdfPrinterName;
+        ui.print(ok).chooseFile(path);
+        PrintWindow window;
+        window.name = windowName;
+        PrintOut(window, 0, 0, 0, grid, main);
+        pdfPrinter.reset();
+    };
     const Writer writers[] = {
         {"the plot picture's Save As", "Graphics", "The plot picture could not be saved:\r\n", "", "out.bmp", saveAs(1)},
         {"the plot text's Save As", "Plotting error", "The plot text file could not be written:\r\n", "", "out.txt", saveAs(2)},
@@ -126,18 +139,7 @@ TEST_F(WholeFileWritersTest, EveryWriterReplacesTheFileOnlyByAWholeOne)
          }},
         {"a report printed to a file", "Printout subroutine error trap", "",
          ", Error Code # 57.  Error raised during print request (PrintOut) ", "out.txt",
-         [&](const QString& path) {
-             pdfPrinter.emplace(dir.filePath(QStringLiteral("unused.pdf")));
-             PrintDialogResult ok;
-             ok.ok = true;
-             ok.flags = pd::PrintToFile;
-             ok.printer = QtPrinter::PdfPrinterName;
-             ui.print(ok).chooseFile(path);
-             PrintWindow window;
-             window.name = QStringLiteral("frmPrint");
-             PrintOut(window, 0, 0, 0, nullptr, main);
-             pdfPrinter.reset();
-         }},
+         [&](const QString& path) { printToFile(path, QStringLiteral("frmPrint"), nullptr); }},
         {"a data view's grid printed to a file", "Printout subroutine error trap", "",
          ", Error Code # 57.  Error raised during print request (PrintOut) ", "out.txt",
          [&](const QString& path) {
@@ -148,16 +150,7 @@ TEST_F(WholeFileWritersTest, EveryWriterReplacesTheFileOnlyByAWholeOne)
                  for (int c = 1; c <= 4; ++c)
                      grid.Cells().setText(r, c, QStringLiteral("%1.%2").arg(r).arg(c));
              SpreadPrintable printable(grid);
-             pdfPrinter.emplace(dir.filePath(QStringLiteral("unused.pdf")));
-             PrintDialogResult ok;
-             ok.ok = true;
-             ok.flags = pd::PrintToFile;
-             ok.printer = QtPrinter::PdfPrinterName;
-             ui.print(ok).chooseFile(path);
-             PrintWindow window;
-             window.name = QStringLiteral("frmData");
-             PrintOut(window, 0, 0, 0, &printable, main);
-             pdfPrinter.reset();
+             printToFile(path, QStringLiteral("frmData"), &printable);
          }},
     };
     const Situation situations[] = {
