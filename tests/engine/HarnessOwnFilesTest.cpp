@@ -25,6 +25,7 @@
 #include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace dv {
@@ -53,6 +54,19 @@ protected:
         err = QString::fromUtf8(run.readAllStandardError());
         crashed = run.exitStatus() != QProcess::NormalExit;
         return crashed ? -1 : run.exitCode();
+    }
+    // Whether the user may start the program at path (every folder on its way entered).
+    static bool MayRunAs(uid_t user, const QString& path)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(::setgroups(0, nullptr) == 0 && ::setgid(user) == 0 && ::setuid(user) == 0 &&
+                            ::access(name.constData(), X_OK) == 0
+                        ? 0
+                        : 1);
+        int status = 0;
+        return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
     static QByteArray Contents(const QString& path)
     {
@@ -124,6 +138,14 @@ TEST_F(HarnessOwnFilesTest, AnOutputIsReplacedOnlyByAWholeOne)
     // The other user reads the basin through the test's folder.
     ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(basin).constData(), 0644), 0);
+    // The other user starts the tool where it lies, unless the build is in a folder only its
+    // owner may enter (a checkout in a private temporary folder): then a copy in the test's folder.
+    if (!MayRunAs(writer, tool)) {
+        const QString copy = dir.filePath("bench_run_harness");
+        ASSERT_TRUE(QFile::copy(tool, copy));
+        ASSERT_EQ(::chmod(QFile::encodeName(copy).constData(), 0755), 0);
+        tool = copy;
+    }
     enum Kind { FullDisk, FullDiskSecondName, Link, SecondName, OtherOwner, OtherOwnerSticky };
     struct Situation {
         const char* what;
