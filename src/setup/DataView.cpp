@@ -175,28 +175,63 @@ void run(db::Database& d, sqlite3_stmt* st, const QString& sql)
     }
 }
 
-// One row of the view's table as it stands: its rowid, key and the field's value.
+// One row of the view's table as it stands: its key, day and the field's value.
 struct StoredRow {
     Stored zone, date, value;
     Date day;
 };
 
-// The rows of `field` for zone's days first..last (the rows the view's write chooses), by rowid.
-std::map<qint64, StoredRow> storedRows(db::Database& d, const QString& table, const QString& field, int zone,
-                                       Date first, Date last)
+using RowKey = DataViewUndo::RowKey;
+
+// The columns that tell a row of `table` from every other: its rowid, or where the table has
+// none (made WITHOUT ROWID) the columns of its primary key, in the key's order.
+QStringList keyColumns(db::Database& d, const QString& table)
 {
-    const QString sql = QStringLiteral("SELECT _rowid_, Zone, Date, %1 FROM %2 WHERE Zone = ?1 AND Date >= ?2 AND Date <= ?3")
-                            .arg(db::QuoteName(field), db::QuoteName(table));
+    const QString sql = QStringLiteral(
+        "SELECT p.name FROM pragma_table_list AS l, pragma_table_info(l.name) AS p "
+        "WHERE l.schema = 'main' AND l.name = ?1 COLLATE NOCASE AND l.wr AND p.pk > 0 ORDER BY p.pk");
+    Statement st = prepare(d, sql);
+    const QByteArray name = table.toUtf8();
+    sqlite3_bind_text(st.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    QStringList keys;
+    int rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW)
+        keys << db::QuoteName(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0))));
+    if (rc != SQLITE_DONE)
+        d.RaiseSqlError(rc, sql);
+    if (keys.isEmpty())
+        keys << QStringLiteral("_rowid_");
+    return keys;
+}
+
+// "k1 = ?n AND k2 = ?n+1 ...": the row of a key, its values bound from ?n on.
+QString keyMatch(const QStringList& keys, int first)
+{
+    QStringList parts;
+    for (int i = 0; i < keys.size(); ++i)
+        parts << QStringLiteral("%1 = ?%2").arg(keys[i]).arg(first + i);
+    return parts.join(QStringLiteral(" AND "));
+}
+
+// The rows of `field` for zone's days first..last (the rows the view's write chooses), by key.
+std::map<RowKey, StoredRow> storedRows(db::Database& d, const QString& table, const QStringList& keys,
+                                       const QString& field, int zone, Date first, Date last)
+{
+    const QString sql = QStringLiteral("SELECT Zone, Date, %1, %2 FROM %3 WHERE Zone = ?1 AND Date >= ?2 AND Date <= ?3")
+                            .arg(db::QuoteName(field), keys.join(QStringLiteral(", ")), db::QuoteName(table));
     Statement st = prepare(d, sql);
     sqlite3_bind_int(st.get(), 1, zone);
     sqlite3_bind_double(st.get(), 2, first.serial);
     sqlite3_bind_double(st.get(), 3, last.serial);
-    std::map<qint64, StoredRow> out;
+    std::map<RowKey, StoredRow> out;
     int rc;
     while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-        StoredRow r{storedColumn(st.get(), 1), storedColumn(st.get(), 2), storedColumn(st.get(), 3),
-                    Date(sqlite3_column_double(st.get(), 2))};
-        out.emplace(sqlite3_column_int64(st.get(), 0), std::move(r));
+        StoredRow r{storedColumn(st.get(), 0), storedColumn(st.get(), 1), storedColumn(st.get(), 2),
+                    Date(sqlite3_column_double(st.get(), 1))};
+        RowKey key;
+        for (int i = 0; i < keys.size(); ++i)
+            key.push_back(storedColumn(st.get(), 3 + i));
+        out.emplace(std::move(key), std::move(r));
     }
     if (rc != SQLITE_DONE)
         d.RaiseSqlError(rc, sql);
@@ -221,6 +256,24 @@ bool DataViewUndo::Stored::operator==(const Stored& o) const
         break;
     }
     return true;
+}
+
+bool DataViewUndo::Stored::operator<(const Stored& o) const
+{
+    if (kind != o.kind)
+        return kind < o.kind;
+    switch (kind) {
+    case Kind::Integer:
+        return integer < o.integer;
+    case Kind::Real:
+        return real < o.real;
+    case Kind::Text:
+    case Kind::Blob:
+        return bytes < o.bytes;
+    case Kind::Null:
+        break;
+    }
+    return false;
 }
 
 namespace {
@@ -289,26 +342,27 @@ void DataViewUndo::Record(db::Database& d, const QString& table, const QString& 
                           Date last, const std::function<void()>& write)
 {
     const QString mark = watch(d, table);
-    const std::map<qint64, StoredRow> before = storedRows(d, table, field, zone, first, last);
+    const QStringList keys = keyColumns(d, table);
+    const std::map<RowKey, StoredRow> before = storedRows(d, table, keys, field, zone, first, last);
     std::exception_ptr failure;
     try {
         write();
     } catch (...) {
         failure = std::current_exception();
     }
-    std::map<qint64, StoredRow> after;
+    std::map<RowKey, StoredRow> after;
     try {
-        after = storedRows(d, table, field, zone, first, last);
+        after = storedRows(d, table, keys, field, zone, first, last);
     } catch (...) {
         if (!failure)
             failure = std::current_exception();
     }
-    for (const auto& [rowid, row] : after) {
-        const auto was = before.find(rowid);
+    for (const auto& [key, row] : after) {
+        const auto was = before.find(key);
         if (was == before.end() || was->second.value == row.value)
             continue;  // not a row of the view's before, or left as it was: nothing to put back
         writes_.push_back(
-            Write{table, field, mark, rowid, row.zone, row.date, zone, row.day, was->second.value, row.value});
+            Write{table, field, mark, key, row.zone, row.date, zone, row.day, was->second.value, row.value});
     }
     if (failure)
         std::rethrow_exception(failure);
@@ -319,7 +373,7 @@ DataViewUndo::Outcome DataViewUndo::Undo(db::Database& d)
     const std::vector<Write> writes = std::move(writes_);
     writes_.clear();
     Outcome out;
-    std::set<std::tuple<QString, QString, qint64>> putBack;  // table, field, rowid
+    std::set<std::tuple<QString, QString, RowKey>> putBack;  // table, field, row
     // Another program's lock keeps every write waiting: once one has waited in vain, the
     // others are tried without waiting (each is still tried: the lock may be gone).
     bool locked = false;
@@ -329,10 +383,14 @@ DataViewUndo::Outcome DataViewUndo::Undo(db::Database& d)
             // may have been dropped since, or the row or its value changed by another window.
             if (!sameName(markedTable(d, w->watch), w->table))
                 continue;
-            const QString read = QStringLiteral("SELECT Zone, Date, %1 FROM %2 WHERE _rowid_ = ?1")
-                                     .arg(db::QuoteName(w->field), db::QuoteName(w->table));
+            const QStringList keys = keyColumns(d, w->table);
+            if (keys.size() != int(w->row.size()))
+                continue;  // the table was made again with another key
+            const QString read = QStringLiteral("SELECT Zone, Date, %1 FROM %2 WHERE %3")
+                                     .arg(db::QuoteName(w->field), db::QuoteName(w->table), keyMatch(keys, 1));
             Statement now = prepare(d, read);
-            sqlite3_bind_int64(now.get(), 1, w->rowid);
+            for (int i = 0; i < keys.size(); ++i)
+                bindStored(now.get(), 1 + i, w->row[size_t(i)]);
             const int rc = sqlite3_step(now.get());
             if (rc != SQLITE_ROW && rc != SQLITE_DONE)
                 d.RaiseSqlError(rc, read);
@@ -340,13 +398,14 @@ DataViewUndo::Outcome DataViewUndo::Undo(db::Database& d)
                 !(storedColumn(now.get(), 1) == w->date) || !(storedColumn(now.get(), 2) == w->after))
                 continue;
             now.reset();
-            const QString update = QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE _rowid_ = ?2")
-                                       .arg(db::QuoteName(w->table), db::QuoteName(w->field));
+            const QString update = QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE %3")
+                                       .arg(db::QuoteName(w->table), db::QuoteName(w->field), keyMatch(keys, 2));
             Statement st = prepare(d, update);
             bindStored(st.get(), 1, w->before);
-            sqlite3_bind_int64(st.get(), 2, w->rowid);
+            for (int i = 0; i < keys.size(); ++i)
+                bindStored(st.get(), 2 + i, w->row[size_t(i)]);
             run(d, st.get(), update);
-            putBack.insert({w->table.toLower(), w->field.toLower(), w->rowid});
+            putBack.insert({w->table.toLower(), w->field.toLower(), w->row});
         } catch (const VbError& e) {
             if (!locked && e.number() == 3218) {  // kept waiting by a lock
                 locked = true;

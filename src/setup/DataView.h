@@ -58,7 +58,7 @@ private:
 // the view wrote (a value another window wrote since is that window's, and stays).
 //
 // Each write is noted row by row, by the table's own row (its rowid: a day held twice is two
-// rows), with the value it replaced and the value it left, both exactly as SQLite stores them
+// rows; in a table without rowids, which another program may have made, its primary key), with the value it replaced and the value it left, both exactly as SQLite stores them
 // (an integer, a real, a text, a blob or Null, never converted), and is taken back in reverse
 // order. A table dropped since (made again under its name or not) holds none of the view's
 // values and receives none.
@@ -105,13 +105,17 @@ public:
         double real = 0;
         QByteArray bytes;  // a text (UTF-8) or a blob
         bool operator==(const Stored& o) const;
+        // An order of stored values, for keeping rows by their key.
+        bool operator<(const Stored& o) const;
     };
+    // A row by the table's own key: its rowid, or the values of its primary key as stored.
+    using RowKey = std::vector<Stored>;
 
 private:
     struct Write {
         QString table, field;
         QString watch;           // the mark of the table the view wrote to (see watch())
-        qint64 rowid = 0;
+        RowKey row;
         Stored zone, date;       // the row's key as stored, to tell the row is still that day's
         int zoneNumber = 0;
         Date day;

@@ -263,6 +263,40 @@ TEST_F(DataViewWindowTest, CancelTakesBackTheViewsEditsOnly)
     EXPECT_FALSE(g::SavePending);
 }
 
+// A daily data table that another program rebuilt without rowids (its rows kept by their zone
+// and day) opens and runs: its view edits it by that key, and Cancel takes the edits back.
+TEST_F(DataViewWindowTest, ATableWithoutRowidsIsEditedByItsKey)
+{
+    {
+        db::Database d = db::Database::Open(g::WorkDB);
+        QString definition = d.OpenRecordset("SELECT sql FROM sqlite_schema WHERE name = 'PhysicalData'",
+                                             db::RecordsetType::Snapshot)
+                                 .Value(0)
+                                 .toString()
+                                 .trimmed();
+        ASSERT_TRUE(definition.endsWith(')'));
+        definition.chop(1);
+        d.Execute("ALTER TABLE PhysicalData RENAME TO Kept");
+        d.Execute(definition + ", PRIMARY KEY (Zone, Date)) WITHOUT ROWID");
+        d.Execute("INSERT INTO PhysicalData SELECT * FROM Kept");
+        d.Execute("DROP TABLE Kept");
+    }
+    open();
+    EXPECT_TRUE(type(3, 2, "55.5"));
+    EXPECT_TRUE(type(1, 3, "9"));
+    EXPECT_DOUBLE_EQ(stored(1, 2), 55.5);
+    view().Command1_Click(1);
+    EXPECT_TRUE(ui.prompts().empty()) << (ui.prompts().empty() ? "" : ui.prompts().front().prompt.toStdString());
+    EXPECT_DOUBLE_EQ(stored(1, 2), 102);
+    EXPECT_DOUBLE_EQ(stored(1, 0, "Tmax"), 5);
+
+    open();
+    EXPECT_TRUE(type(2, 2, "7.25"));
+    view().Command1_Click(0);
+    EXPECT_TRUE(ui.prompts().empty());
+    EXPECT_DOUBLE_EQ(stored(1, 1), 7.25);
+}
+
 // The title bar's close box (and Alt+F4, which closes the same way) with a value changed asks
 // what File > Exit asks: Yes records as Done does (with Done's question while the results of a
 // run are valid), No drops the edits as Cancel does and marks the basin unsaved, Cancel keeps

@@ -315,6 +315,48 @@ TEST_F(DataViewDb, UndoTakesBackEachRowInReverse)
     EXPECT_EQ(storedRunoff(d).join('\n').toStdString(), expected.join('\n').toStdString());
 }
 
+// A table without rowids keeps its rows by its primary key, whatever the key: a day held twice
+// under two keys is two rows, each put back as it was, in reverse order.
+TEST_F(DataViewDb, UndoFindsTheRowsOfATableWithoutRowidsByItsKey)
+{
+    db::Database d = basin.open();
+    d.Execute("CREATE TABLE Kept AS SELECT * FROM PhysicalData");
+    d.Execute("DROP TABLE PhysicalData");
+    d.Execute("CREATE TABLE PhysicalData (Id TEXT NOT NULL, Zone INTEGER, Date REAL, Runoff REAL, Tmax REAL, "
+              "Tmin REAL, Tavg REAL, SCA REAL, Precip REAL, NetRadiation REAL, PRIMARY KEY (Id)) WITHOUT ROWID");
+    d.Execute("INSERT INTO PhysicalData SELECT 'r' || Zone || '-' || Date, Zone, Date, Runoff, Tmax, Tmin, Tavg, SCA, "
+              "Precip, NetRadiation FROM Kept");
+    d.Execute("DROP TABLE Kept");
+    d.Execute(QString("INSERT INTO PhysicalData VALUES ('again', 1, %1, '555', 5, -1, 2, 0.5, 1, 0)").arg(Apr1.serial + 3));
+    const auto runoff = [&] {
+        QStringList out;
+        db::Recordset rs = d.OpenRecordset("SELECT Id || ' ' || typeof(Runoff) || ' ' || quote(Runoff) FROM PhysicalData "
+                                           "WHERE Zone = 1 ORDER BY Id",
+                                           db::RecordsetType::Snapshot);
+        for (; !rs.Eof(); rs.MoveNext())
+            out << rs.Value(0).toString();
+        return out;
+    };
+    const QStringList before = runoff();
+    GridModel grid;
+    DataViewRows rows;
+    rows.Load(d, 1, grid);
+    DataViewUndo undo;
+    const auto write = [&](int row, const QString& text) {
+        grid.setText(row, 2, text);
+        const Date day = rows.RowDate(row);
+        undo.Record(d, "PhysicalData", "Runoff", 1, day, day, [&] { rows.WriteCell(d, grid, row, 2); });
+    };
+    write(4, "50");  // both rows of day 3
+    write(1, "7");
+    write(1, "9");
+    ASSERT_NE(runoff(), before);
+    const DataViewUndo::Outcome out = undo.Undo(d);
+    EXPECT_TRUE(out.failed.empty()) << (out.failed.empty() ? "" : out.failed[0].reason.toStdString());
+    EXPECT_EQ(out.putBack, 3);
+    EXPECT_EQ(runoff().join('\n').toStdString(), before.join('\n').toStdString());
+}
+
 // A table dropped and made again under its name since the view wrote to it holds none of the
 // view's values, even where it holds the same rows: it receives none of the old ones.
 TEST_F(DataViewDb, ATableMadeAgainReceivesNoOldValue)
