@@ -14,6 +14,8 @@
 // --make-synthetic first writes a synthetic basin of that size (1 to 16 zones, 1 to 36,600 days
 // from 1 October 2003) with the simulation, listed in the basin's simulations, into the basin
 // file, which must not exist yet; a make that fails leaves no file.
+// --csv and --reports are written only after a complete run: a run that stops or fails writes
+// neither, leaves an existing file as it was, and says that nothing was written (exit status 1).
 // --reports writes the reports of the run that the output dialog's "All" writes, printed to that
 // file as the dialog prints them to a file (text only): 1 to 7 after an ordinary or forecast run,
 // 1 to 8 (with the winter report) after the sixth step of a climate-change run; a report that
@@ -92,8 +94,14 @@ QString basinFileProblem(const QString& path, const QString& scratchFolder)
         return QStringLiteral("cannot be opened: ") + what;
     if (!file.isReadable())
         return QStringLiteral("cannot be read (permission denied)");
-    if (const QString problem = CheckBasinFile(path, scratchFolder); !problem.isEmpty())
-        return QStringLiteral("has an unrecognized format: ") + problem;
+    try {
+        if (const QString problem = CheckBasinFile(path, scratchFolder); !problem.isEmpty())
+            return QStringLiteral("has an unrecognized format: ") + problem;
+    } catch (const FileError& e) {
+        // The tool's copy could not be made (a full temporary folder, a file size limit): the
+        // copy and the system's reason, never a format the file does not have.
+        return QStringLiteral("could not be copied: ") + e.description();
+    }
     return {};
 }
 // A --csv or --reports file, checked before the run and written after it as the program
@@ -240,6 +248,15 @@ bool writeReports(OutputFile& file, const MainState& main, bool quiet)
                          qPrintable(f.title), qPrintable(QString(f.message).replace(QStringLiteral("\r\n"), QStringLiteral(" "))));
     return run.failed.empty();
 }
+// A run that did not complete gives no results (the program offers none of a stopped run): the
+// --csv and --reports files are left as they were, none is made, and the tool says so.
+void sayNothingWritten(const QString& csv, const QString& reports)
+{
+    for (const auto& [option, path] : {std::pair{"--csv", csv}, std::pair{"--reports", reports}})
+        if (!path.isEmpty())
+            std::fprintf(stderr, "%s: nothing written to %s: the run did not complete\n", option,
+                         qPrintable(QDir::toNativeSeparators(path)));
+}
 // Writes the run's SimResults table as CSV; a file that cannot be written is named with the
 // system's reason.
 bool writeCsv(OutputFile& file)
@@ -272,7 +289,8 @@ int main(int argc, char** argv)
                      "  --climate SCENARIO   a climate-change run in six steps with that scenario of the\n"
                      "                       simulation, printing each step's statistics\n"
                      "                       (--forecast and --season cannot be used with it)\n"
-                     "  --csv file           writes the run's SimResults table to the file as CSV\n"
+                     "  --csv file           writes the run's SimResults table to the file as CSV after a\n"
+                     "                       complete run (a run that stops writes neither output)\n"
                      "                       (a named pipe is written to the program that reads it);\n"
                      "                       a file is replaced only by a whole one, and never the\n"
                      "                       basin file, nor the --reports file\n"
@@ -434,7 +452,13 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "cannot run: the basin file %s %s\n", qPrintable(basinFile), qPrintable(problem));
             return 1;
         }
-        db::CopyDatabaseFile(basinFile, g::WorkDB);
+        try {
+            db::CopyDatabaseFile(basinFile, g::WorkDB);
+        } catch (const db::CopyFailed& e) {
+            std::fprintf(stderr, "cannot run: the basin file %s could not be copied: %s\n", qPrintable(basinFile),
+                         qPrintable(FileErrorText(e.target() ? g::WorkDB : basinFile, e.reason())));
+            return 1;
+        }
         // The report heading names the user's file, as File > Open leaves it.
         g::BasinDB = QFileInfo(basinFile).absoluteFilePath();
         MainState main;
@@ -497,14 +521,16 @@ int main(int argc, char** argv)
                                 qPrintable(opt(g::StatR2)));
                 std::printf("\n");
             }
+            if (!ok) {
+                sayNothingWritten(csv, reports);
+                return 1;
+            }
             if (!csv.isEmpty() && !writeCsv(csvFile))
                 return 1;
-            if (ok && !reports.isEmpty()) {
-                // As the output dialog after step 6.
-                if (!writeReports(reportsFile, main, quiet))
-                    return 1;
-            }
-            return ok ? 0 : 1;
+            // As the output dialog after step 6.
+            if (!reports.isEmpty() && !writeReports(reportsFile, main, quiet))
+                return 1;
+            return 0;
         }
         ResultsModel results;
         double runMs = 0;
@@ -534,11 +560,15 @@ int main(int argc, char** argv)
             std::printf("Volume difference (%%):    %s\n", qPrintable(opt(g::StatVolDiff)));
             std::printf("R2:                       %s\n", qPrintable(opt(g::StatR2)));
         }
+        if (!ok) {
+            sayNothingWritten(csv, reports);
+            return 1;
+        }
         if (!csv.isEmpty() && !writeCsv(csvFile))
             return 1;
-        if (ok && !reports.isEmpty() && !writeReports(reportsFile, main, quiet))
+        if (!reports.isEmpty() && !writeReports(reportsFile, main, quiet))
             return 1;
-        return ok ? 0 : 1;
+        return 0;
     } catch (const VbError& e) {
         std::fprintf(stderr, "run-time error %d: %s\n", e.number(), qPrintable(e.description()));
         return 1;

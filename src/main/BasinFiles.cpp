@@ -4,6 +4,7 @@
 #include "db/Schema.h"
 #include "main/StartUp.h"
 #include "setup/DataViewSession.h"
+#include "platform/basic/FileError.h"
 #include "platform/basic/Variant.h"
 #include "platform/db/Database.h"
 #include "platform/system/Settings.h"
@@ -242,6 +243,14 @@ QString CheckBasinFile(const QString& path, const QString& scratchFolder)
             throw;
         }
         d.Close();
+    } catch (const db::CopyFailed& e) {
+        // The system could not make the copy or read the file (a full disk, a file size limit, a
+        // read error): no fault of the file, which is not said to be anything it is not.
+        QFile::remove(scratch);
+        throw FileError(e.number(), e.target() ? scratch : path, e.reason());
+    } catch (const FileError&) {
+        QFile::remove(scratch);  // the copy, named with the system's reason, could not be read
+        throw;
     } catch (const VbError& e) {
         // A page the engine cannot read is the damage its check finds.
         problem = e.number() == 3049   ? DamagedText
@@ -318,6 +327,14 @@ QString SaveFailedText(const QString& target, const QString& reason, bool target
     return QStringLiteral("The basin could not be saved to ") + target + QStringLiteral(":\r\n") + reason +
            QStringLiteral("\r\n\r\n") + (targetExisted ? QStringLiteral("The file was left as it was.  ") : QString()) +
            QStringLiteral("Your changes are still in the program; choose Save As to save them to another file.");
+}
+
+QString CheckCopyFailedText(const QString& path, const QString& failure)
+{
+    return QStringLiteral("The file you have selected, ") + path + QStringLiteral(", could not be copied to be read:\r\n") +
+           failure +
+           QStringLiteral("\r\n\r\nThe basin you were working on is still open, with all its changes.  Make sure that "
+                          "the program's folder can be written (not read-only, not full), then try again.");
 }
 
 QString OpenFailedText(const QString& path, const QString& reason)

@@ -27,7 +27,10 @@ bool IsReservedBasinPath(const QString& path);
 // BasinDescription, ZoneDescription and SimulationIndex readable (simulation dates are dates),
 // and each zone listed once. Otherwise what is wrong, for the user: the missing table or column,
 // the zone listed twice, the simulation and field whose date is no date, "the file is damaged".
-// Reads a copy of the file, never the file itself.
+// Reads a copy of the file, never the file itself. A copy the system cannot make or read (a full
+// disk, a file size limit, a read or write error) is no fault of the file: a FileError naming
+// the file the system failed (the copy in scratchFolder, or the file itself) in the system's
+// own words ("<folder>/open-check.tmp: File too large").
 QString CheckBasinFile(const QString& path, const QString& scratchFolder);
 
 // "" when the working copy is a whole database (its size as its header counts, its pages and
@@ -62,6 +65,9 @@ QString SaveFailedText(const QString& target, const QString& reason, bool target
 // A basin file could not be read into the working copy; the open basin stays.
 inline const QString OpenFailedTitle = QStringLiteral("Error encountered while reading this basin database");
 QString OpenFailedText(const QString& path, const QString& reason);
+// The copy File > Open reads to check the file could not be made or read (failure: the FileError
+// of CheckBasinFile, naming that file with the system's reason); the open basin stays.
+QString CheckCopyFailedText(const QString& path, const QString& failure);
 // A copy into the working copy failed (File > Open, File > New): the working copy is named,
 // with the reason and what to do; the open basin stays.
 QString WorkingCopyFailedText(const QString& workDB, const QString& reason);

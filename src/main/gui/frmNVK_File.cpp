@@ -19,6 +19,7 @@
 #include "main/StartUp.h"
 #include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
+#include "platform/basic/FileError.h"
 #include "platform/db/Database.h"
 #include "platform/forms/RichTextBox.h"
 #include "platform/grid/Spread.h"
@@ -311,7 +312,15 @@ void frmNVK::fileOpen(const QString& recent)
     }
     // The file is read whole before it replaces the working copy: a foreign or damaged file
     // leaves the open basin as it is.
-    const QString problem = CheckBasinFile(path, g::AppPath);
+    QString problem;
+    try {
+        problem = CheckBasinFile(path, g::AppPath);
+    } catch (const FileError& e) {
+        // The check's copy could not be made (a full folder, a file size limit): the file is
+        // not said to be anything it is not.
+        MsgBox(CheckCopyFailedText(path, e.description()), mb::Critical, OpenFailedTitle);
+        return;
+    }
     if (!problem.isEmpty()) {
         MsgBox(OpenFailedText(path, problem), mb::Critical, OpenFailedTitle);
         return;

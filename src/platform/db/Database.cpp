@@ -235,39 +235,37 @@ std::function<void(const QString&)>& CopyHook()
 
 // A file operation of the copy that failed with the system's error number `err`: the run-time
 // error by its kind (61 a full disk, 70 a refusal, 75 any other), described in the system's own
-// words ("Operation not permitted", "No space left on device"). The caller names the file.
-[[noreturn]] void FailFile(int err)
+// words ("Operation not permitted", "No space left on device"). A failure of the target (or of
+// the copy beside it) leaves the caller to name it; one of the source names the source.
+[[noreturn]] void FailFile(int err, const QString& file, bool target = true)
 {
-    const QString reason = SystemReason(err);
-    if (err == ENOSPC)
-        Fail(61, reason);
-    if (err == EACCES || err == EPERM || err == EROFS)
-        Fail(70, reason);
-    Fail(75, reason);
+    const int number = err == ENOSPC ? 61 : err == EACCES || err == EPERM || err == EROFS ? 70 : 75;
+    throw CopyFailed(number, file, SystemReason(err), target);
 }
 
 // A database file SQLite could not open, for the reason the system gave it.
-[[noreturn]] void FailOpen(sqlite3* db)
+[[noreturn]] void FailOpen(sqlite3* db, const QString& file, bool target = true)
 {
     const int err = db ? sqlite3_system_errno(db) : 0;
-    FailFile(err != 0 ? err : EACCES);
+    FailFile(err != 0 ? err : EACCES, file, target);
 }
 
-void SyncPath(const QString& path, bool directory)
+void SyncPath(const QString& path, bool directory, const QString& shown)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), directory ? O_RDONLY | O_DIRECTORY : O_RDWR);
     if (fd < 0)
-        FailFile(errno);
+        FailFile(errno, shown);
     const int rc = ::fsync(fd);
     const int err = errno;
     ::close(fd);
     if (rc != 0 && !directory)
-        FailFile(err);
+        FailFile(err, shown);
 }
 
 // Copies the database behind `src` into the database `dst` with the backup interface; the
-// destination is replaced inside one write transaction, so a failure leaves it whole.
-void Backup(sqlite3* src, sqlite3* dst, const QString& to)
+// destination is replaced inside one write transaction, so a failure leaves it whole. A failure
+// of the system beneath is the destination's (the target `to`) or the source's (`from`).
+void Backup(sqlite3* src, sqlite3* dst, const QString& from, const QString& to)
 {
     sqlite3_backup* b = sqlite3_backup_init(dst, "main", src, "main");
     if (!b)
@@ -277,6 +275,21 @@ void Backup(sqlite3* src, sqlite3* dst, const QString& to)
     if (rc != SQLITE_DONE) {
         if ((rc & 0xff) == SQLITE_NOTADB)
             FailUnrecognized(QString::fromUtf8(sqlite3_db_filename(src, "main")));
+        // A full disk is the destination's: reading fills none. A read or write error is the
+        // side whose file kept its number.
+        if ((rc & 0xff) == SQLITE_FULL || (rc & 0xff) == SQLITE_IOERR) {
+            int lastOfDst = 0, lastOfSrc = 0;
+            sqlite3_file_control(dst, "main", SQLITE_FCNTL_LAST_ERRNO, &lastOfDst);
+            sqlite3_file_control(src, "main", SQLITE_FCNTL_LAST_ERRNO, &lastOfSrc);
+            if ((rc & 0xff) == SQLITE_FULL) {
+                if (const int err = SystemErrorOf(dst, rc); err != 0)
+                    FailFile(err, to);
+            } else if (lastOfSrc != 0 && lastOfDst == 0) {
+                FailFile(lastOfSrc, from, false);
+            } else if (lastOfDst != 0) {
+                FailFile(lastOfDst, to);
+            }
+        }
         FailSql(rc == sqlite3_errcode(dst) ? dst : src, rc, QStringLiteral("backup to '%1'").arg(to));
     }
 }
@@ -300,7 +313,7 @@ void SerializeTo(sqlite3* src, QFile& out, const QString& to)
     const int err = errno;
     sqlite3_free(bytes);
     if (!flushed)
-        FailFile(err != 0 ? err : ENOSPC);
+        FailFile(err != 0 ? err : ENOSPC, to);
 }
 
 // The mode the copy gets: the old target's, so that replacing a file others may read does
@@ -399,6 +412,11 @@ struct CopyLock {
 
 }  // namespace
 
+CopyFailed::CopyFailed(int number, const QString& file, const QString& reason, bool target)
+    : VbError(number, target ? reason : FileErrorText(file, reason)), file_(file), reason_(reason), target_(target)
+{
+}
+
 void SetCopyFileHook(std::function<void(const QString& temporaryPath)> hook)
 {
     CopyHook() = std::move(hook);
@@ -445,7 +463,7 @@ void CopyDatabaseFile(const QString& from, const QString& to)
     temp.setAutoRemove(true);
     errno = 0;
     if (!temp.open())
-        FailFile(errno != 0 ? errno : EACCES);
+        FailFile(errno != 0 ? errno : EACCES, to);
     const QString tempPath = temp.fileName();
     const CopyLock lock(tempPath);
     if (source && source->InSavepoint()) {
@@ -459,15 +477,15 @@ void CopyDatabaseFile(const QString& from, const QString& to)
         RawConnection in;
         if (!source) {
             if (sqlite3_open_v2(srcPath.toUtf8().constData(), &in.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-                FailOpen(in.db);
+                FailOpen(in.db, from, false);
             sqlite3_busy_timeout(in.db, 2000);
         }
         RawConnection out;
         if (sqlite3_open_v2(tempPath.toUtf8().constData(), &out.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-            FailOpen(out.db);
-        Backup(source ? source->handle() : in.db, out.db, to);
+            FailOpen(out.db, to);
+        Backup(source ? source->handle() : in.db, out.db, from, to);
     }
-    SyncPath(tempPath, false);
+    SyncPath(tempPath, false, to);
     if (CopyHook())
         CopyHook()(tempPath);
 
@@ -485,26 +503,26 @@ void CopyDatabaseFile(const QString& from, const QString& to)
         if (sqlite3_open_v2(tempPath.toUtf8().constData(), &in.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
             FailUnrecognized(from);
         if (target) {
-            Backup(in.db, target->handle(), to);
+            Backup(in.db, target->handle(), from, to);
             return;
         }
         RawConnection out;
         if (sqlite3_open_v2(QFile::encodeName(dst.absoluteFilePath()).constData(), &out.db, SQLITE_OPEN_READWRITE,
                             nullptr) != SQLITE_OK)
-            FailOpen(out.db);
+            FailOpen(out.db, to);
         sqlite3_busy_timeout(out.db, 2000);
-        Backup(in.db, out.db, to);
+        Backup(in.db, out.db, from, to);
         return;
     }
     if (::chmod(QFile::encodeName(tempPath).constData(), CopyMode(dst.absoluteFilePath())) != 0)
-        FailFile(errno);
+        FailFile(errno, to);
     // A journal left by a crash beside the old target would be played back into the new file.
     for (const char* suffix : {"-journal", "-wal", "-shm"})
         QFile::remove(dst.absoluteFilePath() + QLatin1String(suffix));
     if (::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(dst.absoluteFilePath()).constData()) != 0)
-        FailFile(errno);
+        FailFile(errno, to);
     temp.setAutoRemove(false);
-    SyncPath(folder.absolutePath(), true);
+    SyncPath(folder.absolutePath(), true, to);
 }
 
 }  // namespace dv::db

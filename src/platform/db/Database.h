@@ -256,8 +256,27 @@ private:
 // "Permission denied" while the target has open recordsets, held tables or an open
 // Batch/transaction. A copy that fails leaves the old target whole and no temporary file
 // behind. Throws VbError (53 source missing, 76 target folder missing, 61/70/75 on write
-// failures, 3343 when the source is not a database).
+// failures, 3343 when the source is not a database); a failure of the system beneath (a full
+// disk, a file size limit, a refusal, a read or write error) is a CopyFailed.
 void CopyDatabaseFile(const QString& from, const QString& to);
+
+// A copy that the system failed, with the number of its kind (61 a full disk, 70 a refusal, 75
+// any other) and the system's own words ("No space left on device", "File too large"). A
+// failure of the target (the copy written beside it, or the target itself) is described by the
+// system's words alone, for the caller names its target; a failure to read the source names
+// the source too ("<source>: Input/output error").
+class CopyFailed : public VbError {
+public:
+    CopyFailed(int number, const QString& file, const QString& reason, bool target);
+    const QString& file() const { return file_; }      // the target or the source, as the copy was given it
+    const QString& reason() const { return reason_; }  // the system's words
+    bool target() const { return target_; }
+
+private:
+    QString file_;
+    QString reason_;
+    bool target_;
+};
 
 // For tests: called with the temporary file just before it replaces the target; an exception
 // thrown from it fails the copy the way a failed write would. Pass nullptr to remove.

@@ -36,7 +36,14 @@ namespace dv::db::detail {
 void NoteDeniedTable(const QString& table);
 // An SQLite failure as the engine's error: "no such table" is 3078, a unique constraint
 // 3022, a locked table 3211, a function of ours its own number, the rest a general 3000.
+// A full disk or a read or write error (SQLITE_FULL, SQLITE_IOERR) names the database file and
+// gives the system's own words ("<file>: File too large"), with the number 61 or 3043.
 [[noreturn]] void FailSql(sqlite3* db, int rc, const QString& sql);
+// The system's error number (errno) behind an SQLite failure of the files beneath the database:
+// ENOSPC for a full disk, the number of the read or write that failed for an I/O error; 0 when
+// the failure is not the system's (another code, the database's own page limit reached, or an
+// error the system gave no number for).
+int SystemErrorOf(sqlite3* db, int rc);
 
 // ---- Column types ----
 struct ColumnType {

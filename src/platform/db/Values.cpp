@@ -4,9 +4,11 @@
 
 #include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
+#include "platform/basic/FileError.h"
 
 #include <QRegularExpression>
 
+#include <cerrno>
 #include <cmath>
 
 namespace dv::db::detail {
@@ -111,6 +113,38 @@ void NoteDeniedTable(const QString& table)
     deniedTable = table;
 }
 
+namespace {
+// The largest page count a connection allows unless lowered (PRAGMA max_page_count); SQLite's
+// default is at least this.
+constexpr sqlite3_int64 UnloweredPageLimit = 1073741823;
+
+// True when the connection's page limit was lowered: a database that meets it is "full" without
+// any failure of the disk.
+bool PageLimitLowered(sqlite3* db)
+{
+    sqlite3_stmt* st = nullptr;
+    bool lowered = false;
+    if (sqlite3_prepare_v2(db, "PRAGMA max_page_count", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        lowered = sqlite3_column_int64(st, 0) < UnloweredPageLimit;
+    sqlite3_finalize(st);
+    return lowered;
+}
+}  // namespace
+
+int SystemErrorOf(sqlite3* db, int rc)
+{
+    if ((rc & 0xff) == SQLITE_FULL)
+        return PageLimitLowered(db) ? 0 : ENOSPC;  // what the file layer makes SQLITE_FULL of
+    if ((rc & 0xff) != SQLITE_IOERR)
+        return 0;
+    // The database file keeps the number of its last failed call; a failure of its journal is
+    // the connection's.
+    int err = 0;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &err) != SQLITE_OK)
+        err = 0;
+    return err != 0 ? err : sqlite3_system_errno(db);
+}
+
 void FailSql(sqlite3* db, int rc, const QString& sql)
 {
     const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
@@ -153,8 +187,14 @@ void FailSql(sqlite3* db, int rc, const QString& sql)
     case SQLITE_READONLY:
         FailReadOnly();
     case SQLITE_FULL:
-        Fail(61, QStringLiteral("Disk full"));
     case SQLITE_IOERR:
+        // The system's words and the file, where the system failed: "File too large" says what
+        // "Disk or network error." cannot.
+        if (const int err = SystemErrorOf(db, rc); err != 0)
+            throw FileError((rc & 0xff) == SQLITE_FULL ? 61 : 3043, QString::fromUtf8(sqlite3_db_filename(db, "main")),
+                            SystemReason(err));
+        if ((rc & 0xff) == SQLITE_FULL)
+            Fail(61, QStringLiteral("Disk full"));
         Fail(3043, QStringLiteral("Disk or network error."));
     default:
         break;

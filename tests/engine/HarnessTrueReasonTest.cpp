@@ -1,0 +1,200 @@
+// The headless run tool when the run does not complete, and when the system beneath the
+// database fails: a run that stops (a missing day, a working copy that meets a file size limit)
+// writes neither --csv nor --reports, leaves the files there as they were, makes none and says
+// so; a copy of the basin that the system cannot make (the temporary folder full, a file size
+// limit) is named with the copy and the system's own words, never as a format the sound basin
+// does not have.
+#include "support/FileDigest.h"
+#include "support/FullDisk.h"
+#include "support/SyntheticBasin.h"
+
+#include "db/Schema.h"
+#include "platform/basic/DateTime.h"
+#include "platform/db/Database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+#include <sys/resource.h>
+
+namespace dv {
+namespace {
+
+// A two-zone, 120-day basin from 1 April 2001 with its simulation "Sim" listed and a climate
+// scenario "Same" that adds nothing; the tool's temporary folder is tmp in the test's folder.
+class HarnessTrueReasonTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tool = QStringLiteral(DRAVIK_RUN_TOOL);
+        ASSERT_TRUE(QFileInfo::exists(tool)) << tool.toStdString();
+        ASSERT_TRUE(dir.isValid());
+        basin = dir.filePath("b.mdb");
+        tmp = dir.filePath("tmp");
+        ASSERT_TRUE(QDir().mkpath(tmp));
+        test::MakeSyntheticBasin(basin, 2, first, 120, "Sim");
+        ASSERT_TRUE(test::ListSyntheticSimulation(basin, "Sim"));
+        db::Database d = db::Database::Open(basin);
+        d.CreateTable("Same", schema::ScenarioTableFields());
+        d.Execute("INSERT INTO [Same] VALUES (1, ?, ?, 0, 0, 0)", {Variant(first), Variant(Date(first.serial + 119))});
+        d.Execute("INSERT INTO ClimateScenarioIndex VALUES ('Sim', 'Same', ?, ?, '')",
+                  {Variant(Date(first.serial + 9)), Variant(first)});
+        d.Close();
+    }
+    // Runs the tool with TMPDIR at tmp; a file size limit of `limit` bytes when given.
+    int Run(const QStringList& arguments, std::optional<rlim_t> limit = std::nullopt)
+    {
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TMPDIR", tmp);
+        run.setProcessEnvironment(env);
+        if (limit)
+            run.setChildProcessModifier([bytes = *limit] {
+                const rlimit lower{bytes, bytes};
+                ::setrlimit(RLIMIT_FSIZE, &lower);
+            });
+        run.start(tool, arguments);
+        EXPECT_TRUE(run.waitForFinished(120000));
+        out = QString::fromUtf8(run.readAllStandardOutput());
+        err = QString::fromUtf8(run.readAllStandardError());
+        return run.exitStatus() == QProcess::NormalExit ? run.exitCode() : -1;
+    }
+    static QByteArray Contents(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<no file>");
+    }
+
+    const Date first = DateSerial(2001, 4, 1);
+    QString tool, basin, tmp, out, err;
+    QTemporaryDir dir;
+};
+
+// A run stopped by a missing day or by a working copy that meets a file size limit, ordinary
+// and climate-change: both outputs over files that were there are left byte for byte, outputs
+// not there are not made, and the tool says that nothing was written, with exit status 1.
+TEST_F(HarnessTrueReasonTest, ARunThatStopsWritesNoOutput)
+{
+    const QString tooLarge = "/new.mdb: File too large";
+    const QString missing = "Zone 2 has no variables and/or parameters on 5/11/2001.";
+    // Room for the basin's copies, not for the rows a run adds to the working copy.
+    const rlim_t limit = rlim_t(QFileInfo(basin).size()) + 8192;
+    struct Case {
+        const char* what;
+        QStringList options;
+        bool dayMissing;
+        const char* status;
+        QString said;
+    };
+    const Case cases[] = {
+        {"a file size limit", {"--quiet"}, false, "Run status:  stopped", tooLarge},
+        {"a file size limit, climate change", {"--climate", "Same", "--quiet"}, false, "Step 1:      stopped", tooLarge},
+        {"a missing day", {"--quiet"}, true, "Run status:  stopped", missing},
+        {"a missing day, climate change", {"--climate", "Same", "--quiet"}, true, "Step 1:      stopped", missing},
+    };
+    QByteArray lines = "Zone,Date,Runoff\r\n";
+    for (int i = 0; i < 20000; ++i)
+        lines += "1,37000," + QByteArray::number(i) + "\r\n";
+    const QByteArray report = "the reports of an earlier run\r\n";
+    int n = 0;
+    for (const Case& c : cases) {
+        for (const bool there : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (there ? ", over files that were there" : ", no files there"));
+            const QString csv = dir.filePath(QString("old%1.csv").arg(++n)), reports = dir.filePath(QString("old%1.txt").arg(n));
+            if (there) {
+                for (const auto& [path, bytes] : {std::pair{csv, lines}, std::pair{reports, report}}) {
+                    QFile f(path);
+                    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                    f.write(bytes);
+                }
+            }
+            if (c.dayMissing) {
+                db::Database d = db::Database::Open(basin);
+                d.Execute("DELETE FROM PhysicalData WHERE Zone = 2 AND Date = ?", {Variant(Date(first.serial + 40))});
+                d.Close();
+            }
+            const QByteArray digest = test::FileDigest(basin);
+            EXPECT_EQ(Run(QStringList{basin, "Sim", "--csv", csv, "--reports", reports} + c.options,
+                          c.dayMissing ? std::nullopt : std::optional<rlim_t>(limit)),
+                      1)
+                << out.toStdString() << err.toStdString();
+            EXPECT_TRUE(out.contains(c.status)) << out.toStdString();
+            EXPECT_FALSE(out.contains("complete")) << out.toStdString();
+            EXPECT_TRUE(err.contains(c.said)) << err.toStdString();
+            EXPECT_TRUE(err.endsWith("--csv: nothing written to " + csv + ": the run did not complete\n--reports: nothing written to " +
+                                     reports + ": the run did not complete\n"))
+                << err.toStdString();
+            EXPECT_EQ(Contents(csv), there ? lines : QByteArray("<no file>"));
+            EXPECT_EQ(Contents(reports), there ? report : QByteArray("<no file>"));
+            EXPECT_EQ(test::FileDigest(basin), digest);
+            if (c.dayMissing) {
+                QFile::remove(basin);
+                test::MakeSyntheticBasin(basin, 2, first, 120, "Sim");
+                ASSERT_TRUE(test::ListSyntheticSimulation(basin, "Sim"));
+                db::Database d = db::Database::Open(basin);
+                d.CreateTable("Same", schema::ScenarioTableFields());
+                d.Execute("INSERT INTO [Same] VALUES (1, ?, ?, 0, 0, 0)", {Variant(first), Variant(Date(first.serial + 119))});
+                d.Execute("INSERT INTO ClimateScenarioIndex VALUES ('Sim', 'Same', ?, ?, '')",
+                          {Variant(Date(first.serial + 9)), Variant(first)});
+                d.Close();
+            }
+        }
+    }
+}
+
+// The working copy meets the file size limit during the run: the run's message names the
+// working copy in the tool's temporary folder and says "File too large", not "Disk or network
+// error". (Where the limit is met, as the results table is made or as a pass stores its rows,
+// decides which message says it.)
+TEST_F(HarnessTrueReasonTest, AWorkingCopyThatMeetsAFileSizeLimitIsNamed)
+{
+    EXPECT_EQ(Run({basin, "Sim", "--quiet"}, rlim_t(QFileInfo(basin).size()) + 8192), 1) << err.toStdString();
+    static const QRegularExpression said("^.*[ :](/.+)/new\\.mdb: File too large\\b.*\n$");
+    const QRegularExpressionMatch m = said.match(err);
+    ASSERT_TRUE(m.hasMatch()) << err.toStdString();
+    EXPECT_TRUE(m.captured(1).startsWith(tmp + "/bench_run_harness-")) << m.captured(1).toStdString();
+    EXPECT_FALSE(err.contains("Disk or network error")) << err.toStdString();
+}
+
+// The basin's copy cannot be made: in a full temporary folder ("No space left on device") or
+// under a file size limit smaller than the basin ("File too large"). The tool names the basin,
+// the copy and the system's reason, never an unrecognized format, and changes nothing.
+TEST_F(HarnessTrueReasonTest, ACopyTheSystemCannotMakeIsNamedWithItsReason)
+{
+    const QByteArray digest = test::FileDigest(basin);
+    const auto expectNamed = [&](const QString& reason) {
+        static const QRegularExpression said("^cannot run: the basin file (.+) could not be copied: (.+)/open-check\\.tmp: (.+)\n$");
+        const QRegularExpressionMatch m = said.match(err);
+        ASSERT_TRUE(m.hasMatch()) << err.toStdString();
+        EXPECT_EQ(m.captured(1), basin);
+        EXPECT_TRUE(m.captured(2).startsWith(tmp + "/bench_run_harness-")) << m.captured(2).toStdString();
+        EXPECT_EQ(m.captured(3), reason);
+        EXPECT_FALSE(err.contains("unrecognized")) << err.toStdString();
+        EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+        EXPECT_EQ(test::FileDigest(basin), digest);
+    };
+    {
+        SCOPED_TRACE("a file size limit");
+        EXPECT_EQ(Run({basin, "Sim", "--quiet"}, rlim_t(QFileInfo(basin).size()) / 2), 1);
+        expectNamed("File too large");
+    }
+    {
+        SCOPED_TRACE("a full temporary folder");
+        test::FullDisk disk(tmp);
+        if (!disk.made())
+            GTEST_SKIP() << "no disk of its own can be mounted here";
+        disk.Fill();
+        EXPECT_EQ(Run({basin, "Sim", "--quiet"}), 1);
+        expectNamed("No space left on device");
+    }
+}
+
+}  // namespace
+}  // namespace dv

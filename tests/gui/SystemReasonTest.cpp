@@ -1,0 +1,168 @@
+// The system's own reason for a failure beneath the database, as the user meets it in the
+// window, offscreen: File > Open whose check copy the program folder cannot take (full, or a
+// file size limit), File > Save and Save As whose copy the target's disk cannot take, and a run
+// whose working copy meets a file size limit. Each message names the file and says "No space
+// left on device" or "File too large"; a sound basin is never said to have an unrecognized
+// format, and every file stays as it was.
+#include "MainWindowFixture.h"
+#include "common/Globals.h"
+#include "main/BasinFiles.h"
+#include "main/gui/frmNVK.h"
+#include "platform/basic/DateTime.h"
+#include "support/FileDigest.h"
+#include "support/FileSizeLimit.h"
+#include "support/FullDisk.h"
+#include "support/SyntheticBasin.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace dv {
+namespace {
+
+using test::FileDigest;
+
+const QString NotSaved = QStringLiteral("Your changes are still in the program; choose Save As to save them to another file.");
+
+class SystemReasonTest : public test::MainWindowFixture<> {
+protected:
+    void SetUp() override
+    {
+        // The program folder on a small disk of its own, where the test may mount one.
+        if (fullProgramFolder) {
+            programDisk.emplace(dir.filePath("program"));
+            if (!programDisk->made())
+                GTEST_SKIP() << "no disk of its own can be mounted here";
+        }
+        MainWindowFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        basin = dir.filePath("basin.mdb");
+        test::MakeSyntheticBasin(basin, 2, DateSerial(2001, 4, 1), 60, "Synth");
+        ASSERT_TRUE(test::ListSyntheticSimulation(basin, "Synth"));
+    }
+    // File > Open of the basin, then a change of its name in its box.
+    void openAndEdit()
+    {
+        ui.clear();
+        ui.chooseFile(basin);
+        form->mnuFileItem_Click(1);
+        ASSERT_EQ(g::BasinDB, basin);
+        ui.clear();
+        form->Text[0]->setText("Edited");
+        ASSERT_TRUE(g::SavePending);
+    }
+    // File > Open of the basin that the check's copy could not take: the reason and the copy
+    // named, the basin that was open still open.
+    void expectOpenRefused(const QString& reason)
+    {
+        const QString before = g::BasinDB;
+        const QByteArray digest = FileDigest(basin);
+        ui.clear();
+        ui.chooseFile(basin).answer(mb::OK);
+        form->mnuFileItem_Click(1);
+        ASSERT_EQ(ui.prompts().size(), 2u) << "the file dialog, then the message";
+        EXPECT_EQ(ui.prompts()[1].title, "Error encountered while reading this basin database");
+        EXPECT_EQ(ui.prompts()[1].prompt,
+                  "The file you have selected, " + basin + ", could not be copied to be read:\r\n" + program +
+                      "/open-check.tmp: " + reason +
+                      "\r\n\r\nThe basin you were working on is still open, with all its changes.  Make sure that the "
+                      "program's folder can be written (not read-only, not full), then try again.");
+        EXPECT_FALSE(ui.prompts()[1].prompt.contains("unrecognized"));
+        EXPECT_EQ(g::BasinDB, before);
+        EXPECT_EQ(FileDigest(basin), digest);
+        EXPECT_FALSE(QFileInfo::exists(program + "/open-check.tmp"));
+    }
+
+    bool fullProgramFolder = false;  // set in a derived fixture's constructor
+    std::optional<test::FullDisk> programDisk;
+    QString basin;
+};
+
+class FullProgramFolderTest : public SystemReasonTest {
+protected:
+    FullProgramFolderTest() { fullProgramFolder = true; }
+};
+
+TEST_F(SystemReasonTest, OpenUnderAFileSizeLimitNamesTheCopyAndTheLimit)
+{
+    const test::FileSizeLimit limit(QFileInfo(basin).size() / 2);
+    expectOpenRefused("File too large");
+}
+
+TEST_F(FullProgramFolderTest, OpenIntoAFullProgramFolderNamesTheCopyAndTheDisk)
+{
+    programDisk->Fill();
+    expectOpenRefused("No space left on device");
+}
+
+// File > Save under a file size limit that the copy beside the basin meets, and File > Save As
+// onto a full disk: the file and the system's reason; the old file as it was, nothing made on
+// the full disk, the changes still in the program.
+TEST_F(SystemReasonTest, SaveNamesTheSystemsReason)
+{
+    ASSERT_NO_FATAL_FAILURE(openAndEdit());
+    const QByteArray digest = FileDigest(basin);
+    {
+        const test::FileSizeLimit limit(QFileInfo(basin).size() / 2);
+        ui.answer(mb::OK);
+        form->mnuFileItem_Click(4);
+    }
+    ASSERT_EQ(ui.prompts().size(), 1u);
+    EXPECT_EQ(ui.prompts()[0].title, "Basin not saved");
+    EXPECT_EQ(ui.prompts()[0].prompt, "The basin could not be saved to " + basin +
+                                          ":\r\nFile too large\r\n\r\nThe file was left as it was.  " + NotSaved);
+    EXPECT_EQ(FileDigest(basin), digest);
+    EXPECT_TRUE(g::SavePending);
+    EXPECT_EQ(form->Text[0]->text(), "Edited");
+
+    test::FullDisk disk(dir.filePath("full"));
+    if (!disk.made())
+        GTEST_SKIP() << "no disk of its own can be mounted here";
+    disk.Fill();
+    const QString target = disk.folder() + "/saved.mdb";
+    ui.clear();
+    ui.chooseFile(target).answer(mb::OK);
+    form->mnuFileItem_Click(5);
+    ASSERT_EQ(ui.prompts().size(), 2u) << "the file dialog, then the message";
+    EXPECT_EQ(ui.prompts()[1].title, "Basin not saved");
+    EXPECT_EQ(ui.prompts()[1].prompt,
+              "The basin could not be saved to " + target + ":\r\nNo space left on device\r\n\r\n" + NotSaved);
+    EXPECT_EQ(QDir(disk.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"filler"});
+    EXPECT_EQ(g::BasinDB, basin);
+    EXPECT_TRUE(g::SavePending);
+}
+
+// Run > Simulation whose results the working copy cannot take under a file size limit: the
+// run stops with the working copy named and "File too large".
+TEST_F(SystemReasonTest, ARunWhoseWorkingCopyMeetsAFileSizeLimitNamesIt)
+{
+    test::SelectSyntheticSimulation(*form, DateSerial(2001, 4, 1), 120);
+    ui.acceptAll();
+    {
+        const test::FileSizeLimit limit(QFileInfo(g::WorkDB).size() + 8192);
+        emit form->mnuRun->aboutToShow();
+        emit form->mnuRunSim->menu()->aboutToShow();
+        form->mnuRunSimVar[0]->trigger();
+    }
+    bool said = false;
+    for (const Prompt& p : ui.prompts()) {
+        EXPECT_FALSE(p.prompt.contains("Disk or network error")) << p.prompt.toStdString();
+        if (p.title == "Run aborting") {
+            EXPECT_EQ(p.prompt, "The results of this pass could not be stored in the working database: " +
+                                    QFileInfo(g::WorkDB).canonicalFilePath() + ": File too large");
+            said = true;
+        }
+    }
+    EXPECT_TRUE(said);
+    EXPECT_FALSE(g::ResultsValid);
+}
+
+}  // namespace
+}  // namespace dv
