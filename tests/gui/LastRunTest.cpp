@@ -1960,6 +1960,13 @@ TEST_F(LastRunTest, ARecordOfTheLastRunThatDoesNotFitTheBasinIsNotBelievedAtOpen
          "its results of zone 6 hold 365 days, as many as a run of simulation 'Rhone' makes, and not the same: the "
          "first day that differs is 1/10/2003, which they hold as 37631.5, not as a whole day",
          "Simulation: Rhone with **"},
+        {"two days stored with a fraction, the results without their index (an older file)",
+         {"DROP INDEX " + schema::SimResultsIndex,
+          "UPDATE SimResults SET Date = Date + 0.5 WHERE Zone = 6 AND Date = " + day(2003, 1, 10),
+          "UPDATE SimResults SET Date = Date - 0.5 WHERE Zone = 6 AND Date = " + day(2003, 1, 12)},
+         "its results of zone 6 hold 365 days, as many as a run of simulation 'Rhone' makes, and not the same: the "
+         "first day that differs is 1/10/2003, which they hold as 37631.5, not as a whole day",
+         "Simulation: Rhone with **"},
         {"a parameter day deleted after the run", {"DELETE FROM Rhone WHERE Date = " + day(2003, 1, 15)},
          "its results of zone 1 hold 365 days, from 10/1/2002 to 9/30/2003, where a run of simulation 'Rhone' makes "
          "one for each day of its period that both the daily data and its parameters hold: 364 days, from 10/1/2002 "
@@ -2171,7 +2178,7 @@ TEST_F(LastRunTest, HonestSavedRunsAreBelievedAtOpen)
         const char* name;
         std::function<QString()> basin;
         std::function<void()> run;
-        bool older = false;  // the record dropped before Save, as an older version kept none
+        bool older = false;  // the record and the results' index dropped before Save, as an older version kept none
     };
     int n = 0;
     const auto next = [&] { return QString("Honest%1.mdb").arg(n++); };
@@ -2197,6 +2204,7 @@ TEST_F(LastRunTest, HonestSavedRunsAreBelievedAtOpen)
         if (c.older) {
             db::Database d = db::Database::Open(g::WorkDB);
             d.Execute("DROP TABLE \"SimResults.Run\"");
+            d.Execute("DROP INDEX " + schema::SimResultsIndex);
             d.Close();
         }
         const QStringList before = kept();
