@@ -412,8 +412,8 @@ protected:
         plot.Unload();
         return offered;
     }
-    // File > Save, then File > Open of the same file.
-    void saveAndOpen(const QString& path)
+    // File > Save of the basin marked unsaved.
+    void save()
     {
         g::SavePending = true;
         ui.acceptAll();
@@ -421,7 +421,26 @@ protected:
         ui.acceptAll(false);
         ui.clear();
         ASSERT_FALSE(g::SavePending);
+    }
+    // File > Save, then File > Open of the same file.
+    void saveAndOpen(const QString& path)
+    {
+        ASSERT_NO_FATAL_FAILURE(save());
         open(path);
+    }
+    // File > Open of `path`: what it said besides the file dialog.
+    QStringList openSaying(const QString& path)
+    {
+        ui.chooseFile(path);
+        ui.acceptAll();
+        form->mnuFileItem[1]->trigger();
+        ui.acceptAll(false);
+        QStringList said;
+        for (const Prompt& p : ui.prompts())
+            if (p.kind != Prompt::Kind::FileDialog)
+                said << p.title + ": " + p.prompt;
+        ui.clear();
+        return said;
     }
     // Data > Parameters: a value typed, Done, Yes to the question about the results.
     void recordAParameterEdit()
@@ -2039,19 +2058,6 @@ TEST_F(LastRunTest, ARecordOfTheLastRunThatDoesNotFitTheBasinIsNotBelievedAtOpen
         {"Changed", "its field Changed is empty"}};
     for (const auto& [field, why] : emptyFields)
         cases.push_back({field, {record + field + " = NULL"}, why, "Simulation: Rhone with **"});
-    // File > Open of `path`: what it said besides the file dialog.
-    const auto openSaying = [&](const QString& path) {
-        ui.chooseFile(path);
-        ui.acceptAll();
-        form->mnuFileItem[1]->trigger();
-        ui.acceptAll(false);
-        QStringList said;
-        for (const Prompt& p : ui.prompts())
-            if (p.kind != Prompt::Kind::FileDialog)
-                said << p.title + ": " + p.prompt;
-        ui.clear();
-        return said;
-    };
     // Data > Results chosen: its message.
     const auto resultsMessage = [&] {
         ui.acceptAll();
@@ -2208,21 +2214,8 @@ TEST_F(LastRunTest, HonestSavedRunsAreBelievedAtOpen)
             d.Close();
         }
         const QStringList before = kept();
-        ui.clear();
-        g::SavePending = true;
-        ui.acceptAll();
-        form->mnuFileItem[4]->trigger();
-        ui.acceptAll(false);
-        ui.clear();
-        ui.chooseFile(path);
-        ui.acceptAll();
-        form->mnuFileItem[1]->trigger();
-        ui.acceptAll(false);
-        QStringList said;
-        for (const Prompt& p : ui.prompts())
-            if (p.kind != Prompt::Kind::FileDialog)
-                said << p.title + ": " + p.prompt;
-        ui.clear();
+        ASSERT_NO_FATAL_FAILURE(save());
+        const QStringList said = openSaying(path);
         EXPECT_TRUE(said.isEmpty()) << said.join('\n').toStdString();
         select(1);
         const QStringList after = kept();
