@@ -6,8 +6,10 @@
 // Counters: floor_ms, the same copy and quick check with the sqlite3 API alone (the backup
 // interface, then PRAGMA quick_check), and x_floor, the check's time over it.
 // BM_LoadLastRun: the check of the record of the last run that Open makes once the basin is the
-// working copy, over the results of a run of the whole century (one row a zone and day);
-// x_open_check, its time over the basin check's above.
+// working copy, over the results of a run of the whole century (one row a zone and day), each
+// zone's days compared with those the daily data and the parameters hold; x_open_check, its time
+// over the basin check's above (goal: at most 0.5); floor_ms, the same comparison with the
+// sqlite3 API alone, and x_floor, the check's time over it.
 #include "common/Globals.h"
 #include "db/RunResults.h"
 #include "db/Schema.h"
@@ -19,8 +21,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <sqlite3.h>
+#include <vector>
 
 namespace {
 
@@ -113,7 +118,7 @@ const QString& basinWithResults()
             dv::db::Database d = dv::db::Database::Open(p);
             if (d.TableExists(dv::schema::SimResults))
                 d.DeleteTable(dv::schema::SimResults);
-            d.CreateTable(dv::schema::SimResults, dv::schema::SimResultsFields());
+            dv::schema::CreateSimResults(d);
             d.Execute(QStringLiteral("INSERT INTO SimResults (Zone, Date, ActualQ, DailyQ) SELECT Zone, Date, Runoff, "
                                      "Runoff FROM PhysicalData ORDER BY Zone, Date"));
         }
@@ -150,9 +155,65 @@ void BM_CheckBasinFileWithResults(benchmark::State& state)
 }
 BENCHMARK(BM_CheckBasinFileWithResults)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Milliseconds for the comparison the check makes, with the sqlite3 API alone, prepared
+// statements and one transaction: each zone's days of the results (by their index), of the
+// daily data over the period (by theirs) and of the parameters, and the results' days compared
+// with those both others hold. 0 when they differ.
+double rawCompareMs(const QString& path)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    const double first = dv::DateSerial(1920, 10, 1).serial, last = first + Days - 1;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    using ZoneDays = std::vector<std::vector<double>>;
+    const auto read = [&](const char* sql) {
+        ZoneDays days(Zones + 1);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+        if (sqlite3_bind_parameter_count(st) == 2) {
+            sqlite3_bind_double(st, 1, first);
+            sqlite3_bind_double(st, 2, last);
+        }
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const int zone = sqlite3_column_int(st, 0);
+            if (zone >= 1 && zone <= Zones)
+                days[size_t(zone)].push_back(sqlite3_column_double(st, 1));
+        }
+        sqlite3_finalize(st);
+        for (std::vector<double>& z : days) {
+            if (!std::is_sorted(z.begin(), z.end()))
+                std::sort(z.begin(), z.end());
+            z.erase(std::unique(z.begin(), z.end()), z.end());
+        }
+        return days;
+    };
+    const ZoneDays results = read("SELECT Zone, Date FROM SimResults ORDER BY Zone, Date");
+    const ZoneDays data =
+        read("SELECT Zone, Date FROM PhysicalData WHERE Date >= ?1 AND Date <= ?2 ORDER BY Zone, Date");
+    const ZoneDays parameters = read("SELECT Zone, Date FROM Century WHERE Date >= ?1 AND Date <= ?2");
+    bool same = true;
+    for (int z = 1; z <= Zones; ++z) {
+        std::vector<double> due;
+        std::set_intersection(data[size_t(z)].begin(), data[size_t(z)].end(), parameters[size_t(z)].begin(),
+                              parameters[size_t(z)].end(), std::back_inserter(due));
+        same = same && !due.empty() && due == results[size_t(z)];
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    if (!same)
+        return 0;
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
 void BM_LoadLastRun(benchmark::State& state)
 {
     const QString path = basinWithResults();
+    double floor = 0;
+    for (int i = 0; i < 3; ++i) {
+        const double ms = rawCompareMs(path);
+        floor = i == 0 ? ms : std::min(floor, ms);
+    }
     double best = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
@@ -165,6 +226,8 @@ void BM_LoadLastRun(benchmark::State& state)
         best = best == 0 ? ms : std::min(best, ms);
     }
     state.counters["x_open_check"] = checkBasinMs > 0 ? best / checkBasinMs : 0;
+    state.counters["floor_ms"] = floor;
+    state.counters["x_floor"] = floor > 0 ? best / floor : 0;
 }
 BENCHMARK(BM_LoadLastRun)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -5,12 +5,15 @@
 #include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
 #include "platform/db/Database.h"
+#include "platform/db/Statement.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <exception>
+#include <iterator>
 #include <optional>
+#include <sqlite3.h>
 #include <vector>
 
 namespace dv {
@@ -331,43 +334,81 @@ QString quoted(const QString& name)
     return QLatin1Char('\'') + name.left(kLongestShown) + QStringLiteral("...'") + lengthNote(name);
 }
 
-// The days of one zone: how many, the first and the last, and their sum (which tells a day moved
-// where the count and the ends are the same).
-struct ZoneDays {
-    qint64 count = 0;
-    double first = 0, last = 0, sum = 0;
-    bool operator==(const ZoneDays&) const = default;
-};
+// A value SQLite holds as a number (an integer or a real).
+bool isNumber(int type) { return type == SQLITE_INTEGER || type == SQLITE_FLOAT; }
 
-ZoneDays zoneDaysOf(const db::Recordset& rs, int at)
-{
-    ZoneDays z;
-    z.count = static_cast<qint64>(rs.Value(at).toDouble());
-    if (z.count > 0) {
-        z.first = rs.Value(at + 1).toDouble();
-        z.last = rs.Value(at + 2).toDouble();
-        z.sum = rs.Value(at + 3).toDouble();
-    }
-    return z;
-}
+using Days = std::vector<double>;
 
-QString daysText(const ZoneDays& z)
+QString daysText(const Days& days)
 {
-    if (z.count == 0)
+    if (days.empty())
         return QStringLiteral("no day");
     return QStringLiteral("%1 day%2, from %3 to %4")
-        .arg(z.count)
-        .arg(z.count == 1 ? QString() : QStringLiteral("s"))
-        .arg(ShortDate(Date(z.first)), ShortDate(Date(z.last)));
+        .arg(days.size())
+        .arg(days.size() == 1 ? QString() : QStringLiteral("s"))
+        .arg(ShortDate(Date(days.front())), ShortDate(Date(days.back())));
 }
 
-// Why SimResults does not hold what a run of `simulation` over first..last makes of the basin's
-// data (empty when it does): every zone of the basin, each day of the period that the daily data
-// and the simulation's parameters both hold once, nothing else. A run that completed made every
-// zone's rows of the same days; a table cut short, a zone lost or rows beyond the period are
-// results of no run. Read by aggregates: one pass over the results, an index range of the daily
-// data a zone, and the join of the parameters only for a zone whose days differ from the data's.
-QString resultsMisfit(db::Database& d, const QString& simulation, Date first, Date last)
+// Each zone's days (1 to `zones`) of the (Zone, Date) rows that `sql` returns, bound first..last
+// as ?1 and ?2: in order, once each. Rows of no zone of the basin, or of a date that is no number,
+// are no day of a zone.
+std::vector<Days> daysOfZones(db::Database& d, const QString& sql, Date first, Date last, int zones)
+{
+    std::vector<Days> days(size_t(zones) + 1);
+    const db::Statement st = db::Prepare(d, sql);
+    sqlite3_bind_double(st.get(), 1, first.serial);
+    sqlite3_bind_double(st.get(), 2, last.serial);
+    int rc = 0;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        if (!isNumber(sqlite3_column_type(st.get(), 0)) || !isNumber(sqlite3_column_type(st.get(), 1)))
+            continue;
+        const double zone = sqlite3_column_double(st.get(), 0);
+        if (zone >= 1 && zone <= zones && zone == std::floor(zone))
+            days[size_t(zone)].push_back(sqlite3_column_double(st.get(), 1));
+    }
+    if (rc != SQLITE_DONE)
+        d.RaiseSqlError(rc, sql);
+    for (Days& z : days) {
+        if (!std::is_sorted(z.begin(), z.end()))
+            std::sort(z.begin(), z.end());
+        z.erase(std::unique(z.begin(), z.end()), z.end());
+    }
+    return days;
+}
+
+// Where a zone's results (`held`) first differ from the days a run makes (`due`: those of the
+// daily data, `data`, that the parameters hold too): the day, and how it differs. Empty where
+// they are the same.
+QString firstDifference(const Days& held, const Days& due, const Days& data)
+{
+    const auto [h, e] = std::mismatch(held.begin(), held.end(), due.begin(), due.end());
+    if (h == held.end() && e == due.end())
+        return {};
+    const auto asHeld = [](double v) {
+        return ShortDate(Date(std::floor(v))) + QStringLiteral(", which they hold as ") + QString::number(v, 'g', 15) +
+               QStringLiteral(", not as a whole day");
+    };
+    // The results hold a day the run does not make, or lack one it makes: whichever comes first.
+    if (h != held.end() && (e == due.end() || *h < *e)) {
+        if (*h != std::floor(*h))
+            return asHeld(*h);
+        return ShortDate(Date(*h)) + (std::binary_search(data.begin(), data.end(), *h)
+                                          ? QStringLiteral(", which they hold and the simulation's parameters lack")
+                                          : QStringLiteral(", which they hold and the daily data lack"));
+    }
+    if (h != held.end() && *h > *e && *h < *e + 1)
+        return asHeld(*h);
+    return ShortDate(Date(*e)) + QStringLiteral(", which a run makes and they lack");
+}
+
+// Why SimResults does not hold what a run of `simulation` (`whose` in a message: "simulation
+// 'Rhone'") over first..last makes of the basin's data (empty when it does): every zone of the
+// basin, each day of the period that the daily data and the simulation's parameters both hold,
+// once, nothing else. A run that completed made every zone's rows of those days; a table cut
+// short, a zone lost, rows beyond the period or moved onto other days are results of no run.
+// Read by keys: the results and the daily data through their indexes by zone and date (a file
+// without them is read whole, and checked the same), the parameters' zones and dates once.
+QString resultsMisfit(db::Database& d, const QString& simulation, const QString& whose, Date first, Date last)
 {
     QStringList fields;
     for (const db::FieldDef& f : schema::SimResultsFields())
@@ -383,73 +424,153 @@ QString resultsMisfit(db::Database& d, const QString& simulation, Date first, Da
         if (!rs.Eof() && !rs.Value(0).isNull())
             zones = std::max(0.0, Val(rs.Value(0).toString()));
     }
-    const QString whose = quoted(simulation);
-    // One pass over the results: a zone's rows, its days (numbers only), and its rows that are no
-    // day of the period.
-    db::Recordset rs = d.OpenRecordset(
-        QStringLiteral("SELECT Zone, typeof(Zone), Count(*), Count(DISTINCT Date), Min(Date), Max(Date), Total(Date), "
-                       "Total(NOT (typeof(Date) IN ('integer', 'real') AND Date >= ?1 AND Date <= ?2)) FROM (SELECT "
-                       "Zone, CASE WHEN typeof(Date) IN ('integer', 'real') THEN Date END AS Date FROM SimResults) "
-                       "GROUP BY Zone ORDER BY Zone"),
-        db::RecordsetType::Snapshot, {Variant(first), Variant(last)});
-    std::vector<std::pair<int, ZoneDays>> held;
-    for (; !rs.Eof(); rs.MoveNext()) {
-        const QString type = rs.Value(1).toString();
-        const double zone = type == QLatin1String("integer") || type == QLatin1String("real") ? rs.Value(0).toDouble()
-                                                                                               : -1;
-        if (zone < 1 || zone > zones || zone != std::floor(zone)) {
-            const QString which = rs.Value(0).isNull() ? QStringLiteral("rows of no zone")
-                                                       : QStringLiteral("zone ") + shown(rs.Value(0).toString());
-            return QStringLiteral("its results hold %1, and the zones of this basin are 1 to %2").arg(which).arg(zones);
+    const int zoneCount = static_cast<int>(std::min(zones, 1e6));
+    // One pass over the results in the order of zone and date: a zone's rows, its days, and its
+    // rows that are no day of the period. Rows of one zone come together, whatever its type.
+    std::vector<Days> held(size_t(zoneCount) + 1);
+    std::vector<bool> seen(size_t(zoneCount) + 1);
+    {
+        const QString sql = QStringLiteral("SELECT Zone, Date FROM SimResults ORDER BY Zone, Date");
+        const db::Statement st = db::Prepare(d, sql);
+        struct Group {
+            bool open = false;
+            int type = SQLITE_NULL;
+            double number = 0;
+            QByteArray text;
+            Variant zone;
+            qint64 rows = 0;
+            Days days;
+            bool outside = false;
+        } g;
+        // The group's zone checked as the existing zones are, and its days kept.
+        const auto close = [&]() -> QString {
+            if (!g.open)
+                return {};
+            g.open = false;
+            const double zone = isNumber(g.type) ? g.number : -1;
+            if (zone < 1 || zone > zones || zone != std::floor(zone)) {
+                const QString which = g.type == SQLITE_NULL ? QStringLiteral("rows of no zone")
+                                                            : QStringLiteral("zone ") + shown(g.zone.toString());
+                return QStringLiteral("its results hold %1, and the zones of this basin are 1 to %2")
+                    .arg(which)
+                    .arg(zones);
+            }
+            const int z = static_cast<int>(zone);
+            Days& days = held[size_t(z)];
+            days = std::move(g.days);
+            days.erase(std::unique(days.begin(), days.end()), days.end());
+            if (g.outside) {
+                return days.empty()
+                    ? QStringLiteral("its results of zone %1 hold rows of no day").arg(z)
+                    : QStringLiteral("its results of zone %1 run from %2 to %3, and a run of %4 makes days of its "
+                                     "period only, %5 to %6")
+                          .arg(z)
+                          .arg(ShortDate(Date(days.front())), ShortDate(Date(days.back())), whose, ShortDate(first),
+                               ShortDate(last));
+            }
+            if (g.rows != qint64(days.size()))
+                return QStringLiteral("its results hold a day of zone %1 more than once").arg(z);
+            seen[size_t(z)] = true;
+            return {};
+        };
+        int rc = 0;
+        while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+            const int type = sqlite3_column_type(st.get(), 0);
+            const bool number = isNumber(type);
+            const double zoneNumber = number ? sqlite3_column_double(st.get(), 0) : 0;
+            const QByteArray zoneText =
+                number || type == SQLITE_NULL
+                    ? QByteArray()
+                    : QByteArray(static_cast<const char*>(sqlite3_column_blob(st.get(), 0)),
+                                 sqlite3_column_bytes(st.get(), 0));
+            const bool same = g.open && isNumber(g.type) == number && (number ? g.number == zoneNumber
+                                                                              : g.type == type && g.text == zoneText);
+            if (!same) {
+                if (QString why = close(); !why.isEmpty())
+                    return why;
+                g = Group{};
+                g.open = true;
+                g.type = type;
+                g.number = zoneNumber;
+                g.text = zoneText;
+                g.zone = db::SqlArgValue(sqlite3_column_value(st.get(), 0));
+            }
+            ++g.rows;
+            if (!isNumber(sqlite3_column_type(st.get(), 1))) {
+                g.outside = true;
+                continue;
+            }
+            const double day = sqlite3_column_double(st.get(), 1);
+            if (day < first.serial || day > last.serial)
+                g.outside = true;
+            g.days.push_back(day);
         }
-        const int z = static_cast<int>(zone);
-        const qint64 rows = static_cast<qint64>(rs.Value(2).toDouble());
-        const ZoneDays days = zoneDaysOf(rs, 3);
-        if (rs.Value(7).toDouble() > 0) {
-            return days.count == 0
-                ? QStringLiteral("its results of zone %1 hold rows of no day").arg(z)
-                : QStringLiteral("its results of zone %1 run from %2 to %3, and a run of simulation %4 makes days of "
-                                 "its period only, %5 to %6")
-                      .arg(z)
-                      .arg(ShortDate(Date(days.first)), ShortDate(Date(days.last)), whose, ShortDate(first),
-                           ShortDate(last));
-        }
-        if (rows != days.count)
-            return QStringLiteral("its results hold a day of zone %1 more than once").arg(z);
-        held.emplace_back(z, days);
+        if (rc != SQLITE_DONE)
+            d.RaiseSqlError(rc, sql);
+        if (QString why = close(); !why.isEmpty())
+            return why;
     }
-    // The zones held are the basin's, once each, in order: the first one missing.
-    for (size_t i = 0; i < size_t(zones); ++i)
-        if (i >= held.size() || held[i].first != int(i) + 1)
-            return QStringLiteral("its results hold no day of zone %1").arg(i + 1);
-    for (const auto& [z, days] : held) {
-        db::Recordset data = d.OpenRecordset(
-            QStringLiteral("SELECT Count(DISTINCT Date), Min(Date), Max(Date), Total(DISTINCT Date) FROM PhysicalData "
-                           "WHERE Zone = ?1 AND Date >= ?2 AND Date <= ?3"),
-            db::RecordsetType::Snapshot, {Variant(int32_t(z)), Variant(first), Variant(last)});
-        ZoneDays due = zoneDaysOf(data, 0);
-        if (due == days)
+    // Every zone of the basin: the first one missing.
+    for (int z = 1; z <= zoneCount; ++z)
+        if (!seen[size_t(z)])
+            return QStringLiteral("its results hold no day of zone %1").arg(z);
+    const std::vector<Days> data = daysOfZones(
+        d, QStringLiteral("SELECT Zone, Date FROM PhysicalData WHERE Date >= ?1 AND Date <= ?2 ORDER BY Zone, Date"),
+        first, last, zoneCount);
+    // A day the parameters lack makes no row either. Parameters that cannot be read make no rows:
+    // the daily data's days stand.
+    std::optional<std::vector<Days>> parameters;
+    try {
+        parameters = daysOfZones(d,
+                                 QStringLiteral("SELECT Zone, Date FROM %1 WHERE Date >= ?1 AND Date <= ?2")
+                                     .arg(db::QuoteName(simulation)),
+                                 first, last, zoneCount);
+    } catch (const std::exception&) {
+    }
+    for (int z = 1; z <= zoneCount; ++z) {
+        const Days& days = held[size_t(z)];
+        Days due;
+        if (parameters)
+            std::set_intersection(data[size_t(z)].begin(), data[size_t(z)].end(), (*parameters)[size_t(z)].begin(),
+                                  (*parameters)[size_t(z)].end(), std::back_inserter(due));
+        else
+            due = data[size_t(z)];
+        const QString differs = firstDifference(days, due, data[size_t(z)]);
+        if (differs.isEmpty())
             continue;
-        // A day the parameters lack makes no row either.
-        try {
-            db::Recordset made = d.OpenRecordset(
-                QStringLiteral("SELECT Count(DISTINCT p.Date), Min(p.Date), Max(p.Date), Total(DISTINCT p.Date) FROM "
-                               "PhysicalData AS p INNER JOIN %1 AS s ON p.Zone = s.Zone AND p.Date = s.Date WHERE "
-                               "p.Zone = ?1 AND p.Date >= ?2 AND p.Date <= ?3")
-                    .arg(db::QuoteName(simulation)),
-                db::RecordsetType::Snapshot, {Variant(int32_t(z)), Variant(first), Variant(last)});
-            due = zoneDaysOf(made, 0);
-        } catch (const std::exception&) {
-            // Parameters that cannot be read make no rows: the daily data's days stand.
-        }
-        if (due == days)
-            continue;
-        return QStringLiteral("its results of zone %1 hold %2, where a run of simulation %3 makes one for each day "
-                              "of its period that the daily data hold: %4")
+        if (days.size() == due.size())
+            return QStringLiteral("its results of zone %1 hold %2 days, as many as a run of %3 makes, and not the "
+                                  "same: the first day that differs is %4")
+                .arg(z)
+                .arg(days.size())
+                .arg(whose, differs);
+        return QStringLiteral("its results of zone %1 hold %2, where a run of %3 makes one for each day of its period "
+                              "that both the daily data and its parameters hold: %4; the first day that differs is %5")
             .arg(z)
-            .arg(daysText(days), whose, daysText(due));
+            .arg(daysText(days), whose, daysText(due), differs);
     }
     return {};
+}
+
+// Results whose basin does not say whose run made them (a record with no name, none at all, or
+// one that is no table) are offered as the last run's under whichever simulation is current:
+// they must be what a run makes of the basin's data as the simulation current once the basin
+// opens (the first of its list) holds it, over its period.
+QString unnamedMisfit(db::Database& d)
+{
+    QString current;
+    {
+        db::Recordset rs = d.OpenRecordset(schema::SimulationIndex, db::RecordsetType::Table);
+        if (!rs.Eof() && !rs.Value(QStringLiteral("SimName")).isNull())
+            current = rs.Value(QStringLiteral("SimName")).toString();
+    }
+    if (current.isEmpty())
+        return QStringLiteral("it does not say whose run made its results, and this basin holds no simulation");
+    const QString whose = QStringLiteral("the current simulation, ") + quoted(current) + QLatin1Char(',');
+    const ListedSimulation listed = listedSimulation(d, current);
+    if (!listed.start || !listed.end)
+        return QStringLiteral("it does not say whose run made its results, and %1 has no period").arg(whose);
+    return resultsMisfit(d, current, whose, *listed.start, *listed.end);
 }
 
 // Why the record of the last run does not fit the basin that `d` holds as it opens; empty when it
@@ -457,7 +578,9 @@ QString resultsMisfit(db::Database& d, const QString& simulation, Date first, Da
 // run that stopped): RunResultsOf then finds no results to offer.
 QString misfitOf(db::Database& d)
 {
-    if (!d.TableExists(kRecord) || !hasFields(d, kRecord, kRecordFields))
+    if (!d.TableExists(kRecord))
+        return heldIn(d).Current() ? unnamedMisfit(d) : QString();
+    if (!hasFields(d, kRecord, kRecordFields))
         return {};
     const int rows = d.OpenRecordset(QStringLiteral("SELECT Count(*) FROM ") + kRecordSql, db::RecordsetType::Snapshot)
                          .Value(0)
@@ -565,16 +688,15 @@ QString misfitOf(db::Database& d)
     if (start.serial > end.serial)
         return QStringLiteral("its results run from %1 back to %2").arg(ShortDate(start), ShortDate(end));
 
-    const QString simulation = field("Simulation").value.toString();
-    if (simulation.isEmpty())
-        return {};  // the results of a run whose basin did not say whose it was, out of date
-    const ListedSimulation listed = listedSimulation(d, simulation);
-    if (!listed.listed)
-        return QStringLiteral("it names simulation %1, which this basin does not hold").arg(quoted(simulation));
-
     // Results that stand for the basin's data must be of the simulation as the basin holds it; out
     // of date, they were made before a change (of the period, or of the scenario deleted since).
     const bool current = whole("Valid", -1) != 0 && whole("Changed", 0) == 0;
+    const QString simulation = field("Simulation").value.toString();
+    if (simulation.isEmpty())
+        return current ? unnamedMisfit(d) : QString();
+    const ListedSimulation listed = listedSimulation(d, simulation);
+    if (!listed.listed)
+        return QStringLiteral("it names simulation %1, which this basin does not hold").arg(quoted(simulation));
     if (!current)
         return {};
     const Held& simStart = field("SimStart");
@@ -616,7 +738,7 @@ QString misfitOf(db::Database& d)
             return QStringLiteral("it names scenario %1, which is a scenario of simulation %2, not of %3")
                 .arg(quoted(scenario), quoted(owners.first()), quoted(simulation));
     }
-    return resultsMisfit(d, simulation, first, last);
+    return resultsMisfit(d, simulation, QStringLiteral("simulation ") + quoted(simulation), first, last);
 }
 
 // In place of a record that does not fit, one that the basin can believe: SimResults holds the
@@ -625,8 +747,9 @@ QString misfitOf(db::Database& d)
 // where SimResults holds no computed results at all.
 bool replaceMisfit(db::Database& d, const QString& why)
 {
+    // Only a record that is a table names anyone; none, or a view, names no one.
     QString name;
-    {
+    if (d.TableExists(kRecord)) {
         QStringList names;
         db::Recordset rs = d.OpenRecordset(QStringLiteral("SELECT typeof(Simulation), Simulation FROM ") + kRecordSql,
                                            db::RecordsetType::Snapshot);

@@ -99,7 +99,11 @@ void StoreLastRun(const QString& workDb);
 // season or interval outside its values, a simulation the basin does not hold, results said to be
 // current of another period than the simulation's, of a scenario that is not the simulation's, or
 // over a results table that does not hold what a run of the simulation makes of the basin's data,
-// a climate step 1 to 5 with no climate-change run going on) is not believed. The working copy
+// a climate step 1 to 5 with no climate-change run going on) is not believed. Results it does not
+// name, or that it does not record (an older file, a record that is no table), are offered under
+// whichever simulation is current: they are believed only where they are what a run of the
+// simulation current as the basin opens makes of its data. The results are compared day by day,
+// each zone's days with those of the period that the daily data and the parameters both hold. The working copy
 // keeps in its place the results SimResults holds as the last run's, out of date, of the
 // simulation named where the basin holds it, with the reason, which is returned (empty when the
 // record fits, or records no results). The reason kept in the file is never shown: opened again,

@@ -154,7 +154,7 @@ bool IsReservedTableName(const QString& name)
     static const QStringList reserved{BasinDescription, ZoneDescription, PhysicalData,
                                       SimulationIndex,  ClimateScenarioIndex, SimResults,
                                       BasinAverages,    NoScenario,
-                                      PhysicalDataIndex};
+                                      PhysicalDataIndex, SimResultsIndex};
     QString n = name.trimmed();
     return reserved.contains(n, Qt::CaseInsensitive) ||
            n.startsWith(QStringLiteral("sqlite_"), Qt::CaseInsensitive);
@@ -167,6 +167,12 @@ bool HasRefusedNameCharacter(const QString& name)
             c == QLatin1Char('`') || c.unicode() < 0x20 || c.unicode() == 0x7f)
             return true;
     return false;
+}
+
+void CreateSimResults(db::Database& d)
+{
+    d.CreateTable(SimResults, SimResultsFields());
+    d.Execute(QStringLiteral("CREATE INDEX %1 ON SimResults (Zone, Date)").arg(SimResultsIndex));
 }
 
 void BuildTemplate(const QString& path)

@@ -392,7 +392,7 @@ void BuildRows(const RunInputs& in, int16_t& status, bool deferWrite)
                 if (e.number() != err::ItemNotFound)
                     throw;  // a missing SimResults is no error
             }
-            db.CreateTable(schema::SimResults, schema::SimResultsFields());
+            schema::CreateSimResults(db);
             // Until a run completes on them, the rows are no run's results.
             ForgetRunResults(db);
             rows = CopyJoined(db, table, periodStart, periodEnd, in.basin.zones, in.run.noSnowMode);

@@ -412,8 +412,8 @@ protected:
         plot.Unload();
         return offered;
     }
-    // File > Save, then File > Open of the same file.
-    void saveAndOpen(const QString& path)
+    // File > Save of the basin marked unsaved.
+    void save()
     {
         g::SavePending = true;
         ui.acceptAll();
@@ -421,7 +421,26 @@ protected:
         ui.acceptAll(false);
         ui.clear();
         ASSERT_FALSE(g::SavePending);
+    }
+    // File > Save, then File > Open of the same file.
+    void saveAndOpen(const QString& path)
+    {
+        ASSERT_NO_FATAL_FAILURE(save());
         open(path);
+    }
+    // File > Open of `path`: what it said besides the file dialog.
+    QStringList openSaying(const QString& path)
+    {
+        ui.chooseFile(path);
+        ui.acceptAll();
+        form->mnuFileItem[1]->trigger();
+        ui.acceptAll(false);
+        QStringList said;
+        for (const Prompt& p : ui.prompts())
+            if (p.kind != Prompt::Kind::FileDialog)
+                said << p.title + ": " + p.prompt;
+        ui.clear();
+        return said;
     }
     // Data > Parameters: a value typed, Done, Yes to the question about the results.
     void recordAParameterEdit()
@@ -1922,7 +1941,55 @@ TEST_F(LastRunTest, ARecordOfTheLastRunThatDoesNotFitTheBasinIsNotBelievedAtOpen
          "Simulation: Rhone with **"},
         {"results cut short", {"DELETE FROM SimResults WHERE Date > " + day(2003, 3, 20)},
          "its results of zone 1 hold 171 days, from 10/1/2002 to 3/20/2003, where a run of simulation 'Rhone' makes "
-         "one for each day of its period that the daily data hold: 365 days, from 10/1/2002 to 9/30/2003",
+         "one for each day of its period that both the daily data and its parameters hold: 365 days, from 10/1/2002 "
+         "to 9/30/2003; the first day that differs is 3/21/2003, which a run makes and they lack",
+         "Simulation: Rhone with **"},
+        // Whatever the record says, or where there is none: results not named are offered under the
+        // current simulation, and checked as its run's.
+        {"a record with no name, its results cut short",
+         {record + "Simulation = ''", "DELETE FROM SimResults WHERE Date > " + day(2003, 3, 20)},
+         "its results of zone 1 hold 171 days, from 10/1/2002 to 3/20/2003, where a run of the current simulation, "
+         "'Rhone', makes one for each day of its period that both the daily data and its parameters hold: 365 days, "
+         "from 10/1/2002 to 9/30/2003; the first day that differs is 3/21/2003, which a run makes and they lack",
+         "Simulation: the last run's results, from 10/1/2002 to 3/20/2003 with **"},
+        {"no record, results that lack a zone",
+         {"DROP TABLE \"SimResults.Run\"", "DELETE FROM SimResults WHERE Zone = 3"}, "its results hold no day of zone 3",
+         "Simulation: the last run's results, from 10/1/2002 to 9/30/2003 with **"},
+        {"a record that is a view, its results cut short",
+         {"DROP TABLE \"SimResults.Run\"",
+          "CREATE VIEW \"SimResults.Run\" AS SELECT 'Rhone' AS Simulation, " + day(2002, 10, 1) + " AS PeriodStart, " +
+              day(2003, 9, 30) + " AS PeriodEnd, 0 AS ClimateStep, -1 AS Completed",
+          "DELETE FROM SimResults WHERE Date > " + day(2003, 3, 20)},
+         "its results of zone 1 hold 171 days, from 10/1/2002 to 3/20/2003, where a run of the current simulation, "
+         "'Rhone', makes one for each day of its period that both the daily data and its parameters hold: 365 days, "
+         "from 10/1/2002 to 9/30/2003; the first day that differs is 3/21/2003, which a run makes and they lack",
+         "Simulation: the last run's results, from 10/1/2002 to 3/20/2003 with **"},
+        // Each zone's days as a set: as many days, the same ends and the same sum are not the same days.
+        {"two days moved onto days the daily data lack",
+         {"DELETE FROM PhysicalData WHERE Date IN (" + day(2003, 6, 1) + ", " + day(2003, 6, 2) + ")",
+          "DELETE FROM SimResults WHERE Date IN (" + day(2003, 6, 1) + ", " + day(2003, 6, 2) + ")",
+          "UPDATE SimResults SET Date = " + day(2003, 6, 1) + " WHERE Zone = 6 AND Date = " + day(2003, 5, 31),
+          "UPDATE SimResults SET Date = " + day(2003, 6, 2) + " WHERE Zone = 6 AND Date = " + day(2003, 6, 3)},
+         "its results of zone 6 hold 363 days, as many as a run of simulation 'Rhone' makes, and not the same: the "
+         "first day that differs is 5/31/2003, which a run makes and they lack",
+         "Simulation: Rhone with **"},
+        {"two days stored with a fraction",
+         {"UPDATE SimResults SET Date = Date + 0.5 WHERE Zone = 6 AND Date = " + day(2003, 1, 10),
+          "UPDATE SimResults SET Date = Date - 0.5 WHERE Zone = 6 AND Date = " + day(2003, 1, 12)},
+         "its results of zone 6 hold 365 days, as many as a run of simulation 'Rhone' makes, and not the same: the "
+         "first day that differs is 1/10/2003, which they hold as 37631.5, not as a whole day",
+         "Simulation: Rhone with **"},
+        {"two days stored with a fraction, the results without their index (an older file)",
+         {"DROP INDEX " + schema::SimResultsIndex,
+          "UPDATE SimResults SET Date = Date + 0.5 WHERE Zone = 6 AND Date = " + day(2003, 1, 10),
+          "UPDATE SimResults SET Date = Date - 0.5 WHERE Zone = 6 AND Date = " + day(2003, 1, 12)},
+         "its results of zone 6 hold 365 days, as many as a run of simulation 'Rhone' makes, and not the same: the "
+         "first day that differs is 1/10/2003, which they hold as 37631.5, not as a whole day",
+         "Simulation: Rhone with **"},
+        {"a parameter day deleted after the run", {"DELETE FROM Rhone WHERE Date = " + day(2003, 1, 15)},
+         "its results of zone 1 hold 365 days, from 10/1/2002 to 9/30/2003, where a run of simulation 'Rhone' makes "
+         "one for each day of its period that both the daily data and its parameters hold: 364 days, from 10/1/2002 "
+         "to 9/30/2003; the first day that differs is 1/15/2003, which they hold and the simulation's parameters lack",
          "Simulation: Rhone with **"},
         {"results that lack a zone", {"DELETE FROM SimResults WHERE Zone = 4"}, "its results hold no day of zone 4",
          "Simulation: Rhone with **"},
@@ -1991,19 +2058,6 @@ TEST_F(LastRunTest, ARecordOfTheLastRunThatDoesNotFitTheBasinIsNotBelievedAtOpen
         {"Changed", "its field Changed is empty"}};
     for (const auto& [field, why] : emptyFields)
         cases.push_back({field, {record + field + " = NULL"}, why, "Simulation: Rhone with **"});
-    // File > Open of `path`: what it said besides the file dialog.
-    const auto openSaying = [&](const QString& path) {
-        ui.chooseFile(path);
-        ui.acceptAll();
-        form->mnuFileItem[1]->trigger();
-        ui.acceptAll(false);
-        QStringList said;
-        for (const Prompt& p : ui.prompts())
-            if (p.kind != Prompt::Kind::FileDialog)
-                said << p.title + ": " + p.prompt;
-        ui.clear();
-        return said;
-    };
     // Data > Results chosen: its message.
     const auto resultsMessage = [&] {
         ui.acceptAll();
@@ -2105,6 +2159,69 @@ TEST_F(LastRunTest, ARecordOfTheLastRunThatDoesNotFitTheBasinIsNotBelievedAtOpen
         expectSame(before, kept());
         // The reason found at the first Open is not read back from the file.
         EXPECT_EQ(resultsMessage().toStdString(), storedElsewhere.toStdString());
+    }
+}
+
+// A run as the program left it, saved and opened again, is believed whatever its kind and
+// whatever the basin's days: nothing is said at Open, Data > Results is offered, report 4 prints
+// its degree days. The same of an older file that keeps no record of whose run it was.
+TEST_F(LastRunTest, HonestSavedRunsAreBelievedAtOpen)
+{
+    const auto basin = [&](const QString& name, int zones, Date from, int days) {
+        const QString path = dir.filePath(name);
+        test::MakeSyntheticBasin(path, zones, from, days, "Rhone");
+        EXPECT_TRUE(test::ListSyntheticSimulation(path, "Rhone"));
+        return path;
+    };
+    const auto withoutDays = [&](const QString& path) {
+        db::Database d = db::Database::Open(path);
+        for (const Date gone : {DateSerial(2003, 6, 1), DateSerial(2003, 6, 2), DateSerial(2003, 8, 20)})
+            d.Execute("DELETE FROM PhysicalData WHERE Date = ?", {Variant(gone)});
+        d.Close();
+        return path;
+    };
+    struct Case {
+        const char* name;
+        std::function<QString()> basin;
+        std::function<void()> run;
+        bool older = false;  // the record and the results' index dropped before Save, as an older version kept none
+    };
+    int n = 0;
+    const auto next = [&] { return QString("Honest%1.mdb").arg(n++); };
+    const std::vector<Case> cases = {
+        {"melt-season simulation", [&] { return makeBasin(next(), "Rhone"); }, [&] { runSimulation(0); }},
+        {"year-round simulation", [&] { return makeBasin(next(), "Rhone"); }, [&] { runSimulation(1); }},
+        {"forecast every 3 days", [&] { return makeBasin(next(), "Rhone"); }, [&] { runForecast(0, 3); }},
+        {"six-step climate run", [&] { return makeBasin(next(), "Rhone"); }, [&] { runClimate(); }},
+        {"one zone", [&] { return basin(next(), 1, first, 365); }, [&] { runSimulation(0); }},
+        {"a leap day", [&] { return basin(next(), 3, DateSerial(2003, 10, 1), 366); }, [&] { runSimulation(1); }},
+        {"days missing in every zone", [&] { return withoutDays(makeBasin(next(), "Rhone")); },
+         [&] { runSimulation(1); }},
+        {"an older file, melt season", [&] { return makeBasin(next(), "Rhone"); }, [&] { runSimulation(0); }, true},
+        {"an older file, days missing in every zone", [&] { return withoutDays(makeBasin(next(), "Rhone")); },
+         [&] { runSimulation(1); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = c.basin();
+        open(path);
+        select(1);
+        ASSERT_NO_FATAL_FAILURE(c.run());
+        if (c.older) {
+            db::Database d = db::Database::Open(g::WorkDB);
+            d.Execute("DROP TABLE \"SimResults.Run\"");
+            d.Execute("DROP INDEX " + schema::SimResultsIndex);
+            d.Close();
+        }
+        const QStringList before = kept();
+        ASSERT_NO_FATAL_FAILURE(save());
+        const QStringList said = openSaying(path);
+        EXPECT_TRUE(said.isEmpty()) << said.join('\n').toStdString();
+        select(1);
+        const QStringList after = kept();
+        EXPECT_TRUE(after.value(1).startsWith("offered: Simulation: ")) << after.value(1).toStdString();
+        EXPECT_FALSE(after.value(3).contains("**")) << after.value(3).toStdString();
+        expectSame(before, after);
     }
 }
 

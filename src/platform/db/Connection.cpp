@@ -1,6 +1,7 @@
 // The shared connections: one per database file for the whole process, the workspace
 // transaction across them, Batch, and the SQL functions the program computes with.
 #include "platform/db/DbInternal.h"
+#include "platform/db/Statement.h"
 
 #include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
@@ -412,6 +413,13 @@ sqlite3* Database::handle() const
 void Database::RaiseSqlError(int rc, const QString& sql) const
 {
     detail::FailSql(handle(), rc, sql);
+}
+
+void StatementEnd::operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
+
+Statement Prepare(const Database& d, const QString& sql)
+{
+    return Statement(detail::Prepare(d.handle(), sql).release());
 }
 
 Variant SqlArgValue(sqlite3_value* v)
