@@ -141,7 +141,7 @@ public:
             return SystemReason(ELOOP);
         const QString made = QDir::toNativeSeparators(end.path);
         const QString leads = end.linked ? QStringLiteral("it leads to ") + made + QStringLiteral(": ") : QString();
-        const QString folder = QFileInfo(end.path).absolutePath();
+        const QString folder = end.folder;
         const QString folderShown = QDir::toNativeSeparators(folder);
         if (::stat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
             return leads + QStringLiteral("the folder ") + folderShown + QStringLiteral(" does not exist");
