@@ -23,7 +23,8 @@
 // or taking no new file, the file refused by the system, or a named pipe that nobody reads; a
 // --csv or --reports file that is the basin file, or both naming one file) is refused with exit
 // status 2 before anything runs or is written; links are followed for the check as for the
-// write. A file is replaced only by a whole one (CheckedFile). A named pipe that is read is
+// write, as the system follows them (FollowLinks). A file is replaced only by a whole one
+// (CheckedFile). A named pipe that is read is
 // written to its reader (a pipe into another program); the tool never waits for a reader that
 // is not there.
 // The basin file is copied to a working copy in a temporary folder; the file itself is never

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <utility>
 
 namespace dv {
 
@@ -36,13 +37,24 @@ QString reasonOf(const QFile& file, const QString& fallback)
     return reason.isEmpty() || reason == QLatin1String("Unknown error") ? fallback : reason;
 }
 
-// The run-time error of a file that could not be opened for writing.
+// A path cut before its last name: the folder part ("" for a name alone, "/" for a name in the
+// root) and the name.
+std::pair<QByteArray, QByteArray> cutLastName(const QByteArray& path)
+{
+    const qsizetype cut = path.lastIndexOf('/');
+    if (cut < 0)
+        return {QByteArray(), path};
+    return {cut == 0 ? QByteArray("/") : path.left(cut), path.mid(cut + 1)};
+}
+
+// The run-time error of a file that could not be opened for writing; its folder as the system
+// finds it.
 int openFailureNumber(const QString& path)
 {
-    const QFileInfo info(path);
-    return info.isDir()                   ? err::PathFileAccess
-           : !info.absoluteDir().exists() ? err::PathNotFound
-                                          : err::PermissionDenied;
+    const QByteArray folder = cutLastName(QFile::encodeName(path)).first;
+    struct stat st {};
+    const bool folderThere = ::stat(folder.isEmpty() ? "." : folder.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    return QFileInfo(path).isDir() ? err::PathFileAccess : !folderThere ? err::PathNotFound : err::PermissionDenied;
 }
 }  // namespace
 
@@ -123,16 +135,6 @@ void KeepWritesFromEndingTheProcess()
 }
 
 namespace {
-
-// A path cut before its last name: the folder part ("" for a name alone, "/" for a name in the
-// root) and the name.
-std::pair<QByteArray, QByteArray> cutLastName(const QByteArray& path)
-{
-    const qsizetype cut = path.lastIndexOf('/');
-    if (cut < 0)
-        return {QByteArray(), path};
-    return {cut == 0 ? QByteArray("/") : path.left(cut), path.mid(cut + 1)};
-}
 
 QByteArray joined(const QByteArray& folder, const QByteArray& name)
 {

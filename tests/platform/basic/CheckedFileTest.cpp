@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <csignal>
@@ -274,6 +275,27 @@ TEST(CheckedFile, AFileSizeLimitOrAReaderThatLeftEndsNoProcess)
         }
         EXPECT_EQ(test::FolderEntries(dir.path()), entries);
     }
+}
+
+// A file that cannot be made is refused with the run-time error of its folder as the system
+// finds it: a folder that is not there (76), though the path's text would name one that is.
+TEST(CheckedFile, AMissingFolderIsTheOneTheSystemFinds)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("real/sub")));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("sub2")));
+    ASSERT_TRUE(QFile::link("real/sub", dir.filePath("a")));
+    for (const QString& path : {dir.filePath("missing/x.txt"), dir.filePath("a/../sub2/x.txt")}) {
+        SCOPED_TRACE(path.toStdString());
+        try {
+            CheckedFile out(path);
+            ADD_FAILURE() << "made";
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.number(), 76);
+            EXPECT_EQ(e.reason().toStdString(), "No such file or directory");
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("sub2/x.txt")));
 }
 
 // Content put in place goes into the file checked, through the descriptor opened at the check:
