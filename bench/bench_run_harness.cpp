@@ -25,7 +25,8 @@
 // or taking no new file, the file refused by the system, or a named pipe that nobody reads; a
 // --csv or --reports file that is the basin file, or both naming one file) is refused with exit
 // status 2 before anything runs or is written; links are followed for the check as for the
-// write. A file is replaced only by a whole one (CheckedFile). A named pipe that is read is
+// write, as the system follows them (FollowLinks). A file is replaced only by a whole one
+// (CheckedFile). A named pipe that is read is
 // written to its reader (a pipe into another program); the tool never waits for a reader that
 // is not there.
 // The basin file is copied to a working copy in a temporary folder; the file itself is never
@@ -149,7 +150,7 @@ public:
             return SystemReason(ELOOP);
         const QString made = QDir::toNativeSeparators(end.path);
         const QString leads = end.linked ? QStringLiteral("it leads to ") + made + QStringLiteral(": ") : QString();
-        const QString folder = QFileInfo(end.path).absolutePath();
+        const QString folder = end.folder;
         const QString folderShown = QDir::toNativeSeparators(folder);
         if (::stat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
             return leads + QStringLiteral("the folder ") + folderShown + QStringLiteral(" does not exist");

@@ -4,8 +4,11 @@
 // output is replaced only by a whole one, as the program writes every file the user names: on a
 // full disk the tool names the file with the system's reason (status 1) and leaves the old file,
 // under every name, with nothing beside it; over a link, a second name and another user's file
-// in a shared folder (sticky or not) the file keeps its permissions, owner and group.
+// in a shared folder (sticky or not) the file keeps its permissions, owner and group, and a file
+// with an access list and a user attribute keeps both. The file written, and the file compared
+// with the basin, is the one the system names, however the path leads there.
 #include "support/AnotherUser.h"
+#include "support/FileAttributes.h"
 #include "support/FileDigest.h"
 #include "support/FolderEntries.h"
 #include "support/FullDisk.h"
@@ -23,6 +26,8 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <optional>
+#include <utility>
+#include <vector>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -46,6 +51,8 @@ protected:
     int Run(const QStringList& arguments, std::function<void()> inChild = {})
     {
         QProcess run;
+        if (!workingFolder.isEmpty())
+            run.setWorkingDirectory(workingFolder);
         if (inChild)
             run.setChildProcessModifier(inChild);
         run.start(tool, arguments);
@@ -75,6 +82,7 @@ protected:
     }
 
     QString tool, basin, out, err;
+    QString workingFolder;  // where the tool starts; the test's own when empty
     bool crashed = false;
     QTemporaryDir dir;
 };
@@ -130,6 +138,74 @@ TEST_F(HarnessOwnFilesTest, TheBasinAndOneOutputAreNeverWrittenOver)
     EXPECT_EQ(test::FileDigest(basin), digest);
 }
 
+// Paths whose text reads otherwise than the system reads them: a link to a folder followed by
+// "..", a relative link inside a linked folder, a linked folder in the middle. The output the
+// tool writes, and the file it compares with the basin, is the file the system names; the file
+// the text would name is left as it was, and the basin is left byte for byte.
+TEST_F(HarnessOwnFilesTest, AnOutputIsTheFileTheSystemNames)
+{
+    struct Case {
+        const char* what;
+        QStringList arguments;  // from the case's folder
+        const char* basinAt;    // where the basin is
+        int status;
+        QString says;           // on stderr
+        const char* written;    // the file the output is now ("" none)
+        QStringList kept;       // files left as they were
+    };
+    const Case cases[] = {
+        {"a link to a folder followed by .., not the basin",
+         {"b.mdb", "Sim", "--csv", "a/../b.mdb", "--quiet"}, "b.mdb", 0, "", "real/b.mdb", {"b.mdb"}},
+        {"a link to a folder followed by .., the basin",
+         {"real/b.mdb", "Sim", "--reports", "a/../b.mdb"}, "real/b.mdb", 2,
+         "--reports: cannot write a/../b.mdb: it is the basin file real/b.mdb\n", "", {"real/b.mdb", "b.mdb"}},
+        {"a basin made through a link to a folder followed by .., and an output of the same name here",
+         {"a/../n.mdb", "Sim", "--make-synthetic", "1", "10", "--csv", "n.mdb", "--quiet"}, "b.mdb", 0, "", "n.mdb",
+         {"b.mdb"}},
+        {"a relative link inside a linked folder",
+         {"b.mdb", "Sim", "--csv", "docs/out.csv", "--quiet"}, "b.mdb", 0, "", "real/out.csv", {"b.mdb", "out.csv"}},
+        {"a linked folder in the middle",
+         {"b.mdb", "Sim", "--reports", "c/m/out.txt", "--quiet"}, "b.mdb", 0, "", "real/out.txt",
+         {"b.mdb", "c/out.txt"}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // a -> real/sub, docs -> real/sub with docs/out.csv -> ../out.csv, c/m -> ../real/sub with
+        // c/m/out.txt -> ../out.txt; the files the texts name hold words of their own.
+        const QString folder = dir.filePath(QStringLiteral("case%1").arg(++n));
+        ASSERT_TRUE(QDir().mkpath(folder + "/real/sub"));
+        ASSERT_TRUE(QDir().mkpath(folder + "/c"));
+        for (const auto& [at, target] : {std::pair{"a", "real/sub"}, std::pair{"docs", "real/sub"},
+                                         std::pair{"real/sub/out.csv", "../out.csv"}, std::pair{"c/m", "../real/sub"},
+                                         std::pair{"real/sub/out.txt", "../out.txt"}})
+            ASSERT_TRUE(QFile::link(target, folder + "/" + at)) << at;
+        ASSERT_TRUE(QFile::copy(basin, folder + "/" + c.basinAt));
+        for (const char* other : {"out.csv", "c/out.txt"}) {
+            QFile f(folder + "/" + other);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("the file the text names\n");
+        }
+        std::vector<std::pair<QString, QByteArray>> kept;
+        for (const QString& name : c.kept)
+            kept.emplace_back(name, test::FileDigest(folder + "/" + name));
+        workingFolder = folder;
+        EXPECT_EQ(Run(c.arguments), c.status) << err.toStdString();
+        EXPECT_EQ(err.toStdString(), c.says.toStdString());
+        if (*c.written) {
+            const QByteArray written = Contents(folder + "/" + c.written);
+            EXPECT_TRUE(QString(c.written).endsWith(".txt") ? written.contains("Input Summary Report")
+                                                            : written.startsWith("Zone,"))
+                << c.written << ": " << written.left(100).toStdString();
+        }
+        for (const auto& [name, digest] : kept)
+            EXPECT_EQ(test::FileDigest(folder + "/" + name), digest) << name.toStdString();
+        if (c.arguments[0].contains("..")) {
+            EXPECT_TRUE(Contents(folder + "/real/n.mdb").startsWith("SQLite format 3")) << "the basin made";
+        }
+    }
+}
+
 TEST_F(HarnessOwnFilesTest, AnOutputIsReplacedOnlyByAWholeOne)
 {
     if (::geteuid() != 0)
@@ -146,7 +222,7 @@ TEST_F(HarnessOwnFilesTest, AnOutputIsReplacedOnlyByAWholeOne)
         ASSERT_EQ(::chmod(QFile::encodeName(copy).constData(), 0755), 0);
         tool = copy;
     }
-    enum Kind { FullDisk, FullDiskSecondName, Link, SecondName, OtherOwner, OtherOwnerSticky };
+    enum Kind { FullDisk, FullDiskSecondName, Link, SecondName, OtherOwner, OtherOwnerSticky, AccessList };
     struct Situation {
         const char* what;
         Kind kind;
@@ -158,6 +234,7 @@ TEST_F(HarnessOwnFilesTest, AnOutputIsReplacedOnlyByAWholeOne)
         {"a file with a second name", SecondName},
         {"another user's file in a shared folder", OtherOwner},
         {"another user's file in a shared folder with the sticky bit", OtherOwnerSticky},
+        {"a file with an access list and a user attribute", AccessList},
     };
     const QByteArray before = "the file before\r\n";
     int n = 0;
@@ -199,10 +276,15 @@ TEST_F(HarnessOwnFilesTest, AnOutputIsReplacedOnlyByAWholeOne)
                 ASSERT_TRUE(test::AnotherUser::GiveTo(folder, owner, owner, s.kind == OtherOwnerSticky ? 01777 : 0777));
                 ASSERT_TRUE(test::AnotherUser::GiveTo(file, owner, owner, 0666));
             }
+            if (s.kind == AccessList && !test::GiveAttributes(file, writer)) {
+                std::printf("skipped here: the file system keeps no access list or user attribute\n");
+                continue;
+            }
             if (disk)
                 disk->Fill();
             struct stat was {};
             ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &was), 0);
+            const QStringList attributes = test::AttributesOf(file);
             const QStringList entries = test::FolderEntries(folder);
 
             const int status = Run({basin, "Sim", option, chosen, "--quiet"}, other ? std::function<void()>([] {
@@ -230,6 +312,7 @@ TEST_F(HarnessOwnFilesTest, AnOutputIsReplacedOnlyByAWholeOne)
             EXPECT_EQ(now.st_uid, was.st_uid);
             EXPECT_EQ(now.st_gid, was.st_gid);
             EXPECT_EQ(now.st_mode, was.st_mode);
+            EXPECT_EQ(test::AttributesOf(file), attributes) << "the access list and attributes kept";
             EXPECT_EQ(test::FolderEntries(folder), entries) << "nothing left behind, the link still a link";
         }
     }

@@ -5,7 +5,11 @@
 // message names the file with the system's reason and the old file stays as it was, under every
 // name, with no temporary file left beside it; over a link, a file with a second name and
 // another user's file in a shared folder (with and without the sticky bit) the new content
-// takes the old file's place and the file keeps its permissions, owner and group.
+// takes the old file's place and the file keeps its permissions, owner and group, and a file
+// with an access list and a user attribute keeps both. The file written is the one the system
+// names, however the path leads there (a link to a folder followed by "..", a relative link
+// inside a linked folder, a linked folder in the middle): the file the path's text would name
+// is left as it was.
 #include "common/CommonDialogs.h"
 #include "common/Globals.h"
 #include "common/PrintOut.h"
@@ -18,6 +22,7 @@
 #include "platform/printer/QtPrinter.h"
 #include "platform/ui/ScriptedUi.h"
 #include "support/AnotherUser.h"
+#include "support/FileAttributes.h"
 #include "support/FileDigest.h"
 #include "support/FileSizeLimit.h"
 #include "support/FolderEntries.h"
@@ -26,6 +31,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QToolButton>
 #include <cstdio>
 #include <functional>
@@ -43,7 +49,19 @@ const QByteArray kBefore = "the file before\r\n";
 
 struct Situation {
     const char* what;
-    enum Kind { SizeLimit, FullDisk, FullDiskSecondName, Link, SecondName, OtherOwner, OtherOwnerSticky } kind;
+    enum Kind {
+        SizeLimit,
+        FullDisk,
+        FullDiskSecondName,
+        Link,
+        SecondName,
+        OtherOwner,
+        OtherOwnerSticky,
+        AccessList,
+        LinkToFolderThenUp,
+        LinkInLinkedFolder,
+        LinkedFolderInMiddle,
+    } kind;
     bool fails() const { return kind == SizeLimit || kind == FullDisk || kind == FullDiskSecondName; }
 };
 
@@ -161,6 +179,13 @@ TEST_F(WholeFileWritersTest, EveryWriterReplacesTheFileOnlyByAWholeOne)
         {"a file with a second name", Situation::SecondName},
         {"another user's file in a shared folder", Situation::OtherOwner},
         {"another user's file in a shared folder with the sticky bit", Situation::OtherOwnerSticky},
+        {"a file with an access list and a user attribute", Situation::AccessList},
+        // a -> x/y: a/../<name> is x/<name> to the system, <name> as text.
+        {"a link to a folder followed by ..", Situation::LinkToFolderThenUp},
+        // docs -> real/sub, real/sub/<name> -> ../<name>: docs/<name> is real/<name>.
+        {"a relative link inside a linked folder", Situation::LinkInLinkedFolder},
+        // c/m -> ../real/sub, real/sub/<name> -> ../<name>: c/m/<name> is real/<name>, c/<name> as text.
+        {"a linked folder in the middle", Situation::LinkedFolderInMiddle},
     };
     int n = 0;
     for (const Writer& w : writers) {
@@ -180,14 +205,48 @@ TEST_F(WholeFileWritersTest, EveryWriterReplacesTheFileOnlyByAWholeOne)
             }
             ASSERT_TRUE(QDir().mkpath(folder));
             const QString name = QString::fromLatin1(w.name);
-            const QString file = folder + QLatin1Char('/') + name;
+            // The file the system names; the one the path's text would name, if another.
+            QString file = folder + QLatin1Char('/') + name, textual;
+            QString chosen = file;
+            const auto link = [&](const QString& at, const QString& target) {
+                ASSERT_TRUE(QFile::link(target, folder + QLatin1Char('/') + at)) << at.toStdString();
+            };
+            switch (s.kind) {
+            case Situation::LinkToFolderThenUp:
+                ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/x/y")));
+                link(QStringLiteral("a"), QStringLiteral("x/y"));
+                file = folder + QStringLiteral("/x/") + name;
+                textual = folder + QLatin1Char('/') + name;
+                chosen = folder + QStringLiteral("/a/../") + name;
+                break;
+            case Situation::LinkInLinkedFolder:
+            case Situation::LinkedFolderInMiddle: {
+                const bool middle = s.kind == Situation::LinkedFolderInMiddle;
+                ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/real/sub")));
+                ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/c")));
+                link(middle ? QStringLiteral("c/m") : QStringLiteral("docs"),
+                     middle ? QStringLiteral("../real/sub") : QStringLiteral("real/sub"));
+                link(QStringLiteral("real/sub/") + name, QStringLiteral("../") + name);
+                file = folder + QStringLiteral("/real/") + name;
+                textual = folder + (middle ? QStringLiteral("/c/") : QStringLiteral("/")) + name;
+                chosen = folder + (middle ? QStringLiteral("/c/m/") : QStringLiteral("/docs/")) + name;
+                break;
+            }
+            default:
+                break;
+            }
             writeFile(file, kBefore);
             ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0640), 0);
-            QString chosen = file;
+            if (!textual.isEmpty())
+                writeFile(textual, kBefore);
             QStringList names{file};
             if (s.kind == Situation::Link) {
                 chosen = folder + QStringLiteral("/link-") + name;
                 ASSERT_TRUE(QFile::link(name, chosen));
+            }
+            if (s.kind == Situation::AccessList && !GiveAttributes(file, kWriter)) {
+                std::printf("skipped here: the file system keeps no access list or user attribute\n");
+                continue;
             }
             if (s.kind == Situation::SecondName || s.kind == Situation::FullDiskSecondName) {
                 names << folder + QStringLiteral("/second-") + name;
@@ -202,7 +261,9 @@ TEST_F(WholeFileWritersTest, EveryWriterReplacesTheFileOnlyByAWholeOne)
             if (disk)
                 disk->Fill();
             const Stat before = statOf(file);
-            const QStringList entries = FolderEntries(folder);
+            const QStringList attributes = AttributesOf(file);
+            const QString fileFolder = QFileInfo(file).path();
+            const QStringList entries = FolderEntries(folder), fileEntries = FolderEntries(fileFolder);
 
             ui.clear();
             {
@@ -237,13 +298,20 @@ TEST_F(WholeFileWritersTest, EveryWriterReplacesTheFileOnlyByAWholeOne)
                 for (const QString& name : names)
                     EXPECT_EQ(contentOf(name), written) << name.toStdString();
             }
+            if (!textual.isEmpty()) {
+                EXPECT_EQ(contentOf(textual), kBefore) << "the file the path's text names";
+            }
             const Stat after = statOf(file);
             EXPECT_EQ(after.owner, before.owner);
             EXPECT_EQ(after.group, before.group);
             EXPECT_EQ(after.mode, before.mode);
+            EXPECT_EQ(AttributesOf(file).join(QLatin1Char(' ')).toStdString(),
+                      attributes.join(QLatin1Char(' ')).toStdString())
+                << "the access list and attributes kept";
             EXPECT_EQ(FolderEntries(folder).join(QLatin1Char(' ')).toStdString(),
                       entries.join(QLatin1Char(' ')).toStdString())
                 << "nothing left behind, the link still a link";
+            EXPECT_EQ(FolderEntries(fileFolder), fileEntries) << "nothing left beside the file";
         }
     }
     form.Unload();

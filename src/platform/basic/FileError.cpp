@@ -6,11 +6,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <utility>
 
 namespace dv {
 
@@ -33,13 +37,24 @@ QString reasonOf(const QFile& file, const QString& fallback)
     return reason.isEmpty() || reason == QLatin1String("Unknown error") ? fallback : reason;
 }
 
-// The run-time error of a file that could not be opened for writing.
+// A path cut before its last name: the folder part ("" for a name alone, "/" for a name in the
+// root) and the name.
+std::pair<QByteArray, QByteArray> cutLastName(const QByteArray& path)
+{
+    const qsizetype cut = path.lastIndexOf('/');
+    if (cut < 0)
+        return {QByteArray(), path};
+    return {cut == 0 ? QByteArray("/") : path.left(cut), path.mid(cut + 1)};
+}
+
+// The run-time error of a file that could not be opened for writing; its folder as the system
+// finds it.
 int openFailureNumber(const QString& path)
 {
-    const QFileInfo info(path);
-    return info.isDir()                   ? err::PathFileAccess
-           : !info.absoluteDir().exists() ? err::PathNotFound
-                                          : err::PermissionDenied;
+    const QByteArray folder = cutLastName(QFile::encodeName(path)).first;
+    struct stat st {};
+    const bool folderThere = ::stat(folder.isEmpty() ? "." : folder.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    return QFileInfo(path).isDir() ? err::PathFileAccess : !folderThere ? err::PathNotFound : err::PermissionDenied;
 }
 }  // namespace
 
@@ -119,49 +134,174 @@ void KeepWritesFromEndingTheProcess()
     keepSignalFromEnding(SIGPIPE);
 }
 
+namespace {
+
+QByteArray joined(const QByteArray& folder, const QByteArray& name)
+{
+    return folder.endsWith('/') ? folder + name : folder + '/' + name;
+}
+
+// The folder a path names as the system names it (realpath): its links followed, each ".."
+// from where the link led. Where part of it does not exist (a link into a missing folder), the
+// longest part that does is resolved so and the rest kept as it stands, to be named.
+QByteArray systemFolder(QByteArray folder)
+{
+    QByteArray rest;
+    for (;;) {
+        if (char* real = ::realpath(folder.isEmpty() ? "." : folder.constData(), nullptr)) {
+            const QByteArray resolved(real);
+            std::free(real);
+            return rest.isEmpty() ? resolved : joined(resolved, rest);
+        }
+        while (folder.size() > 1 && folder.endsWith('/'))
+            folder.chop(1);
+        if (folder.isEmpty() || folder == "/" || folder == ".") {
+            // Not even the start resolves (a current folder removed): the path as it stands.
+            const QByteArray start = folder.isEmpty() ? QFile::encodeName(QDir::currentPath()) : folder;
+            return rest.isEmpty() ? start : joined(start, rest);
+        }
+        const auto [parent, name] = cutLastName(folder);
+        rest = rest.isEmpty() ? name : name + '/' + rest;
+        folder = parent;
+    }
+}
+
+}  // namespace
+
 LinkEnd FollowLinks(const QString& path)
 {
     LinkEnd end;
-    QString at = QFileInfo(path).absoluteFilePath();
+    QByteArray at = QFile::encodeName(path);
+    if (at.isEmpty())
+        return end;
     for (int hops = 0;; ++hops) {
-        struct stat st {};
-        const QByteArray name = QFile::encodeName(at);
-        if (::lstat(name.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-            end.path = QDir::cleanPath(at);
+        // The folders by the system, then the last name, whose links are followed one by one.
+        auto [folder, name] = cutLastName(at);
+        if (name.isEmpty() || name == "." || name == "..") {
+            // A folder's own name: nothing but the system's answer.
+            end.folder = QFile::decodeName(systemFolder(at));
+            end.path = end.folder;
             return end;
         }
+        const QByteArray real = systemFolder(folder);
+        at = joined(real, name);
+        end.folder = QFile::decodeName(real);
+        end.path = QFile::decodeName(at);
+        struct stat st {};
+        if (::lstat(at.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return end;
         if (hops == 0)
             end.linked = true;
-        if (at.startsWith(QLatin1String("/proc/")))
+        if (at.startsWith("/proc/"))
             end.throughProc = true;
         if (hops == kMostLinks) {
-            end.path = at;
             end.loops = true;
             return end;
         }
         QByteArray target(st.st_size > 0 ? st.st_size + 1 : 4096, '\0');
-        const ssize_t n = ::readlink(name.constData(), target.data(), static_cast<size_t>(target.size()));
-        if (n <= 0) {
-            end.path = at;
+        const ssize_t n = ::readlink(at.constData(), target.data(), static_cast<size_t>(target.size()));
+        if (n <= 0)
             return end;
-        }
         target.truncate(n);
-        const QString next = QFile::decodeName(target);
-        at = QDir::cleanPath(QDir::isAbsolutePath(next) ? next : QFileInfo(at).absolutePath() + QLatin1Char('/') + next);
+        // A relative link from the real folder it lies in.
+        at = target.startsWith('/') ? target : joined(real, target);
     }
 }
+
+namespace {
+
+// The names of a file's extended attributes (its access list, "system.posix_acl_access", is
+// one), through its descriptor; none where the file system keeps none, nullopt where they
+// cannot be read.
+std::optional<QList<QByteArray>> attributeNames(int fd)
+{
+    for (;;) {
+        const ssize_t size = ::flistxattr(fd, nullptr, 0);
+        if (size < 0)
+            return errno == ENOTSUP ? std::optional(QList<QByteArray>()) : std::nullopt;
+        QByteArray names(size, '\0');
+        const ssize_t n = size > 0 ? ::flistxattr(fd, names.data(), static_cast<size_t>(names.size())) : 0;
+        if (n < 0 && errno == ERANGE)
+            continue;  // one was added meanwhile
+        if (n < 0)
+            return std::nullopt;
+        names.truncate(n);
+        QList<QByteArray> list;
+        for (const QByteArray& name : names.split('\0'))
+            if (!name.isEmpty())
+                list << name;
+        return list;
+    }
+}
+
+std::optional<QByteArray> attributeValue(int fd, const QByteArray& name)
+{
+    for (;;) {
+        const ssize_t size = ::fgetxattr(fd, name.constData(), nullptr, 0);
+        if (size < 0)
+            return std::nullopt;
+        QByteArray value(size, '\0');
+        const ssize_t n = size > 0 ? ::fgetxattr(fd, name.constData(), value.data(), static_cast<size_t>(size)) : 0;
+        if (n < 0 && errno == ERANGE)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        value.truncate(n);
+        return value;
+    }
+}
+
+// Gives the file `to` the extended attributes of `from`, and no others (not what it took from
+// its folder's default access list): false where one cannot be read, set or taken away.
+bool copyAttributes(int from, int to)
+{
+    const std::optional<QList<QByteArray>> wanted = attributeNames(from), present = attributeNames(to);
+    if (!wanted || !present)
+        return false;
+    for (const QByteArray& name : *present)
+        if (!wanted->contains(name) && ::fremovexattr(to, name.constData()) != 0 && errno != ENODATA)
+            return false;
+    for (const QByteArray& name : *wanted) {
+        const std::optional<QByteArray> value = attributeValue(from, name);
+        if (!value)
+            return false;
+        if (attributeValue(to, name) != value &&
+            ::fsetxattr(to, name.constData(), value->constData(), static_cast<size_t>(value->size()), 0) != 0)
+            return false;
+    }
+    return true;
+}
+
+// EFBIG where a file of `size` bytes would pass the process's file size limit (as `ulimit -f`
+// sets), as a write past it fails; else 0.
+int sizeLimitError(off_t size)
+{
+    rlimit limit {};
+    return ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+                   static_cast<rlim_t>(size) > limit.rlim_cur
+               ? EFBIG
+               : 0;
+}
+
+}  // namespace
 
 // The temporary file that becomes the target, in the target's folder (a rename within one
 // file system). The file is named ".<name>.XXXXXX.tmp", as the basin copies name theirs, and
 // held locked (flock) while it lives, so that the clean-up of those copies' leftovers never
 // takes one still being written.
 struct CheckedFile::Replacement {
-    QString target;
+    QString target;     // where the links lead
+    QString folder;     // the target's folder, as the system names it
     QString temporary;  // "" once it is the target, or gone
     int lock = -1;
-    // The new file has the old one's owner and group, so that a rename keeps them (the system
-    // lets only the superuser give a file away, and a user only to a group of the user's own).
-    bool ownerKept = true;
+    // The file replaced, opened for writing at the check and held from then on: content put in
+    // its place goes through this descriptor, into the file checked, never through its name
+    // again (where a link may have taken its place meanwhile).
+    int old = -1;
+    // The new file has the old one's owner and group, and its extended attributes (its access
+    // list among them), so that a rename keeps them (the system lets only the superuser give a
+    // file away, and a user only to a group of the user's own).
+    bool renameKeeps = true;
 
     ~Replacement()
     {
@@ -169,26 +309,46 @@ struct CheckedFile::Replacement {
             ::unlink(QFile::encodeName(temporary).constData());
         if (lock >= 0)
             ::close(lock);
+        if (old >= 0)
+            ::close(old);
     }
 
-    // Creates the temporary file beside target and opens it for writing; -1 with errno set
-    // when the folder does not allow it. `old`: the target's status when there is one, whose
-    // permissions the new file takes; a new file gets what the process gives new files.
-    int create(const QString& to, const struct stat* old)
+    // Opens the target, which `checked` found to be a regular file, for writing and holds it:
+    // the target is the links' end, so no link is followed (O_NOFOLLOW), and the file opened
+    // must be the one checked. 0, or errno; `checked` becomes the held file's status.
+    int hold(struct stat& checked)
     {
-        target = to;
-        const QFileInfo info(to);
-        const QString stem = QStringLiteral("/.") + temporaryStem(info.fileName()) + QLatin1Char('.');
+        old = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY);
+        if (old < 0)
+            return errno;
+        struct stat held {};
+        if (::fstat(old, &held) != 0)
+            return errno;
+        // Another file put in its place between the check and the open: tried again, it is
+        // checked as it now is.
+        if (held.st_dev != checked.st_dev || held.st_ino != checked.st_ino || !S_ISREG(held.st_mode))
+            return EAGAIN;
+        ::fcntl(old, F_SETFL, ::fcntl(old, F_GETFL) & ~O_NONBLOCK);
+        checked = held;
+        return 0;
+    }
+
+    // Creates the temporary file beside the target and opens it for writing; -1 with errno set
+    // when the folder does not allow it. `was`: the held target's status when there is one,
+    // whose permissions the new file takes; a new file gets what the process gives new files.
+    int create(const struct stat* was)
+    {
+        const QString stem = QStringLiteral("/.") + temporaryStem(QFileInfo(target).fileName()) + QLatin1Char('.');
         static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
         for (int attempt = 0; attempt < 100; ++attempt) {
-            QString name = info.absolutePath() + stem;
+            QString name = (folder == QLatin1String("/") ? QString() : folder) + stem;
             for (int i = 0; i < 6; ++i)
                 name += QLatin1Char(digits[QRandomGenerator::global()->bounded(62)]);
             name += QStringLiteral(".tmp");
             const QByteArray path = QFile::encodeName(name);
             // Private until it has the old file's owner and permissions: the new content of a
             // file others may not read is never open to them on the way.
-            const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, old ? 0600 : 0666);
+            const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, was ? 0600 : 0666);
             if (fd < 0 && errno == EEXIST)
                 continue;
             if (fd < 0)
@@ -197,14 +357,17 @@ struct CheckedFile::Replacement {
             lock = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
             if (lock >= 0)
                 ::flock(lock, LOCK_EX | LOCK_NB);
-            if (old) {
+            if (was) {
                 struct stat made {};
-                if (::fstat(fd, &made) != 0 ||
-                    ((made.st_uid != old->st_uid || made.st_gid != old->st_gid) &&
-                     ::fchown(fd, old->st_uid, old->st_gid) != 0))
-                    ownerKept = false;
-                // After the owner: a change of owner clears the set-user and set-group bits.
-                ::fchmod(fd, old->st_mode & 07777);
+                renameKeeps = ::fstat(fd, &made) == 0 &&
+                              ((made.st_uid == was->st_uid && made.st_gid == was->st_gid) ||
+                               ::fchown(fd, was->st_uid, was->st_gid) == 0) &&
+                              copyAttributes(old, fd);
+                // After the owner, as a change of owner clears the set-user and set-group bits;
+                // after the access list, as setting it sets the group's bits to its mask: the
+                // bits are the old file's. A file whose content goes in place stays private.
+                if (renameKeeps)
+                    ::fchmod(fd, was->st_mode & 07777);
             }
             return fd;
         }
@@ -212,36 +375,41 @@ struct CheckedFile::Replacement {
         return -1;
     }
 
-    // Overwrites the target in place with `content`, once the disk space for all of it is
-    // reserved: a disk without room leaves the old content as it was. 0, or errno.
+    // Overwrites the held target in place with `content`, once the room for all of it is
+    // claimed (the disk space reserved, and the file size limit weighed): without room the old
+    // content is as it was. 0, or errno.
     int fill(CheckedFile& file, const QByteArray& content) const
     {
-        const int out = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CLOEXEC);
-        if (out < 0)
-            return errno;
-        int error = file.systemReserve(out, static_cast<off_t>(content.size()));
+        if (old < 0)
+            return EBADF;
+        const auto size = static_cast<off_t>(content.size());
+        int error = sizeLimitError(size);
         if (error == 0)
-            error = file.writeAll(out, content.constData(), content.size());
-        if (error == 0 && ::ftruncate(out, static_cast<off_t>(content.size())) != 0)
+            error = file.systemReserve(old, size);
+        if (error == 0 && ::lseek(old, 0, SEEK_SET) < 0)
             error = errno;
-        if (error == 0 && ::fsync(out) != 0 && errno != EINVAL)
+        if (error == 0)
+            error = file.writeAll(old, content.constData(), content.size());
+        if (error == 0 && ::ftruncate(old, size) != 0)
             error = errno;
-        if (::close(out) != 0 && error == 0)
+        if (error == 0 && ::fsync(old) != 0 && errno != EINVAL)
             error = errno;
         return error;
     }
 
     // The temporary file, written and closed, takes the target's place: renamed over it, or
     // its content put into it where a rename would not keep the file as it was (other names
-    // as well, another owner or group) or the system refuses the rename (a folder's sticky bit
-    // over another user's file). 0, or errno.
+    // as well, another owner or group, attributes the new file could not take) or the system
+    // refuses the rename over it (a folder's sticky bit over another user's file, a file
+    // mounted over the name). 0, or errno.
     int commit(CheckedFile& file)
     {
-        const QByteArray from = QFile::encodeName(temporary);
-        const QByteArray to = QFile::encodeName(target);
         const auto putInPlace = [&] {
-            QFile written(temporary);
-            if (!written.open(QIODevice::ReadOnly))
+            // Read back through the descriptor held on it.
+            QFile written;
+            const bool opened = lock >= 0 ? written.open(lock, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)
+                                          : (written.setFileName(temporary), written.open(QIODevice::ReadOnly));
+            if (!opened)
                 return EIO;
             const QByteArray content = written.readAll();
             if (written.error() != QFileDevice::NoError)
@@ -249,20 +417,19 @@ struct CheckedFile::Replacement {
             return fill(file, content);
         };
         struct stat st {};
-        const bool exists = ::stat(to.constData(), &st) == 0 && S_ISREG(st.st_mode);
-        if (exists && (st.st_nlink > 1 || !ownerKept))
+        const bool exists = old >= 0 && ::fstat(old, &st) == 0 && st.st_nlink > 0;
+        if (exists && (st.st_nlink > 1 || !renameKeeps))
             return putInPlace();
-        if (::rename(from.constData(), to.constData()) != 0) {
+        if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0) {
             const int error = errno;
-            return exists && (error == EPERM || error == EACCES) ? putInPlace() : error;
+            return exists && (error == EPERM || error == EACCES || error == EBUSY) ? putInPlace() : error;
         }
         temporary.clear();
         // The new name on disk with the data.
-        const int folder = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(),
-                                  O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (folder >= 0) {
-            ::fsync(folder);
-            ::close(folder);
+        const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
         }
         return 0;
     }
@@ -289,30 +456,24 @@ CheckedFile::CheckedFile(const QString& path) : path_(path)
         }
         ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
     } else {
+        auto replacement = std::make_unique<Replacement>();
+        replacement->target = end.path;
+        replacement->folder = end.folder;
         // A file the program may not write is refused as an open for writing refuses it, before
         // anything is written: replacing it by a rename would pass over its protection.
-        if (exists) {
-            const int probe = ::open(QFile::encodeName(end.path).constData(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
-            if (probe < 0) {
-                const int error = errno;
+        if (exists)
+            if (const int error = replacement->hold(st); error != 0)
                 throw FileError(openFailureNumber(path), path, SystemReason(error));
-            }
-            ::close(probe);
-        }
-        replacement_ = std::make_unique<Replacement>();
-        fd_ = replacement_->create(end.path, exists ? &st : nullptr);
+        fd_ = replacement->create(exists ? &st : nullptr);
         if (fd_ < 0) {
             const int error = errno;
-            if (exists && (error == EACCES || error == EPERM || error == EROFS)) {
-                // The folder takes no new file, but the file itself may be written: its content
-                // is kept until it is whole, then put in place of the old.
-                replacement_->target = end.path;
-                content_.emplace();
-            } else {
-                replacement_.reset();
+            if (!exists || (error != EACCES && error != EPERM && error != EROFS))
                 throw FileError(openFailureNumber(path), path, SystemReason(error));
-            }
+            // The folder takes no new file, but the file itself may be written: its content is
+            // kept until it is whole, then put in place of the old.
+            content_.emplace();
         }
+        replacement_ = std::move(replacement);
     }
     QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 }

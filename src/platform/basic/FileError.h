@@ -55,10 +55,15 @@ QString SystemReason(int errorNumber);
 // file, in the words the refusals of a file give ("it is a named pipe, not a file").
 QString LinkLoopText();
 
-// Where a path leads once its symbolic links are followed, link by link (a relative link from
-// its own folder): the file a write of the path writes, or makes.
+// Where a path leads once its symbolic links are followed as the system follows them: the file
+// a write of the path writes, or makes. The folders on the way are the system's (realpath: a
+// ".." after a link to a folder goes up from where the link led, never back over the link as
+// text); then the last name's links one by one, a relative one from the real folder it lies
+// in. Where a folder does not exist (a link into a missing folder), the part that does is
+// resolved and the rest kept as it stands, so that a message can name it.
 struct LinkEnd {
-    QString path;              // the last path of the chain (absolute, cleaned): what is there, or nothing yet
+    QString path;              // the last path of the chain (absolute): what is there, or nothing yet
+    QString folder;            // the folder path is in, or would be made in
     bool loops = false;        // the links never end
     bool linked = false;       // the path itself is a link
     bool throughProc = false;  // a link of the system's /proc, whose target is an open descriptor
@@ -78,10 +83,15 @@ public:
     // Opens path for writing, to replace what it held; one that cannot be opened is a FileError
     // as from OpenForWriting, a link that loops a FileError 75 (LinkLoopText). A regular file,
     // or none, is written as a temporary file in the same folder, which takes the file's name
-    // (and the old file's permissions) only when Finish() finds it whole; a link is written
-    // through (the link stays a link, the file it leads to is replaced). A file under other
-    // names as well (a hard link), or one in a folder that takes no new file, gets the finished
-    // content in place once the disk has room for it all, so every name keeps it.
+    // (and the old file's permissions, owner, group, access list and other extended attributes)
+    // only when Finish() finds it whole; a link is written through (the link stays a link, the
+    // file it leads to, as FollowLinks finds it, is replaced). A file that a rename would not
+    // keep so (under other names as well, another user's, one whose attributes the new file
+    // cannot take, one in a folder that takes no new file, one with a file mounted over its
+    // name) gets the finished content in place once there is room for it all, on the disk and
+    // under the file size limit, so every name keeps it and a failure changes none of it. It
+    // is written through the descriptor opened at the check, into the file checked: never
+    // through a link put in its place meanwhile.
     // A named pipe or a device has nothing to replace and is written as it is; one that nobody
     // reads fails at once rather than waits for a reader.
     explicit CheckedFile(const QString& path);

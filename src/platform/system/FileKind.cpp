@@ -108,11 +108,12 @@ bool SameFileOrPlace(const QString& a, const QString& b)
     const bool aExists = statOf(a, sa), bExists = statOf(b, sb);
     if (aExists || bExists)
         return aExists && bExists && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-    // Where each would be made: one name in one folder, the folder reached by any path.
-    const QFileInfo endA(FollowLinks(a).path), endB(FollowLinks(b).path);
-    if (endA.fileName() != endB.fileName())
-        return false;
-    return endA.absoluteFilePath() == endB.absoluteFilePath() || SameFolder(endA.absolutePath(), endB.absolutePath());
+    // Where each would be made, as the write makes it: one name in one folder, the folder
+    // reached by any path.
+    const LinkEnd endA = FollowLinks(a), endB = FollowLinks(b);
+    if (endA.path == endB.path)
+        return true;
+    return QFileInfo(endA.path).fileName() == QFileInfo(endB.path).fileName() && SameFolder(endA.folder, endB.folder);
 }
 
 namespace {

@@ -23,7 +23,9 @@ bool SameFile(const QString& a, const QString& b);
 
 // Whether a write of a would write the file b names: the same file (SameFile) when both exist;
 // when neither exists yet, the same name in the same folder once symbolic links are followed
-// (the file one of them would make is the other's). A path that names no file yet is never an
+// as the system and the write follow them (FollowLinks: "a/../n.mdb", with a a link to a
+// folder, is n.mdb in the folder above the one a leads to), so that the file one of them
+// would make is the other's. A path that names no file yet is never an
 // existing file. False when either is empty.
 bool SameFileOrPlace(const QString& a, const QString& b);
 
