@@ -140,7 +140,8 @@ TEST_F(SystemReasonTest, SaveNamesTheSystemsReason)
 }
 
 // Run > Simulation whose results the working copy cannot take under a file size limit: the
-// run stops with the working copy named and "File too large".
+// run stops with the working copy named and "File too large", whether the limit is met as the
+// set-up makes the results table or as a pass stores its results.
 TEST_F(SystemReasonTest, ARunWhoseWorkingCopyMeetsAFileSizeLimitNamesIt)
 {
     test::SelectSyntheticSimulation(*form, DateSerial(2001, 4, 1), 120);
@@ -151,12 +152,16 @@ TEST_F(SystemReasonTest, ARunWhoseWorkingCopyMeetsAFileSizeLimitNamesIt)
         emit form->mnuRunSim->menu()->aboutToShow();
         form->mnuRunSimVar[0]->trigger();
     }
+    const QString workingCopy = QFileInfo(g::WorkDB).canonicalFilePath();
     bool said = false;
     for (const Prompt& p : ui.prompts()) {
         EXPECT_FALSE(p.prompt.contains("Disk or network error")) << p.prompt.toStdString();
         if (p.title == "Run aborting") {
             EXPECT_EQ(p.prompt, "The results of this pass could not be stored in the working database: " +
-                                    QFileInfo(g::WorkDB).canonicalFilePath() + ": File too large");
+                                    workingCopy + ": File too large");
+            said = true;
+        } else if (p.prompt == "Unexpected error!  Simulation aborted.") {
+            EXPECT_EQ(p.title, " 3043 " + workingCopy + ": File too large");
             said = true;
         }
     }
