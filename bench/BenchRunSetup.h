@@ -58,8 +58,9 @@ private:
 inline QString LoadMainState(MainState& main, const QString& sim)
 {
     MainView view;
-    if (Open_Basin(g::WorkDB, main, view).result != 0)
-        return QStringLiteral("the file is not a basin database");
+    if (const BasinLoad load = Open_Basin(g::WorkDB, main, view); load.result != 0)
+        return load.unreadable.isEmpty() ? QStringLiteral("the file is not a basin database")
+                                         : QStringLiteral("the working copy of the basin could not be read: ") + load.unreadable;
     if (Select_Simulation(sim, main, view) == 0)
         return QStringLiteral("no simulation named '") + sim + QStringLiteral("'");
     return QString();

@@ -422,6 +422,7 @@ int main(int argc, char** argv)
 
     QTemporaryDir dir;
     HarnessUi ui(!quiet);
+    bool written = false;  // the outputs were tried: a failure after it is no failure of the run
     try {
         g::ResetGlobals();
         Init_Globals();
@@ -459,10 +460,25 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "cannot run: the basin file %s could not be copied: %s\n", qPrintable(basinFile),
                          qPrintable(FileErrorText(e.target() ? g::WorkDB : basinFile, e.reason())));
             return 1;
+        } catch (const VbError& e) {
+            // The file was read whole by the check: any other failure is the working copy's.
+            std::fprintf(stderr, "cannot run: the basin file %s could not be copied: %s\n", qPrintable(basinFile),
+                         qPrintable(e.number() == 61 || e.number() == 3043
+                                        ? FileErrorText(g::WorkDB, SystemReason(e.number() == 61 ? ENOSPC : EIO))
+                                        : e.description()));
+            return 1;
         }
         // The report heading names the user's file, as File > Open leaves it.
         g::BasinDB = QFileInfo(basinFile).absoluteFilePath();
         MainState main;
+        // The outputs of a complete run: the reports are written though the --csv file could
+        // not be, each failure named. False when one was not written.
+        const auto writeOutputs = [&] {
+            written = true;
+            const bool csvWritten = csv.isEmpty() || writeCsv(csvFile);
+            const bool reportsWritten = reports.isEmpty() || writeReports(reportsFile, main, quiet);
+            return csvWritten && reportsWritten;
+        };
         const QString missing = bench::LoadMainState(main, sim);
         if (!missing.isEmpty()) {
             std::fprintf(stderr, "cannot run: %s\n", qPrintable(missing));
@@ -526,12 +542,8 @@ int main(int argc, char** argv)
                 sayNothingWritten(csv, reports);
                 return 1;
             }
-            if (!csv.isEmpty() && !writeCsv(csvFile))
-                return 1;
             // As the output dialog after step 6.
-            if (!reports.isEmpty() && !writeReports(reportsFile, main, quiet))
-                return 1;
-            return 0;
+            return writeOutputs() ? 0 : 1;
         }
         ResultsModel results;
         double runMs = 0;
@@ -565,13 +577,11 @@ int main(int argc, char** argv)
             sayNothingWritten(csv, reports);
             return 1;
         }
-        if (!csv.isEmpty() && !writeCsv(csvFile))
-            return 1;
-        if (!reports.isEmpty() && !writeReports(reportsFile, main, quiet))
-            return 1;
-        return 0;
+        return writeOutputs() ? 0 : 1;
     } catch (const VbError& e) {
         std::fprintf(stderr, "run-time error %d: %s\n", e.number(), qPrintable(e.description()));
+        if (!written)
+            sayNothingWritten(csv, reports);
         return 1;
     }
 }

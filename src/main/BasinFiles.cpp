@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <cerrno>
 
 namespace dv {
 
@@ -252,6 +253,12 @@ QString CheckBasinFile(const QString& path, const QString& scratchFolder)
         QFile::remove(scratch);  // the copy, named with the system's reason, could not be read
         throw;
     } catch (const VbError& e) {
+        // A disk that filled or failed beneath the copy, where the system gave no number for it,
+        // is still the copy's failure, not the file's.
+        if (e.number() == 61 || e.number() == 3043) {
+            QFile::remove(scratch);
+            throw FileError(e.number(), scratch, SystemReason(e.number() == 61 ? ENOSPC : EIO));
+        }
         // A page the engine cannot read is the damage its check finds.
         problem = e.number() == 3049   ? DamagedText
                   : e.number() == 3343 ? QStringLiteral("it is not a database (it is neither a basin file nor another "
@@ -329,12 +336,15 @@ QString SaveFailedText(const QString& target, const QString& reason, bool target
            QStringLiteral("Your changes are still in the program; choose Save As to save them to another file.");
 }
 
-QString CheckCopyFailedText(const QString& path, const QString& failure)
+QString CheckCopyFailedText(const QString& path, const QString& failure, bool fileUnreadable)
 {
     return QStringLiteral("The file you have selected, ") + path + QStringLiteral(", could not be copied to be read:\r\n") +
-           failure +
-           QStringLiteral("\r\n\r\nThe basin you were working on is still open, with all its changes.  Make sure that "
-                          "the program's folder can be written (not read-only, not full), then try again.");
+           failure + QStringLiteral("\r\n\r\nThe basin you were working on is still open, with all its changes.  ") +
+           (fileUnreadable ? QStringLiteral("The file itself could not be read (a fault of its disk or network); try again "
+                                            "once it can be, or open a backup copy of it.")
+                           : QStringLiteral("Make sure that the program's folder can be written (not read-only, not full) "
+                                            "and that no file size limit keeps a copy of this size from being made there, "
+                                            "then try again."));
 }
 
 QString OpenFailedText(const QString& path, const QString& reason)

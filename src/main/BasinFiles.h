@@ -66,8 +66,10 @@ QString SaveFailedText(const QString& target, const QString& reason, bool target
 inline const QString OpenFailedTitle = QStringLiteral("Error encountered while reading this basin database");
 QString OpenFailedText(const QString& path, const QString& reason);
 // The copy File > Open reads to check the file could not be made or read (failure: the FileError
-// of CheckBasinFile, naming that file with the system's reason); the open basin stays.
-QString CheckCopyFailedText(const QString& path, const QString& failure);
+// of CheckBasinFile, naming that file with the system's reason; fileUnreadable when the file
+// that failed is the chosen file itself, not the copy in the program's folder); the open basin
+// stays.
+QString CheckCopyFailedText(const QString& path, const QString& failure, bool fileUnreadable);
 // A copy into the working copy failed (File > Open, File > New): the working copy is named,
 // with the reason and what to do; the open basin stays.
 QString WorkingCopyFailedText(const QString& workDB, const QString& reason);

@@ -9,6 +9,7 @@
 #include "main/RunMenu.h"
 #include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
+#include "platform/basic/FileError.h"
 #include "platform/basic/Format.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Ui.h"
@@ -31,16 +32,24 @@ const char* const ZoneHeaders[11] = {
     "% NW Aspect", "Avg Elevation, NW Aspect (m)", "% SW Aspect",
     "Avg Elevation, SW Aspect (m)"};
 
-// Ends the loading: the file is not a basin database.
-struct NotABasin {};
+// Ends the loading: the file is not a basin database, or the working copy could not be read
+// (unreadable: the file and the system's reason).
+struct NotABasin {
+    QString unreadable;
+};
 
 // Runs one step; a failure is reported and the next step runs, except for a file that is not
-// a basin database, which ends the loading.
+// a basin database, or a working copy the disk fails to read, which ends the loading.
 template <class F>
 void step(F&& f)
 {
     try {
         f();
+    } catch (const FileError& e) {
+        MsgBox(QStringLiteral("The file you have selected, ") + g::BasinDB +
+                   QStringLiteral(", could not be read from the program's working copy of it:\r\n") + e.description(),
+               mb::Critical, UnrecognizedFormatTitle);
+        throw NotABasin{e.description()};
     } catch (const VbError& e) {
         MsgBox(UnrecognizedFormatText(g::BasinDB), mb::Critical, UnrecognizedFormatTitle);
         if (e.number() == err::UnrecognizedFormat)
@@ -275,8 +284,9 @@ BasinLoad Load_Basin(const QString& path, MainState& main)
         sims.Col = 1;
         sims.MaxRows = r;
         load.simulations = r;
-    } catch (const NotABasin&) {
+    } catch (const NotABasin& end) {
         load.result = -1;
+        load.unreadable = end.unreadable;
     }
     return load;
 }

@@ -18,6 +18,9 @@ struct BasinLoad {
     // Making the averages table whole replaced means the basin held (Check_Basin_Averages):
     // the basin opened is changed, and its last run out of date (MarkAveragesReplaced).
     bool averagesReplaced = false;
+    // A read of the working copy that the disk failed ("<working copy>: Input/output error"):
+    // the load ended there, result -1, the file not said to be anything it is not.
+    QString unreadable;
 };
 
 // After a load that replaced the basin's means: its last run is out of date and the basin

@@ -6,6 +6,7 @@
 // does not have.
 #include "support/FileDigest.h"
 #include "support/FullDisk.h"
+#include "support/IoErrors.h"
 #include "support/SyntheticBasin.h"
 
 #include "db/Schema.h"
@@ -39,6 +40,11 @@ protected:
         basin = dir.filePath("b.mdb");
         tmp = dir.filePath("tmp");
         ASSERT_TRUE(QDir().mkpath(tmp));
+        MakeBasin();
+    }
+    void MakeBasin()
+    {
+        QFile::remove(basin);
         test::MakeSyntheticBasin(basin, 2, first, 120, "Sim");
         ASSERT_TRUE(test::ListSyntheticSimulation(basin, "Sim"));
         db::Database d = db::Database::Open(basin);
@@ -48,11 +54,12 @@ protected:
                   {Variant(Date(first.serial + 9)), Variant(first)});
         d.Close();
     }
-    // Runs the tool with TMPDIR at tmp; a file size limit of `limit` bytes when given.
-    int Run(const QStringList& arguments, std::optional<rlim_t> limit = std::nullopt)
+    // Runs the tool with TMPDIR at tmp; a file size limit of `limit` bytes, and read or write
+    // errors of the disk, when given.
+    int Run(const QStringList& arguments, std::optional<rlim_t> limit = std::nullopt, const test::IoErrors* errors = nullptr)
     {
         QProcess run;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = errors ? errors->Environment() : QProcessEnvironment::systemEnvironment();
         env.insert("TMPDIR", tmp);
         run.setProcessEnvironment(env);
         if (limit)
@@ -135,15 +142,7 @@ TEST_F(HarnessTrueReasonTest, ARunThatStopsWritesNoOutput)
             EXPECT_EQ(Contents(reports), there ? report : QByteArray("<no file>"));
             EXPECT_EQ(test::FileDigest(basin), digest);
             if (c.dayMissing) {
-                QFile::remove(basin);
-                test::MakeSyntheticBasin(basin, 2, first, 120, "Sim");
-                ASSERT_TRUE(test::ListSyntheticSimulation(basin, "Sim"));
-                db::Database d = db::Database::Open(basin);
-                d.CreateTable("Same", schema::ScenarioTableFields());
-                d.Execute("INSERT INTO [Same] VALUES (1, ?, ?, 0, 0, 0)", {Variant(first), Variant(Date(first.serial + 119))});
-                d.Execute("INSERT INTO ClimateScenarioIndex VALUES ('Sim', 'Same', ?, ?, '')",
-                          {Variant(Date(first.serial + 9)), Variant(first)});
-                d.Close();
+                ASSERT_NO_FATAL_FAILURE(MakeBasin());
             }
         }
     }
@@ -193,6 +192,81 @@ TEST_F(HarnessTrueReasonTest, ACopyTheSystemCannotMakeIsNamedWithItsReason)
         disk.Fill();
         EXPECT_EQ(Run({basin, "Sim", "--quiet"}), 1);
         expectNamed("No space left on device");
+    }
+}
+
+// The disk fails beneath the database: a write or a read of the basin's copies (the check's
+// copy, its journal, the working copy) or of the basin file itself fails with the system's
+// "Input/output error", or the check copy's journal meets a file size limit at its first
+// bytes. Each is said with the file that failed and the system's words, never as an
+// unrecognized format or a damaged file, and the basin stays as it was.
+TEST_F(HarnessTrueReasonTest, AReadOrWriteErrorIsNamedWithTheFileThatFailed)
+{
+    if (!test::IoErrorsLoaded() && !QFileInfo::exists(DRAVIK_IO_ERRORS_LIBRARY))
+        GTEST_SKIP() << "no library for read and write errors";
+    const qint64 middle = QFileInfo(basin).size() / 2;
+    const QString copy = QRegularExpression::escape(tmp) + "/bench_run_harness-[^/]+/";
+    const QString cannotCopy = "cannot run: the basin file " + QRegularExpression::escape(basin) + " could not be copied: ";
+    struct Case {
+        const char* what;
+        test::IoErrors errors;
+        std::optional<rlim_t> limit;
+        QString said;  // all the tool says, as a pattern
+    };
+    const Case cases[] = {
+        {"a write error of the check copy's journal", {"", ".tmp-journal", 0}, std::nullopt,
+         cannotCopy + copy + "open-check\\.tmp: Input/output error\n"},
+        {"the check copy's journal at a file size limit", {}, 511, cannotCopy + copy + "open-check\\.tmp: File too large\n"},
+        {"a read error of the check copy", {"open-check.tmp", "", middle}, std::nullopt,
+         cannotCopy + copy + "open-check\\.tmp: Input/output error\n"},
+        {"a read error of the basin file", {basin, "", middle}, std::nullopt,
+         cannotCopy + QRegularExpression::escape(basin) + ": Input/output error\n"},
+        {"a write error of the working copy", {"", "new.mdb", 0}, std::nullopt,
+         cannotCopy + copy + "new\\.mdb: Input/output error\n"},
+        {"a read error of the working copy", {"/new.mdb", "", 4096}, std::nullopt,
+         "cannot run: the working copy of the basin could not be read: " + copy + "new\\.mdb: Input/output error\n"},
+    };
+    const QByteArray digest = test::FileDigest(basin);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Run({basin, "Sim", "--quiet"}, c.limit, c.errors.readsOf.isEmpty() && c.errors.writesOf.isEmpty() ? nullptr : &c.errors), 1);
+        EXPECT_TRUE(QRegularExpression("^" + c.said + "$").match(err).hasMatch()) << err.toStdString();
+        for (const char* never : {"unrecognized", "damaged", "Disk or network error", "Fatal"})
+            EXPECT_FALSE(err.contains(never)) << err.toStdString();
+        EXPECT_EQ(test::FileDigest(basin), digest);
+    }
+}
+
+// A complete run whose outputs the disk fails: the report file the program prints from
+// cannot be written ("Input/output error", never "Unknown error"); the --csv file cannot be
+// written, and the --reports file is still written. A run that ends in an error of the
+// working copy says that nothing was written.
+TEST_F(HarnessTrueReasonTest, OutputsTheDiskFailsAreNamedAndTheOthersWritten)
+{
+    if (!test::IoErrorsLoaded() && !QFileInfo::exists(DRAVIK_IO_ERRORS_LIBRARY))
+        GTEST_SKIP() << "no library for read and write errors";
+    const QString copy = QRegularExpression::escape(tmp) + "/bench_run_harness-[^/]+/";
+    const QString bad = dir.filePath("bad"), csv = dir.filePath("bad/out.csv"), reports = dir.filePath("r.txt");
+    ASSERT_TRUE(QDir().mkpath(bad));
+    {
+        SCOPED_TRACE("the report file beside the working copy");
+        const test::IoErrors errors{"", "NVKrpts.out", 0};
+        EXPECT_EQ(Run({basin, "Sim", "--quiet", "--reports", reports}, std::nullopt, &errors), 1);
+        EXPECT_TRUE(QRegularExpression("^--reports: cannot write " + copy + "NVKrpts\\.out: Input/output error\n$")
+                        .match(err)
+                        .hasMatch())
+            << err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(reports));
+    }
+    {
+        SCOPED_TRACE("--csv in a folder whose writes fail, --reports elsewhere");
+        const test::IoErrors errors{"", bad + "/", 0};
+        EXPECT_EQ(Run({basin, "Sim", "--quiet", "--csv", csv, "--reports", reports}, std::nullopt, &errors), 1);
+        EXPECT_TRUE(err.startsWith("--csv: cannot write " + csv)) << err.toStdString();
+        EXPECT_TRUE(err.contains("Input/output error")) << err.toStdString();
+        EXPECT_TRUE(out.contains("Reports:     7 written to " + reports)) << out.toStdString();
+        EXPECT_TRUE(Contents(reports).size() > 1000);
+        EXPECT_FALSE(QFileInfo::exists(csv));
     }
 }
 

@@ -12,6 +12,7 @@
 #include "support/FileDigest.h"
 #include "support/FileSizeLimit.h"
 #include "support/FullDisk.h"
+#include "support/IoErrors.h"
 #include "support/SyntheticBasin.h"
 
 #include <QAction>
@@ -59,9 +60,17 @@ protected:
         ASSERT_TRUE(g::SavePending);
     }
     // File > Open of the basin that the check's copy could not take: the reason and the copy
-    // named, the basin that was open still open.
-    void expectOpenRefused(const QString& reason)
+    // named, the basin that was open still open. Where it is the basin itself that cannot be
+    // read (failed: the basin), the basin is named and the advice is its own.
+    void expectOpenRefused(const QString& reason, const QString& failed = {})
     {
+        const QString failure = (failed.isEmpty() ? program + "/open-check.tmp" : failed) + ": " + reason;
+        const QString advice = failed.isEmpty()
+                                   ? QString("Make sure that the program's folder can be written (not read-only, not "
+                                             "full) and that no file size limit keeps a copy of this size from being "
+                                             "made there, then try again.")
+                                   : QString("The file itself could not be read (a fault of its disk or network); try "
+                                             "again once it can be, or open a backup copy of it.");
         const QString before = g::BasinDB;
         const QByteArray digest = FileDigest(basin);
         ui.clear();
@@ -69,11 +78,9 @@ protected:
         form->mnuFileItem_Click(1);
         ASSERT_EQ(ui.prompts().size(), 2u) << "the file dialog, then the message";
         EXPECT_EQ(ui.prompts()[1].title, "Error encountered while reading this basin database");
-        EXPECT_EQ(ui.prompts()[1].prompt,
-                  "The file you have selected, " + basin + ", could not be copied to be read:\r\n" + program +
-                      "/open-check.tmp: " + reason +
-                      "\r\n\r\nThe basin you were working on is still open, with all its changes.  Make sure that the "
-                      "program's folder can be written (not read-only, not full), then try again.");
+        EXPECT_EQ(ui.prompts()[1].prompt, "The file you have selected, " + basin + ", could not be copied to be read:\r\n" +
+                                              failure + "\r\n\r\nThe basin you were working on is still open, with all its "
+                                              "changes.  " + advice);
         EXPECT_FALSE(ui.prompts()[1].prompt.contains("unrecognized"));
         EXPECT_EQ(g::BasinDB, before);
         EXPECT_EQ(FileDigest(basin), digest);
@@ -88,6 +95,18 @@ protected:
 class FullProgramFolderTest : public SystemReasonTest {
 protected:
     FullProgramFolderTest() { fullProgramFolder = true; }
+};
+
+// With reads and writes the disk fails (the library loaded into the test program by its own
+// test entry; skipped elsewhere).
+class SystemReasonWithIoErrorsTest : public SystemReasonTest {
+protected:
+    void SetUp() override
+    {
+        if (!test::IoErrorsLoaded())
+            GTEST_SKIP() << "read and write errors are made where the test program is started with them";
+        SystemReasonTest::SetUp();
+    }
 };
 
 TEST_F(SystemReasonTest, OpenUnderAFileSizeLimitNamesTheCopyAndTheLimit)
@@ -166,6 +185,56 @@ TEST_F(SystemReasonTest, ARunWhoseWorkingCopyMeetsAFileSizeLimitNamesIt)
         }
     }
     EXPECT_TRUE(said);
+    EXPECT_FALSE(g::ResultsValid);
+}
+
+// File > Open whose check copy, or whose chosen file, the disk fails to read: the file that
+// failed and "Input/output error", with the advice that fits it, never an unrecognized format
+// or a damaged file.
+TEST_F(SystemReasonWithIoErrorsTest, OpenNamesTheFileTheDiskFailedToRead)
+{
+    const qint64 middle = QFileInfo(basin).size() / 2;
+    {
+        SCOPED_TRACE("the check copy");
+        const test::ReadWriteErrors errors({"open-check.tmp", "", middle});
+        expectOpenRefused("Input/output error");
+    }
+    {
+        SCOPED_TRACE("the chosen file");
+        const test::ReadWriteErrors errors({basin, "", middle});
+        expectOpenRefused("Input/output error", basin);
+    }
+}
+
+// A run whose working copy met a file size limit, then one whose working copy's journal the
+// disk fails to write: the second is told with its own reason, never the first one's.
+TEST_F(SystemReasonWithIoErrorsTest, ALaterFailureIsNotGivenAnEarlierOnesReason)
+{
+    test::SelectSyntheticSimulation(*form, DateSerial(2001, 4, 1), 120);
+    ui.acceptAll();
+    const auto run = [&] {
+        ui.clear();
+        ui.acceptAll();
+        emit form->mnuRun->aboutToShow();
+        emit form->mnuRunSim->menu()->aboutToShow();
+        form->mnuRunSimVar[0]->trigger();
+        QStringList said;
+        for (const Prompt& p : ui.prompts())
+            said << "[" + p.title + "] " + p.prompt;
+        return said;
+    };
+    const QString stored = "The results of this pass could not be stored in the working database: " +
+                           QFileInfo(g::WorkDB).canonicalFilePath() + ": ";
+    {
+        const test::FileSizeLimit limit(QFileInfo(g::WorkDB).size() + 8192);
+        EXPECT_EQ(run(), QStringList{"[Run aborting] " + stored + "File too large"});
+    }
+    const test::ReadWriteErrors errors({"", QFileInfo(g::WorkDB).fileName() + "-journal", 0});
+    const QStringList said = run();
+    ASSERT_FALSE(said.isEmpty());
+    for (const QString& p : said)
+        EXPECT_FALSE(p.contains("File too large")) << p.toStdString();
+    EXPECT_FALSE(said.filter(g::WorkDB + ": Input/output error").isEmpty()) << said.join("\n").toStdString();
     EXPECT_FALSE(g::ResultsValid);
 }
 

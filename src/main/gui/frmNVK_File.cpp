@@ -318,7 +318,7 @@ void frmNVK::fileOpen(const QString& recent)
     } catch (const FileError& e) {
         // The check's copy could not be made (a full folder, a file size limit): the file is
         // not said to be anything it is not.
-        MsgBox(CheckCopyFailedText(path, e.description()), mb::Critical, OpenFailedTitle);
+        MsgBox(CheckCopyFailedText(path, e.description(), e.path() == path), mb::Critical, OpenFailedTitle);
         return;
     }
     if (!problem.isEmpty()) {

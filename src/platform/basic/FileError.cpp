@@ -74,8 +74,9 @@ void CloseWritten(QFile& file)
     if (!file.isOpen())
         return;
     // QFile buffers small writes: a full disk shows only when the buffer goes out.
+    errno = 0;
     const bool written = file.flush() && file.error() == QFileDevice::NoError;
-    const QString reason = reasonOf(file, VbErrorText(err::DeviceIO));
+    const QString reason = WriteFailureReason(file, errno);
     file.close();
     if (!written)
         throw FileError(err::DeviceIO, file.fileName(), reason);
@@ -85,6 +86,11 @@ void CloseWritten(QFile& file)
 }
 
 QString SystemReason(int errorNumber) { return QString::fromLocal8Bit(std::strerror(errorNumber)); }
+
+QString WriteFailureReason(const QFile& file, int errorNumber)
+{
+    return reasonOf(file, errorNumber != 0 ? SystemReason(errorNumber) : VbErrorText(err::DeviceIO));
+}
 
 QString LinkLoopText() { return QStringLiteral("it is a link that loops back on itself, not a file"); }
 

@@ -50,6 +50,9 @@ void CloseWritten(QFile& file);
 
 // The system's words for an error number (errno): "No space left on device".
 QString SystemReason(int errorNumber);
+// Why a write of `file` failed: the file's own words, or where it has none ("Unknown error")
+// the system's for errorNumber, the errno the write left (0: none).
+QString WriteFailureReason(const QFile& file, int errorNumber);
 
 // What a path is when it is a symbolic link whose links lead round in a circle and never to a
 // file, in the words the refusals of a file give ("it is a named pipe, not a file").

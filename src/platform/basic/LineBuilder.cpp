@@ -1,5 +1,7 @@
 #include "platform/basic/LineBuilder.h"
 
+#include <cerrno>
+
 #include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
 
@@ -115,8 +117,9 @@ void TextFileWriter::flush()
     if (!file_.isOpen())
         return;
     const QByteArray bytes = lines_.take().toUtf8();
+    errno = 0;
     if (!bytes.isEmpty() && file_.write(bytes) != bytes.size()) {
-        const QString reason = file_.errorString();
+        const QString reason = WriteFailureReason(file_, errno);
         file_.close();
         throw FileError(err::DeviceIO, file_.fileName(), reason);
     }

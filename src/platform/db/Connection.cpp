@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QtGlobal>
 
+#include <cerrno>
 #include <map>
 #include <mutex>
 
@@ -354,8 +355,12 @@ Database Database::Open(const QString& path)
     // Only reads here: a file that is not ours is left exactly as it was.
     int64_t appId = 0, version = 0;
     if (!PragmaInt(raw, "PRAGMA application_id", appId) || appId != ApplicationId
-        || !PragmaInt(raw, "PRAGMA user_version", version) || version > SchemaVersion)
+        || !PragmaInt(raw, "PRAGMA user_version", version) || version > SchemaVersion) {
+        // A first page the disk failed to read is no format of the file's.
+        if (const int err = detail::TakeFileError(raw); err == EIO || err == ENXIO || err == ERANGE)
+            throw FileError(3043, canonical, SystemReason(err));
         detail::FailUnrecognized(path);
+    }
     r.open[canonical] = c;
     JoinTransaction(c);
     return Database(c);

@@ -48,8 +48,13 @@ QString StoredName(sqlite3* db, const QString& table)
     Stmt st = Prepare(db, QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' AND "
                                          "name = ?1 COLLATE NOCASE"));
     Bind(st.get(), 1, Variant(table));
-    if (sqlite3_step(st.get()) == SQLITE_ROW)
+    const int rc = sqlite3_step(st.get());
+    if (rc == SQLITE_ROW)
         return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)));
+    // A list of tables that cannot be read (the disk failed, the file is damaged) is no answer
+    // that the table is not there.
+    if ((rc & 0xff) == SQLITE_IOERR || (rc & 0xff) == SQLITE_CORRUPT)
+        FailSql(db, rc, QString::fromUtf8(sqlite3_sql(st.get())));
     return QString();
 }
 
@@ -275,20 +280,21 @@ void Backup(sqlite3* src, sqlite3* dst, const QString& from, const QString& to)
     if (rc != SQLITE_DONE) {
         if ((rc & 0xff) == SQLITE_NOTADB)
             FailUnrecognized(QString::fromUtf8(sqlite3_db_filename(src, "main")));
-        // A full disk is the destination's: reading fills none. A read or write error is the
-        // side whose file kept its number.
-        if ((rc & 0xff) == SQLITE_FULL || (rc & 0xff) == SQLITE_IOERR) {
-            int lastOfDst = 0, lastOfSrc = 0;
-            sqlite3_file_control(dst, "main", SQLITE_FCNTL_LAST_ERRNO, &lastOfDst);
-            sqlite3_file_control(src, "main", SQLITE_FCNTL_LAST_ERRNO, &lastOfSrc);
-            if ((rc & 0xff) == SQLITE_FULL) {
-                if (const int err = SystemErrorOf(dst, rc); err != 0)
-                    FailFile(err, to);
-            } else if (lastOfSrc != 0 && lastOfDst == 0) {
-                FailFile(lastOfSrc, from, false);
-            } else if (lastOfDst != 0) {
-                FailFile(lastOfDst, to);
-            }
+        // A full disk is the destination's: reading fills none. A read error of the source is
+        // the source's, told by its file's number (also where the library calls it damage);
+        // any other read or write error is the destination's or its journal's, "Input/output
+        // error" where the system's number was not kept.
+        const int kind = rc & 0xff;
+        if (kind == SQLITE_FULL || kind == SQLITE_IOERR || kind == SQLITE_CORRUPT) {
+            if (const int err = TakeFileError(src); err != 0)
+                FailFile(err, from, false);
+        }
+        if (kind == SQLITE_FULL) {
+            if (const int err = SystemErrorOf(dst, rc); err != 0)
+                FailFile(err, to);
+        } else if (kind == SQLITE_IOERR) {
+            const int err = SystemErrorOf(dst, rc);
+            FailFile(err != 0 ? err : EIO, to);
         }
         FailSql(rc == sqlite3_errcode(dst) ? dst : src, rc, QStringLiteral("backup to '%1'").arg(to));
     }

@@ -42,8 +42,12 @@ void NoteDeniedTable(const QString& table);
 // The system's error number (errno) behind an SQLite failure of the files beneath the database:
 // ENOSPC for a full disk, the number of the read or write that failed for an I/O error; 0 when
 // the failure is not the system's (another code, the database's own page limit reached, or an
-// error the system gave no number for).
+// error the system gave no number for or whose number is not kept: a journal that could not be
+// removed).
 int SystemErrorOf(sqlite3* db, int rc);
+// The error number of the connection's database file's last failed call (0 when none), which
+// the file then no longer keeps: each failure is read once, and never as a later one's.
+int TakeFileError(sqlite3* db);
 
 // ---- Column types ----
 struct ColumnType {

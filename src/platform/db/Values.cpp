@@ -114,9 +114,25 @@ void NoteDeniedTable(const QString& table)
 }
 
 namespace {
-// The largest page count a connection allows unless lowered (PRAGMA max_page_count); SQLite's
-// default is at least this.
-constexpr sqlite3_int64 UnloweredPageLimit = 1073741823;
+// The largest page count a connection allows unless lowered (PRAGMA max_page_count): the
+// library's own default, as a connection that was never told otherwise has it.
+sqlite3_int64 UnloweredPageLimit()
+{
+    static const sqlite3_int64 limit = [] {
+        sqlite3* fresh = nullptr;
+        sqlite3_int64 pages = 1073741823;  // the least any version allows
+        if (sqlite3_open_v2(":memory:", &fresh, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(fresh, "PRAGMA max_page_count", -1, &st, nullptr) == SQLITE_OK &&
+                sqlite3_step(st) == SQLITE_ROW)
+                pages = sqlite3_column_int64(st, 0);
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(fresh);
+        return pages;
+    }();
+    return limit;
+}
 
 // True when the connection's page limit was lowered: a database that meets it is "full" without
 // any failure of the disk.
@@ -125,23 +141,59 @@ bool PageLimitLowered(sqlite3* db)
     sqlite3_stmt* st = nullptr;
     bool lowered = false;
     if (sqlite3_prepare_v2(db, "PRAGMA max_page_count", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        lowered = sqlite3_column_int64(st, 0) < UnloweredPageLimit;
+        lowered = sqlite3_column_int64(st, 0) < UnloweredPageLimit();
     sqlite3_finalize(st);
     return lowered;
 }
+
+// The failures that are a read, a write or another call on a file's content, whose system
+// error number that file keeps (or, for its journal, the connection).
+bool FileContentFailure(int rc)
+{
+    switch (rc) {
+    case SQLITE_IOERR:
+    case SQLITE_IOERR_READ:
+    case SQLITE_IOERR_WRITE:
+    case SQLITE_IOERR_FSYNC:
+    case SQLITE_IOERR_TRUNCATE:
+    case SQLITE_IOERR_FSTAT:
+    case SQLITE_IOERR_SEEK:
+    case SQLITE_IOERR_MMAP:
+        return true;
+    default:
+        return false;
+    }
+}
 }  // namespace
+
+int TakeFileError(sqlite3* db)
+{
+    int err = 0;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &err) != SQLITE_OK || err == 0)
+        return 0;
+    // The file keeps its number until another failure replaces it: a read at its very end, which
+    // finds nothing and is no failure of the system, sets it back to none, so that a later
+    // failure of another kind (of its journal, a refusal to remove one) is never given this
+    // one's reason.
+    sqlite3_file* file = nullptr;
+    sqlite3_int64 size = 0;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file && file->pMethods &&
+        file->pMethods->xFileSize(file, &size) == SQLITE_OK) {
+        char byte = 0;
+        file->pMethods->xRead(file, &byte, 1, size);
+    }
+    return err;
+}
 
 int SystemErrorOf(sqlite3* db, int rc)
 {
     if ((rc & 0xff) == SQLITE_FULL)
         return PageLimitLowered(db) ? 0 : ENOSPC;  // what the file layer makes SQLITE_FULL of
-    if ((rc & 0xff) != SQLITE_IOERR)
-        return 0;
-    // The database file keeps the number of its last failed call; a failure of its journal is
-    // the connection's.
-    int err = 0;
-    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &err) != SQLITE_OK)
-        err = 0;
+    if (!FileContentFailure(rc))
+        return 0;  // a refusal to remove or find a journal, a lock: no number that can be trusted
+    // The database file's number is this failure's (it was set back after the last one); a
+    // failure of its journal is the connection's.
+    const int err = TakeFileError(db);
     return err != 0 ? err : sqlite3_system_errno(db);
 }
 
@@ -172,6 +224,10 @@ void FailSql(sqlite3* db, int rc, const QString& sql)
     case SQLITE_NOTADB:
         FailUnrecognized(QString::fromUtf8(sqlite3_db_filename(db, "main")));
     case SQLITE_CORRUPT:
+        // A read the disk failed is told by the library as damage: the file and the system's
+        // words say what it was.
+        if (const int err = TakeFileError(db); err == EIO || err == ENXIO || err == ERANGE)
+            throw FileError(3043, QString::fromUtf8(sqlite3_db_filename(db, "main")), SystemReason(err));
         Fail(3049, QStringLiteral("Cannot open database '%1'.  It may not be a database that "
                                   "your application recognizes, or the file may be corrupt.")
                        .arg(QString::fromUtf8(sqlite3_db_filename(db, "main"))));
