@@ -152,8 +152,17 @@ public:
         const QString leads = end.linked ? QStringLiteral("it leads to ") + made + QStringLiteral(": ") : QString();
         const QString folder = end.folder;
         const QString folderShown = QDir::toNativeSeparators(folder);
-        if (::stat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
-            return leads + QStringLiteral("the folder ") + folderShown + QStringLiteral(" does not exist");
+        if (::stat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+            // The first folder on the way that is not there ("missing" of "missing/..").
+            QString missing;
+            for (const QString& part : folder.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+                missing += QLatin1Char('/') + part;
+                if (::stat(QFile::encodeName(missing).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+                    break;
+            }
+            return leads + QStringLiteral("the folder ") + QDir::toNativeSeparators(missing) +
+                   QStringLiteral(" does not exist");
+        }
         QByteArray probe = QFile::encodeName(folder) + "/dravik-probe-XXXXXX";
         const int fd = ::mkstemp(probe.data());
         if (fd < 0) {
@@ -468,8 +477,10 @@ int main(int argc, char** argv)
                                         : e.description()));
             return 1;
         }
-        // The report heading names the user's file, as File > Open leaves it.
-        g::BasinDB = QFileInfo(basinFile).absoluteFilePath();
+        // The report heading names the user's file, as File > Open leaves it, in its folder as
+        // the system names it (a ".." after a link to a folder goes up from where the link led).
+        const QFileInfo given(basinFile);
+        g::BasinDB = QDir(QFileInfo(given.path()).canonicalFilePath()).filePath(given.fileName());
         MainState main;
         // The outputs of a complete run: the reports are written though the --csv file could
         // not be, each failure named. False when one was not written.

@@ -167,6 +167,12 @@ TEST_F(HarnessOwnFilesTest, AnOutputIsTheFileTheSystemNames)
         {"a linked folder in the middle",
          {"b.mdb", "Sim", "--reports", "c/m/out.txt", "--quiet"}, "b.mdb", 0, "", "real/out.txt",
          {"b.mdb", "c/out.txt"}},
+        {"a basin through a link to a folder followed by .., named in the reports' heading",
+         {"a/../b.mdb", "Sim", "--reports", "out.txt", "--quiet"}, "real/b.mdb", 0, "", "out.txt", {"real/b.mdb"}},
+        // %1: the case's folder.
+        {"an output in a missing folder followed by ..",
+         {"b.mdb", "Sim", "--csv", "missing/../y.csv", "--quiet"}, "b.mdb", 2,
+         "--csv: cannot write missing/../y.csv: the folder %1/missing does not exist\n", "", {"b.mdb"}},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -191,16 +197,22 @@ TEST_F(HarnessOwnFilesTest, AnOutputIsTheFileTheSystemNames)
             kept.emplace_back(name, test::FileDigest(folder + "/" + name));
         workingFolder = folder;
         EXPECT_EQ(Run(c.arguments), c.status) << err.toStdString();
-        EXPECT_EQ(err.toStdString(), c.says.toStdString());
+        EXPECT_EQ(err.toStdString(), QString(c.says).replace("%1", folder).toStdString());
         if (*c.written) {
             const QByteArray written = Contents(folder + "/" + c.written);
             EXPECT_TRUE(QString(c.written).endsWith(".txt") ? written.contains("Input Summary Report")
                                                             : written.startsWith("Zone,"))
                 << c.written << ": " << written.left(100).toStdString();
+            // The reports name the basin file that was run.
+            const qsizetype heading = written.indexOf("File: ");
+            if (heading >= 0) {
+                const QByteArray line = written.mid(heading + 6, written.indexOf('\n', heading) - heading - 6);
+                EXPECT_EQ(line.trimmed().toStdString(), (folder + "/" + c.basinAt).toStdString());
+            }
         }
         for (const auto& [name, digest] : kept)
             EXPECT_EQ(test::FileDigest(folder + "/" + name), digest) << name.toStdString();
-        if (c.arguments[0].contains("..")) {
+        if (c.arguments.contains("--make-synthetic")) {
             EXPECT_TRUE(Contents(folder + "/real/n.mdb").startsWith("SQLite format 3")) << "the basin made";
         }
     }

@@ -1,15 +1,17 @@
 // Every file the user names is replaced only by a whole one: the plot window's Save As (picture
 // and plotted values), the daily-runoff export, a print to a PDF file, a report printed to a
-// file and a grid printed to a file. Each is driven as the user drives it (the dialogs answered
-// by the script) over a file that is there: under a file size limit and on a full disk the
-// message names the file with the system's reason and the old file stays as it was, under every
-// name, with no temporary file left beside it; over a link, a file with a second name and
-// another user's file in a shared folder (with and without the sticky bit) the new content
-// takes the old file's place and the file keeps its permissions, owner and group, and a file
-// with an access list and a user attribute keeps both. The file written is the one the system
-// names, however the path leads there (a link to a folder followed by "..", a relative link
-// inside a linked folder, a linked folder in the middle): the file the path's text would name
-// is left as it was.
+// file, a grid printed to a file and the main window's File > Save As. Each is driven as the
+// user drives it (the dialogs answered by the script) over a file that is there: under a file
+// size limit and on a full disk the message names the file with the system's reason and the old
+// file stays as it was, under every name, with no temporary file left beside it, also where the
+// content would go in place (another user's file in a folder that takes no new file); over a
+// link, a file with a second name and another user's file in a shared folder (with and without
+// the sticky bit) the new content takes the old file's place and the file keeps its
+// permissions, owner and group, and a file with an access list and a user attribute keeps both.
+// The file written is the one the system names, however the path leads there (a link to a
+// folder followed by "..", a relative link inside a linked folder, a linked folder in the
+// middle): the file the path's text would name is left as it was.
+#include "MainWindowFixture.h"
 #include "common/CommonDialogs.h"
 #include "common/Globals.h"
 #include "common/PrintOut.h"
@@ -33,11 +35,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QToolButton>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace dv::test {
 namespace {
@@ -57,12 +61,49 @@ struct Situation {
         SecondName,
         OtherOwner,
         OtherOwnerSticky,
+        OtherOwnerNoNewFileSizeLimit,
         AccessList,
         LinkToFolderThenUp,
         LinkInLinkedFolder,
         LinkedFolderInMiddle,
     } kind;
-    bool fails() const { return kind == SizeLimit || kind == FullDisk || kind == FullDiskSecondName; }
+    bool fails() const
+    {
+        return kind == SizeLimit || kind == FullDisk || kind == FullDiskSecondName || kind == OtherOwnerNoNewFileSizeLimit;
+    }
+    bool otherOwner() const
+    {
+        return kind == OtherOwner || kind == OtherOwnerSticky || kind == OtherOwnerNoNewFileSizeLimit;
+    }
+};
+
+const Situation kSituations[] = {
+    {"a file size limit", Situation::SizeLimit},
+    {"a full disk", Situation::FullDisk},
+    {"a file with a second name on a full disk", Situation::FullDiskSecondName},
+    {"a link to the file", Situation::Link},
+    {"a file with a second name", Situation::SecondName},
+    {"another user's file in a shared folder", Situation::OtherOwner},
+    {"another user's file in a shared folder with the sticky bit", Situation::OtherOwnerSticky},
+    // The folder takes no new file: the content goes in place, or nowhere.
+    {"another user's file in a folder that takes no new file, under a file size limit",
+     Situation::OtherOwnerNoNewFileSizeLimit},
+    {"a file with an access list and a user attribute", Situation::AccessList},
+    // a -> x/y: a/../<name> is x/<name> to the system, <name> as text.
+    {"a link to a folder followed by ..", Situation::LinkToFolderThenUp},
+    // docs -> real/sub, real/sub/<name> -> ../<name>: docs/<name> is real/<name>.
+    {"a relative link inside a linked folder", Situation::LinkInLinkedFolder},
+    // c/m -> ../real/sub, real/sub/<name> -> ../<name>: c/m/<name> is real/<name>, c/<name> as text.
+    {"a linked folder in the middle", Situation::LinkedFolderInMiddle},
+};
+
+// A file the user names, written as the user writes it.
+struct Writer {
+    const char* what;
+    const char* title;    // of the message that names a file not written
+    const char* message;  // its words: %1 the file as chosen, %2 the system's reason
+    const char* name;     // the file's name, in the type the writer writes
+    std::function<void(const QString& path)> write;
 };
 
 struct Stat {
@@ -91,108 +132,19 @@ QByteArray contentOf(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<no file>");
 }
 
-TEST_F(WholeFileWritersTest, EveryWriterReplacesTheFileOnlyByAWholeOne)
+// Each writer over a file that holds `before`, in each situation but those `skipped` (a test's
+// temporary folder `root`, open to another user, holds a folder for each case: the file, and
+// what the situation adds).
+void writeInEverySituation(const QString& root, const std::vector<Writer>& writers, const QByteArray& before,
+                           ScriptedUi& ui, const std::vector<Situation::Kind>& skipped = {})
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "another user's file and a disk of its own need the superuser";
-    // The other user reaches the working database and the shared folders through the test's.
-    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(g::WorkDB).constData(), 0644), 0);
-    QStringList report;
-    for (int i = 1; i <= 100; ++i)
-        report << QStringLiteral("report line %1 of a print to a file").arg(i);
-    g::ReportFilePath = dir.filePath(QStringLiteral("NVKrpts.out"));
-    writeFile(g::ReportFilePath, report.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
-    ResetCommonDialogs();
-    g::PageMargins = {0.5f, 0.5f, 0.5f, 0.5f, 1, 0};
-    ui.acceptAll();
-
-    frmNVKPlot form(main);
-    form.Load();
-    form.Show(false);
-    form.PlotItem_Click(1);  // the runoff plot offers all three types of Save As
-
-    struct Writer {
-        const char* what;
-        const char* title;  // of the message that names a file not written
-        const char* lead;   // the message's words before "<file>: <reason>"
-        const char* tail;   // and after
-        const char* name;   // the file's name, in the type the writer writes
-        std::function<void(const QString& path)> write;
-    };
-    const auto saveAs = [&](int type) {
-        return [&, type](const QString& path) {
-            ui.chooseFile(path, type);
-            form.Buttons[plot::button::SaveAs]->click();
-        };
-    };
-    std::optional<PdfPrinterInUse> pdfPrinter;
-    // A print to a file from the print dialog, of the window named (and its grid, if any).
-    const auto printToFile = [&](const QString& path, const QString& windowName, PrintableGrid* grid) {
-        pdfPrinter.emplace(dir.filePath(QStringLiteral("unused.pdf")));
-        PrintDialogResult ok;
-        ok.ok = true;
-        ok.flags = pd::PrintToFile;
-        ok.printer = QtPrinter::PdfPrinterName;
-        ui.print(ok).chooseFile(path);
-        PrintWindow window;
-        window.name = windowName;
-        PrintOut(window, 0, 0, 0, grid, main);
-        pdfPrinter.reset();
-    };
-    const Writer writers[] = {
-        {"the plot picture's Save As", "Graphics", "The plot picture could not be saved:\r\n", "", "out.bmp", saveAs(1)},
-        {"the plot text's Save As", "Plotting error", "The plot text file could not be written:\r\n", "", "out.txt", saveAs(2)},
-        {"the daily-runoff export", "Unable to complete TOBBLE export!", "The daily runoff file could not be written:\r\n",
-         "", "out.flx", saveAs(3)},
-        {"a print of the plot to a PDF file", "Graphics", "The plot could not be printed:\r\n", "", "out.pdf",
-         [&](const QString& path) {
-             pdfPrinter.emplace(path);
-             PrintDialogResult ok;
-             ok.ok = true;
-             ok.printer = QtPrinter::PdfPrinterName;
-             ui.print(ok);
-             form.Buttons[plot::button::Print]->click();
-             pdfPrinter.reset();
-         }},
-        {"a report printed to a file", "Printout subroutine error trap", "",
-         ", Error Code # 57.  Error raised during print request (PrintOut) ", "out.txt",
-         [&](const QString& path) { printToFile(path, QStringLiteral("frmPrint"), nullptr); }},
-        {"a data view's grid printed to a file", "Printout subroutine error trap", "",
-         ", Error Code # 57.  Error raised during print request (PrintOut) ", "out.txt",
-         [&](const QString& path) {
-             Spread grid;
-             grid.SetMaxRows(200);
-             grid.SetMaxCols(4);
-             for (int r = 1; r <= 200; ++r)
-                 for (int c = 1; c <= 4; ++c)
-                     grid.Cells().setText(r, c, QStringLiteral("%1.%2").arg(r).arg(c));
-             SpreadPrintable printable(grid);
-             printToFile(path, QStringLiteral("frmData"), &printable);
-         }},
-    };
-    const Situation situations[] = {
-        {"a file size limit", Situation::SizeLimit},
-        {"a full disk", Situation::FullDisk},
-        {"a file with a second name on a full disk", Situation::FullDiskSecondName},
-        {"a link to the file", Situation::Link},
-        {"a file with a second name", Situation::SecondName},
-        {"another user's file in a shared folder", Situation::OtherOwner},
-        {"another user's file in a shared folder with the sticky bit", Situation::OtherOwnerSticky},
-        {"a file with an access list and a user attribute", Situation::AccessList},
-        // a -> x/y: a/../<name> is x/<name> to the system, <name> as text.
-        {"a link to a folder followed by ..", Situation::LinkToFolderThenUp},
-        // docs -> real/sub, real/sub/<name> -> ../<name>: docs/<name> is real/<name>.
-        {"a relative link inside a linked folder", Situation::LinkInLinkedFolder},
-        // c/m -> ../real/sub, real/sub/<name> -> ../<name>: c/m/<name> is real/<name>, c/<name> as text.
-        {"a linked folder in the middle", Situation::LinkedFolderInMiddle},
-    };
     int n = 0;
     for (const Writer& w : writers) {
-        for (const Situation& s : situations) {
+        for (const Situation& s : kSituations) {
+            if (std::find(skipped.begin(), skipped.end(), s.kind) != skipped.end())
+                continue;
             SCOPED_TRACE(std::string(w.what) + ", " + s.what);
-            // Each case in a folder of its own: the file, and what the situation adds.
-            const QString folder = dir.filePath(QStringLiteral("case%1").arg(++n));
+            const QString folder = root + QStringLiteral("/case%1").arg(++n);
             std::optional<FullDisk> disk;
             if (s.kind == Situation::FullDisk || s.kind == Situation::FullDiskSecondName) {
                 disk.emplace(folder);
@@ -235,10 +187,10 @@ TEST_F(WholeFileWritersTest, EveryWriterReplacesTheFileOnlyByAWholeOne)
             default:
                 break;
             }
-            writeFile(file, kBefore);
+            writeFile(file, before);
             ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0640), 0);
             if (!textual.isEmpty())
-                writeFile(textual, kBefore);
+                writeFile(textual, before);
             QStringList names{file};
             if (s.kind == Situation::Link) {
                 chosen = folder + QStringLiteral("/link-") + name;
@@ -252,15 +204,16 @@ TEST_F(WholeFileWritersTest, EveryWriterReplacesTheFileOnlyByAWholeOne)
                 names << folder + QStringLiteral("/second-") + name;
                 ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(names[1]).constData()), 0);
             }
-            const bool otherOwner = s.kind == Situation::OtherOwner || s.kind == Situation::OtherOwnerSticky;
-            if (otherOwner) {
-                ASSERT_TRUE(AnotherUser::GiveTo(folder, kOwner, kOwner,
-                                                s.kind == Situation::OtherOwnerSticky ? 01777 : 0777));
+            if (s.otherOwner()) {
+                const mode_t folderMode = s.kind == Situation::OtherOwnerSticky               ? 01777
+                                          : s.kind == Situation::OtherOwnerNoNewFileSizeLimit ? 0755
+                                                                                              : 0777;
+                ASSERT_TRUE(AnotherUser::GiveTo(folder, kOwner, kOwner, folderMode));
                 ASSERT_TRUE(AnotherUser::GiveTo(file, kOwner, kOwner, 0666));
             }
             if (disk)
                 disk->Fill();
-            const Stat before = statOf(file);
+            const Stat statBefore = statOf(file);
             const QStringList attributes = AttributesOf(file);
             const QString fileFolder = QFileInfo(file).path();
             const QStringList entries = FolderEntries(folder), fileEntries = FolderEntries(fileFolder);
@@ -268,10 +221,10 @@ TEST_F(WholeFileWritersTest, EveryWriterReplacesTheFileOnlyByAWholeOne)
             ui.clear();
             {
                 std::optional<FileSizeLimit> limit;
-                if (s.kind == Situation::SizeLimit)
+                if (s.kind == Situation::SizeLimit || s.kind == Situation::OtherOwnerNoNewFileSizeLimit)
                     limit.emplace(600);
                 std::optional<AnotherUser> writer;
-                if (otherOwner) {
+                if (s.otherOwner()) {
                     writer.emplace(kWriter, kWriter);
                     ASSERT_TRUE(writer->made());
                 }
@@ -283,28 +236,30 @@ TEST_F(WholeFileWritersTest, EveryWriterReplacesTheFileOnlyByAWholeOne)
                     p.title != QStringLiteral("Dravik graphics print overflow"))
                     messages << p.title + QStringLiteral(" | ") + p.prompt;
             if (s.fails()) {
-                const QString reason = s.kind == Situation::SizeLimit ? QStringLiteral("File too large")
-                                                                      : QStringLiteral("No space left on device");
+                const QString reason = s.kind == Situation::FullDisk || s.kind == Situation::FullDiskSecondName
+                                           ? QStringLiteral("No space left on device")
+                                           : QStringLiteral("File too large");
                 EXPECT_EQ(messages.join(QStringLiteral("\n")).toStdString(),
-                          (QString::fromLatin1(w.title) + QStringLiteral(" | ") + QString::fromLatin1(w.lead) + chosen +
-                           QStringLiteral(": ") + reason + QString::fromLatin1(w.tail))
+                          (QString::fromLatin1(w.title) + QStringLiteral(" | ") +
+                           QString::fromLatin1(w.message).arg(chosen, reason))
                               .toStdString());
                 for (const QString& name : names)
-                    EXPECT_EQ(contentOf(name), kBefore) << name.toStdString();
+                    EXPECT_TRUE(contentOf(name) == before) << name.toStdString();
             } else {
                 EXPECT_EQ(messages.join(QStringLiteral("\n")).toStdString(), "");
                 const QByteArray written = contentOf(file);
                 EXPECT_GT(written.size(), 100) << written.left(80).toStdString();
+                EXPECT_TRUE(written != before) << "the file written anew";
                 for (const QString& name : names)
-                    EXPECT_EQ(contentOf(name), written) << name.toStdString();
+                    EXPECT_TRUE(contentOf(name) == written) << name.toStdString();
             }
             if (!textual.isEmpty()) {
-                EXPECT_EQ(contentOf(textual), kBefore) << "the file the path's text names";
+                EXPECT_TRUE(contentOf(textual) == before) << "the file the path's text names";
             }
             const Stat after = statOf(file);
-            EXPECT_EQ(after.owner, before.owner);
-            EXPECT_EQ(after.group, before.group);
-            EXPECT_EQ(after.mode, before.mode);
+            EXPECT_EQ(after.owner, statBefore.owner);
+            EXPECT_EQ(after.group, statBefore.group);
+            EXPECT_EQ(after.mode, statBefore.mode);
             EXPECT_EQ(AttributesOf(file).join(QLatin1Char(' ')).toStdString(),
                       attributes.join(QLatin1Char(' ')).toStdString())
                 << "the access list and attributes kept";
@@ -314,7 +269,125 @@ TEST_F(WholeFileWritersTest, EveryWriterReplacesTheFileOnlyByAWholeOne)
             EXPECT_EQ(FolderEntries(fileFolder), fileEntries) << "nothing left beside the file";
         }
     }
+}
+
+TEST_F(WholeFileWritersTest, EveryWriterReplacesTheFileOnlyByAWholeOne)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's file and a disk of its own need the superuser";
+    // The other user reaches the working database and the shared folders through the test's.
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(g::WorkDB).constData(), 0644), 0);
+    QStringList report;
+    for (int i = 1; i <= 100; ++i)
+        report << QStringLiteral("report line %1 of a print to a file").arg(i);
+    g::ReportFilePath = dir.filePath(QStringLiteral("NVKrpts.out"));
+    writeFile(g::ReportFilePath, report.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
+    ResetCommonDialogs();
+    g::PageMargins = {0.5f, 0.5f, 0.5f, 0.5f, 1, 0};
+    ui.acceptAll();
+
+    frmNVKPlot form(main);
+    form.Load();
+    form.Show(false);
+    form.PlotItem_Click(1);  // the runoff plot offers all three types of Save As
+
+    const auto saveAs = [&](int type) {
+        return [&, type](const QString& path) {
+            ui.chooseFile(path, type);
+            form.Buttons[plot::button::SaveAs]->click();
+        };
+    };
+    std::optional<PdfPrinterInUse> pdfPrinter;
+    // A print to a file from the print dialog, of the window named (and its grid, if any).
+    const auto printToFile = [&](const QString& path, const QString& windowName, PrintableGrid* grid) {
+        pdfPrinter.emplace(dir.filePath(QStringLiteral("unused.pdf")));
+        PrintDialogResult ok;
+        ok.ok = true;
+        ok.flags = pd::PrintToFile;
+        ok.printer = QtPrinter::PdfPrinterName;
+        ui.print(ok).chooseFile(path);
+        PrintWindow window;
+        window.name = windowName;
+        PrintOut(window, 0, 0, 0, grid, main);
+        pdfPrinter.reset();
+    };
+    const char* const printFailed = "%1: %2, Error Code # 57.  Error raised during print request (PrintOut) ";
+    const std::vector<Writer> writers = {
+        {"the plot picture's Save As", "Graphics", "The plot picture could not be saved:\r\n%1: %2", "out.bmp",
+         saveAs(1)},
+        {"the plot text's Save As", "Plotting error", "The plot text file could not be written:\r\n%1: %2", "out.txt",
+         saveAs(2)},
+        {"the daily-runoff export", "Unable to complete TOBBLE export!",
+         "The daily runoff file could not be written:\r\n%1: %2", "out.flx", saveAs(3)},
+        {"a print of the plot to a PDF file", "Graphics", "The plot could not be printed:\r\n%1: %2", "out.pdf",
+         [&](const QString& path) {
+             pdfPrinter.emplace(path);
+             PrintDialogResult ok;
+             ok.ok = true;
+             ok.printer = QtPrinter::PdfPrinterName;
+             ui.print(ok);
+             form.Buttons[plot::button::Print]->click();
+             pdfPrinter.reset();
+         }},
+        {"a report printed to a file", "Printout subroutine error trap", printFailed, "out.txt",
+         [&](const QString& path) { printToFile(path, QStringLiteral("frmPrint"), nullptr); }},
+        {"a data view's grid printed to a file", "Printout subroutine error trap", printFailed, "out.txt",
+         [&](const QString& path) {
+             Spread grid;
+             grid.SetMaxRows(200);
+             grid.SetMaxCols(4);
+             for (int r = 1; r <= 200; ++r)
+                 for (int c = 1; c <= 4; ++c)
+                     grid.Cells().setText(r, c, QStringLiteral("%1.%2").arg(r).arg(c));
+             SpreadPrintable printable(grid);
+             printToFile(path, QStringLiteral("frmData"), &printable);
+         }},
+    };
+    writeInEverySituation(dir.path(), writers, kBefore, ui);
     form.Unload();
+}
+
+using SaveAsOverAFileTest = MainWindowFixture<>;
+
+// File > Save As over a basin there before, in the same situations: the basin goes to the file
+// the system names and takes the old one's place keeping its owner, group, permissions, access
+// list and attributes, or the message names the file with the system's reason and the old basin
+// stays as it was.
+TEST_F(SaveAsOverAFileTest, SaveAsReplacesTheFileOnlyByAWholeOne)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's file and a disk of its own need the superuser";
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString basin = dir.filePath(QStringLiteral("basin.mdb"));
+    MakeSyntheticBasin(basin, 2, DateSerial(2001, 4, 1), 60, "Synth");
+    ASSERT_TRUE(ListSyntheticSimulation(basin, "Synth"));
+    ui.chooseFile(basin);
+    form->mnuFileItem_Click(1);
+    ASSERT_EQ(g::BasinDB, basin);
+    // The working copy is the writer's own, as it is the user's.
+    ASSERT_TRUE(AnotherUser::GiveTo(program, kWriter, kWriter, 0755));
+    ASSERT_TRUE(AnotherUser::GiveTo(g::WorkDB, kWriter, kWriter, 0644));
+    // The basin there before: another one.
+    const QString other = dir.filePath(QStringLiteral("other.mdb"));
+    MakeSyntheticBasin(other, 1, DateSerial(2001, 4, 1), 10, "Other");
+    const QByteArray before = contentOf(other);
+    ui.acceptAll();
+
+    const std::vector<Writer> writers = {
+        {"File > Save As", "Basin not saved",
+         "The basin could not be saved to %1:\r\n%2\r\n\r\nThe file was left as it was.  Your changes are still in "
+         "the program; choose Save As to save them to another file.",
+         "out.mdb",
+         [&](const QString& path) {
+             ui.chooseFile(path);
+             form->mnuFileItem_Click(5);
+         }},
+    };
+    // A basin is written complete beside the file first: a folder that takes none is refused
+    // with its own reason. A file size limit meets the working copy first (SystemReasonTest).
+    writeInEverySituation(dir.path(), writers, before, ui,
+                          {Situation::SizeLimit, Situation::OtherOwnerNoNewFileSizeLimit});
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // Files that cannot be written, whoever runs the tests (root writes a read-only file all the
 // same, so none of these relies on a file's mode), all in the test's own folder: a path under a
-// missing folder, a folder in the file's place, a file on a disk that is full while it is
-// written (a limit on the size of the process's files, see FullWhileWriting), and a file
-// nobody may change. Each comes with the system's reason the program must name. The last is
+// missing folder (also a link into one), a folder in the file's place, a file on a disk that is
+// full while it is written (a limit on the size of the process's files, see
+// FullWhileWriting), and a file nobody may change. Each comes with the system's reason the program must name. The last is
 // left out where the system cannot mark a file so.
 #pragma once
 
@@ -16,6 +16,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 #include <vector>
 
 namespace dv::test {
@@ -50,6 +51,12 @@ public:
     {
         const QDir dir(folder);
         paths_.push_back({QStringLiteral("a missing folder"), dir.filePath(QStringLiteral("missing/")) + name,
+                          QStringLiteral("No such file or directory"), err::PathNotFound});
+        // The folder the system finds missing, where the path's own folder is there.
+        const QString link = dir.filePath(QStringLiteral("link-") + name);
+        ::unlink(QFile::encodeName(link).constData());
+        QFile::link(QStringLiteral("missing-behind-link/") + name, link);
+        paths_.push_back({QStringLiteral("a link into a missing folder"), link,
                           QStringLiteral("No such file or directory"), err::PathNotFound});
         const QString asFolder = dir.filePath(QStringLiteral("folder-") + name);
         QDir().mkpath(asFolder);

@@ -48,10 +48,10 @@ std::pair<QByteArray, QByteArray> cutLastName(const QByteArray& path)
 }
 
 // The run-time error of a file that could not be opened for writing; its folder as the system
-// finds it.
+// finds it, where the links lead.
 int openFailureNumber(const QString& path)
 {
-    const QByteArray folder = cutLastName(QFile::encodeName(path)).first;
+    const QByteArray folder = QFile::encodeName(FollowLinks(path).folder);
     struct stat st {};
     const bool folderThere = ::stat(folder.isEmpty() ? "." : folder.constData(), &st) == 0 && S_ISDIR(st.st_mode);
     return QFileInfo(path).isDir() ? err::PathFileAccess : !folderThere ? err::PathNotFound : err::PermissionDenied;
@@ -291,6 +291,20 @@ int sizeLimitError(off_t size)
 
 }  // namespace
 
+bool TakeOldFileAttributes(int old, int made, const struct stat& was)
+{
+    struct stat st {};
+    const bool taken = ::fstat(made, &st) == 0 &&
+                       ((st.st_uid == was.st_uid && st.st_gid == was.st_gid) ||
+                        ::fchown(made, was.st_uid, was.st_gid) == 0) &&
+                       copyAttributes(old, made);
+    // After the owner, as a change of owner clears the set-user and set-group bits; after the
+    // access list, as setting it sets the group's bits to its mask: the bits are the old file's.
+    if (taken)
+        ::fchmod(made, was.st_mode & 07777);
+    return taken;
+}
+
 // The temporary file that becomes the target, in the target's folder (a rename within one
 // file system). The file is named ".<name>.XXXXXX.tmp", as the basin copies name theirs, and
 // held locked (flock) while it lives, so that the clean-up of those copies' leftovers never
@@ -330,8 +344,9 @@ struct CheckedFile::Replacement {
         struct stat held {};
         if (::fstat(old, &held) != 0)
             return errno;
-        // Another file put in its place between the check and the open: tried again, it is
-        // checked as it now is.
+        // Another file put in its place between the check and the open: refused as busy
+        // ("Resource temporarily unavailable"), nothing written, for the user to try again on
+        // the file as it then is.
         if (held.st_dev != checked.st_dev || held.st_ino != checked.st_ino || !S_ISREG(held.st_mode))
             return EAGAIN;
         ::fcntl(old, F_SETFL, ::fcntl(old, F_GETFL) & ~O_NONBLOCK);
@@ -363,18 +378,8 @@ struct CheckedFile::Replacement {
             lock = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
             if (lock >= 0)
                 ::flock(lock, LOCK_EX | LOCK_NB);
-            if (was) {
-                struct stat made {};
-                renameKeeps = ::fstat(fd, &made) == 0 &&
-                              ((made.st_uid == was->st_uid && made.st_gid == was->st_gid) ||
-                               ::fchown(fd, was->st_uid, was->st_gid) == 0) &&
-                              copyAttributes(old, fd);
-                // After the owner, as a change of owner clears the set-user and set-group bits;
-                // after the access list, as setting it sets the group's bits to its mask: the
-                // bits are the old file's. A file whose content goes in place stays private.
-                if (renameKeeps)
-                    ::fchmod(fd, was->st_mode & 07777);
-            }
+            if (was)
+                renameKeeps = TakeOldFileAttributes(old, fd, *was);
             return fd;
         }
         errno = EEXIST;

@@ -24,6 +24,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace dv {
@@ -72,6 +73,15 @@ struct LinkEnd {
     bool throughProc = false;  // a link of the system's /proc, whose target is an open descriptor
 };
 LinkEnd FollowLinks(const QString& path);
+
+// Gives a file made to take an old file's place (`made`, open on it) what a rename over the old
+// file (`old`, open on it, of status `was`) would otherwise lose: its owner and group, its
+// extended attributes (its access list among them; none the new file took from its folder's
+// default list), then its permission bits. False where the system does not let the new file
+// take one (only the superuser gives a file away; a file system may keep no attributes): the
+// bits are then not given, the new file stays as private as it was made, and the old file is
+// to get the new content in place instead, so that it keeps what it has.
+bool TakeOldFileAttributes(int old, int made, const struct stat& was);
 
 // A write past the process's file size limit (as a shell's `ulimit -f` sets) and a write into a
 // pipe whose reader has gone fail with their reasons ("File too large", "Broken pipe") like any

@@ -322,29 +322,30 @@ void SerializeTo(sqlite3* src, QFile& out, const QString& to)
         FailFile(err != 0 ? err : ENOSPC, to);
 }
 
-// The mode the copy gets: the old target's, so that replacing a file others may read does
-// not lock them out; a new file owner read/write, group and others read (0644).
-mode_t CopyMode(const QString& target)
+// Gives the copy what a rename over the target would otherwise lose of the old file (its
+// owner, group, extended attributes with its access list, and permission bits; a new file gets
+// 0644, so that others may read it): false where the copy cannot take them (another user's
+// file, attributes the copy's file system does not keep), and the copy goes in place.
+bool copyTakesTargetsPlace(const QString& copy, const QString& target, const QString& to)
 {
-    struct stat st {};
-    if (::stat(QFile::encodeName(target).constData(), &st) == 0)
-        return st.st_mode & 07777;
-    return 0644;
-}
-
-// The file a path names, symbolic links followed (a chain of them too), so that a copy is
-// written where the file lives and the link stays a link. A link whose file does not exist
-// yet names the file it would point at.
-QString followLinks(const QString& path)
-{
-    QFileInfo fi(path);
-    for (int hops = 0; fi.isSymLink() && hops < 40; ++hops) {
-        const QString next = fi.symLinkTarget();
-        if (next.isEmpty())
-            break;
-        fi = QFileInfo(next);
+    const int made = ::open(QFile::encodeName(copy).constData(), O_RDONLY | O_CLOEXEC);
+    if (made < 0)
+        FailFile(errno, to);
+    const int old = ::open(QFile::encodeName(target).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int error = errno;
+    struct stat was {};
+    if (old < 0 && error == ENOENT) {
+        const int failed = ::fchmod(made, 0644) == 0 ? 0 : errno;
+        ::close(made);
+        if (failed != 0)
+            FailFile(failed, to);
+        return true;
     }
-    return fi.absoluteFilePath();
+    const bool taken = old >= 0 && ::fstat(old, &was) == 0 && TakeOldFileAttributes(old, made, was);
+    if (old >= 0)
+        ::close(old);
+    ::close(made);
+    return taken;
 }
 
 // The middle of a temporary copy's name: the target's name, shortened where the copy's name or
@@ -439,9 +440,11 @@ void CopyDatabaseFile(const QString& from, const QString& to)
         Fail(75, QStringLiteral("Path/File access error: '%1' is not a file.").arg(from));
     if (to.isEmpty())
         Fail(75, QStringLiteral("Path/File access error: '%1'.").arg(to));
-    const QFileInfo dst(followLinks(to));
+    // The file the system names (FollowLinks), where the links lead.
+    const LinkEnd end = FollowLinks(to);
+    const QFileInfo dst(end.path);
     // Links that never end (a loop) lead to no file: a copy renamed there would replace a link.
-    if (dst.isSymLink())
+    if (end.loops || dst.isSymLink())
         Fail(75, QStringLiteral("Path/File access error: '%1' is not a file.").arg(to));
     if (dst.isDir())
         Fail(75, QStringLiteral("Path/File access error: '%1'.").arg(to));
@@ -450,7 +453,7 @@ void CopyDatabaseFile(const QString& from, const QString& to)
     struct stat existing {};
     if (::stat(QFile::encodeName(dst.absoluteFilePath()).constData(), &existing) == 0 && !S_ISREG(existing.st_mode))
         Fail(75, QStringLiteral("Path/File access error: '%1' is not a file.").arg(to));
-    const QDir folder = dst.absoluteDir();
+    const QDir folder(end.folder);
     if (!folder.exists())
         Fail(76, QStringLiteral("Path not found"));
     removeLeftoverCopies(folder);
@@ -504,7 +507,9 @@ void CopyDatabaseFile(const QString& from, const QString& to)
     struct stat dstStat {};
     const bool hardLinked = !target && ::stat(QFile::encodeName(dst.absoluteFilePath()).constData(), &dstStat) == 0 &&
                             S_ISREG(dstStat.st_mode) && dstStat.st_nlink > 1;
-    if (target || hardLinked) {
+    // A target whose owner, group or attributes the copy cannot take is written in place the
+    // same way, so that it keeps them.
+    if (target || hardLinked || !copyTakesTargetsPlace(tempPath, dst.absoluteFilePath(), to)) {
         RawConnection in;
         if (sqlite3_open_v2(tempPath.toUtf8().constData(), &in.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
             FailUnrecognized(from);
@@ -520,8 +525,6 @@ void CopyDatabaseFile(const QString& from, const QString& to)
         Backup(in.db, out.db, from, to);
         return;
     }
-    if (::chmod(QFile::encodeName(tempPath).constData(), CopyMode(dst.absoluteFilePath())) != 0)
-        FailFile(errno, to);
     // A journal left by a crash beside the old target would be played back into the new file.
     for (const char* suffix : {"-journal", "-wal", "-shm"})
         QFile::remove(dst.absoluteFilePath() + QLatin1String(suffix));

@@ -250,8 +250,11 @@ private:
 // target's folder and synced: from a source open in this process it holds what the open
 // handles see (writes of a Batch or transaction still open included), from a closed source
 // what SQLite reads from it (a journal a crashed writer left is played back first). Then it
-// replaces the target: by rename, taking the old target's permissions (a new file 0644), or,
-// when the target is open in this process, through the target's own connection in one
+// replaces the target, the file the system names (FollowLinks: a link stays a link, the file it
+// leads to is replaced): by rename, taking the old target's owner, group, extended attributes
+// (its access list among them) and permissions (a new file 0644), or, where the copy cannot
+// take them, in place as a target with other names is, or, when the target is open in this
+// process, through the target's own connection in one
 // journaled write, so its handles go on with the new content; that is refused with 70
 // "Permission denied" while the target has open recordsets, held tables or an open
 // Batch/transaction. A copy that fails leaves the old target whole and no temporary file
