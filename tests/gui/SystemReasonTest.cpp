@@ -223,11 +223,13 @@ TEST_F(SystemReasonWithIoErrorsTest, ALaterFailureIsNotGivenAnEarlierOnesReason)
             said << "[" + p.title + "] " + p.prompt;
         return said;
     };
-    const QString stored = "The results of this pass could not be stored in the working database: " +
-                           QFileInfo(g::WorkDB).canonicalFilePath() + ": ";
     {
+        // Met as the set-up makes the results table or as a pass stores its results.
         const test::FileSizeLimit limit(QFileInfo(g::WorkDB).size() + 8192);
-        EXPECT_EQ(run(), QStringList{"[Run aborting] " + stored + "File too large"});
+        const QStringList said = run();
+        ASSERT_EQ(said.size(), 1) << said.join("\n").toStdString();
+        EXPECT_TRUE(said[0].contains(QFileInfo(g::WorkDB).canonicalFilePath() + ": File too large"))
+            << said[0].toStdString();
     }
     const test::ReadWriteErrors errors({"", QFileInfo(g::WorkDB).fileName() + "-journal", 0});
     const QStringList said = run();
