@@ -217,10 +217,10 @@ void BM_LoadLastRun(benchmark::State& state)
     double best = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        const QString misfit = dv::LoadLastRun(path);
+        const dv::Misfit misfit = dv::LoadLastRun(path);
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         if (!misfit.isEmpty() || !dv::g::Last.valid) {
-            state.SkipWithError(qPrintable(QStringLiteral("the record was not believed: ") + misfit));
+            state.SkipWithError(qPrintable(QStringLiteral("the record was not believed: ") + misfit.why));
             return;
         }
         best = best == 0 ? ms : std::min(best, ms);
