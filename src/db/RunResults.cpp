@@ -160,11 +160,17 @@ OpenedMisfit& openedMisfit()
     return m;
 }
 
+// The first and last days a simulation's period may hold.
+const std::pair<double, double>& calendar()
+{
+    static const std::pair<double, double> days{DateSerial(1900, 1, 1).serial, DateSerial(2300, 12, 31).serial};
+    return days;
+}
+
 // The days a date field may hold: those a simulation's period may hold.
 bool isDay(double serial)
 {
-    static const double first = DateSerial(1900, 1, 1).serial, last = DateSerial(2300, 12, 31).serial;
-    return serial >= first && serial <= last && serial == std::floor(serial);
+    return serial >= calendar().first && serial <= calendar().second && serial == std::floor(serial);
 }
 
 // The first and last dates of SimResults that are days of a calendar, where it holds computed
@@ -175,7 +181,7 @@ std::optional<std::pair<Date, Date>> computedDays(db::Database& d)
         QStringLiteral("SELECT Min(Date), Max(Date) FROM SimResults WHERE typeof(Date) IN ('integer', 'real') AND "
                        "Date >= ? AND Date <= ? AND EXISTS (SELECT 1 FROM SimResults WHERE DailyQ IS NOT NULL)"),
         db::RecordsetType::Snapshot,
-        {Variant(DateSerial(1900, 1, 1).serial), Variant(DateSerial(2300, 12, 31).serial + 1)});
+        {Variant(calendar().first), Variant(calendar().second + 1)});
     if (rs.Eof() || rs.Value(0).isNull() || rs.Value(1).isNull())
         return std::nullopt;
     return std::pair{Date{rs.Value(0).toDouble()}, Date{rs.Value(1).toDouble()}};
@@ -466,6 +472,7 @@ QString resultsMisfit(db::Database& d, const QString& simulation, const QString&
     {
         const QString sql = QStringLiteral("SELECT Zone, Date FROM SimResults ORDER BY Zone, Date");
         const db::Statement st = db::Prepare(d, sql);
+        qint64 read = 0;
         struct Group {
             bool open = false;
             int type = SQLITE_NULL;
@@ -535,6 +542,7 @@ QString resultsMisfit(db::Database& d, const QString& simulation, const QString&
                 g.zone = db::SqlArgValue(sqlite3_column_value(st.get(), 0));
             }
             ++g.rows;
+            ++read;
             const int dateType = sqlite3_column_type(st.get(), 1);
             if (!isNumber(dateType)) {
                 g.outside = true;
@@ -553,6 +561,16 @@ QString resultsMisfit(db::Database& d, const QString& simulation, const QString&
             d.RaiseSqlError(rc, sql);
         if (QString why = close(); !why.isEmpty())
             return why;
+        // The keys were read from the index where the file has one, which the basin check does not
+        // verify: rows deleted or added behind it show in the count of the table's own rows.
+        const qint64 stored = static_cast<qint64>(
+            d.OpenRecordset(QStringLiteral("SELECT count(*) FROM SimResults NOT INDEXED"), db::RecordsetType::Snapshot)
+                .Value(0)
+                .toDouble());
+        if (stored != read)
+            return QStringLiteral("its results table holds %1 rows, and its index by zone and date %2")
+                .arg(stored)
+                .arg(read);
     }
     // Every zone of the basin: the first one missing.
     for (int z = 1; z <= zoneCount; ++z)

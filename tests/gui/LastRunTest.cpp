@@ -51,6 +51,7 @@
 #include <QTest>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace dv {
 namespace {
@@ -2011,6 +2012,13 @@ TEST_F(LastRunTest, ARecordOfTheLastRunThatDoesNotFitTheBasinIsNotBelievedAtOpen
           "UPDATE SimResults SET Zone = '1' WHERE Zone = 1 AND Date = " + day(2003, 1, 10)},
          "its results hold the text '1' as a zone, and the zones of this basin are the numbers 1 to 10",
          "Simulation: Rhone with **"},
+        {"rows deleted behind the results' index",
+         {"PRAGMA writable_schema = ON; UPDATE sqlite_schema SET tbl_name = 'PhysicalData', sql = replace(sql, 'ON "
+          "SimResults', 'ON PhysicalData') WHERE name = '" + schema::SimResultsIndex + "'",
+          "DELETE FROM SimResults WHERE Zone = 3 AND Date > " + day(2003, 3, 20),
+          "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET tbl_name = 'SimResults', sql = replace(sql, 'ON "
+          "PhysicalData', 'ON SimResults') WHERE name = '" + schema::SimResultsIndex + "'"},
+         "its results table holds 3456 rows, and its index by zone and date 3650", "Simulation: Rhone with **"},
         {"results of a zone the basin does not have",
          {"INSERT INTO SimResults SELECT * FROM SimResults WHERE Zone = 10 AND Date = " + day(2003, 1, 1),
           "UPDATE SimResults SET Zone = 11, Date = " + day(2003, 10, 1) +
@@ -2092,9 +2100,13 @@ TEST_F(LastRunTest, ARecordOfTheLastRunThatDoesNotFitTheBasinIsNotBelievedAtOpen
         SCOPED_TRACE(c.name);
         const QString path = dir.filePath(QString("Edited%1.mdb").arg(i++));
         ASSERT_TRUE(QFile::copy(saved, path));
-        {
+        // Each edit on the file as it stands after the last (a schema written by hand is read anew).
+        for (const QString& sql : c.edits) {
             db::Database d = db::Database::Open(path);
-            for (const QString& sql : c.edits)
+            if (sql.startsWith("PRAGMA"))
+                ASSERT_EQ(sqlite3_exec(d.handle(), sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK)
+                    << sqlite3_errmsg(d.handle());
+            else
                 d.Execute(sql);
             d.Close();
         }
