@@ -7,7 +7,8 @@
 // interface, then PRAGMA quick_check), and x_floor, the check's time over it.
 // BM_LoadLastRun: the check of the record of the last run that Open makes once the basin is the
 // working copy, over the results of a run of the whole century (one row a zone and day), each
-// zone's days compared with those the daily data and the parameters hold; x_open_check, its time
+// zone's days compared with those the daily data and the parameters hold, the table's rows
+// counted against its index's; x_open_check, its time
 // over the basin check's above (goal: at most 0.5); floor_ms, the same comparison with the
 // sqlite3 API alone, and x_floor, the check's time over it.
 #include "common/Globals.h"
@@ -79,6 +80,14 @@ double rawFloorMs(const QString& from, const QString& scratch)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// Milliseconds for one basin check of `path`; `problem` what it found.
+double checkMs(const QString& path, const QString& scratch, QString& problem)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    problem = dv::CheckBasinFile(path, scratch);
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
 void BM_CheckBasinFile(benchmark::State& state)
 {
     const QString path = basin();
@@ -91,9 +100,8 @@ void BM_CheckBasinFile(benchmark::State& state)
     }
     double best = 0;
     for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        const QString problem = dv::CheckBasinFile(path, scratch);
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        QString problem;
+        const double ms = checkMs(path, scratch, problem);
         if (!problem.isEmpty()) {
             state.SkipWithError(qPrintable(problem));
             return;
@@ -142,9 +150,8 @@ void BM_CheckBasinFileWithResults(benchmark::State& state)
     QDir().mkpath(scratch);
     double best = 0;
     for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        const QString problem = dv::CheckBasinFile(path, scratch);
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        QString problem;
+        const double ms = checkMs(path, scratch, problem);
         if (!problem.isEmpty()) {
             state.SkipWithError(qPrintable(problem));
             return;
@@ -157,8 +164,9 @@ BENCHMARK(BM_CheckBasinFileWithResults)->Unit(benchmark::kMillisecond)->Iteratio
 
 // Milliseconds for the comparison the check makes, with the sqlite3 API alone, prepared
 // statements and one transaction: each zone's days of the results (by their index), of the
-// daily data over the period (by theirs) and of the parameters, and the results' days compared
-// with those both others hold. 0 when they differ.
+// daily data over the period (by theirs) and of the parameters, the results' days compared
+// with those both others hold, and the results table's own rows counted against its index's.
+// 0 when they differ.
 double rawCompareMs(const QString& path)
 {
     const auto t0 = std::chrono::steady_clock::now();
@@ -192,7 +200,16 @@ double rawCompareMs(const QString& path)
     const ZoneDays data =
         read("SELECT Zone, Date FROM PhysicalData WHERE Date >= ?1 AND Date <= ?2 ORDER BY Zone, Date");
     const ZoneDays parameters = read("SELECT Zone, Date FROM Century WHERE Date >= ?1 AND Date <= ?2");
-    bool same = true;
+    // The table's own rows counted, as many as the index gave.
+    sqlite3_int64 rows = 0, keys = 0;
+    sqlite3_stmt* count = nullptr;
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM SimResults NOT INDEXED", -1, &count, nullptr);
+    if (sqlite3_step(count) == SQLITE_ROW)
+        rows = sqlite3_column_int64(count, 0);
+    sqlite3_finalize(count);
+    for (const std::vector<double>& z : results)
+        keys += sqlite3_int64(z.size());
+    bool same = rows == keys;
     for (int z = 1; z <= Zones; ++z) {
         std::vector<double> due;
         std::set_intersection(data[size_t(z)].begin(), data[size_t(z)].end(), parameters[size_t(z)].begin(),
@@ -217,13 +234,24 @@ void BM_LoadLastRun(benchmark::State& state)
     double best = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        const QString misfit = dv::LoadLastRun(path);
+        const dv::Misfit misfit = dv::LoadLastRun(path);
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         if (!misfit.isEmpty() || !dv::g::Last.valid) {
-            state.SkipWithError(qPrintable(QStringLiteral("the record was not believed: ") + misfit));
+            state.SkipWithError(qPrintable(QStringLiteral("the record was not believed: ") + misfit.why));
             return;
         }
         best = best == 0 ? ms : std::min(best, ms);
+    }
+    if (checkBasinMs == 0) {
+        // Run alone (a filter): the basin check it is measured against, as the benchmark above takes it.
+        const QString scratch = folder().filePath(QStringLiteral("scratch"));
+        QDir().mkpath(scratch);
+        for (int i = 0; i < 3; ++i) {
+            QString problem;
+            const double ms = checkMs(path, scratch, problem);
+            if (problem.isEmpty())
+                checkBasinMs = checkBasinMs == 0 ? ms : std::min(checkBasinMs, ms);
+        }
     }
     state.counters["x_open_check"] = checkBasinMs > 0 ? best / checkBasinMs : 0;
     state.counters["floor_ms"] = floor;

@@ -4,6 +4,7 @@
 #include "db/Schema.h"
 #include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
+#include "platform/basic/FileError.h"
 #include "platform/db/Database.h"
 #include "platform/db/Statement.h"
 
@@ -14,6 +15,7 @@
 #include <iterator>
 #include <optional>
 #include <sqlite3.h>
+#include <utility>
 #include <vector>
 
 namespace dv {
@@ -144,14 +146,45 @@ const QString kStoodIn = QStringLiteral("it was put in place of one that did not
                                         "opened before");
 
 // The reason found as the working copy was opened, for the record put in place of the one that
-// did not fit, while that record stands.
+// did not fit, while that record stands. Where the working copy could not take that record
+// (`misfit.unwritten`), what it would have said (`standIn`) is the session's: the file still
+// holds the results as it was opened, and they are out of date all the same.
 struct OpenedMisfit {
-    QString workDb, why;
+    QString workDb;
+    Misfit misfit;
+    HeldResults standIn;
 };
 OpenedMisfit& openedMisfit()
 {
     static OpenedMisfit m;
     return m;
+}
+
+// The first and last days a simulation's period may hold.
+const std::pair<double, double>& calendar()
+{
+    static const std::pair<double, double> days{DateSerial(1900, 1, 1).serial, DateSerial(2300, 12, 31).serial};
+    return days;
+}
+
+// The days a date field may hold: those a simulation's period may hold.
+bool isDay(double serial)
+{
+    return serial >= calendar().first && serial <= calendar().second && serial == std::floor(serial);
+}
+
+// The first and last dates of SimResults that are days of a calendar, where it holds computed
+// results (the passes write the computed runoff, the set-up never); nothing where it holds none.
+std::optional<std::pair<Date, Date>> computedDays(db::Database& d)
+{
+    db::Recordset rs = d.OpenRecordset(
+        QStringLiteral("SELECT Min(Date), Max(Date) FROM SimResults WHERE typeof(Date) IN ('integer', 'real') AND "
+                       "Date >= ? AND Date <= ? AND EXISTS (SELECT 1 FROM SimResults WHERE DailyQ IS NOT NULL)"),
+        db::RecordsetType::Snapshot,
+        {Variant(calendar().first), Variant(calendar().second + 1)});
+    if (rs.Eof() || rs.Value(0).isNull() || rs.Value(1).isNull())
+        return std::nullopt;
+    return std::pair{Date{rs.Value(0).toDouble()}, Date{rs.Value(1).toDouble()}};
 }
 
 // What the open database holds (see RunResultsOf); throws where it cannot be read.
@@ -193,16 +226,13 @@ HeldResults heldIn(db::Database& d)
             held = HeldResults{};
         return held;
     }
-    // Saved without the record: the passes write the computed runoff, the set-up never.
-    db::Recordset rs = d.OpenRecordset(
-        QStringLiteral("SELECT Min(Date), Max(Date) FROM SimResults WHERE EXISTS "
-                       "(SELECT 1 FROM SimResults WHERE DailyQ IS NOT NULL)"),
-        db::RecordsetType::Snapshot);
-    if (rs.Eof() || rs.Value(0).isNull())
+    // Saved without the record: the results of the last run, whoever's, where it computed any.
+    const auto days = computedDays(d);
+    if (!days)
         return held;
     held.completed = true;
-    held.start = dateOf(rs.Value(0));
-    held.end = dateOf(rs.Value(1));
+    held.start = days->first;
+    held.end = days->second;
     return held;
 }
 
@@ -250,13 +280,6 @@ struct Held {
     double number() const { return value.toDouble(); }
     Date day() const { return Date{value.toDouble()}; }
 };
-
-// The days a date field may hold: those a simulation's period may hold.
-bool isDay(double serial)
-{
-    static const double first = DateSerial(1900, 1, 1).serial, last = DateSerial(2300, 12, 31).serial;
-    return serial >= first && serial <= last && serial == std::floor(serial);
-}
 
 QString kindWords(Kind k)
 {
@@ -336,6 +359,23 @@ QString quoted(const QString& name)
 
 // A value SQLite holds as a number (an integer or a real).
 bool isNumber(int type) { return type == SQLITE_INTEGER || type == SQLITE_FLOAT; }
+
+QByteArray columnBytes(sqlite3_stmt* st, int column)
+{
+    return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, column)), sqlite3_column_bytes(st, column));
+}
+
+// A value of the file as a message names it, by how it is stored: "the text '1'", "the bytes
+// X'00'", or the number.
+QString storedAs(int type, const QByteArray& bytes, double number)
+{
+    if (type == SQLITE_TEXT)
+        return QStringLiteral("the text ") + quoted(QString::fromUtf8(bytes));
+    if (type == SQLITE_BLOB)
+        return QStringLiteral("the bytes ") +
+               shown(QStringLiteral("X'") + QString::fromLatin1(bytes.toHex().toUpper()) + QLatin1Char('\''));
+    return QString::number(number, 'g', 15);
+}
 
 using Days = std::vector<double>;
 
@@ -432,6 +472,7 @@ QString resultsMisfit(db::Database& d, const QString& simulation, const QString&
     {
         const QString sql = QStringLiteral("SELECT Zone, Date FROM SimResults ORDER BY Zone, Date");
         const db::Statement st = db::Prepare(d, sql);
+        qint64 read = 0;
         struct Group {
             bool open = false;
             int type = SQLITE_NULL;
@@ -441,6 +482,7 @@ QString resultsMisfit(db::Database& d, const QString& simulation, const QString&
             qint64 rows = 0;
             Days days;
             bool outside = false;
+            QString noDay;  // the first date that is no day of a calendar, as stored
         } g;
         // The group's zone checked as the existing zones are, and its days kept.
         const auto close = [&]() -> QString {
@@ -449,6 +491,12 @@ QString resultsMisfit(db::Database& d, const QString& simulation, const QString&
             g.open = false;
             const double zone = isNumber(g.type) ? g.number : -1;
             if (zone < 1 || zone > zones || zone != std::floor(zone)) {
+                // A zone stored as a text or as bytes is named so: '1' is not the zone 1.
+                if (g.type == SQLITE_TEXT || g.type == SQLITE_BLOB)
+                    return QStringLiteral("its results hold %1 as a zone, and the zones of this basin are the numbers "
+                                          "1 to %2")
+                        .arg(storedAs(g.type, g.text, 0))
+                        .arg(zones);
                 const QString which = g.type == SQLITE_NULL ? QStringLiteral("rows of no zone")
                                                             : QStringLiteral("zone ") + shown(g.zone.toString());
                 return QStringLiteral("its results hold %1, and the zones of this basin are 1 to %2")
@@ -459,6 +507,8 @@ QString resultsMisfit(db::Database& d, const QString& simulation, const QString&
             Days& days = held[size_t(z)];
             days = std::move(g.days);
             days.erase(std::unique(days.begin(), days.end()), days.end());
+            if (!g.noDay.isEmpty())
+                return QStringLiteral("its results of zone %1 hold %2 as a date, which is no day").arg(z).arg(g.noDay);
             if (g.outside) {
                 return days.empty()
                     ? QStringLiteral("its results of zone %1 hold rows of no day").arg(z)
@@ -478,11 +528,7 @@ QString resultsMisfit(db::Database& d, const QString& simulation, const QString&
             const int type = sqlite3_column_type(st.get(), 0);
             const bool number = isNumber(type);
             const double zoneNumber = number ? sqlite3_column_double(st.get(), 0) : 0;
-            const QByteArray zoneText =
-                number || type == SQLITE_NULL
-                    ? QByteArray()
-                    : QByteArray(static_cast<const char*>(sqlite3_column_blob(st.get(), 0)),
-                                 sqlite3_column_bytes(st.get(), 0));
+            const QByteArray zoneText = number || type == SQLITE_NULL ? QByteArray() : columnBytes(st.get(), 0);
             const bool same = g.open && isNumber(g.type) == number && (number ? g.number == zoneNumber
                                                                               : g.type == type && g.text == zoneText);
             if (!same) {
@@ -496,19 +542,35 @@ QString resultsMisfit(db::Database& d, const QString& simulation, const QString&
                 g.zone = db::SqlArgValue(sqlite3_column_value(st.get(), 0));
             }
             ++g.rows;
-            if (!isNumber(sqlite3_column_type(st.get(), 1))) {
+            ++read;
+            const int dateType = sqlite3_column_type(st.get(), 1);
+            if (!isNumber(dateType)) {
                 g.outside = true;
+                if (dateType != SQLITE_NULL && g.noDay.isEmpty())
+                    g.noDay = storedAs(dateType, columnBytes(st.get(), 1), 0);
                 continue;
             }
             const double day = sqlite3_column_double(st.get(), 1);
             if (day < first.serial || day > last.serial)
                 g.outside = true;
+            if (!isDay(std::floor(day)) && g.noDay.isEmpty())
+                g.noDay = storedAs(dateType, {}, day);
             g.days.push_back(day);
         }
         if (rc != SQLITE_DONE)
             d.RaiseSqlError(rc, sql);
         if (QString why = close(); !why.isEmpty())
             return why;
+        // The keys were read from the index where the file has one, which the basin check does not
+        // verify: rows deleted or added behind it show in the count of the table's own rows.
+        const qint64 stored = static_cast<qint64>(
+            d.OpenRecordset(QStringLiteral("SELECT count(*) FROM SimResults NOT INDEXED"), db::RecordsetType::Snapshot)
+                .Value(0)
+                .toDouble());
+        if (stored != read)
+            return QStringLiteral("its results table holds %1 rows, and its index by zone and date %2")
+                .arg(stored)
+                .arg(read);
     }
     // Every zone of the basin: the first one missing.
     for (int z = 1; z <= zoneCount; ++z)
@@ -743,9 +805,9 @@ QString misfitOf(db::Database& d)
 
 // In place of a record that does not fit, one that the basin can believe: SimResults holds the
 // last run's results, of the simulation the record names where the basin holds it (otherwise
-// unnamed), over the days SimResults covers, out of date, and why. False, with no record left,
-// where SimResults holds no computed results at all.
-bool replaceMisfit(db::Database& d, const QString& why)
+// unnamed), over the days SimResults covers, out of date, and why. No results where SimResults
+// holds no computed results at all.
+HeldResults standIn(db::Database& d, const Misfit& misfit)
 {
     // Only a record that is a table names anyone; none, or a view, names no one.
     QString name;
@@ -762,26 +824,44 @@ bool replaceMisfit(db::Database& d, const QString& why)
     QStringList fields;
     for (const db::FieldDef& f : schema::SimResultsFields())
         fields << f.name;
-    Variant first, last;
-    if (d.TableExists(schema::SimResults) && hasFields(d, schema::SimResults, fields)) {
-        db::Recordset rs = d.OpenRecordset(
-            QStringLiteral("SELECT Min(Date), Max(Date) FROM SimResults WHERE EXISTS "
-                           "(SELECT 1 FROM SimResults WHERE DailyQ IS NOT NULL)"),
-            db::RecordsetType::Snapshot);
-        if (!rs.Eof()) {
-            first = rs.Value(0);
-            last = rs.Value(1);
-        }
+    HeldResults held;
+    if (!d.TableExists(schema::SimResults) || !hasFields(d, schema::SimResults, fields))
+        return held;
+    const auto days = computedDays(d);
+    if (!days)
+        return held;
+    held.completed = true;
+    held.simulation = name;
+    held.start = days->first;
+    held.end = days->second;
+    held.outOfDate = true;
+    held.misfit = misfit.why;
+    held.unrecorded = !misfit.recorded;
+    return held;
+}
+
+// Writes the record that stands in (`held`), or none where there are no results to offer, all
+// or nothing.
+void replaceMisfit(db::Database& d, const HeldResults& held)
+{
+    bool begun = false;
+    try {
+        db::BeginTrans();
+        begun = true;
+        makeRecord(d);
+        d.Execute(QStringLiteral("DELETE FROM ") + kRecordSql);
+        if (held.completed)
+            d.Execute(QStringLiteral("INSERT INTO ") + kRecordSql +
+                          QStringLiteral(" (Simulation, PeriodStart, PeriodEnd, ClimateStep, Completed, Valid, Changed, "
+                                         "Unfit) VALUES (?, ?, ?, 0, -1, 0, -1, ?)"),
+                      {Variant(held.simulation), Variant(held.start), Variant(held.end), Variant(held.misfit)});
+        begun = false;
+        db::CommitTrans();
+    } catch (...) {
+        if (begun)
+            db::Rollback();
+        throw;
     }
-    makeRecord(d);
-    d.Execute(QStringLiteral("DELETE FROM ") + kRecordSql);
-    if (first.isNull() || last.isNull())
-        return false;
-    d.Execute(QStringLiteral("INSERT INTO ") + kRecordSql +
-                  QStringLiteral(" (Simulation, PeriodStart, PeriodEnd, ClimateStep, Completed, Valid, Changed, Unfit) "
-                                 "VALUES (?, ?, ?, 0, -1, 0, -1, ?)"),
-              {Variant(name), Variant(first.toDate()), Variant(last.toDate()), Variant(why)});
-    return true;
 }
 
 }  // namespace
@@ -790,13 +870,23 @@ HeldResults RunResultsOf(const QString& workDb)
 {
     if (workDb.isEmpty())
         return {};
+    const OpenedMisfit& opened = openedMisfit();
+    const bool mine = opened.workDb == workDb && !opened.misfit.isEmpty();
     try {
         db::Database d = db::Database::Open(workDb);
         HeldResults held = heldIn(d);
-        if (!held.misfit.isEmpty() && openedMisfit().workDb == workDb && !openedMisfit().why.isEmpty())
-            held.misfit = openedMisfit().why;
+        // The working copy could not keep the record that stands in: its results are as it was
+        // opened until a run or a change of the data says otherwise.
+        if (mine && !opened.misfit.unwritten.isEmpty())
+            return held.completed ? opened.standIn : held;
+        if (!held.misfit.isEmpty() && mine) {
+            held.misfit = opened.misfit.why;
+            held.unrecorded = !opened.misfit.recorded;
+        }
         return held;
     } catch (const std::exception&) {
+        if (mine && !opened.misfit.unwritten.isEmpty())
+            return opened.standIn;
         return HeldResults{};
     }
 }
@@ -829,6 +919,8 @@ void RecordRunResults(const QString& workDb, const QString& simulation, Date sta
     if (workDb.isEmpty() || simulation.isEmpty())
         return;
     ++runsRecorded;
+    // The results held are this run's now, not those found as the basin opened.
+    openedMisfit() = {};
     try {
         db::Database d = db::Database::Open(workDb);
         makeRecord(d);
@@ -863,22 +955,37 @@ void StoreLastRun(const QString& workDb)
     }
 }
 
-QString LoadLastRun(const QString& workDb)
+Misfit LoadLastRun(const QString& workDb)
 {
     g::Last = LastRun{};
     openedMisfit() = {};
-    QString misfit;
+    Misfit misfit;
     if (!workDb.isEmpty()) {
         try {
             db::Database d = db::Database::Open(workDb);
-            misfit = misfitOf(d);
-            if (!misfit.isEmpty() && !replaceMisfit(d, misfit))
-                misfit.clear();
-            if (!misfit.isEmpty())
-                openedMisfit() = {workDb, misfit};
+            misfit.why = misfitOf(d);
+            if (!misfit.isEmpty()) {
+                misfit.recorded = d.TableExists(kRecord);
+                const HeldResults held = standIn(d, misfit);
+                try {
+                    replaceMisfit(d, held);
+                } catch (const FileError& e) {
+                    misfit.unwritten = e.description();
+                } catch (const VbError& e) {
+                    // A failure of the file is said with its name already.
+                    misfit.unwritten = e.description().startsWith(workDb) ? e.description()
+                                                                          : FileErrorText(workDb, e.description());
+                } catch (const std::exception& e) {
+                    misfit.unwritten = FileErrorText(workDb, QString::fromLocal8Bit(e.what()));
+                }
+                // SimResults holds no computed results: nothing is offered, and nothing is said.
+                openedMisfit() = {workDb, misfit, held};
+                if (!held.completed)
+                    misfit = {};
+            }
         } catch (const std::exception&) {
             // A record that cannot be read is no record: RunResultsOf finds no results in it.
-            misfit.clear();
+            misfit = {};
         }
     }
     const HeldResults held = RunResultsOf(workDb);
@@ -890,6 +997,11 @@ QString LoadLastRun(const QString& workDb)
     r.stepEnd = held.end;
     r.climateStep = static_cast<int16_t>(held.climateStep);
     r.valid = true;
+    if (!misfit.unwritten.isEmpty()) {
+        // The record the file holds did not fit: nothing it says is the run's.
+        r.valid = false;
+        return misfit;
+    }
     try {
         db::Database d = db::Database::Open(workDb);
         db::Recordset rs = d.OpenRecordset(QStringLiteral("SELECT * FROM ") + kRecordSql +
@@ -969,18 +1081,27 @@ QString OutOfDateText(const QString& what, const HeldResults& held)
                                      "in place of one that did not fit the basin when the basin was opened before.\r\n"
                                      "Run the simulation again, then try again.");
     if (!held.misfit.isEmpty())
-        return what + QStringLiteral(" shows the results of a run, and the record this basin keeps of that run does "
-                                     "not fit the basin: ") +
+        return what +
+               (held.unrecorded ? QStringLiteral(" shows the results of a run, and they do not fit the basin: ")
+                                : QStringLiteral(" shows the results of a run, and the record this basin keeps of that "
+                                                 "run does not fit the basin: ")) +
                held.misfit + QStringLiteral(".\r\nRun the simulation again, then try again.");
     return what + QStringLiteral(" shows the results of a run, and the basin's data or the simulation's definition "
                                  "changed since the run of ") +
            held.Owner() + QStringLiteral(" that made them.\r\nRun the simulation again, then try again.");
 }
 
-QString MisfitText(const QString& basinFile, const QString& why)
+QString MisfitText(const QString& basinFile, const Misfit& misfit)
 {
-    return QStringLiteral("The record of the last run in ") + basinFile + QStringLiteral(" does not fit the basin: ") +
-           why + QStringLiteral(".\r\nIts results are shown as out of date until the simulation is run again.");
+    QString text = (misfit.recorded ? QStringLiteral("The record of the last run in ") + basinFile +
+                                          QStringLiteral(" does not fit the basin: ")
+                                    : QStringLiteral("The results of the last run in ") + basinFile +
+                                          QStringLiteral(" do not fit the basin: ")) +
+                   misfit.why + QStringLiteral(".\r\nIts results are shown as out of date until the simulation is run again.");
+    if (!misfit.unwritten.isEmpty())
+        text += QStringLiteral("\r\nThe working copy could not keep this (") + misfit.unwritten +
+                QStringLiteral("): it holds for this session, and the basin is checked again when it is opened.");
+    return text;
 }
 
 QString NoResultsText(const QString& what, const QString& simulation)

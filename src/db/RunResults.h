@@ -54,6 +54,9 @@ struct HeldResults {
     // Always the program's words: the reason found at this session's Open, or, once the basin
     // was saved and opened again, that the record was put in place of one that did not fit.
     QString misfit;
+    // The misfit is of results whose run the basin keeps no record of (an older file, a record
+    // that is a view): the words then name no record.
+    bool unrecorded = false;
 
     // They are the named simulation's own results.
     bool Of(const QString& current) const { return completed && SameSimulation(simulation, current); }
@@ -107,8 +110,20 @@ void StoreLastRun(const QString& workDb);
 // keeps in its place the results SimResults holds as the last run's, out of date, of the
 // simulation named where the basin holds it, with the reason, which is returned (empty when the
 // record fits, or records no results). The reason kept in the file is never shown: opened again,
-// the record says only that it stands in for one that did not fit.
-QString LoadLastRun(const QString& workDb);
+// the record says only that it stands in for one that did not fit. Where the working copy cannot
+// take that record (a full disk, a file size limit), nothing of it is written, the results are
+// out of date for the session all the same, and why the copy could not keep it is returned too.
+struct Misfit {
+    // Why the results held do not fit the basin; empty when they fit, or the basin holds none.
+    QString why;
+    // The basin keeps a record (a table) of the run whose results they are.
+    bool recorded = true;
+    // Why the working copy could not keep the record put in place of the one that did not fit
+    // (the file and the system's reason); empty when it kept it.
+    QString unwritten;
+    bool isEmpty() const { return why.isEmpty(); }
+};
+Misfit LoadLastRun(const QString& workDb);
 
 // The one place for a change of the basin's data or of a simulation's definition: the last run
 // is out of date, in the working copy's record (so also once the basin is saved and opened
@@ -148,9 +163,9 @@ bool LastRunIsCurrent(const QString& current);
 QString OutOfDateText(const QString& what, const HeldResults& held);
 inline const QString OutOfDateTitle = QStringLiteral("Results out of date");
 
-// What File > Open says of a basin file whose record of the last run does not fit it (`why`, as
-// LoadLastRun returns it).
-QString MisfitText(const QString& basinFile, const QString& why);
+// What File > Open says of a basin file whose results of the last run do not fit it (as
+// LoadLastRun found them).
+QString MisfitText(const QString& basinFile, const Misfit& misfit);
 
 // The message for `what` when the results held are another simulation's than `current`.
 QString OtherResultsText(const QString& what, const QString& current, const HeldResults& held);

@@ -154,7 +154,7 @@ bool IsReservedTableName(const QString& name)
     static const QStringList reserved{BasinDescription, ZoneDescription, PhysicalData,
                                       SimulationIndex,  ClimateScenarioIndex, SimResults,
                                       BasinAverages,    NoScenario,
-                                      PhysicalDataIndex, SimResultsIndex};
+                                      PhysicalDataIndex};
     QString n = name.trimmed();
     return reserved.contains(n, Qt::CaseInsensitive) ||
            n.startsWith(QStringLiteral("sqlite_"), Qt::CaseInsensitive);
@@ -172,7 +172,10 @@ bool HasRefusedNameCharacter(const QString& name)
 void CreateSimResults(db::Database& d)
 {
     d.CreateTable(SimResults, SimResultsFields());
-    d.Execute(QStringLiteral("CREATE INDEX %1 ON SimResults (Zone, Date)").arg(SimResultsIndex));
+    db::Recordset taken = d.OpenRecordset(QStringLiteral("SELECT 1 FROM sqlite_schema WHERE name = ? COLLATE NOCASE"),
+                                          db::RecordsetType::Snapshot, {Variant(SimResultsIndex)});
+    if (taken.Eof())
+        d.Execute(QStringLiteral("CREATE INDEX %1 ON SimResults (Zone, Date)").arg(db::QuoteName(SimResultsIndex)));
 }
 
 void BuildTemplate(const QString& path)

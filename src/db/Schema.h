@@ -30,8 +30,9 @@ inline const QString NoScenario = QStringLiteral("None");  // the scenario table
 // The template's index of the daily data by zone and date (indexes share the tables' names).
 inline const QString PhysicalDataIndex = QStringLiteral("PhysicalDataZoneDate");
 // The index of the results by zone and date, made with the table: the check of the last run's
-// record as a basin opens reads its keys, not the rows.
-inline const QString SimResultsIndex = QStringLiteral("SimResultsZoneDate");
+// record as a basin opens reads its keys, not the rows. The dot keeps it apart from every
+// simulation's table and from what an older file holds.
+inline const QString SimResultsIndex = QStringLiteral("SimResults.ZoneDate");
 
 // One row describing the basin; fields read and written by name.
 const Fields& BasinDescriptionFields();
@@ -47,7 +48,8 @@ const Fields& ParameterTableFields();
 const Fields& BasinAveragesFields();
 // The work table of the last run: 57 fields.
 const Fields& SimResultsFields();
-// Makes the results table (SimResultsFields) with its index by zone and date (SimResultsIndex).
+// Makes the results table (SimResultsFields) with its index by zone and date (SimResultsIndex),
+// where nothing in the file holds that name (the results are then read whole).
 void CreateSimResults(db::Database& d);
 // One row per simulation, 17 fields in the order of the simulation grid's columns.
 const Fields& SimulationIndexFields();

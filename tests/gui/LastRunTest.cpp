@@ -31,6 +31,7 @@
 #include "setup/gui/frmLongTermAvg.h"
 #include "setup/gui/frmTimeLagDist.h"
 #include "support/ClimateSteps.h"
+#include "support/FileSizeLimit.h"
 #include "support/SyntheticBasin.h"
 
 #include <QAbstractItemModel>
@@ -40,6 +41,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -49,6 +51,7 @@
 #include <QTest>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace dv {
 namespace {
@@ -1905,12 +1908,18 @@ TEST_F(LastRunTest, ARecordOfTheLastRunThatDoesNotFitTheBasinIsNotBelievedAtOpen
     const QString storedElsewhere =
         "Data > Results shows the results of a run, and the record this basin keeps of that run was put in place of "
         "one that did not fit the basin when the basin was opened before.\r\nRun the simulation again, then try again.";
+    // The results table as another program may make it, its fields without types.
+    QStringList names;
+    for (const db::FieldDef& f : schema::SimResultsFields())
+        names << f.name;
+    const QString untypedFields = names.join(", ");
     struct Case {
         const char* name;
         std::vector<QString> edits;  // made in the saved file
         const char* why;             // what the record does not fit; nullptr: it fits
         const char* report4;         // report 4's "Simulation:" line
         QString outOfDate = {};      // nothing said at Open, and Data > Results says this
+        bool recorded = true;        // the file keeps a record (a table) of the run
     };
     std::vector<Case> cases = {
         {"as the run left it", {}, nullptr, "Simulation: Rhone"},
@@ -1954,7 +1963,7 @@ TEST_F(LastRunTest, ARecordOfTheLastRunThatDoesNotFitTheBasinIsNotBelievedAtOpen
          "Simulation: the last run's results, from 10/1/2002 to 3/20/2003 with **"},
         {"no record, results that lack a zone",
          {"DROP TABLE \"SimResults.Run\"", "DELETE FROM SimResults WHERE Zone = 3"}, "its results hold no day of zone 3",
-         "Simulation: the last run's results, from 10/1/2002 to 9/30/2003 with **"},
+         "Simulation: the last run's results, from 10/1/2002 to 9/30/2003 with **", {}, false},
         {"a record that is a view, its results cut short",
          {"DROP TABLE \"SimResults.Run\"",
           "CREATE VIEW \"SimResults.Run\" AS SELECT 'Rhone' AS Simulation, " + day(2002, 10, 1) + " AS PeriodStart, " +
@@ -1963,7 +1972,7 @@ TEST_F(LastRunTest, ARecordOfTheLastRunThatDoesNotFitTheBasinIsNotBelievedAtOpen
          "its results of zone 1 hold 171 days, from 10/1/2002 to 3/20/2003, where a run of the current simulation, "
          "'Rhone', makes one for each day of its period that both the daily data and its parameters hold: 365 days, "
          "from 10/1/2002 to 9/30/2003; the first day that differs is 3/21/2003, which a run makes and they lack",
-         "Simulation: the last run's results, from 10/1/2002 to 3/20/2003 with **"},
+         "Simulation: the last run's results, from 10/1/2002 to 3/20/2003 with **", {}, false},
         // Each zone's days as a set: as many days, the same ends and the same sum are not the same days.
         {"two days moved onto days the daily data lack",
          {"DELETE FROM PhysicalData WHERE Date IN (" + day(2003, 6, 1) + ", " + day(2003, 6, 2) + ")",
@@ -1980,7 +1989,7 @@ TEST_F(LastRunTest, ARecordOfTheLastRunThatDoesNotFitTheBasinIsNotBelievedAtOpen
          "first day that differs is 1/10/2003, which they hold as 37631.5, not as a whole day",
          "Simulation: Rhone with **"},
         {"two days stored with a fraction, the results without their index (an older file)",
-         {"DROP INDEX " + schema::SimResultsIndex,
+         {"DROP INDEX " + db::QuoteName(schema::SimResultsIndex),
           "UPDATE SimResults SET Date = Date + 0.5 WHERE Zone = 6 AND Date = " + day(2003, 1, 10),
           "UPDATE SimResults SET Date = Date - 0.5 WHERE Zone = 6 AND Date = " + day(2003, 1, 12)},
          "its results of zone 6 hold 365 days, as many as a run of simulation 'Rhone' makes, and not the same: the "
@@ -1993,6 +2002,23 @@ TEST_F(LastRunTest, ARecordOfTheLastRunThatDoesNotFitTheBasinIsNotBelievedAtOpen
          "Simulation: Rhone with **"},
         {"results that lack a zone", {"DELETE FROM SimResults WHERE Zone = 4"}, "its results hold no day of zone 4",
          "Simulation: Rhone with **"},
+        {"a day stored as bytes", {"UPDATE SimResults SET Date = X'00' WHERE Zone = 6 AND Date = " + day(2003, 1, 10)},
+         "its results of zone 6 hold the bytes X'00' as a date, which is no day", "Simulation: Rhone with **"},
+        {"a day far beyond any calendar", {"UPDATE SimResults SET Date = 1e300 WHERE Zone = 6 AND Date = " + day(2003, 1, 10)},
+         "its results of zone 6 hold 1e+300 as a date, which is no day", "Simulation: Rhone with **"},
+        {"a zone stored as a text in a table without types",
+         {"ALTER TABLE SimResults RENAME TO Typed", "CREATE TABLE SimResults (" + untypedFields + ")",
+          "INSERT INTO SimResults SELECT * FROM Typed", "DROP TABLE Typed",
+          "UPDATE SimResults SET Zone = '1' WHERE Zone = 1 AND Date = " + day(2003, 1, 10)},
+         "its results hold the text '1' as a zone, and the zones of this basin are the numbers 1 to 10",
+         "Simulation: Rhone with **"},
+        {"rows deleted behind the results' index",
+         {"PRAGMA writable_schema = ON; UPDATE sqlite_schema SET tbl_name = 'PhysicalData', sql = replace(sql, 'ON "
+          "SimResults', 'ON PhysicalData') WHERE name = '" + schema::SimResultsIndex + "'",
+          "DELETE FROM SimResults WHERE Zone = 3 AND Date > " + day(2003, 3, 20),
+          "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET tbl_name = 'SimResults', sql = replace(sql, 'ON "
+          "PhysicalData', 'ON SimResults') WHERE name = '" + schema::SimResultsIndex + "'"},
+         "its results table holds 3456 rows, and its index by zone and date 3650", "Simulation: Rhone with **"},
         {"results of a zone the basin does not have",
          {"INSERT INTO SimResults SELECT * FROM SimResults WHERE Zone = 10 AND Date = " + day(2003, 1, 1),
           "UPDATE SimResults SET Zone = 11, Date = " + day(2003, 10, 1) +
@@ -2074,9 +2100,13 @@ TEST_F(LastRunTest, ARecordOfTheLastRunThatDoesNotFitTheBasinIsNotBelievedAtOpen
         SCOPED_TRACE(c.name);
         const QString path = dir.filePath(QString("Edited%1.mdb").arg(i++));
         ASSERT_TRUE(QFile::copy(saved, path));
-        {
+        // Each edit on the file as it stands after the last (a schema written by hand is read anew).
+        for (const QString& sql : c.edits) {
             db::Database d = db::Database::Open(path);
-            for (const QString& sql : c.edits)
+            if (sql.startsWith("PRAGMA"))
+                ASSERT_EQ(sqlite3_exec(d.handle(), sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK)
+                    << sqlite3_errmsg(d.handle());
+            else
                 d.Execute(sql);
             d.Close();
         }
@@ -2109,14 +2139,18 @@ TEST_F(LastRunTest, ARecordOfTheLastRunThatDoesNotFitTheBasinIsNotBelievedAtOpen
             EXPECT_EQ(before.value(3).toStdString(), c.report4);
             continue;
         }
+        // Where the file keeps no record of the run, none is said to be there.
         EXPECT_EQ(atOpen.join('\n').toStdString(),
-                  ("Results out of date: The record of the last run in " + path + " does not fit the basin: " + c.why +
-                   ".\r\nIts results are shown as out of date until the simulation is run again.")
+                  ("Results out of date: " +
+                   QString(c.recorded ? "The record of the last run in " + path + " does not fit the basin: "
+                                      : "The results of the last run in " + path + " do not fit the basin: ") +
+                   c.why + ".\r\nIts results are shown as out of date until the simulation is run again.")
                       .toStdString());
         EXPECT_EQ(before.value(1).toStdString(), "not offered: message: Results out of date");
         EXPECT_EQ(resultsMessage().toStdString(),
-                  (QString("Data > Results shows the results of a run, and the record this basin keeps of that run "
-                           "does not fit the basin: ") +
+                  (QString(c.recorded ? "Data > Results shows the results of a run, and the record this basin keeps "
+                                        "of that run does not fit the basin: "
+                                      : "Data > Results shows the results of a run, and they do not fit the basin: ") +
                    c.why + ".\r\nRun the simulation again, then try again.")
                       .toStdString());
         EXPECT_EQ(before.value(3).toStdString(), c.report4);
@@ -2210,7 +2244,7 @@ TEST_F(LastRunTest, HonestSavedRunsAreBelievedAtOpen)
         if (c.older) {
             db::Database d = db::Database::Open(g::WorkDB);
             d.Execute("DROP TABLE \"SimResults.Run\"");
-            d.Execute("DROP INDEX " + schema::SimResultsIndex);
+            d.Execute("DROP INDEX " + db::QuoteName(schema::SimResultsIndex));
             d.Close();
         }
         const QStringList before = kept();
@@ -2222,6 +2256,140 @@ TEST_F(LastRunTest, HonestSavedRunsAreBelievedAtOpen)
         EXPECT_TRUE(after.value(1).startsWith("offered: Simulation: ")) << after.value(1).toStdString();
         EXPECT_FALSE(after.value(3).contains("**")) << after.value(3).toStdString();
         expectSame(before, after);
+    }
+}
+
+// Results that do not fit the basin, in a file whose working copy cannot grow to keep the
+// record put in their place (a file size limit the copy just meets, as a full disk would): the
+// misfit is told all the same, with why the working copy could not keep it, and the results
+// are out of date for the session. Once the limit is gone, Save and Open tell it again and keep it.
+TEST_F(LastRunTest, AMisfitIsToldWhereTheWorkingCopyCannotKeepIt)
+{
+    const QString saved = makeBasin("Rhone.mdb", "Rhone");
+    open(saved);
+    select(1);
+    ASSERT_NO_FATAL_FAILURE(runSimulation(0));
+    form->mnuFileItem[4]->trigger();  // Save
+    ui.clear();
+    const auto day = [](int y, int m, int d) { return QString::number(DateSerial(y, m, d).serial); };
+    struct Case {
+        const char* name;
+        std::vector<QString> edits;  // made in the saved file, which is then packed
+        QString said;                // what Open says of the results, before the working copy's failure
+        QString results;             // what Data > Results says
+    };
+    const QString cut = "its results of zone 1 hold 171 days, from 10/1/2002 to 3/20/2003, where a run of the current "
+                        "simulation, 'Rhone', makes one for each day of its period that both the daily data and its "
+                        "parameters hold: 365 days, from 10/1/2002 to 9/30/2003; the first day that differs is "
+                        "3/21/2003, which a run makes and they lack";
+    const std::vector<Case> cases = {
+        {"no record, results cut short",
+         {"DROP TABLE \"SimResults.Run\"", "DELETE FROM SimResults WHERE Date > " + day(2003, 3, 20)},
+         "The results of the last run in %1 do not fit the basin: " + cut,
+         "Data > Results shows the results of a run, and they do not fit the basin: " + cut},
+        {"a record that is a view, results cut short",
+         {"DROP TABLE \"SimResults.Run\"",
+          "CREATE VIEW \"SimResults.Run\" AS SELECT 'Rhone' AS Simulation, " + day(2002, 10, 1) + " AS PeriodStart, " +
+              day(2003, 9, 30) + " AS PeriodEnd, 0 AS ClimateStep, -1 AS Completed",
+          "DELETE FROM SimResults WHERE Date > " + day(2003, 3, 20)},
+         "The results of the last run in %1 do not fit the basin: " + cut,
+         "Data > Results shows the results of a run, and they do not fit the basin: " + cut},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString("Unkept%1.mdb").arg(i++));
+        ASSERT_TRUE(QFile::copy(saved, path));
+        {
+            db::Database d = db::Database::Open(path);
+            for (const QString& sql : c.edits)
+                d.Execute(sql);
+            d.Close();
+            d = db::Database::Open(path);
+            d.Execute("VACUUM");  // no free page where the working copy could keep a record
+            d.Close();
+        }
+        QStringList atOpen;
+        {
+            const test::FileSizeLimit limit(QFileInfo(path).size());
+            atOpen = openSaying(path);
+        }
+        ASSERT_EQ(g::BasinDB, path);
+        EXPECT_EQ(atOpen.join('\n').toStdString(),
+                  ("Results out of date: " + c.said.arg(path) +
+                   ".\r\nIts results are shown as out of date until the simulation is run again.\r\nThe working copy "
+                   "could not keep this (" + g::WorkDB +
+                   ": File too large): it holds for this session, and the basin is checked again when it is opened.")
+                      .toStdString());
+        select(1);
+        const QStringList before = kept();
+        EXPECT_EQ(before.value(1).toStdString(), "not offered: message: Results out of date");
+        EXPECT_EQ(before.value(3).toStdString(), "Simulation: the last run's results, from 10/1/2002 to 3/20/2003 with **");
+        EXPECT_EQ(reportsSaid().value(0), "== chosen -xxxx-------") << "the reports of results withheld";
+        ui.acceptAll();
+        form->mnuDataOpt_Click(7);
+        ui.acceptAll(false);
+        ASSERT_FALSE(ui.prompts().empty());
+        EXPECT_EQ(ui.prompts().back().prompt.toStdString(), (c.results + ".\r\nRun the simulation again, then try again.").toStdString());
+        ui.clear();
+        // Saved and opened with room: told again, and kept this time.
+        g::SavePending = true;
+        ui.acceptAll();
+        form->mnuFileItem[4]->trigger();
+        ui.acceptAll(false);
+        ui.clear();
+        EXPECT_EQ(openSaying(path).join('\n').toStdString(),
+                  ("Results out of date: " + c.said.arg(path) +
+                   ".\r\nIts results are shown as out of date until the simulation is run again.")
+                      .toStdString());
+        select(1);
+        EXPECT_EQ(kept().value(1).toStdString(), "not offered: message: Results out of date");
+    }
+}
+
+// A file of an older version may hold anything under the name the program now gives the index
+// of its results, and a simulation may be called so: the basin opens and runs as before, and
+// its run is believed once saved and opened again. A file holding something under the index's
+// own name runs too, its results read whole.
+TEST_F(LastRunTest, WhateverTheFileHoldsUnderTheResultsIndexNameItRunsAsBefore)
+{
+    struct Case {
+        const char* name;
+        const char* simulation;
+        std::vector<QString> edits;  // made in the basin's file before it is opened
+    };
+    const std::vector<Case> cases = {
+        {"a table called SimResultsZoneDate", "Rhone", {"CREATE TABLE SimResultsZoneDate (Note TEXT)"}},
+        {"an index of the daily data called SimResultsZoneDate", "Rhone",
+         {"CREATE INDEX SimResultsZoneDate ON PhysicalData (Date)"}},
+        {"a simulation called SimResultsZoneDate", "SimResultsZoneDate", {}},
+        {"a table under the index's own name", "Rhone",
+         {"CREATE TABLE " + db::QuoteName(schema::SimResultsIndex) + " (Note TEXT)"}},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString("Named%1.mdb").arg(i++));
+        test::MakeSyntheticBasin(path, 3, first, 365, c.simulation);
+        ASSERT_TRUE(test::ListSyntheticSimulation(path, c.simulation));
+        {
+            db::Database d = db::Database::Open(path);
+            for (const QString& sql : c.edits)
+                d.Execute(sql);
+            d.Close();
+        }
+        const QStringList atOpen = openSaying(path);
+        EXPECT_TRUE(atOpen.isEmpty()) << atOpen.join('\n').toStdString();
+        ASSERT_EQ(g::BasinDB, path);
+        select(1);
+        ASSERT_NO_FATAL_FAILURE(runSimulation(1));
+        const QStringList before = kept();
+        EXPECT_EQ(before.value(1).toStdString(), std::string("offered: Simulation: ") + c.simulation);
+        ASSERT_NO_FATAL_FAILURE(save());
+        const QStringList said = openSaying(path);
+        EXPECT_TRUE(said.isEmpty()) << said.join('\n').toStdString();
+        select(1);
+        expectSame(before, kept());
     }
 }
 

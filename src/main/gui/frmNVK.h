@@ -16,6 +16,7 @@
 
 #include "common/MainState.h"
 #include "common/gui/WindowServices.h"
+#include "db/RunResults.h"
 #include "platform/forms/Form.h"
 
 #include <QStringList>
@@ -260,7 +261,7 @@ private:
     void reselect(const QString& simulation);
     bool copyWorkingCopyTo(const QString& target, const FileFlags& before);
     void reloadAfterSave(const FileFlags& before);
-    QString endLastRun();
+    Misfit endLastRun();
     void fileNew();
     void fileOpen(const QString& recent);
     void fileImport();

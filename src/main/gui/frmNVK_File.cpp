@@ -91,9 +91,9 @@ void frmNVK::rebindWorkingCopy(const FileFlags& f)
 // The last run ends with the basin it ran: the basin opened or begun says of its last run what
 // its record in the working copy says (a new basin has none), as it said when it was saved.
 // Returns why that record does not fit the basin (empty when it fits).
-QString frmNVK::endLastRun()
+Misfit frmNVK::endLastRun()
 {
-    const QString misfit = LoadLastRun(g::WorkDB);
+    const Misfit misfit = LoadLastRun(g::WorkDB);
     g::ResetPlotState();
     return misfit;
 }
@@ -347,7 +347,7 @@ void frmNVK::fileOpen(const QString& recent)
                OpenFailedTitle);
         return;
     }
-    const QString misfit = endLastRun();
+    const Misfit misfit = endLastRun();
     Load();
     g::BasinDB = path;
     if (Open_DB(g::WorkDB) == -1) {
