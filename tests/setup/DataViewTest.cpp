@@ -121,6 +121,20 @@ TEST(DataViewFormat, QuickHelpLocksComeBackAsTheViewHasThem)
 
 class DataViewDb : public ::testing::Test {
 protected:
+    // Zone 1's view over d, each write noted by its undo as the window notes it.
+    struct ZoneOneView {
+        explicit ZoneOneView(db::Database& db) : d(db) { rows.Load(d, 1, grid); }
+        void write(int row, const QString& text)
+        {
+            grid.setText(row, 2, text);
+            const Date day = rows.RowDate(row);
+            undo.Record(d, "PhysicalData", "Runoff", 1, day, day, [&] { rows.WriteCell(d, grid, row, 2); });
+        }
+        db::Database& d;
+        GridModel grid;
+        DataViewRows rows;
+        DataViewUndo undo;
+    };
     DataViewDb() : basin(2)
     {
         for (int z = 1; z <= 2; ++z)
@@ -295,21 +309,14 @@ TEST_F(DataViewDb, UndoTakesBackEachRowInReverse)
     basin.addDay(1, Date(Apr1.serial + 3), test::DayValues{555.0f, 5.0f, -1.0f, 2.0f, 0.5f, 1.0f, 0.0f});
     db::Database d = basin.open();
     const QStringList before = storedRunoff(d);
-    GridModel grid;
-    DataViewRows rows;
-    rows.Load(d, 1, grid);
-    DataViewUndo undo;
-    const auto write = [&](int row, const QString& text) {
-        grid.setText(row, 2, text);
-        const Date day = rows.RowDate(row);
-        undo.Record(d, "PhysicalData", "Runoff", 1, day, day, [&] { rows.WriteCell(d, grid, row, 2); });
-    };
-    ASSERT_EQ(rows.RowDate(4).serial, rows.RowDate(5).serial) << "day 3, twice";
+    ZoneOneView view(d);
+    const auto write = [&](int row, const QString& text) { view.write(row, text); };
+    ASSERT_EQ(view.rows.RowDate(4).serial, view.rows.RowDate(5).serial) << "day 3, twice";
     write(4, "50");  // both rows of day 3
     write(1, "7");
     d.Execute(QString("UPDATE PhysicalData SET Runoff = 55 WHERE Zone = 1 AND Date = %1").arg(Apr1.serial));
     write(1, "9");
-    undo.Undo(d);
+    view.undo.Undo(d);
     QStringList expected = before;
     expected[0] = "real 55.0";  // the other writer's, which the view's second write replaced
     EXPECT_EQ(storedRunoff(d).join('\n').toStdString(), expected.join('\n').toStdString());
@@ -338,20 +345,13 @@ TEST_F(DataViewDb, UndoFindsTheRowsOfATableWithoutRowidsByItsKey)
         return out;
     };
     const QStringList before = runoff();
-    GridModel grid;
-    DataViewRows rows;
-    rows.Load(d, 1, grid);
-    DataViewUndo undo;
-    const auto write = [&](int row, const QString& text) {
-        grid.setText(row, 2, text);
-        const Date day = rows.RowDate(row);
-        undo.Record(d, "PhysicalData", "Runoff", 1, day, day, [&] { rows.WriteCell(d, grid, row, 2); });
-    };
+    ZoneOneView view(d);
+    const auto write = [&](int row, const QString& text) { view.write(row, text); };
     write(4, "50");  // both rows of day 3
     write(1, "7");
     write(1, "9");
     ASSERT_NE(runoff(), before);
-    const DataViewUndo::Outcome out = undo.Undo(d);
+    const DataViewUndo::Outcome out = view.undo.Undo(d);
     EXPECT_TRUE(out.failed.empty()) << (out.failed.empty() ? "" : out.failed[0].reason.toStdString());
     EXPECT_EQ(out.putBack, 3);
     EXPECT_EQ(runoff().join('\n').toStdString(), before.join('\n').toStdString());
