@@ -1893,7 +1893,14 @@ TEST_F(LastRunTest, EveryKindOfChangeAfterAClimateRunGivesTheReportsOnePeriod)
 // step of a run, no scenario or simulation the basin does not hold, no period but the
 // simulation's. The same once saved and opened again. A record as the run left it is read as it
 // stands.
-TEST_F(LastRunTest, ARecordOfTheLastRunThatDoesNotFitTheBasinIsNotBelievedAtOpen)
+// One test a record, each on a basin run and saved anew, so that each stays within a test's time
+// on a slow build and the records are tried side by side.
+class MisfitRecordTest : public LastRunTest, public ::testing::WithParamInterface<int> {
+public:
+    static constexpr int Records = 45;  // the records below
+};
+
+TEST_P(MisfitRecordTest, IsNotBelievedAtOpen)
 {
     const QString saved = makeBasin("Rhone.mdb", "Rhone");
     open(saved);
@@ -2095,10 +2102,12 @@ TEST_F(LastRunTest, ARecordOfTheLastRunThatDoesNotFitTheBasinIsNotBelievedAtOpen
         ui.clear();
         return text;
     };
-    int i = 0;
-    for (const Case& c : cases) {
+    ASSERT_EQ(int(cases.size()), Records) << "MisfitRecordTest::Records counts the records tried";
+    // A do-while of one pass: each "continue" below ends this record's checks.
+    const Case& c = cases[size_t(GetParam())];
+    do {
         SCOPED_TRACE(c.name);
-        const QString path = dir.filePath(QString("Edited%1.mdb").arg(i++));
+        const QString path = dir.filePath(QString("Edited%1.mdb").arg(GetParam()));
         ASSERT_TRUE(QFile::copy(saved, path));
         // Each edit on the file as it stands after the last (a schema written by hand is read anew).
         for (const QString& sql : c.edits) {
@@ -2193,13 +2202,21 @@ TEST_F(LastRunTest, ARecordOfTheLastRunThatDoesNotFitTheBasinIsNotBelievedAtOpen
         expectSame(before, kept());
         // The reason found at the first Open is not read back from the file.
         EXPECT_EQ(resultsMessage().toStdString(), storedElsewhere.toStdString());
-    }
+    } while (false);
 }
+
+INSTANTIATE_TEST_SUITE_P(EachRecord, MisfitRecordTest, ::testing::Range(0, MisfitRecordTest::Records));
 
 // A run as the program left it, saved and opened again, is believed whatever its kind and
 // whatever the basin's days: nothing is said at Open, Data > Results is offered, report 4 prints
 // its degree days. The same of an older file that keeps no record of whose run it was.
-TEST_F(LastRunTest, HonestSavedRunsAreBelievedAtOpen)
+// One test a run, so that each stays within a test's time on a slow build.
+class HonestSavedRunTest : public LastRunTest, public ::testing::WithParamInterface<int> {
+public:
+    static constexpr int Runs = 9;  // the runs below
+};
+
+TEST_P(HonestSavedRunTest, IsBelievedAtOpen)
 {
     const auto basin = [&](const QString& name, int zones, Date from, int days) {
         const QString path = dir.filePath(name);
@@ -2235,7 +2252,9 @@ TEST_F(LastRunTest, HonestSavedRunsAreBelievedAtOpen)
         {"an older file, days missing in every zone", [&] { return withoutDays(makeBasin(next(), "Rhone")); },
          [&] { runSimulation(1); }, true},
     };
-    for (const Case& c : cases) {
+    ASSERT_EQ(int(cases.size()), Runs) << "HonestSavedRunTest::Runs counts the runs tried";
+    {
+        const Case& c = cases[size_t(GetParam())];
         SCOPED_TRACE(c.name);
         const QString path = c.basin();
         open(path);
@@ -2258,6 +2277,8 @@ TEST_F(LastRunTest, HonestSavedRunsAreBelievedAtOpen)
         expectSame(before, after);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EachRun, HonestSavedRunTest, ::testing::Range(0, HonestSavedRunTest::Runs));
 
 // Results that do not fit the basin, in a file whose working copy cannot grow to keep the
 // record put in their place (a file size limit the copy just meets, as a full disk would): the
