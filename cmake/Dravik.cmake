@@ -91,12 +91,12 @@ function(dravik_test_program name dir support)
   target_link_libraries(${name} PRIVATE ${ARGN} ${support} GTest::gtest GTest::gmock)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # A window left open by a test (a modal loop nobody ends) fails it instead of hanging the run;
-  # the limit leaves room for the longest tests (about 45 s on the sanitizer build) on a machine
-  # busy with other work. The list of a test program's tests is read when ctest starts: there a
+  # the limit leaves room for the longest tests (about 400 s on the sanitizer build of a machine
+  # busy with other work). The list of a test program's tests is read when ctest starts: there a
   # sanitizer build on a busy machine takes far longer than CMake's 5 s to print it.
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
-    PROPERTIES TIMEOUT 600 ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DRAVIK_PROGRAM_DIR=${DRAVIK_PROGRAM_DIR};DRAVIK_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    PROPERTIES TIMEOUT 900 ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DRAVIK_PROGRAM_DIR=${DRAVIK_PROGRAM_DIR};DRAVIK_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
