@@ -5,7 +5,7 @@
 #include "RawFloor.h"
 
 #include <benchmark/benchmark.h>
-#include "BenchRunSetup.h"
+#include "runtool/RunSetup.h"
 #include "climate/ClimateRun.h"
 #include "common/Globals.h"
 #include "support/SyntheticBasin.h"
@@ -54,7 +54,7 @@ void PrepareBasin()
         db.Execute("INSERT INTO ClimateScenarioIndex VALUES ('Synthetic', 'Warm', ?, ?, '')",
                    {Variant(DateSerial(2004, 3, 31)), Variant(first)});
     }
-    bench::LoadMainState(Main(), "Synthetic");
+    runtool::LoadMainState(Main(), "Synthetic");
     g::SimPeriodStart = first;
     g::SimPeriodEnd = Date(first.serial + Days - 1);
 }
@@ -98,7 +98,7 @@ BENCHMARK(BM_ClimateRun)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    bench::ConsoleUi ui(false);
+    runtool::ConsoleUi ui(false);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     PrepareBasin();

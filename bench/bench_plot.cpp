@@ -4,7 +4,7 @@
 // slowest type's time with BM_Floor.
 // The plot window itself (offscreen): opening it until the first plot (all 16 zones of the
 // snow cover) is painted, and switching from one plot type to another.
-#include "BenchRunSetup.h"
+#include "runtool/RunSetup.h"
 
 #include "../tests/support/SyntheticBasin.h"
 #include "common/InitGlobals.h"
@@ -38,12 +38,12 @@ struct Run {
         g::WorkDB = dir.path() + "/synthetic.mdb";
         test::MakeSyntheticBasin(g::WorkDB, kZones, DateSerial(2003, 10, 1), kDays, kSim);
         test::ListSyntheticSimulation(g::WorkDB, kSim);
-        const QString missing = bench::LoadMainState(main, kSim);
+        const QString missing = runtool::LoadMainState(main, kSim);
         if (!missing.isEmpty())
             qFatal("%s", qPrintable(missing));
-        bench::ConsoleUi ui(false);
+        runtool::ConsoleUi ui(false);
         ResultsModel results;
-        if (!bench::RunSimulation(main, 0, results))
+        if (!runtool::RunSimulation(main, 0, results))
             qFatal("the run failed");
         plot::Compute_Zone_Totals();
         surface = std::make_unique<plot::HeadlessPlotSurface>(kWidth, kHeight, kZones);
@@ -64,7 +64,7 @@ void BM_DrawPlot(benchmark::State& state)
 {
     Run& r = TheRun();
     const int type = int(state.range(0));
-    bench::ConsoleUi ui(false);
+    runtool::ConsoleUi ui(false);
     for (auto _ : state) {
         g::PlotType = int16_t(type);
         g::PlotZone = int16_t(OneZone(type) ? 1 : kZones + 1);
@@ -96,7 +96,7 @@ BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond);
 void BM_OpenWindowToFirstPlot(benchmark::State& state)
 {
     Run& r = TheRun();
-    bench::ConsoleUi ui(false);
+    runtool::ConsoleUi ui(false);
     for (auto _ : state) {
         frmNVKPlot form(r.main);
         form.Load();
@@ -112,7 +112,7 @@ BENCHMARK(BM_OpenWindowToFirstPlot)->Unit(benchmark::kMillisecond);
 void BM_SwitchPlotType(benchmark::State& state)
 {
     Run& r = TheRun();
-    bench::ConsoleUi ui(false);
+    runtool::ConsoleUi ui(false);
     frmNVKPlot form(r.main);
     form.Load();
     form.Window()->show();

@@ -2,7 +2,7 @@
 // the raw sqlite3 C API (prepared statements, one transaction), each report's query once,
 // with the columns the report prints.
 // Prints both, the time of the reports and the ratio (goal: all nine reports < 100 ms).
-#include "BenchRunSetup.h"
+#include "runtool/RunSetup.h"
 #include "RawFloor.h"
 #include "common/InitGlobals.h"
 #include "platform/ui/ScriptedUi.h"
@@ -54,9 +54,9 @@ void PrepareRun()
     g::AppPath = folder().path();
     g::WorkDB = folder().path() + "/new.mdb";
     db::CopyDatabaseFile(basin, g::WorkDB);
-    bench::LoadMainState(Main(), Sim);
+    runtool::LoadMainState(Main(), Sim);
     ResultsModel results;
-    g::ResultsValid = bench::RunSimulation(Main(), 0, results);
+    g::ResultsValid = runtool::RunSimulation(Main(), 0, results);
     g::ChangedSinceRun = false;
     QFile winter(g::AppPath + "/NVK_DfGN.out");
     winter.open(QIODevice::WriteOnly);

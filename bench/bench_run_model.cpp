@@ -3,7 +3,7 @@
 // 57-field table written once and read once with the sqlite3 API in one transaction).
 // Counters: floor_ms and run_ms (medians), x_floor their ratio (goal for the ordinary run:
 // at most 2), peak_rss_MB, and rss_growth_MB (resident memory added after the first run).
-#include "BenchRunSetup.h"
+#include "runtool/RunSetup.h"
 #include "main/RunMenu.h"
 #include "support/RunFromState.h"
 #include "RawFloor.h"
@@ -79,7 +79,7 @@ void AgainstTheFloor(benchmark::State& state, Run run)
 {
     // The main window's state is loaded before the clock starts: the run begins at the menu.
     Basin& b = TheBasin();
-    bench::ConsoleUi ui(false);
+    runtool::ConsoleUi ui(false);
     std::vector<double> floors, runs, floorCpu, runCpu;
     double rssAfterFirst = 0;
     for (auto _ : state) {
@@ -88,7 +88,7 @@ void AgainstTheFloor(benchmark::State& state, Run run)
         floorCpu.push_back(CpuMs() - c0);
         g::WorkDB = b.file;
         MainState main;
-        bench::LoadMainState(main, kSim);
+        runtool::LoadMainState(main, kSim);
         c0 = CpuMs();
         const auto t0 = std::chrono::steady_clock::now();
         if (!run(main))
@@ -116,7 +116,7 @@ void BM_OrdinaryRun(benchmark::State& state)
 {
     AgainstTheFloor(state, [](MainState& main) {
         ResultsModel results;
-        return bench::RunSimulation(main, 0, results);
+        return runtool::RunSimulation(main, 0, results);
     });
 }
 
@@ -126,7 +126,7 @@ void BM_OrdinaryRunFromRunMenu(benchmark::State& state)
 {
     AgainstTheFloor(state, [](MainState& main) {
         ResultsModel results;
-        bench::PrepareRun(main, 0);
+        runtool::PrepareRun(main, 0);
         if (main.Text[3].trimmed().isEmpty())
             main.Text[3] = QStringLiteral("45");
         return runmenu::Run_Simulation(main, results, {}, {}).ok;
@@ -140,7 +140,7 @@ void BM_OrdinaryRunInTwoCalls(benchmark::State& state)
     AgainstTheFloor(state, [](MainState& main) {
         ResultsModel results;
         double setupMs = 0, modelMs = 0;
-        return bench::RunSimulation(main, 0, results, &setupMs, &modelMs);
+        return runtool::RunSimulation(main, 0, results, &setupMs, &modelMs);
     });
 }
 

@@ -9,6 +9,6 @@ cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVIK_
 cmake --build build/release
 if [ "${1:-}" = "--tool" ]; then
   shift
-  exec build/release/bin/bench_run_harness "$@"
+  exec build/release/bin/dravik-run "$@"
 fi
 exec build/release/bin/dravik

@@ -4,7 +4,7 @@
 // A timing program, not a test: run it offscreen or on an X display.
 //
 //   bench_run_menu [ZONES DAYS] [--repeat N]
-#include "BenchRunSetup.h"
+#include "runtool/RunSetup.h"
 #include "GuiBench.h"
 
 #include "common/Registry.h"
@@ -45,7 +45,7 @@ int main(int argc, char** argv)
     QFile::copy(QStringLiteral(DRAVIK_SOURCE_DIR) + "/data/quickhelp.txt", program + "/quickhelp.txt");
     sys::SetSettingsFile(dir.filePath("settings.ini"));
     Set_Key_Value(reg::HKCU, reg::Startup, reg::REG_SZ, QStringLiteral("SplashScreen:"), QStringLiteral("0"));
-    bench::ConsoleUi ui(false);
+    runtool::ConsoleUi ui(false);
 
     g::ResetGlobals();
     frmNVK form;
@@ -59,7 +59,7 @@ int main(int argc, char** argv)
     test::MakeSyntheticBasin(g::WorkDB, zones, first, days, QStringLiteral("Synth"));
     test::ListSyntheticSimulation(g::WorkDB, QStringLiteral("Synth"));
     MainState& main = form.State();
-    const QString missing = bench::LoadMainState(main, QStringLiteral("Synth"));
+    const QString missing = runtool::LoadMainState(main, QStringLiteral("Synth"));
     if (!missing.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(missing));
         return 1;
@@ -91,7 +91,7 @@ int main(int argc, char** argv)
 
         ResultsModel model;
         const auto t2 = Clock::now();
-        const bool ok = bench::RunSimulation(main, 0, model);
+        const bool ok = runtool::RunSimulation(main, 0, model);
         engineOnly.push_back(ms(t2, Clock::now()));
         if (!ok) {
             std::fprintf(stderr, "the engine-only run failed\n");

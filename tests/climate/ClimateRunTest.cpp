@@ -5,7 +5,8 @@
 #include "platform/basic/Text.h"
 #include "platform/ui/ScriptedUi.h"
 
-#include "../bench/BenchRunSetup.h"
+#include "runtool/RunSetup.h"
+#include "support/SimResultsCsv.h"
 #include "support/SyntheticBasin.h"
 
 #include <QFile>
@@ -30,7 +31,7 @@ protected:
                    {Variant(first), Variant(Date(first.serial + 59))});
         Index("Sim", "Warm +2", winterEnd);
         Index("Other", "None", Date(first.serial - 100));
-        ASSERT_TRUE(bench::LoadMainState(main, "Sim").isEmpty());
+        ASSERT_TRUE(runtool::LoadMainState(main, "Sim").isEmpty());
         g::SimPeriodStart = first;
         g::SimPeriodEnd = Date(first.serial + 59);
     }
@@ -255,7 +256,7 @@ TEST_F(ClimateRunTest, AStepOneStoppedInItsSetUpLeavesNoResultsOffered)
     // An ordinary run first: its results are the last run's.
     ui.acceptAll();
     ResultsModel results;
-    ASSERT_TRUE(bench::RunSimulation(main, 0, results));
+    ASSERT_TRUE(runtool::RunSimulation(main, 0, results));
     ASSERT_TRUE(g::ResultsValid);
     ASSERT_EQ(g::LastRunSimulation, "Sim");
     // Step 1's set-up rebuilds the results table and stops at the runoff question.
@@ -281,7 +282,7 @@ TEST_F(ClimateRunTest, StepOneRefusesWhatEveryRunRefuses)
 {
     ui.acceptAll();
     ResultsModel results;
-    ASSERT_TRUE(bench::RunSimulation(main, 0, results));
+    ASSERT_TRUE(runtool::RunSimulation(main, 0, results));
     const MainState loaded = main;
     const int row = CurrentSimRow(main);
     const Date start = g::SimPeriodStart, end = g::SimPeriodEnd;
@@ -448,7 +449,7 @@ TEST(ClimateRun12Zones, WinterTotalsAdjustmentAndReportCoverEveryZone)
                    {Variant(winterEnd), Variant(first)});
     }
     MainState main;
-    ASSERT_TRUE(bench::LoadMainState(main, "Sim").isEmpty());
+    ASSERT_TRUE(runtool::LoadMainState(main, "Sim").isEmpty());
     main.SimGrid.setValue(1, simcol::PrecipDist, "1");  // by zone: each zone keeps its own
     g::SimPeriodStart = first;
     g::SimPeriodEnd = DateSerial(2003, 10, 6);
@@ -536,7 +537,7 @@ TEST_F(ClimateRunTest, ClimateAndOrdinaryRunsInTurnEachGiveTheirFreshResult)
     };
     const auto ordinary = [&](int16_t interval) {
         ResultsModel results;
-        EXPECT_TRUE(bench::RunSimulation(main, interval, results));
+        EXPECT_TRUE(runtool::RunSimulation(main, interval, results));
         return (test::SimResultsCsv(g::WorkDB) + stat()).split('\n');
     };
     // The first line that differs, for a readable failure.

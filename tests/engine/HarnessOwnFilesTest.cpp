@@ -229,7 +229,7 @@ TEST_F(HarnessOwnFilesTest, AnOutputIsReplacedOnlyByAWholeOne)
     // The other user starts the tool where it lies, unless the build is in a folder only its
     // owner may enter (a checkout in a private temporary folder): then a copy in the test's folder.
     if (!MayRunAs(writer, tool)) {
-        const QString copy = dir.filePath("bench_run_harness");
+        const QString copy = dir.filePath("dravik-run");
         ASSERT_TRUE(QFile::copy(tool, copy));
         ASSERT_EQ(::chmod(QFile::encodeName(copy).constData(), 0755), 0);
         tool = copy;

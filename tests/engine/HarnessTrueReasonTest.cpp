@@ -158,7 +158,7 @@ TEST_F(HarnessTrueReasonTest, AWorkingCopyThatMeetsAFileSizeLimitIsNamed)
     static const QRegularExpression said("^.*[ :](/.+)/new\\.mdb: File too large\\b.*\n$");
     const QRegularExpressionMatch m = said.match(err);
     ASSERT_TRUE(m.hasMatch()) << err.toStdString();
-    EXPECT_TRUE(m.captured(1).startsWith(tmp + "/bench_run_harness-")) << m.captured(1).toStdString();
+    EXPECT_TRUE(m.captured(1).startsWith(tmp + "/dravik-run-")) << m.captured(1).toStdString();
     EXPECT_FALSE(err.contains("Disk or network error")) << err.toStdString();
 }
 
@@ -173,7 +173,7 @@ TEST_F(HarnessTrueReasonTest, ACopyTheSystemCannotMakeIsNamedWithItsReason)
         const QRegularExpressionMatch m = said.match(err);
         ASSERT_TRUE(m.hasMatch()) << err.toStdString();
         EXPECT_EQ(m.captured(1), basin);
-        EXPECT_TRUE(m.captured(2).startsWith(tmp + "/bench_run_harness-")) << m.captured(2).toStdString();
+        EXPECT_TRUE(m.captured(2).startsWith(tmp + "/dravik-run-")) << m.captured(2).toStdString();
         EXPECT_EQ(m.captured(3), reason);
         EXPECT_FALSE(err.contains("unrecognized")) << err.toStdString();
         EXPECT_TRUE(out.isEmpty()) << out.toStdString();
@@ -205,7 +205,7 @@ TEST_F(HarnessTrueReasonTest, AReadOrWriteErrorIsNamedWithTheFileThatFailed)
     if (!test::IoErrorsLoaded() && !QFileInfo::exists(DRAVIK_IO_ERRORS_LIBRARY))
         GTEST_SKIP() << "no library for read and write errors";
     const qint64 middle = QFileInfo(basin).size() / 2;
-    const QString copy = QRegularExpression::escape(tmp) + "/bench_run_harness-[^/]+/";
+    const QString copy = QRegularExpression::escape(tmp) + "/dravik-run-[^/]+/";
     const QString cannotCopy = "cannot run: the basin file " + QRegularExpression::escape(basin) + " could not be copied: ";
     struct Case {
         const char* what;
@@ -245,7 +245,7 @@ TEST_F(HarnessTrueReasonTest, OutputsTheDiskFailsAreNamedAndTheOthersWritten)
 {
     if (!test::IoErrorsLoaded() && !QFileInfo::exists(DRAVIK_IO_ERRORS_LIBRARY))
         GTEST_SKIP() << "no library for read and write errors";
-    const QString copy = QRegularExpression::escape(tmp) + "/bench_run_harness-[^/]+/";
+    const QString copy = QRegularExpression::escape(tmp) + "/dravik-run-[^/]+/";
     const QString bad = dir.filePath("bad"), csv = dir.filePath("bad/out.csv"), reports = dir.filePath("r.txt");
     ASSERT_TRUE(QDir().mkpath(bad));
     {

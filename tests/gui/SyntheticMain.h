@@ -2,7 +2,7 @@
 // climate scenario files the program ships), its one simulation loaded.
 #pragma once
 
-#include "../bench/BenchRunSetup.h"
+#include "runtool/RunSetup.h"
 #include "common/Globals.h"
 #include "main/gui/frmNVK.h"
 #include "platform/system/Screen.h"
@@ -28,7 +28,7 @@ inline void OpenSyntheticMain(std::unique_ptr<frmNVK>& main, const QString& fold
     MakeSyntheticBasin(g::WorkDB, zones, first, days, simulation);
     ListSyntheticSimulation(g::WorkDB, simulation);
     main = std::make_unique<frmNVK>();
-    ASSERT_TRUE(bench::LoadMainState(main->State(), simulation).isEmpty());
+    ASSERT_TRUE(runtool::LoadMainState(main->State(), simulation).isEmpty());
 }
 
 }  // namespace dv::test

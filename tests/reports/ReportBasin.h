@@ -3,7 +3,7 @@
 // clock pinned and the shared state of a completed run.
 #pragma once
 
-#include "../../bench/BenchRunSetup.h"
+#include "runtool/RunSetup.h"
 #include "common/InitGlobals.h"
 #include "reports/ReportWriter.h"
 #include "platform/ui/ScriptedUi.h"
@@ -63,7 +63,7 @@ public:
         g::WorkDB = dir.path() + QStringLiteral("/new.mdb");
         db::CopyDatabaseFile(basin, g::WorkDB);
         g::BasinDB = QStringLiteral("/data/basin.mdb");
-        const QString missing = bench::LoadMainState(main, sim);
+        const QString missing = runtool::LoadMainState(main, sim);
         EXPECT_TRUE(missing.isEmpty()) << missing.toStdString();
         // As selecting the simulation's row sets them.
         g::SimPeriodStart = g::StepStartDate = plan.first;
@@ -78,7 +78,7 @@ public:
     bool run()
     {
         ResultsModel results;
-        const bool ok = bench::RunSimulation(main, 0, results);
+        const bool ok = runtool::RunSimulation(main, 0, results);
         g::ResultsValid = ok;
         g::ChangedSinceRun = false;
         g::LastRunSimulation = main.lblSimName;

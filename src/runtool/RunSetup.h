@@ -17,14 +17,14 @@
 #include "platform/basic/FileError.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Ui.h"
-#include "support/SimResultsCsv.h"
+#include "runtool/SimResultsCsv.h"
 
 #include <QFile>
 #include <QTextStream>
 #include <chrono>
 #include <cstdio>
 
-namespace dv::bench {
+namespace dv::runtool {
 
 // Answers OK / Yes / the first button and writes each prompt to stderr (when verbose).
 class ConsoleUi : public Ui {
@@ -124,8 +124,8 @@ inline void WriteSimResultsCsv(const QString& path)
 {
     QFile file;
     OpenForWriting(file, path, QIODevice::Truncate | QIODevice::Text);
-    file.write(test::SimResultsCsv(g::WorkDB).toUtf8());
+    file.write(SimResultsCsv(g::WorkDB).toUtf8());
     CloseWritten(file);
 }
 
-}  // namespace dv::bench
+}  // namespace dv::runtool

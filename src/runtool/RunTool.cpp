@@ -1,7 +1,7 @@
 // Runs a named simulation of a basin file without windows, as the Run menu would, and
-// prints the run statistics. A tool for checking and benchmarking, not part of the program.
+// prints the run statistics: the program's headless run tool.
 //
-//   bench_run_harness <basin file> <simulation> [--forecast N] [--season melt|year]
+//   dravik-run <basin file> <simulation> [--forecast N] [--season melt|year]
 //                     [--csv <file>] [--quiet] [--make-synthetic ZONES DAYS]
 //                     [--reports <file>] [--climate SCENARIO]
 //
@@ -33,7 +33,7 @@
 // changed. Every question is answered with its first button (OK, Yes) and every message is
 // written to stderr. The basin checks the Run menu makes as it opens are made before the run,
 // and what they warn of is printed to stderr (also with --quiet); the run goes on.
-#include "BenchRunSetup.h"
+#include "runtool/RunSetup.h"
 #include "common/InitGlobals.h"
 #include "common/PrintOut.h"
 #include "common/RunChecks.h"
@@ -44,7 +44,7 @@
 
 #include "climate/ClimateRun.h"
 
-#include "../tests/support/SyntheticBasin.h"
+#include "runtool/SyntheticBasin.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -65,7 +65,7 @@ using namespace dv;
 
 namespace {
 // Keeps the last message, which a failed run prints even when --quiet.
-class HarnessUi : public bench::ConsoleUi {
+class HarnessUi : public runtool::ConsoleUi {
 public:
     using ConsoleUi::ConsoleUi;
     int MsgBox(const QString& prompt, int buttons, const QString& title) override
@@ -271,7 +271,7 @@ void sayNothingWritten(const QString& csv, const QString& reports)
 // system's reason.
 bool writeCsv(OutputFile& file)
 {
-    if (const QString failed = file.Write(test::SimResultsCsv(g::WorkDB).toUtf8()); !failed.isEmpty()) {
+    if (const QString failed = file.Write(runtool::SimResultsCsv(g::WorkDB).toUtf8()); !failed.isEmpty()) {
         std::fprintf(stderr, "--csv: cannot write %s\n", qPrintable(failed));
         return false;
     }
@@ -445,8 +445,8 @@ int main(int argc, char** argv)
             const QString made = dir.filePath(QStringLiteral("synthetic.mdb"));
             bool listed = false;
             try {
-                test::MakeSyntheticBasin(made, synthZones, DateSerial(2003, 10, 1), synthDays, sim);
-                listed = test::ListSyntheticSimulation(made, sim);
+                runtool::MakeSyntheticBasin(made, synthZones, DateSerial(2003, 10, 1), synthDays, sim);
+                listed = runtool::ListSyntheticSimulation(made, sim);
             } catch (const VbError& e) {
                 std::fprintf(stderr, "cannot make %s: %s\n", qPrintable(basinFile), qPrintable(e.description()));
                 return 1;
@@ -490,7 +490,7 @@ int main(int argc, char** argv)
             const bool reportsWritten = reports.isEmpty() || writeReports(reportsFile, main, quiet);
             return csvWritten && reportsWritten;
         };
-        const QString missing = bench::LoadMainState(main, sim);
+        const QString missing = runtool::LoadMainState(main, sim);
         if (!missing.isEmpty()) {
             std::fprintf(stderr, "cannot run: %s\n", qPrintable(missing));
             return 1;
@@ -559,7 +559,7 @@ int main(int argc, char** argv)
         ResultsModel results;
         double runMs = 0;
         ui.last.clear();
-        bool ok = bench::RunSimulation(main, forecast, results, &runMs, season);
+        bool ok = runtool::RunSimulation(main, forecast, results, &runMs, season);
         // The statistics pass reports its failure only by its message; the run then shows no
         // results and is no complete run.
         const bool statisticsFailed = ok && !results.Visible;
