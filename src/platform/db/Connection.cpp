@@ -185,10 +185,49 @@ sqlite3_stmt* Connection::Cached(const QString& sql)
 
 uint64_t Connection::OpenSavepoint()
 {
+    if (Ended())
+        Reopen();
+    if (Ended())
+        FailEnded();
     const uint64_t id = nextSavepoint_++;
     Exec(QStringLiteral("SAVEPOINT dv_sp_%1").arg(id));
-    savepoints_.push_back({id, false});
+    savepoints_.push_back({id, false, nullptr});
     return id;
+}
+
+bool Connection::Lost(uint64_t id) const
+{
+    auto it = std::find_if(savepoints_.begin(), savepoints_.end(), [id](const Savepoint& s) { return s.id == id; });
+    return it != savepoints_.end() && it->lost;
+}
+
+void Connection::TransactionEnded(const std::exception_ptr& failure)
+{
+    if (!Ended())
+        return;
+    for (Savepoint& s : savepoints_)
+        if (!s.lost)
+            s.lost = failure;
+    Reopen();
+}
+
+void Connection::Reopen()
+{
+    for (const Savepoint& s : savepoints_) {
+        const QByteArray open = QStringLiteral("SAVEPOINT dv_sp_%1").arg(s.id).toUtf8();
+        if (sqlite3_exec(db_, open.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            // None or all: Ended() then tells every end of them that nothing is left in them.
+            if (!sqlite3_get_autocommit(db_))
+                sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            return;
+        }
+    }
+}
+
+void Connection::FailEnded() const
+{
+    detail::Fail(3000,
+                 QStringLiteral("Database error: the changes were undone when a write of '%1' failed.").arg(path_));
 }
 
 void Connection::ReleaseSavepoint(uint64_t id)
@@ -198,7 +237,7 @@ void Connection::ReleaseSavepoint(uint64_t id)
     if (it == savepoints_.end())
         return;
     it->releasePending = true;
-    ReleasePending();
+    ReleasePending(true);
 }
 
 void Connection::RollbackSavepoint(uint64_t id)
@@ -207,6 +246,12 @@ void Connection::RollbackSavepoint(uint64_t id)
                            [id](const Savepoint& s) { return s.id == id; });
     if (it == savepoints_.end())
         return;
+    if (Ended()) {
+        // SQLite rolled the whole transaction back: the savepoint's writes are undone already.
+        savepoints_.erase(it, savepoints_.end());
+        ReleasePending(false);
+        return;
+    }
     try {
         Exec(QStringLiteral("ROLLBACK TO dv_sp_%1").arg(id));
         Exec(QStringLiteral("RELEASE dv_sp_%1").arg(id));
@@ -222,30 +267,47 @@ void Connection::RollbackSavepoint(uint64_t id)
         throw;
     }
     savepoints_.erase(it, savepoints_.end());
-    ReleasePending();
+    ReleasePending(false);
 }
 
 // Releases from the top down as far as nothing newer still needs its savepoint. A release
 // that fails (the outermost one commits, and another program reading the file makes that
 // SQLITE_BUSY once the busy timeout has passed) undoes that savepoint's writes and drops
 // it: the connection must not stay inside a transaction nobody ends, where every later
-// write would wait for a commit that never comes and be lost when the file closes.
-void Connection::ReleasePending()
+// write would wait for a commit that never comes and be lost when the file closes. A lost
+// savepoint is undone and dropped the same way; its failure is given where a release was
+// asked for (reportLost), not where a rollback was, which wanted its writes undone.
+void Connection::ReleasePending(bool reportLost)
 {
-    std::optional<VbError> failure;
+    std::exception_ptr failure;
     while (!savepoints_.empty() && savepoints_.back().releasePending) {
-        const uint64_t top = savepoints_.back().id;
-        try {
-            Exec(QStringLiteral("RELEASE dv_sp_%1").arg(top));
-        } catch (const VbError& e) {
-            if (!failure)
-                failure = e;
-            Abandon(top);
+        const Savepoint& top = savepoints_.back();
+        if (top.lost || Ended()) {
+            Abandon(top.id);
+            if (!failure && reportLost) {
+                try {
+                    if (top.lost)
+                        std::rethrow_exception(top.lost);
+                    FailEnded();
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            }
+        } else {
+            try {
+                Exec(QStringLiteral("RELEASE dv_sp_%1").arg(top.id));
+            } catch (const VbError&) {
+                // The first failure is the one given: a later one of the savepoints below
+                // (lost with this one where SQLite ended the transaction) never replaces it.
+                if (!failure)
+                    failure = std::current_exception();
+                Abandon(top.id);
+            }
         }
         savepoints_.pop_back();
     }
     if (failure)
-        throw *failure;
+        std::rethrow_exception(failure);
 }
 
 void Connection::Abandon(uint64_t id)
@@ -285,6 +347,17 @@ bool Connection::AnyHeld() const
 }
 
 namespace detail {
+
+void NoteTransactionEnded(sqlite3* db, const std::exception_ptr& failure)
+{
+    Registry& r = Reg();
+    std::lock_guard lock(r.mutex);
+    for (auto& [path, weak] : r.open)
+        if (auto c = weak.lock(); c && c->handle() == db) {
+            c->TransactionEnded(failure);
+            return;
+        }
+}
 
 std::shared_ptr<Connection> FindConnection(const QString& canonicalPath)
 {
@@ -471,10 +544,16 @@ void Batch::Commit()
 
 Batch::~Batch()
 {
+    // Left by the failure that lost its writes (SQLite ended the transaction): that failure is
+    // on its way out of the batch's scope, and is the one told.
+    const bool lostToFailureUnderWay = conn_ && conn_->Lost(savepoint_) && std::uncaught_exceptions() > 0;
     try {
         Commit();
     } catch (const VbError& e) {
-        qWarning("Batch: could not commit: %s", qUtf8Printable(e.description()));
+        if (!lostToFailureUnderWay)
+            qWarning("Batch: could not commit: %s", qUtf8Printable(e.description()));
+    } catch (...) {
+        qWarning("Batch: could not commit");
     }
 }
 
@@ -520,7 +599,7 @@ void EndTransaction(bool commit)
     if (r.transLevel == 0)
         detail::Fail(3034, QStringLiteral("You tried to commit or rollback a transaction without "
                                           "first beginning a transaction."));
-    std::optional<VbError> failure;
+    std::exception_ptr failure;  // the first, as it was thrown (a FileError names its file)
     for (auto& c : r.inTrans) {
         if (int(c->workspaceLevels.size()) != r.transLevel)
             continue;
@@ -531,9 +610,9 @@ void EndTransaction(bool commit)
                 c->ReleaseSavepoint(id);
             else
                 c->RollbackSavepoint(id);
-        } catch (const VbError& e) {
+        } catch (const VbError&) {
             if (!failure)
-                failure = e;
+                failure = std::current_exception();
         }
     }
     --r.transLevel;
@@ -544,7 +623,7 @@ void EndTransaction(bool commit)
         keep.clear();
     }
     if (failure)
-        throw *failure;
+        std::rethrow_exception(failure);
 }
 
 }  // namespace

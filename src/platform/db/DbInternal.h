@@ -11,6 +11,7 @@
 #include <QString>
 #include <cstdint>
 #include <algorithm>
+#include <exception>
 #include <map>
 #include <optional>
 #include <memory>
@@ -38,7 +39,12 @@ void NoteDeniedTable(const QString& table);
 // 3022, a locked table 3211, a function of ours its own number, the rest a general 3000.
 // A full disk or a read or write error (SQLITE_FULL, SQLITE_IOERR) names the database file and
 // gives the system's own words ("<file>: File too large"), with the number 61 or 3043.
+// A failure that SQLite ended the transaction with is kept by the connection (NoteTransactionEnded).
 [[noreturn]] void FailSql(sqlite3* db, int rc, const QString& sql);
+// The connection of db, where its savepoints are open and SQLite has ended the transaction
+// under them (it rolls the whole transaction back on some failures of a write: an I/O error, a
+// full disk that no statement journal takes back), keeps `failure` as the reason they were lost.
+void NoteTransactionEnded(sqlite3* db, const std::exception_ptr& failure);
 // The system's error number (errno) behind an SQLite failure of the files beneath the database:
 // ENOSPC for a full disk, the number of the read or write that failed for an I/O error; 0 when
 // the failure is not the system's (another code, the database's own page limit reached, or an
@@ -104,10 +110,18 @@ public:
 
     // Savepoints, kept as a stack. Releasing one that has newer ones above it is deferred
     // until those are gone, so a Batch and the workspace transaction nest either way.
+    // A savepoint whose writes SQLite undid when it ended the transaction itself is lost: its
+    // rollback succeeds (its writes are undone already), its release undoes whatever was written
+    // in it since and throws the failure that ended the transaction, which no later error of
+    // the savepoints' own replaces.
     uint64_t OpenSavepoint();
     void ReleaseSavepoint(uint64_t id);         // commits when it is the outermost
     void RollbackSavepoint(uint64_t id);        // undoes its writes, then releases it
     bool InSavepoint() const { return !savepoints_.empty(); }
+    bool Lost(uint64_t id) const;
+    // SQLite ended the transaction under the open savepoints with `failure`: each is marked lost
+    // and opened again, so that later writes still go into a transaction the program ends.
+    void TransactionEnded(const std::exception_ptr& failure);
     std::vector<uint64_t> workspaceLevels;      // this connection's workspace savepoints
 
     // Tables in use: open recordsets (and their clones) and held windows.
@@ -119,10 +133,16 @@ private:
     struct Savepoint {
         uint64_t id;
         bool releasePending;
+        std::exception_ptr lost;  // the failure with which SQLite ended the transaction
     };
     void Exec(const QString& sql);
-    void ReleasePending();
+    void ReleasePending(bool reportLost);
     void Abandon(uint64_t id);  // undoes and drops a savepoint whose release failed
+    void Reopen();              // the savepoints opened again in the transaction SQLite ended
+    [[noreturn]] void FailEnded() const;
+    // True when SQLite holds no transaction under the open savepoints (they could not be opened
+    // again once it ended it): there is nothing left in them to undo or to commit.
+    bool Ended() const { return !savepoints_.empty() && sqlite3_get_autocommit(db_); }
 
     sqlite3* db_;
     QString path_;

@@ -197,7 +197,9 @@ int SystemErrorOf(sqlite3* db, int rc)
     return err != 0 ? err : sqlite3_system_errno(db);
 }
 
-void FailSql(sqlite3* db, int rc, const QString& sql)
+namespace {
+
+[[noreturn]] void raiseSqlFailure(sqlite3* db, int rc, const QString& sql)
 {
     const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
     // Our SQL functions raise "dv:<number>:<description>".
@@ -268,6 +270,21 @@ void FailSql(sqlite3* db, int rc, const QString& sql)
     if (msg.contains(QLatin1String("syntax error")) || msg.contains(QLatin1String("incomplete")))
         Fail(3075, QStringLiteral("Syntax error in query expression '%1' (%2).").arg(sql, msg));
     Fail(3000, QStringLiteral("Database error: %1 in '%2'.").arg(msg, sql));
+}
+
+}  // namespace
+
+void FailSql(sqlite3* db, int rc, const QString& sql)
+{
+    try {
+        raiseSqlFailure(db, rc, sql);
+    } catch (...) {
+        // Some failures end the whole transaction (SQLite rolls it back): the connection keeps
+        // this one as the reason its savepoints were lost.
+        if (sqlite3_get_autocommit(db))
+            NoteTransactionEnded(db, std::current_exception());
+        throw;
+    }
 }
 
 // ---- Column types ----

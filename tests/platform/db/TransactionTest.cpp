@@ -1,9 +1,12 @@
 // The workspace transaction across files, and Batch, which commits on every way out of its
 // scope. What is committed is checked through a separate raw connection (what is on disk).
 #include "DbTestSupport.h"
+#include "platform/basic/FileError.h"
 #include "platform/db/DbInternal.h"
+#include "support/FileSizeLimit.h"
 
 #include <QFile>
+#include <QStringList>
 #include <optional>
 
 using namespace dv;
@@ -204,6 +207,113 @@ TEST_F(TransactionTest, ARollbackOnADamagedFileLeavesNoTransactionBehind)
     EXPECT_EQ(ErrorNumber([&] { CopyDatabaseFile(file("good.mdb"), file("basin.mdb")); }), 0)
         << "the damaged file replaced while its handle is open";
     EXPECT_TRUE(db.TableExists("G"));
+}
+
+}  // namespace
+
+namespace {
+
+QStringList& warnings()
+{
+    static QStringList said;
+    return said;
+}
+
+void keepWarning(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtWarningMsg)
+        warnings() << text;
+}
+
+// A write whose journal meets a file size limit fails with an I/O error, and SQLite rolls the
+// whole transaction back itself: every savepoint under it is gone. Whatever ends them then
+// (a Rollback, a CommitTrans, a Batch's commit, a Batch left by the failure) gives that first
+// failure, the file and "File too large", never a savepoint it no longer finds; a rollback
+// gives nothing (the writes are undone already), and no savepoint or transaction stays behind.
+TEST_F(TransactionTest, TheFailureThatEndsTheTransactionIsTheOneGiven)
+{
+    {
+        Batch batch(db);
+        for (int n = 1; n <= 3000; ++n)
+            add(db, n);
+    }
+    const QString all = onDisk();
+    const QString failure = file("basin.mdb") + ": File too large";
+    const auto deleteAll = [&] {
+        const dv::test::FileSizeLimit limit(4096);
+        db.Execute("DELETE FROM T");
+    };
+    std::optional<Batch> batch;
+    struct Case {
+        const char* what;
+        std::function<void()> begin, end;
+        QString ended;  // what the end gives: "" nothing
+    };
+    const Case cases[] = {
+        {"Rollback", [] { BeginTrans(); }, [] { Rollback(); }, ""},
+        {"CommitTrans", [] { BeginTrans(); }, [] { CommitTrans(); }, failure},
+        {"Batch.Commit", [&] { batch.emplace(db); }, [&] { batch->Commit(); }, failure},
+        {"Batch.Commit inside a transaction, then Rollback",
+         [&] {
+             BeginTrans();
+             batch.emplace(db);
+         },
+         [&] {
+             try {
+                 batch->Commit();
+             } catch (...) {
+                 Rollback();
+                 throw;
+             }
+         },
+         failure},
+        {"a Batch that ends inside the transaction, then CommitTrans",
+         [&] {
+             batch.emplace(db);
+             BeginTrans();
+         },
+         [&] {
+             batch.reset();
+             CommitTrans();
+         },
+         failure},
+    };
+    int next = 10000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.begin();
+        add(db, next);
+        const std::optional<VbError> first = dbtest::ErrorOf(deleteAll);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->description().toStdString(), failure.toStdString());
+        // Written after the failure, in the savepoints as they were: undone with them.
+        add(db, next + 1);
+        const std::optional<VbError> ended = dbtest::ErrorOf(c.end);
+        EXPECT_EQ((ended ? ended->description() : QString()).toStdString(), c.ended.toStdString());
+        batch.reset();
+        EXPECT_FALSE(db.connection()->InSavepoint());
+        EXPECT_TRUE(db.connection()->workspaceLevels.empty());
+        EXPECT_FALSE(InTransaction());
+        EXPECT_TRUE(onDisk() == all) << "the writes made in the savepoints are undone";
+        next += 10;
+    }
+
+    // A Batch that the failure leaves: the failure goes on its way, and nothing else is said.
+    warnings().clear();
+    const QtMessageHandler before = qInstallMessageHandler(keepWarning);
+    try {
+        Batch left(db);
+        add(db, next);
+        deleteAll();
+    } catch (const VbError& e) {
+        EXPECT_EQ(e.description().toStdString(), failure.toStdString());
+    }
+    qInstallMessageHandler(before);
+    EXPECT_EQ(warnings().join('\n').toStdString(), "");
+    EXPECT_FALSE(db.connection()->InSavepoint());
+    EXPECT_TRUE(onDisk() == all);
+    add(db, 1);
+    EXPECT_TRUE(onDisk() == "1,1" + all.mid(1)) << "the next write commits at once";
 }
 
 }  // namespace
