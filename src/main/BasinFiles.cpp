@@ -12,7 +12,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <cerrno>
+#include <optional>
 
 namespace dv {
 
@@ -255,9 +255,9 @@ QString CheckBasinFile(const QString& path, const QString& scratchFolder)
     } catch (const VbError& e) {
         // A disk that filled or failed beneath the copy, where the system gave no number for it,
         // is still the copy's failure, not the file's.
-        if (e.number() == 61 || e.number() == 3043) {
+        if (const std::optional<FileError> failed = db::DiskFailure(e, scratch)) {
             QFile::remove(scratch);
-            throw FileError(e.number(), scratch, SystemReason(e.number() == 61 ? ENOSPC : EIO));
+            throw *failed;
         }
         // A page the engine cannot read is the damage its check finds.
         problem = e.number() == 3049   ? DamagedText
@@ -334,6 +334,16 @@ QString SaveFailedText(const QString& target, const QString& reason, bool target
     return QStringLiteral("The basin could not be saved to ") + target + QStringLiteral(":\r\n") + reason +
            QStringLiteral("\r\n\r\n") + (targetExisted ? QStringLiteral("The file was left as it was.  ") : QString()) +
            QStringLiteral("Your changes are still in the program; choose Save As to save them to another file.");
+}
+
+QString WorkingCopyNotWrittenText(const QString& failure)
+{
+    return QStringLiteral("The basin could not be saved: its changes could not be written into the program's working "
+                          "copy of it:\r\n") +
+        failure +
+        QStringLiteral("\r\n\r\nNothing was saved, and your changes are still in the program.  Make sure that the "
+                       "program's folder can be written (not read-only, not full) and that no file size limit keeps "
+                       "the working copy from growing, then save again.");
 }
 
 QString CheckCopyFailedText(const QString& path, const QString& failure, bool fileUnreadable)

@@ -62,6 +62,10 @@ QString RecentMissingText(const QString& path);
 // was there is said to be left as it was.
 inline const QString SaveFailedTitle = QStringLiteral("Basin not saved");
 QString SaveFailedText(const QString& target, const QString& reason, bool targetExisted = true);
+// The changes could not be written into the working copy, to be copied onto the basin's file
+// (failure: the working copy and the system's reason, "<working copy>: No space left on
+// device"): nothing was saved, and the changes are still in the program.
+QString WorkingCopyNotWrittenText(const QString& failure);
 // A basin file could not be read into the working copy; the open basin stays.
 inline const QString OpenFailedTitle = QStringLiteral("Error encountered while reading this basin database");
 QString OpenFailedText(const QString& path, const QString& reason);

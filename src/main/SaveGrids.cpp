@@ -4,11 +4,13 @@
 
 #include "common/Globals.h"
 #include "db/Schema.h"
+#include "main/BasinFiles.h"
 #include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Ui.h"
 
+#include <optional>
 #include <vector>
 
 namespace dv {
@@ -120,7 +122,12 @@ int16_t Save_Grids(const QString& path, const MainState& main)
     } catch (const VbError& e) {
         if (begun)
             db::Rollback();
-        MsgBox(e.description(), mb::Critical, SaveErrorTitle);
+        // The disk beneath the working copy failed (full, a file size limit, a read or write
+        // error): nothing is saved, and the file and the system's reason say why.
+        if (const std::optional<FileError> failed = db::DiskFailure(e, path))
+            MsgBox(WorkingCopyNotWrittenText(failed->description()), mb::Critical, SaveFailedTitle);
+        else
+            MsgBox(e.description(), mb::Critical, SaveErrorTitle);
         return 1;
     } catch (const std::exception& e) {
         if (begun)

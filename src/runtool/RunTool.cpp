@@ -471,10 +471,9 @@ int main(int argc, char** argv)
             return 1;
         } catch (const VbError& e) {
             // The file was read whole by the check: any other failure is the working copy's.
+            const std::optional<FileError> failed = db::DiskFailure(e, g::WorkDB);
             std::fprintf(stderr, "cannot run: the basin file %s could not be copied: %s\n", qPrintable(basinFile),
-                         qPrintable(e.number() == 61 || e.number() == 3043
-                                        ? FileErrorText(g::WorkDB, SystemReason(e.number() == 61 ? ENOSPC : EIO))
-                                        : e.description()));
+                         qPrintable(failed ? failed->description() : e.description()));
             return 1;
         }
         // The report heading names the user's file, as File > Open leaves it, in its folder as

@@ -196,7 +196,7 @@ TEST_F(HarnessTrueReasonTest, ACopyTheSystemCannotMakeIsNamedWithItsReason)
 }
 
 // The disk fails beneath the database: a write or a read of the basin's copies (the check's
-// copy, its journal, the working copy) or of the basin file itself fails with the system's
+// copy, its journal, the working copy and its journal) or of the basin file itself fails with the system's
 // "Input/output error", or the check copy's journal meets a file size limit at its first
 // bytes. Each is said with the file that failed and the system's words, never as an
 // unrecognized format or a damaged file, and the basin stays as it was.
@@ -225,6 +225,9 @@ TEST_F(HarnessTrueReasonTest, AReadOrWriteErrorIsNamedWithTheFileThatFailed)
          cannotCopy + copy + "new\\.mdb: Input/output error\n"},
         {"a read error of the working copy", {"/new.mdb", "", 4096}, std::nullopt,
          "cannot run: the working copy of the basin could not be read: " + copy + "new\\.mdb: Input/output error\n"},
+        // SQLite ends the run's transaction itself; no commit of it says anything else first.
+        {"a write error of the working copy's journal during the run", {"", "new.mdb-journal", 0}, std::nullopt,
+         " 3043 " + copy + "new\\.mdb: Input/output error: Unexpected error!  Simulation aborted\\.\n"},
     };
     const QByteArray digest = test::FileDigest(basin);
     for (const Case& c : cases) {

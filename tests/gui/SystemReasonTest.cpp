@@ -9,6 +9,7 @@
 #include "main/BasinFiles.h"
 #include "main/gui/frmNVK.h"
 #include "platform/basic/DateTime.h"
+#include "platform/db/Database.h"
 #include "support/FileDigest.h"
 #include "support/FileSizeLimit.h"
 #include "support/FullDisk.h"
@@ -119,6 +120,33 @@ TEST_F(FullProgramFolderTest, OpenIntoAFullProgramFolderNamesTheCopyAndTheDisk)
 {
     programDisk->Fill();
     expectOpenRefused("No space left on device");
+}
+
+// File > Save with the program folder's disk full: the changes cannot be written into the
+// working copy (SQLite ends the transaction itself), and that failure is the one told, the
+// working copy and "No space left on device", never a savepoint the rollback no longer finds.
+// The basin file stays as it was, the changes in the program.
+TEST_F(FullProgramFolderTest, SaveIntoAFullProgramFolderNamesTheWorkingCopyAndTheDisk)
+{
+    ASSERT_NO_FATAL_FAILURE(openAndEdit());
+    const QByteArray digest = FileDigest(basin);
+    programDisk->Fill();
+    ui.clear();
+    ui.answer(mb::OK);
+    form->mnuFileItem_Click(4);
+    ASSERT_EQ(ui.prompts().size(), 1u);
+    EXPECT_EQ(ui.prompts()[0].title, "Basin not saved");
+    EXPECT_EQ(ui.prompts()[0].prompt,
+              "The basin could not be saved: its changes could not be written into the program's working copy of "
+              "it:\r\n" +
+                  QFileInfo(g::WorkDB).canonicalFilePath() +
+                  ": No space left on device\r\n\r\nNothing was saved, and your changes are still in the program.  "
+                  "Make sure that the program's folder can be written (not read-only, not full) and that no file size "
+                  "limit keeps the working copy from growing, then save again.");
+    EXPECT_EQ(FileDigest(basin), digest);
+    EXPECT_EQ(g::BasinDB, basin);
+    EXPECT_TRUE(g::SavePending);
+    EXPECT_EQ(form->Text[0]->text(), "Edited");
 }
 
 // File > Save under a file size limit that the copy beside the basin meets, and File > Save As
@@ -238,6 +266,50 @@ TEST_F(SystemReasonWithIoErrorsTest, ALaterFailureIsNotGivenAnEarlierOnesReason)
         EXPECT_FALSE(p.contains("File too large")) << p.toStdString();
     EXPECT_FALSE(said.filter(g::WorkDB + ": Input/output error").isEmpty()) << said.join("\n").toStdString();
     EXPECT_FALSE(g::ResultsValid);
+}
+
+// File > Open of a basin whose record of its last run does not fit (it holds two rows), where
+// the working copy's journal cannot be written: SQLite ends the transaction that puts a record
+// in its place, and that failure is the one told, the working copy and "Input/output error",
+// never a savepoint the rollback no longer finds.
+TEST_F(SystemReasonWithIoErrorsTest, OpenTellsWhyTheWorkingCopyCouldNotKeepTheRecord)
+{
+    test::SelectSyntheticSimulation(*form, DateSerial(2001, 4, 1), 120);
+    ui.acceptAll();
+    emit form->mnuRun->aboutToShow();
+    emit form->mnuRunSim->menu()->aboutToShow();
+    form->mnuRunSimVar[0]->trigger();
+    ASSERT_TRUE(g::ResultsValid);
+    const QString saved = dir.filePath("saved.mdb");
+    ui.clear();
+    ui.chooseFile(saved);
+    ui.acceptAll();
+    form->mnuFileItem_Click(5);
+    ASSERT_EQ(g::BasinDB, saved);
+    {
+        db::Database d = db::Database::Open(saved);
+        d.Execute("INSERT INTO \"SimResults.Run\" SELECT * FROM \"SimResults.Run\"");
+        d.Close();
+    }
+    ui.clear();
+    QStringList said;
+    {
+        const test::ReadWriteErrors errors({"", "new.mdb-journal", 0});
+        ui.chooseFile(saved);
+        ui.acceptAll();
+        form->mnuFileItem_Click(1);
+    }
+    for (const Prompt& p : ui.prompts())
+        if (p.kind != Prompt::Kind::FileDialog)
+            said << "[" + p.title + "] " + p.prompt;
+    ASSERT_EQ(said.size(), 1) << said.join("\n").toStdString();
+    EXPECT_TRUE(said[0].startsWith("[Results out of date] The record of the last run in " + saved +
+                                   " does not fit the basin: it holds 2 rows, and it is kept of one run."))
+        << said[0].toStdString();
+    EXPECT_TRUE(said[0].contains("The working copy could not keep this (" + QFileInfo(g::WorkDB).canonicalFilePath() +
+                                 ": Input/output error)"))
+        << said[0].toStdString();
+    EXPECT_FALSE(said[0].contains("savepoint")) << said[0].toStdString();
 }
 
 }  // namespace

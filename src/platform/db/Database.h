@@ -20,12 +20,14 @@
 // - A file's connection, its handles and recordsets are used from one thread at a time.
 #pragma once
 
+#include "platform/basic/FileError.h"
 #include "platform/basic/Variant.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct sqlite3;
@@ -284,5 +286,11 @@ private:
 // For tests: called with the temporary file just before it replaces the target; an exception
 // thrown from it fails the copy the way a failed write would. Pass nullptr to remove.
 void SetCopyFileHook(std::function<void(const QString& temporaryPath)> hook);
+
+// A failure of the disk beneath a database file, as the FileError that names the file with the
+// system's reason: a FileError as it is; the engine's 61 "Disk full" and 3043 "Disk or network
+// error.", given where the system kept no number for the failure, as `file` with "No space left
+// on device" or "Input/output error". None for any other error.
+std::optional<FileError> DiskFailure(const VbError& e, const QString& file);
 
 }  // namespace dv::db

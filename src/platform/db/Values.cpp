@@ -507,3 +507,16 @@ Stmt Prepare(sqlite3* db, const QString& sql)
 }
 
 }  // namespace dv::db::detail
+
+namespace dv::db {
+
+std::optional<FileError> DiskFailure(const VbError& e, const QString& file)
+{
+    if (const auto* named = dynamic_cast<const FileError*>(&e))
+        return *named;
+    if (e.number() == 61 || e.number() == 3043)
+        return FileError(e.number(), file, SystemReason(e.number() == 61 ? ENOSPC : EIO));
+    return std::nullopt;
+}
+
+}  // namespace dv::db
