@@ -21,6 +21,7 @@
 #include "platform/system/Settings.h"
 #include "platform/ui/ScriptedUi.h"
 #include "support/ErrorOf.h"
+#include "support/FileSizeLimit.h"
 #include "support/SimResultsCsv.h"
 #include "support/SyntheticBasin.h"
 #include "plot/PlotState.h"
@@ -473,6 +474,26 @@ TEST_F(FileMenuTest, ExitAsksAndEnds)
     EXPECT_FALSE(form->Loaded());
     EXPECT_EQ(storedName(a), "Alpha");  // not saved
     EXPECT_EQ(sys::GetSetting("Dravik", "Recent Files", "1"), a);
+}
+
+// File > Exit under a file size limit smaller than the settings file: no write of the settings
+// can first copy them, so none writes anything: the file stays byte for byte, with every
+// setting, and nothing is left beside it.
+TEST_F(FileMenuTest, ExitUnderAFileSizeLimitKeepsTheSettingsWhole)
+{
+    open(a);
+    open(b);
+    const QString settings = sys::SettingsFile();
+    const QByteArray before = bytes(settings);
+    ASSERT_GT(before.size(), 2000) << "the window's places, the line attributes and the recent files";
+    {
+        const test::FileSizeLimit limit(before.size() / 2);
+        form->mnuFileItem_Click(9);
+    }
+    EXPECT_TRUE(form->ProgramEnded());
+    EXPECT_TRUE(ui.prompts().empty());
+    EXPECT_EQ(bytes(settings), before);
+    EXPECT_EQ(QDir(dir.path()).entryList({"settings.ini*"}, QDir::Files | QDir::Hidden), QStringList{"settings.ini"});
 }
 
 TEST_F(FileMenuTest, DisplayAfterALoad)

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <unistd.h>
+#include <utility>
 
 namespace dv::sys {
 namespace {
@@ -187,6 +188,14 @@ QString& scratchPath()
     return path;
 }
 
+// The old settings could not be copied to the scratch file (a full disk, a file size limit):
+// the batch holds them all the same, read from the file, and writes nothing.
+bool& copyFailed()
+{
+    static bool failed = false;
+    return failed;
+}
+
 // Every value of a store, by key.
 QMap<QString, QVariant> valuesOf(QSettings& s)
 {
@@ -251,11 +260,15 @@ SettingsBatch::SettingsBatch()
     }
     scratchPath() = scratch.fileName();
     scratch.close();
-    real.reset();
     QFile::remove(scratchPath());
-    if (QFile::exists(file))
-        QFile::copy(file, scratchPath());
+    // Written without a copy of the old settings, the file would hold only the batch's changes.
+    copyFailed() = QFile::exists(file) && !QFile::copy(file, scratchPath());
+    if (copyFailed())
+        QFile::remove(scratchPath());
     batchStore() = std::make_unique<QSettings>(scratchPath(), QSettings::IniFormat);
+    if (copyFailed())
+        for (const QString& key : real->allKeys())
+            batchStore()->setValue(key, real->value(key));
 }
 
 SettingsBatch::~SettingsBatch()
@@ -272,6 +285,11 @@ bool SettingsBatch::Commit()
     outer_ = false;
     const QString scratch = scratchPath();
     scratchPath().clear();
+    if (std::exchange(copyFailed(), false)) {
+        store.reset();
+        QFile::remove(scratch);
+        return false;
+    }
     store->sync();
     bool ok = store->status() == QSettings::NoError;
     if (scratch.isEmpty())

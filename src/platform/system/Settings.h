@@ -36,7 +36,9 @@ QStringList RegValueNames(RegRoot root, const QString& keyPath);
 // One change set of the store: while a batch is alive every read and write goes to one
 // store in memory, and Commit writes the file once, as a complete new file renamed over the
 // old one (ending the batch commits it too). A program killed before the commit leaves the
-// file as it was. Batches nest: only the outermost one writes.
+// file as it was. A batch that cannot first copy the old settings beside the file (a full
+// disk, a file size limit) writes nothing: the file stays as it was, never with fewer settings
+// than it held. Batches nest: only the outermost one writes.
 class SettingsBatch {
 public:
     SettingsBatch();
