@@ -18,12 +18,14 @@
 #include "platform/system/Settings.h"
 #include "platform/system/SingleInstance.h"
 #include "platform/ui/ScriptedUi.h"
+#include "support/FileSizeLimit.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -263,6 +265,29 @@ TEST_F(MainWindowTest, WriteTestFailureEndsTheProgram)
     EXPECT_EQ(splashShown, 0);
     EXPECT_FALSE(QFile::exists(program + "/new.mdb"));
     EXPECT_TRUE(stored(reg::Startup, "SplashScreen:"));
+}
+
+// Started under a file size limit that the working copy cannot be made in: the working copy is
+// named with the system's reason, once; the sound template is never said to be unrecognized,
+// and nothing is left of the copy.
+TEST_F(MainWindowTest, AWorkingCopyTheSystemCannotMakeIsNamedOnce)
+{
+    {
+        const test::FileSizeLimit limit(QFileInfo(program + "/null.mdb").size() / 2);
+        ui.answer(mb::OK);
+        form->Load();
+    }
+    ASSERT_TRUE(form->Loaded());
+    ASSERT_EQ(ui.prompts().size(), 1u);
+    EXPECT_EQ(ui.prompts()[0].title, "Attempt to create a new database failed.  Please contact developers");
+    EXPECT_EQ(ui.prompts()[0].prompt,
+              program + "/new.mdb: File too large.  Error# = 75\r\n\r\nBasinDB = " + program +
+                  "/null.mdb\r\nWorkDB  = " + program + "/new.mdb\r\n");
+    EXPECT_EQ(ui.prompts()[0].buttons, mb::Critical);
+    EXPECT_FALSE(QFile::exists(program + "/new.mdb"));
+    EXPECT_EQ(QDir(program).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"Dravik.lock", "null.mdb", "quickhelp.txt"}));
+    EXPECT_EQ(g::BasinDB, program + "/null.mdb");
 }
 
 TEST_F(MainWindowTest, SplashExitEndsTheProgramBeforeTheWindowShows)

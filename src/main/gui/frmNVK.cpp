@@ -22,6 +22,7 @@
 #include "main/gui/Openers.h"
 #include "main/gui/Twips.h"
 #include "platform/basic/DateTime.h"
+#include "platform/basic/FileError.h"
 #include "platform/basic/Format.h"
 #include "platform/db/Database.h"
 #include "platform/forms/Menus.h"
@@ -36,6 +37,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFont>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -690,11 +692,20 @@ void frmNVK::Form_Load()
         WorkDB = startup::WorkPath(AppPath);
         try {
             db::CopyDatabaseFile(BasinDB, WorkDB);
+        } catch (const db::CopyFailed& e) {
+            // The system could not make the working copy (a full disk, a file size limit): the
+            // working copy named with the system's reason.
+            MsgBox(startup::TemplateCopyFailedText(
+                       e.number(), e.target() ? FileErrorText(WorkDB, e.reason()) : e.description(), BasinDB, WorkDB),
+                   mb::Critical, startup::TemplateCopyFailedTitle);
         } catch (const VbError& e) {
             MsgBox(startup::TemplateCopyFailedText(e.number(), e.description(), BasinDB, WorkDB),
                    mb::Critical, startup::TemplateCopyFailedTitle);
         }
-        Open_DB(WorkDB);
+        // Whatever working copy is there is opened; where none is, the message above said why,
+        // and the sound template is never said to have an unrecognized format.
+        if (QFileInfo::exists(WorkDB))
+            Open_DB(WorkDB);
         mnuFileItem[4]->setEnabled(false);
         mnuFileItem[5]->setEnabled(true);
     }
