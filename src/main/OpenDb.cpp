@@ -32,10 +32,10 @@ const char* const ZoneHeaders[11] = {
     "% NW Aspect", "Avg Elevation, NW Aspect (m)", "% SW Aspect",
     "Avg Elevation, SW Aspect (m)"};
 
-// Ends the loading: the file is not a basin database, or the working copy could not be read
-// (unreadable: the file and the system's reason).
-struct NotABasin {
-    QString unreadable;
+// Ends the loading: the file is not a basin database, or the disk failed a read of the working
+// copy of a basin that may be sound (readFailure: the working copy and the system's reason).
+struct LoadEnded {
+    QString readFailure;
 };
 
 // Runs one step; a failure is reported and the next step runs, except for a file that is not
@@ -49,11 +49,11 @@ void step(F&& f)
         MsgBox(QStringLiteral("The file you have selected, ") + g::BasinDB +
                    QStringLiteral(", could not be read from the program's working copy of it:\r\n") + e.description(),
                mb::Critical, UnrecognizedFormatTitle);
-        throw NotABasin{e.description()};
+        throw LoadEnded{e.description()};
     } catch (const VbError& e) {
         MsgBox(UnrecognizedFormatText(g::BasinDB), mb::Critical, UnrecognizedFormatTitle);
         if (e.number() == err::UnrecognizedFormat)
-            throw NotABasin{};
+            throw LoadEnded{};
     } catch (const std::exception&) {
         MsgBox(UnrecognizedFormatText(g::BasinDB), mb::Critical, UnrecognizedFormatTitle);
     }
@@ -284,9 +284,9 @@ BasinLoad Load_Basin(const QString& path, MainState& main)
         sims.Col = 1;
         sims.MaxRows = r;
         load.simulations = r;
-    } catch (const NotABasin& end) {
+    } catch (const LoadEnded& end) {
         load.result = -1;
-        load.unreadable = end.unreadable;
+        load.readFailure = end.readFailure;
     }
     return load;
 }

@@ -12,7 +12,7 @@
 namespace dv {
 
 struct BasinLoad {
-    int16_t result = 0;   // 0; -1 when the file is not a basin database (the caller starts anew)
+    int16_t result = 0;   // 0; -1 when the file is no basin database or cannot be read (the caller starts anew)
     int units = -1;       // BasinDescription.Units: -1 none chosen yet, 0 metric, 1 English
     int simulations = 0;  // rows of SimulationIndex now in the simulation grid
     // Making the averages table whole replaced means the basin held (Check_Basin_Averages):
@@ -20,7 +20,7 @@ struct BasinLoad {
     bool averagesReplaced = false;
     // A read of the working copy that the disk failed ("<working copy>: Input/output error"):
     // the load ended there, result -1, the file not said to be anything it is not.
-    QString unreadable;
+    QString readFailure;
 };
 
 // After a load that replaced the basin's means: its last run is out of date and the basin

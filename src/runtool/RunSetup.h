@@ -59,8 +59,9 @@ inline QString LoadMainState(MainState& main, const QString& sim)
 {
     MainView view;
     if (const BasinLoad load = Open_Basin(g::WorkDB, main, view); load.result != 0)
-        return load.unreadable.isEmpty() ? QStringLiteral("the file is not a basin database")
-                                         : QStringLiteral("the working copy of the basin could not be read: ") + load.unreadable;
+        return load.readFailure.isEmpty()
+            ? QStringLiteral("the file is not a basin database")
+            : QStringLiteral("the working copy of the basin could not be read: ") + load.readFailure;
     if (Select_Simulation(sim, main, view) == 0)
         return QStringLiteral("no simulation named '") + sim + QStringLiteral("'");
     return QString();
