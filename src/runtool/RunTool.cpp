@@ -13,7 +13,8 @@
 //
 // --make-synthetic first writes a synthetic basin of that size (1 to 16 zones, 1 to 36,600 days
 // from 1 October 2003) with the simulation, listed in the basin's simulations, into the basin
-// file, which must not exist yet; a make that fails leaves no file.
+// file, which must not exist yet; a make that fails leaves no file. The basin file is checked
+// and written as an output is (a missing folder named as the first one on the way).
 // --csv and --reports are written only after a complete run: a run that stops or fails writes
 // neither, leaves an existing file as it was, and says that nothing was written (exit status 1).
 // --reports writes the reports of the run that the output dialog's "All" writes, printed to that
@@ -29,8 +30,10 @@
 // (CheckedFile). A named pipe that is read is
 // written to its reader (a pipe into another program); the tool never waits for a reader that
 // is not there.
-// The basin file is copied to a working copy in a temporary folder; the file itself is never
-// changed. Every question is answered with its first button (OK, Yes) and every message is
+// The basin file is copied to a working copy in a folder of the tool's own in the system's
+// temporary folder (TMPDIR, else /tmp); the file itself is never changed. Where no such folder
+// can be made, nothing is made anywhere: the temporary folder is named with the system's reason
+// (exit status 1). Every question is answered with its first button (OK, Yes) and every message is
 // written to stderr. The basin checks the Run menu makes as it opens are made before the run,
 // and what they warn of is printed to stderr (also with --quiet); the run goes on.
 #include "runtool/RunSetup.h"
@@ -429,7 +432,21 @@ int main(int argc, char** argv)
         }
     }
 
-    QTemporaryDir dir;
+    // The tool's working files (the check's copy, the working copy, a synthetic basin being
+    // made, the reports it prints) go into a folder of its own in the system's temporary folder
+    // and nowhere else: where none can be made there, nothing is made and the system says why.
+    // The temporary folder as it is named where it is not there (Qt's name for it is then empty).
+    QString temporary = QDir::tempPath();
+    if (temporary.isEmpty())
+        temporary = qEnvironmentVariable("TMPDIR");
+    if (temporary.isEmpty())
+        temporary = QStringLiteral("/tmp");
+    QTemporaryDir dir(temporary + QLatin1Char('/') + QCoreApplication::applicationName() + QStringLiteral("-XXXXXX"));
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "cannot run: the tool's working folder cannot be made in the temporary folder %s: %s\n",
+                     qPrintable(QDir::toNativeSeparators(temporary)), qPrintable(dir.errorString()));
+        return 1;
+    }
     HarnessUi ui(!quiet);
     bool written = false;  // the outputs were tried: a failure after it is no failure of the run
     try {
@@ -440,19 +457,35 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "%s exists already\n", qPrintable(basinFile));
                 return 2;
             }
-            // Made whole in the scratch folder first, then copied: a make that fails leaves
-            // no basin file behind.
-            const QString made = dir.filePath(QStringLiteral("synthetic.mdb"));
-            bool listed = false;
-            try {
-                runtool::MakeSyntheticBasin(made, synthZones, DateSerial(2003, 10, 1), synthDays, sim);
-                listed = runtool::ListSyntheticSimulation(made, sim);
-            } catch (const VbError& e) {
-                std::fprintf(stderr, "cannot make %s: %s\n", qPrintable(basinFile), qPrintable(e.description()));
+            // The basin file is made as an output is written, where its folder takes it: a
+            // folder that is not there, or takes no new file, is named before anything is made.
+            OutputFile basinMade(basinFile);
+            if (const QString problem = basinMade.Check(); !problem.isEmpty()) {
+                std::fprintf(stderr, "cannot make %s: %s\n", qPrintable(QDir::toNativeSeparators(basinFile)),
+                             qPrintable(problem));
                 return 1;
             }
-            if (!listed || !QFile::copy(made, basinFile)) {  // a copy that fails leaves no file
-                std::fprintf(stderr, "cannot make %s\n", qPrintable(basinFile));
+            // Made whole in the scratch folder first, then written: a make that fails leaves
+            // no basin file behind.
+            const QString made = dir.filePath(QStringLiteral("synthetic.mdb"));
+            QString why;
+            QFile basin(made);
+            try {
+                runtool::MakeSyntheticBasin(made, synthZones, DateSerial(2003, 10, 1), synthDays, sim);
+                if (!runtool::ListSyntheticSimulation(made, sim))
+                    why = QStringLiteral("its simulation could not be listed");
+                else if (!basin.open(QIODevice::ReadOnly))
+                    why = FileErrorText(made, basin.errorString());
+            } catch (const VbError& e) {
+                why = e.description();
+            }
+            if (!why.isEmpty()) {
+                std::fprintf(stderr, "cannot make %s: %s\n", qPrintable(QDir::toNativeSeparators(basinFile)),
+                             qPrintable(why));
+                return 1;
+            }
+            if (const QString failed = basinMade.Write(basin.readAll()); !failed.isEmpty()) {
+                std::fprintf(stderr, "cannot make %s\n", qPrintable(failed));
                 return 1;
             }
         }

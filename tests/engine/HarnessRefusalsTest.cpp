@@ -240,12 +240,20 @@ TEST_F(HarnessRefusalsTest, AReportThatCannotBeWrittenIsNamedAndFailsTheTool)
 
 TEST_F(HarnessRefusalsTest, AMakeThatFailsLeavesNoFile)
 {
-    // A folder that does not exist: nothing can be made there, and nothing is left.
-    const QString made = dir.filePath("missing/new.mdb");
-    EXPECT_EQ(Run({made, "Sim", "--make-synthetic", "2", "10", "--quiet"}), 1) << err.toStdString();
-    EXPECT_TRUE(err.startsWith("cannot make " + made)) << err.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(made));
-    EXPECT_EQ(Written().join(' ').toStdString(), "");
+    // A folder that does not exist, also one followed by "..": nothing can be made there, the
+    // folder the system finds missing is named as for an output, and nothing is left.
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("real")));
+    for (const auto& [made, missing] :
+         {std::pair{dir.filePath("missing/new.mdb"), dir.filePath("missing")},
+          std::pair{dir.filePath("real/missing/../n.mdb"), dir.filePath("real/missing")}}) {
+        SCOPED_TRACE(made.toStdString());
+        EXPECT_EQ(Run({made, "Sim", "--make-synthetic", "2", "10", "--quiet"}), 1) << err.toStdString();
+        EXPECT_EQ(err.toStdString(),
+                  ("cannot make " + made + ": the folder " + missing + " does not exist\n").toStdString());
+        EXPECT_FALSE(QFileInfo::exists(made));
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath("real/n.mdb")));
+        EXPECT_EQ(Written().join(' ').toStdString(), "");
+    }
     // A whole make writes the basin, which then runs.
     const QString good = dir.filePath("good.mdb");
     EXPECT_EQ(Run({good, "Sim", "--make-synthetic", "16", "40", "--quiet"}), 0) << err.toStdString();

@@ -4,6 +4,7 @@
 // so; a copy of the basin that the system cannot make (the temporary folder full, a file size
 // limit) is named with the copy and the system's own words, never as a format the sound basin
 // does not have.
+#include "support/AnotherUser.h"
 #include "support/FileDigest.h"
 #include "support/FullDisk.h"
 #include "support/IoErrors.h"
@@ -21,9 +22,13 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <functional>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace dv {
 namespace {
@@ -54,18 +59,25 @@ protected:
                   {Variant(Date(first.serial + 9)), Variant(first)});
         d.Close();
     }
-    // Runs the tool with TMPDIR at tmp; a file size limit of `limit` bytes, and read or write
-    // errors of the disk, when given.
+    // Runs the tool with TMPDIR at tmp (or temporaryFolder) in the test's own folder (or
+    // workingFolder); a file size limit of `limit` bytes, and read or write errors of the disk,
+    // when given; inChild runs in the tool's process before it starts (another user).
     int Run(const QStringList& arguments, std::optional<rlim_t> limit = std::nullopt, const test::IoErrors* errors = nullptr)
     {
         QProcess run;
         QProcessEnvironment env = errors ? errors->Environment() : QProcessEnvironment::systemEnvironment();
-        env.insert("TMPDIR", tmp);
+        env.insert("TMPDIR", temporaryFolder.isEmpty() ? tmp : temporaryFolder);
         run.setProcessEnvironment(env);
-        if (limit)
-            run.setChildProcessModifier([bytes = *limit] {
-                const rlimit lower{bytes, bytes};
-                ::setrlimit(RLIMIT_FSIZE, &lower);
+        if (!workingFolder.isEmpty())
+            run.setWorkingDirectory(workingFolder);
+        if (limit || inChild)
+            run.setChildProcessModifier([bytes = limit, inChild = inChild] {
+                if (bytes) {
+                    const rlimit lower{*bytes, *bytes};
+                    ::setrlimit(RLIMIT_FSIZE, &lower);
+                }
+                if (inChild)
+                    inChild();
             });
         run.start(tool, arguments);
         EXPECT_TRUE(run.waitForFinished(120000));
@@ -81,6 +93,8 @@ protected:
 
     const Date first = DateSerial(2001, 4, 1);
     QString tool, basin, tmp, out, err;
+    QString temporaryFolder, workingFolder;
+    std::function<void()> inChild;
     QTemporaryDir dir;
 };
 
@@ -214,19 +228,34 @@ TEST_F(HarnessTrueReasonTest, AReadOrWriteErrorIsNamedWithTheFileThatFailed)
         QString said;  // all the tool says, as a pattern
     };
     const Case cases[] = {
-        {"a write error of the check copy's journal", {"", ".tmp-journal", 0}, std::nullopt,
+        {"a write error of the check copy's journal",
+         {"", ".tmp-journal", 0},
+         std::nullopt,
          cannotCopy + copy + "open-check\\.tmp: Input/output error\n"},
-        {"the check copy's journal at a file size limit", {}, 511, cannotCopy + copy + "open-check\\.tmp: File too large\n"},
-        {"a read error of the check copy", {"open-check.tmp", "", middle}, std::nullopt,
+        {"the check copy's journal at a file size limit",
+         {},
+         511,
+         cannotCopy + copy + "open-check\\.tmp: File too large\n"},
+        {"a read error of the check copy",
+         {"open-check.tmp", "", middle},
+         std::nullopt,
          cannotCopy + copy + "open-check\\.tmp: Input/output error\n"},
-        {"a read error of the basin file", {basin, "", middle}, std::nullopt,
+        {"a read error of the basin file",
+         {basin, "", middle},
+         std::nullopt,
          cannotCopy + QRegularExpression::escape(basin) + ": Input/output error\n"},
-        {"a write error of the working copy", {"", "new.mdb", 0}, std::nullopt,
+        {"a write error of the working copy",
+         {"", "new.mdb", 0},
+         std::nullopt,
          cannotCopy + copy + "new\\.mdb: Input/output error\n"},
-        {"a read error of the working copy", {"/new.mdb", "", 4096}, std::nullopt,
+        {"a read error of the working copy",
+         {"/new.mdb", "", 4096},
+         std::nullopt,
          "cannot run: the working copy of the basin could not be read: " + copy + "new\\.mdb: Input/output error\n"},
         // SQLite ends the run's transaction itself; no commit of it says anything else first.
-        {"a write error of the working copy's journal during the run", {"", "new.mdb-journal", 0}, std::nullopt,
+        {"a write error of the working copy's journal during the run",
+         {"", "new.mdb-journal", 0},
+         std::nullopt,
          " 3043 " + copy + "new\\.mdb: Input/output error: Unexpected error!  Simulation aborted\\.\n"},
     };
     const QByteArray digest = test::FileDigest(basin);
@@ -270,6 +299,96 @@ TEST_F(HarnessTrueReasonTest, OutputsTheDiskFailsAreNamedAndTheOthersWritten)
         EXPECT_TRUE(out.contains("Reports:     7 written to " + reports)) << out.toStdString();
         EXPECT_TRUE(Contents(reports).size() > 1000);
         EXPECT_FALSE(QFileInfo::exists(csv));
+    }
+}
+
+// The tool's working folder cannot be made in the temporary folder it is given (TMPDIR): one
+// that is read-only, another user's, a plain file, or not there. The tool refuses with exit
+// status 1, naming that folder with the system's reason, before anything is made (with
+// --make-synthetic too): nothing is written in the folder it was started in or at the root,
+// and no file of the user's there is removed, though it bears the name of a working file of
+// the tool's.
+TEST_F(HarnessTrueReasonTest, ATemporaryFolderTheToolCannotUseIsNamed)
+{
+    // Where the test may take another user's place the tool runs as one, without the
+    // superuser's rights: a folder's mode refuses it, and it could never write at the root.
+    const bool superuser = ::geteuid() == 0;
+    constexpr uid_t user = 1234, other = 4321;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString copy = dir.filePath("dravik-run");  // reached by the user wherever the build is
+    ASSERT_TRUE(QFile::copy(tool, copy));
+    ASSERT_EQ(::chmod(QFile::encodeName(copy).constData(), 0755), 0);
+    tool = copy;
+    const auto give = [&](const QString& path, uid_t owner, mode_t mode) {
+        return superuser ? test::AnotherUser::GiveTo(path, owner, owner, mode)
+                         : ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+    };
+    const QString here = dir.filePath("here");
+    ASSERT_TRUE(QDir().mkpath(here));
+    ASSERT_TRUE(give(here, user, 0755));
+    const QStringList own{"new.mdb", "open-check.tmp", "synthetic.mdb"};
+    const QByteArray mine = "the user's own\n";
+    for (const QString& name : own) {
+        QFile f(here + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(mine);
+        f.close();
+        ASSERT_TRUE(give(f.fileName(), user, 0644));
+    }
+    const QString readOnly = dir.filePath("read-only"), others = dir.filePath("others"), plain = dir.filePath("plain"),
+                  missing = dir.filePath("missing");
+    ASSERT_TRUE(QDir().mkpath(readOnly));
+    ASSERT_TRUE(give(readOnly, user, 0555));
+    {
+        QFile f(plain);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    struct Case {
+        const char* what;
+        QString folder;
+        const char* reason;
+    };
+    std::vector<Case> cases{{"a read-only folder", readOnly, "Permission denied"},
+                            {"a plain file", plain, "Not a directory"},
+                            {"a folder that is not there", missing, "No such file or directory"}};
+    if (superuser) {
+        ASSERT_TRUE(QDir().mkpath(others));
+        ASSERT_TRUE(test::AnotherUser::GiveTo(others, other, other, 0755));
+        cases.push_back({"another user's folder", others, "Permission denied"});
+        inChild = [] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0)
+                ::_exit(99);
+        };
+    } else {
+        std::printf("skipped here: another user's folder needs the superuser\n");
+    }
+    const QByteArray digest = test::FileDigest(basin);
+    workingFolder = here;
+    for (const Case& c : cases) {
+        for (const QStringList& arguments :
+             {QStringList{basin, "Sim", "--quiet"},
+              QStringList{"made.mdb", "Sim", "--make-synthetic", "1", "10", "--quiet"}}) {
+            SCOPED_TRACE(std::string(c.what) + ": " + arguments.join(' ').toStdString());
+            temporaryFolder = c.folder;
+            EXPECT_EQ(Run(arguments), 1);
+            EXPECT_EQ(err.toStdString(),
+                      ("cannot run: the tool's working folder cannot be made in the temporary folder " + c.folder +
+                       ": " + c.reason + "\n")
+                          .toStdString());
+            EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+            EXPECT_EQ(QDir(here)
+                          .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)
+                          .join(' ')
+                          .toStdString(),
+                      own.join(' ').toStdString());
+            for (const QString& name : own)
+                EXPECT_EQ(Contents(here + "/" + name).toStdString(), mine.toStdString()) << name.toStdString();
+            for (const QString& name : own)
+                EXPECT_FALSE(QFileInfo::exists("/" + name)) << name.toStdString();
+            EXPECT_EQ(QDir("/").entryList({"dravik-run-*"}, QDir::AllEntries | QDir::Hidden).join(' ').toStdString(),
+                      "");
+            EXPECT_EQ(test::FileDigest(basin), digest);
+        }
     }
 }
 
