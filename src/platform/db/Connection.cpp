@@ -188,7 +188,7 @@ uint64_t Connection::OpenSavepoint()
     if (Ended())
         Reopen();
     if (Ended())
-        FailEnded();
+        throw EndedError();
     const uint64_t id = nextSavepoint_++;
     Exec(QStringLiteral("SAVEPOINT dv_sp_%1").arg(id));
     savepoints_.push_back({id, false, nullptr});
@@ -224,10 +224,10 @@ void Connection::Reopen()
     }
 }
 
-void Connection::FailEnded() const
+VbError Connection::EndedError() const
 {
-    detail::Fail(3000,
-                 QStringLiteral("Database error: the changes were undone when a write of '%1' failed.").arg(path_));
+    return VbError(3000,
+                   QStringLiteral("Database error: the changes were undone when a write of '%1' failed.").arg(path_));
 }
 
 void Connection::ReleaseSavepoint(uint64_t id)
@@ -284,15 +284,8 @@ void Connection::ReleasePending(bool reportLost)
         const Savepoint& top = savepoints_.back();
         if (top.lost || Ended()) {
             Abandon(top.id);
-            if (!failure && reportLost) {
-                try {
-                    if (top.lost)
-                        std::rethrow_exception(top.lost);
-                    FailEnded();
-                } catch (...) {
-                    failure = std::current_exception();
-                }
-            }
+            if (!failure && reportLost)
+                failure = top.lost ? top.lost : std::make_exception_ptr(EndedError());
         } else {
             try {
                 Exec(QStringLiteral("RELEASE dv_sp_%1").arg(top.id));

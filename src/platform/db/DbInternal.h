@@ -139,7 +139,8 @@ private:
     void ReleasePending(bool reportLost);
     void Abandon(uint64_t id);  // undoes and drops a savepoint whose release failed
     void Reopen();              // the savepoints opened again in the transaction SQLite ended
-    [[noreturn]] void FailEnded() const;
+    // Why a savepoint of a transaction that SQLite ended holds nothing, where no failure was kept.
+    VbError EndedError() const;
     // True when SQLite holds no transaction under the open savepoints (they could not be opened
     // again once it ended it): there is nothing left in them to undo or to commit.
     bool Ended() const { return !savepoints_.empty() && sqlite3_get_autocommit(db_); }
