@@ -231,14 +231,9 @@ std::optional<FileIdentity> IdentityOf(const QString& path)
     return IdentityOf(st);
 }
 
-bool CheckedPlace::forbids(const FileIdentity& found) const
-{
-    return std::find(never.begin(), never.end(), found) != never.end();
-}
-
 bool CheckedPlace::isStill(const std::optional<FileIdentity>& found) const
 {
-    return found == file && !(found && forbids(*found));
+    return found == file && !(found && std::find(never.begin(), never.end(), *found) != never.end());
 }
 
 bool StillLeadsTo(const QString& path, const QString& target, int held)
@@ -250,6 +245,18 @@ bool StillLeadsTo(const QString& path, const QString& target, int held)
     struct stat file {};
     return ::fstat(held, &file) == 0 && thereNow && !S_ISLNK(there.st_mode) &&
            IdentityOf(there) == IdentityOf(file) && IdentityOf(path) == IdentityOf(file);
+}
+
+int RenameTo(const QString& from, const QString& to, bool onlyWhereNone)
+{
+    const QByteArray source = QFile::encodeName(from), name = QFile::encodeName(to);
+    if (onlyWhereNone) {
+        if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, name.constData(), RENAME_NOREPLACE) == 0)
+            return 0;
+        if (errno != EINVAL)
+            return errno;
+    }
+    return ::rename(source.constData(), name.constData()) == 0 ? 0 : errno;
 }
 
 namespace {
@@ -395,8 +402,9 @@ int writeAllWith(const Write& write, int fd, const char* data, qint64 len)
     return 0;
 }
 
-int overwriteWhole(int fd, const QByteArray& content, const std::function<int(int, off_t)>& reserve,
-                   const Write& write)
+// Overwrites the file open on fd with content once `reserve` has claimed the room for it,
+// writing through `write` (OverwriteWhole).
+int overwriteWhole(int fd, const QByteArray& content, const Allocate& reserve, const Write& write)
 {
     const auto size = static_cast<off_t>(content.size());
     int error = sizeLimitError(size);
@@ -551,16 +559,9 @@ struct CheckedFile::Replacement {
         const bool exists = old >= 0 && ::fstat(old, &st) == 0 && st.st_nlink > 0;
         if (exists && (st.st_nlink > 1 || !renameKeeps))
             return putInPlace();
-        const QByteArray from = QFile::encodeName(temporary), to = QFile::encodeName(target);
-        // A new file takes a name that nothing has taken meanwhile (EEXIST where something has);
-        // a file system that cannot say so is asked by the rename alone.
-        int renamed = old < 0 ? ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) : -1;
-        if (old >= 0 || (renamed != 0 && errno == EINVAL))
-            renamed = ::rename(from.constData(), to.constData());
-        if (renamed != 0) {
-            const int error = errno;
+        // A new file takes a name that nothing has taken meanwhile.
+        if (const int error = RenameTo(temporary, target, old < 0); error != 0)
             return exists && (error == EPERM || error == EACCES || error == EBUSY) ? putInPlace() : error;
-        }
         temporary.clear();
         // The new name on disk with the data.
         const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -579,8 +580,8 @@ CheckedFile::CheckedFile(const QString& path, const CheckedPlace& checked) : pat
 void CheckedFile::open(const CheckedPlace* checked)
 {
     KeepWritesFromEndingTheProcess();
-    const QByteArray name = QFile::encodeName(path_);
     const QString& path = path_;
+    const QByteArray name = QFile::encodeName(path);
     if (name.isEmpty())
         throw FileError(openFailureNumber(path), path, SystemReason(ENOENT));
     const LinkEnd end = FollowLinks(path);
@@ -588,12 +589,9 @@ void CheckedFile::open(const CheckedPlace* checked)
         throw FileError(err::PathFileAccess, path, SystemReason(ELOOP));
     struct stat st {};
     const bool exists = ::stat(name.constData(), &st) == 0;
-    if (checked) {
-        // The file the path names now is the one the check found (or none, as then).
-        checked_ = *checked;
-        if (!checked_.isStill(exists ? std::optional(IdentityOf(st)) : std::nullopt))
-            throw FileError(err::PathFileAccess, path, ReplacedAfterCheckText());
-    }
+    // The file the path names now is the one the check found (or none, as then).
+    if (checked && !checked->isStill(exists ? std::optional(IdentityOf(st)) : std::nullopt))
+        throw FileError(err::PathFileAccess, path, ReplacedAfterCheckText());
     if ((exists && !S_ISREG(st.st_mode)) || end.throughProc) {
         // Nothing to replace (a pipe, a device), or a descriptor's own file: written as it is,
         // without a wait for a reader. A folder refuses.
@@ -678,9 +676,7 @@ void CheckedFile::Finish()
     if (const std::unique_ptr<Replacement> r = std::move(replacement_)) {
         const std::optional<QByteArray> content = std::exchange(content_, std::nullopt);
         BeforeContentGoesIn(path_);
-        struct stat held {};
-        if (!StillLeadsTo(path_, r->target, r->old) ||
-            (r->old >= 0 && ::fstat(r->old, &held) == 0 && checked_.forbids(IdentityOf(held))))
+        if (!StillLeadsTo(path_, r->target, r->old))
             throw FileError(err::PathFileAccess, path_, ReplacedAfterCheckText());
         const int error = content ? r->fill(*this, *content) : r->commit(*this);
         // A new file's name taken meanwhile.

@@ -102,7 +102,6 @@ struct CheckedPlace {
     // Whether a file found at the path later (none: no file) is the one found here, and none of
     // those never to be written.
     bool isStill(const std::optional<FileIdentity>& found) const;
-    bool forbids(const FileIdentity& found) const;
 };
 
 // Whether `path` still leads to the file open on `held` and names it at `target`, where the
@@ -111,6 +110,11 @@ struct CheckedPlace {
 // writer that checked the file before: another file put in its place meanwhile (a link,
 // another file renamed over it) is not written.
 bool StillLeadsTo(const QString& path, const QString& target, int held);
+
+// Renames the file `from` to `to`, over what is there; a new file (`onlyWhereNone`) takes the
+// name only where nothing has taken it meanwhile (EEXIST where something has; a file system that
+// cannot tell is asked by the rename alone). 0, or errno.
+int RenameTo(const QString& from, const QString& to, bool onlyWhereNone);
 
 // For tests: called with the path by every writer of a file the user names (CheckedFile and
 // the basin copy, db::CopyDatabaseFile) once its content is whole, right before it goes into
@@ -206,7 +210,6 @@ private:
     int fd_ = -1;
     int failure_ = 0;  // errno of the first call that failed
     std::unique_ptr<Replacement> replacement_;  // none: written as it is (a pipe, a device)
-    CheckedPlace checked_;                      // of a check made before: the files never written
     // The content, kept until Finish() when the file is to be overwritten in place (its folder
     // takes no new file beside it).
     std::optional<QByteArray> content_;

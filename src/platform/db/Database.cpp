@@ -645,18 +645,11 @@ void CopyDatabaseFile(const QString& from, const QString& to, const CheckedPlace
     // A journal left by a crash beside the old target would be played back into the new file.
     for (const char* suffix : {"-journal", "-wal", "-shm"})
         QFile::remove(dstPath + QLatin1String(suffix));
-    // A new file takes a name nothing has taken meanwhile; a file system that cannot tell is
-    // asked by the rename alone.
-    const QByteArray tempName = QFile::encodeName(tempPath);
-    int renamed = held.fd < 0 ? ::renameat2(AT_FDCWD, tempName.constData(), AT_FDCWD, dstName.constData(),
-                                            RENAME_NOREPLACE)
-                              : -1;
-    if (renamed != 0 && held.fd < 0 && errno == EEXIST)
+    // A new file takes a name nothing has taken meanwhile.
+    if (const int error = RenameTo(tempPath, dstPath, held.fd < 0); error == EEXIST && held.fd < 0)
         FailReplaced(to);
-    if (held.fd >= 0 || (renamed != 0 && errno == EINVAL))
-        renamed = ::rename(tempName.constData(), dstName.constData());
-    if (renamed != 0)
-        FailFile(errno, to);
+    else if (error != 0)
+        FailFile(error, to);
     temp.setAutoRemove(false);
     SyncPath(folder.absolutePath(), true, to);
 }
