@@ -344,8 +344,8 @@ void SerializeTo(sqlite3* src, QFile& out, const QString& to)
 // Opened without following a link (the name is where the links lead), for writing where the
 // program may write it.
 struct HeldTarget {
-    int fd = -1;  // none: no file was there
-    bool writable = false;
+    int fd = -1;         // none: no file was there
+    int unwritable = 0;  // why the file could not be opened for writing (errno), 0 where it could
 
     HeldTarget() = default;
     HeldTarget(const HeldTarget&) = delete;
@@ -363,9 +363,10 @@ struct HeldTarget {
     {
         constexpr int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
         fd = ::open(path.constData(), O_RDWR | flags);
-        writable = fd >= 0;
-        if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY))
+        if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY)) {
+            unwritable = errno;
             fd = ::open(path.constData(), O_RDONLY | flags);
+        }
         return fd >= 0 ? 0 : errno;
     }
 
@@ -614,6 +615,10 @@ void CopyDatabaseFile(const QString& from, const QString& to, const CheckedPlace
             Backup(in.db, target->handle(), from, to);
             return;
         }
+        // In place, the file itself is written: one the program may not write is refused as the
+        // system refused it.
+        if (held.unwritable != 0)
+            FailFile(held.unwritable, to);
         // A file that is no database has no journal to keep it whole: the copy goes in whole,
         // once there is room for all of it, through the descriptor held.
         if (!held.database()) {
@@ -623,7 +628,7 @@ void CopyDatabaseFile(const QString& from, const QString& to, const CheckedPlace
             const QByteArray bytes = copy.readAll();
             if (copy.error() != QFileDevice::NoError)
                 FailFile(EIO, to);
-            if (const int error = held.writable ? OverwriteWhole(held.fd, bytes) : EACCES; error != 0)
+            if (const int error = OverwriteWhole(held.fd, bytes); error != 0)
                 FailFile(error, to);
             return;
         }
