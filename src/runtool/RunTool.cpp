@@ -27,7 +27,9 @@
 // --csv or --reports file that is the basin file, or both naming one file) is refused with exit
 // status 2 before anything runs or is written; links are followed for the check as for the
 // write, as the system follows them (FollowLinks). A file is replaced only by a whole one
-// (CheckedFile). A named pipe that is read is
+// (CheckedFile), and only the file the check found (or a new one where none was): where the
+// path names another file by the end of the run (a link to the basin put in its place), it is
+// named, nothing is written to it, and the exit status is 1. A named pipe that is read is
 // written to its reader (a pipe into another program); the tool never waits for a reader that
 // is not there.
 // The basin file is copied to a working copy in a folder of the tool's own in the system's
@@ -59,6 +61,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -114,10 +117,13 @@ QString basinFileProblem(const QString& path, const QString& scratchFolder)
 // is opened for writing, without waiting, so that what refuses it is the file's own reason; a
 // named pipe (or a device) is opened then and kept open for the write, so that it is written
 // only to a reader that was there at the check; a file to be made needs a folder that takes a
-// new file, where the links lead.
+// new file, where the links lead. The write goes only into the file the check found (or makes
+// a new one only where none was), and never into the basin: where the path names another file
+// by then (a link to the basin put in its place during the run), it is refused and nothing is
+// written.
 class OutputFile {
 public:
-    explicit OutputFile(const QString& path) : path_(path) {}
+    OutputFile(const QString& path, const QString& basin) : path_(path), basin_(basin) {}
 
     const QString& path() const { return path_; }
 
@@ -125,6 +131,8 @@ public:
     QString Check()
     {
         const QByteArray name = QFile::encodeName(path_);
+        if (const std::optional<FileIdentity> basin = IdentityOf(basin_))
+            checked_.never = {*basin};
         struct stat st {};
         if (::stat(name.constData(), &st) == 0) {
             if (S_ISDIR(st.st_mode))
@@ -142,14 +150,19 @@ public:
             const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
             if (fd < 0)
                 return SystemReason(errno);
+            // The file opened is the one to write.
+            const bool held = ::fstat(fd, &st) == 0;
             ::close(fd);
+            if (!held)
+                return SystemReason(errno);
+            checked_.file = IdentityOf(st);
             return {};
         }
         if (errno != ENOENT)
             return SystemReason(errno);
         // A new file: made where the links lead, in a folder that must exist and take it.
         const LinkEnd end = FollowLinks(path_);
-        if (end.loops)
+        if (end.tooManyLinks)
             return SystemReason(ELOOP);
         const QString made = QDir::toNativeSeparators(end.path);
         const QString leads = end.linked ? QStringLiteral("it leads to ") + made + QStringLiteral(": ") : QString();
@@ -188,8 +201,12 @@ public:
     // that failed ("Broken pipe"), not the end of the tool.
     QString Write(const QByteArray& bytes)
     {
+        // Nor the file the basin's name names now.
+        if (const std::optional<FileIdentity> basin = IdentityOf(basin_))
+            checked_.never.push_back(*basin);
         try {
-            const std::unique_ptr<CheckedFile> file = open_ ? std::move(open_) : std::make_unique<CheckedFile>(path_);
+            const std::unique_ptr<CheckedFile> file =
+                open_ ? std::move(open_) : std::make_unique<CheckedFile>(path_, checked_);
             if (file->write(bytes) != bytes.size())
                 file->Drop();  // gives the write's reason
             file->Finish();
@@ -201,6 +218,8 @@ public:
 
 private:
     QString path_;
+    QString basin_;
+    CheckedPlace checked_;               // the file found (none: one to be made), never the basin
     std::unique_ptr<CheckedFile> open_;  // a pipe or a device, opened at the check
 };
 
@@ -421,7 +440,7 @@ int main(int argc, char** argv)
     }
     // A file the run cannot write would be found out only after the whole run, and a pipe
     // nobody reads would hold the tool for ever.
-    OutputFile csvFile(csv), reportsFile(reports);
+    OutputFile csvFile(csv, basinFile), reportsFile(reports, basinFile);
     for (const auto& [option, file] : {std::pair{"--csv", &csvFile}, std::pair{"--reports", &reportsFile}}) {
         if (file->path().isEmpty())
             continue;

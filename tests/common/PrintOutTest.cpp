@@ -281,7 +281,7 @@ TEST_F(PrintTest, PrintToFileThatFailsLeavesTheOldFileAsItWas)
     const Case cases[] = {
         {"a file, the disk full half way", file, true, "File too large", err::DeviceIO},
         {"a link to a file, the disk full half way", link, true, "File too large", err::DeviceIO},
-        {"a link that loops", loopA, false, "it is a link that loops back on itself, not a file", err::PathFileAccess},
+        {"a link that loops", loopA, false, "Too many levels of symbolic links", err::PathFileAccess},
         {"a named pipe nobody reads", pipe, false, "No such device or address", err::PermissionDenied},
     };
     PrintWindow viewer;

@@ -16,12 +16,14 @@
 
 #include "platform/basic/DateTime.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -214,6 +216,80 @@ TEST_F(HarnessOwnFilesTest, AnOutputIsTheFileTheSystemNames)
             EXPECT_EQ(test::FileDigest(folder + "/" + name), digest) << name.toStdString();
         if (c.arguments.contains("--make-synthetic")) {
             EXPECT_TRUE(Contents(folder + "/real/n.mdb").startsWith("SQLite format 3")) << "the basin made";
+        }
+    }
+}
+
+// An output is checked before the run and written after it: what is written is the file the
+// check found, or a new file where none was. A link to the basin put in the place of the
+// --reports file during the run (while the tool is held writing its --csv file into a pipe this
+// test reads), or under the name of a --reports file that was not there, is not written through:
+// the tool names the file and says that nothing was written to it (status 1), the basin and the
+// file checked are left byte for byte, and the --csv file is written whole.
+TEST_F(HarnessOwnFilesTest, AnOutputReplacedDuringTheRunIsNotWritten)
+{
+    // Its --csv file holds far more than a pipe does.
+    const QString big = dir.filePath("big.mdb");
+    test::MakeSyntheticBasin(big, 2, DateSerial(2001, 4, 1), 400, "Sim");
+    ASSERT_TRUE(test::ListSyntheticSimulation(big, "Sim"));
+    const QByteArray digest = test::FileDigest(big);
+    for (const bool existed : {true, false}) {
+        SCOPED_TRACE(existed ? "a --reports file there before" : "a --reports file to be made");
+        const QString tag = existed ? "there" : "new";
+        const QString pipe = dir.filePath("csv-" + tag), reports = dir.filePath("r-" + tag + ".txt");
+        const QString moved = dir.filePath("moved-" + tag + ".txt");
+        ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        if (existed) {
+            QFile f(reports);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("the reports before\n");
+        }
+        // The reader there before the tool starts, which checks it.
+        const int fd = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        QProcess run;
+        run.start(tool, {big, "Sim", "--csv", pipe, "--reports", reports, "--quiet"});
+        QByteArray csv;
+        char buffer[65536];
+        bool swapped = false;
+        // A tool still running after two minutes is killed (and fails the test).
+        for (const QDeadlineTimer deadline(120000); !deadline.hasExpired();) {
+            // One byte first: the run is complete and the tool writes its --csv file, held there
+            // until more is read; the --reports file comes after it.
+            const ssize_t n = ::read(fd, buffer, swapped ? sizeof buffer : 1);
+            if (n > 0) {
+                csv.append(buffer, n);
+                if (!swapped) {
+                    swapped = true;
+                    if (existed) {
+                        EXPECT_TRUE(QFile::rename(reports, moved));
+                    }
+                    EXPECT_TRUE(QFile::link(big, reports));
+                }
+                continue;
+            }
+            if (run.state() == QProcess::NotRunning && swapped && n == 0)
+                break;
+            run.waitForFinished(10);
+        }
+        ::close(fd);
+        if (run.state() != QProcess::NotRunning) {
+            ADD_FAILURE() << "the tool was still running after 120 s, and was killed";
+            run.kill();
+            run.waitForFinished();
+        }
+        err = QString::fromUtf8(run.readAllStandardError());
+        EXPECT_TRUE(swapped) << "nothing written into the pipe";
+        EXPECT_EQ(run.exitStatus() == QProcess::NormalExit ? run.exitCode() : -1, 1) << err.toStdString();
+        EXPECT_EQ(err.toStdString(), ("--reports: cannot write " + reports +
+                                      ": it was replaced by another file after it was checked; nothing was written "
+                                      "to it\n")
+                                         .toStdString());
+        EXPECT_TRUE(csv.startsWith("Zone,Date,")) << csv.left(40).toStdString();
+        EXPECT_GT(csv.size(), 200000);
+        EXPECT_EQ(test::FileDigest(big), digest) << "the basin";
+        if (existed) {
+            EXPECT_EQ(Contents(moved), "the reports before\n") << "the file checked";
         }
     }
 }

@@ -162,8 +162,8 @@ TEST_F(SaveRefusalsTest, SaveAndSaveAsReplaceOnlyRegularFiles)
     EXPECT_FALSE(g::SavePending);
 }
 
-// Save As onto a link that loops (two links naming each other) is refused in the words of the
-// other refusals, before anything is written; both links stay as they were, no file is left
+// Save As onto a link that loops (two links naming each other) is refused in the system's
+// words, before anything is written; both links stay as they were, no file is left
 // beside them, and the basin stays open with its change. The same for File > Save when the
 // basin's own name has become such a link behind the program's back, and File > Open of one.
 TEST_F(SaveRefusalsTest, SaveAsOntoALinkThatLoopsIsRefused)
@@ -174,7 +174,7 @@ TEST_F(SaveRefusalsTest, SaveAsOntoALinkThatLoopsIsRefused)
     ASSERT_TRUE(QFile::link("loop-b.mdb", a));
     ASSERT_TRUE(QFile::link("loop-a.mdb", b));
     const QStringList entries = test::FolderEntries(links.path());
-    const QString refusal = ":\r\nit is a link that loops back on itself, not a file\r\n\r\nThe file was left as it "
+    const QString refusal = ":\r\nToo many levels of symbolic links\r\n\r\nThe file was left as it "
                             "was.  Your changes are still in the program; choose Save As to save them to another file.";
     for (const QString& target : {a, b}) {
         SCOPED_TRACE(target.toStdString());
@@ -211,7 +211,7 @@ TEST_F(SaveRefusalsTest, SaveAsOntoALinkThatLoopsIsRefused)
     ASSERT_EQ(ui.prompts().size(), 3u) << "the question to save, the file dialog and the refusal";
     EXPECT_EQ(ui.prompts()[2].title, "Error encountered while reading this basin database");
     EXPECT_EQ(ui.prompts()[2].prompt, "The file you have selected, " + a +
-                                          ", cannot be opened: it is a link that loops back on itself, not a file."
+                                          ", cannot be opened: Too many levels of symbolic links."
                                           "\r\n\r\nThe basin you were working on is still open, with all its changes.");
     EXPECT_EQ(test::FolderEntries(links.path()), entries);
     expectUnsaved();

@@ -10,7 +10,11 @@
 // permissions, owner and group, and a file with an access list and a user attribute keeps both.
 // The file written is the one the system names, however the path leads there (a link to a
 // folder followed by "..", a relative link inside a linked folder, a linked folder in the
-// middle): the file the path's text would name is left as it was.
+// middle): the file the path's text would name is left as it was. A path the system refuses
+// (more links on the way than it follows) is refused in its words, and a link to another file
+// put in the file's place between the check and the write is not written through: the message
+// says so, and both files stay as they were. Another user's file that an access list lets the
+// user write is written in place, keeping its owner, group, list and attribute.
 #include "MainWindowFixture.h"
 #include "common/CommonDialogs.h"
 #include "common/Globals.h"
@@ -19,6 +23,8 @@
 #include "plot/PlotWindow.h"
 #include "plot/gui/frmNVKPlot.h"
 #include "platform/basic/FileError.h"
+#include "platform/db/Database.h"
+#include "main/BasinFiles.h"
 #include "platform/grid/Spread.h"
 #include "platform/grid/SpreadPrint.h"
 #include "platform/printer/QtPrinter.h"
@@ -34,12 +40,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QToolButton>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -66,15 +74,32 @@ struct Situation {
         LinkToFolderThenUp,
         LinkInLinkedFolder,
         LinkedFolderInMiddle,
+        ChainOfLinks,
+        SwappedForLink,
+        OtherOwnerAccessList,
     } kind;
     bool fails() const
     {
-        return kind == SizeLimit || kind == FullDisk || kind == FullDiskSecondName || kind == OtherOwnerNoNewFileSizeLimit;
+        return kind == SizeLimit || kind == FullDisk || kind == FullDiskSecondName ||
+               kind == OtherOwnerNoNewFileSizeLimit || kind == ChainOfLinks || kind == SwappedForLink;
     }
     bool otherOwner() const
     {
-        return kind == OtherOwner || kind == OtherOwnerSticky || kind == OtherOwnerNoNewFileSizeLimit;
+        return kind == OtherOwner || kind == OtherOwnerSticky || kind == OtherOwnerNoNewFileSizeLimit ||
+               kind == OtherOwnerAccessList;
     }
+    // The system's reason of a write that fails, and the run-time error a print gives it.
+    QString reason() const
+    {
+        switch (kind) {
+        case FullDisk:
+        case FullDiskSecondName: return QStringLiteral("No space left on device");
+        case ChainOfLinks: return QStringLiteral("Too many levels of symbolic links");
+        case SwappedForLink: return ReplacedAfterCheckText();
+        default: return QStringLiteral("File too large");
+        }
+    }
+    int number() const { return kind == ChainOfLinks || kind == SwappedForLink ? 75 : 57; }
 };
 
 const Situation kSituations[] = {
@@ -95,13 +120,18 @@ const Situation kSituations[] = {
     {"a relative link inside a linked folder", Situation::LinkInLinkedFolder},
     // c/m -> ../real/sub, real/sub/<name> -> ../<name>: c/m/<name> is real/<name>, c/<name> as text.
     {"a linked folder in the middle", Situation::LinkedFolderInMiddle},
+    // d/<name> -> ../<name>, c1 -> d, c2 -> c1, ..., c40 -> c39: c40/<name> is the file through
+    // 41 links, one more than the system follows.
+    {"a chain of 41 links", Situation::ChainOfLinks},
+    {"a link to another file put in the file's place before the write", Situation::SwappedForLink},
+    {"another user's file that an access list lets the user write", Situation::OtherOwnerAccessList},
 };
 
 // A file the user names, written as the user writes it.
 struct Writer {
     const char* what;
     const char* title;    // of the message that names a file not written
-    const char* message;  // its words: %1 the file as chosen, %2 the system's reason
+    const char* message;  // its words: %1 the file as chosen, %2 the system's reason, %3 the error
     const char* name;     // the file's name, in the type the writer writes
     std::function<void(const QString& path)> write;
 };
@@ -184,6 +214,14 @@ void writeInEverySituation(const QString& root, const std::vector<Writer>& write
                 chosen = folder + (middle ? QStringLiteral("/c/m/") : QStringLiteral("/docs/")) + name;
                 break;
             }
+            case Situation::ChainOfLinks:
+                ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/d")));
+                link(QStringLiteral("d/") + name, QStringLiteral("../") + name);
+                link(QStringLiteral("c1"), QStringLiteral("d"));
+                for (int i = 2; i <= 40; ++i)
+                    link(QStringLiteral("c%1").arg(i), QStringLiteral("c%1").arg(i - 1));
+                chosen = folder + QStringLiteral("/c40/") + name;
+                break;
             default:
                 break;
             }
@@ -209,14 +247,42 @@ void writeInEverySituation(const QString& root, const std::vector<Writer>& write
                                           : s.kind == Situation::OtherOwnerNoNewFileSizeLimit ? 0755
                                                                                               : 0777;
                 ASSERT_TRUE(AnotherUser::GiveTo(folder, kOwner, kOwner, folderMode));
-                ASSERT_TRUE(AnotherUser::GiveTo(file, kOwner, kOwner, 0666));
+                // Read and write for its owner alone but for the user the list names.
+                const bool listed = s.kind == Situation::OtherOwnerAccessList;
+                ASSERT_TRUE(AnotherUser::GiveTo(file, kOwner, kOwner, listed ? 0600 : 0666));
+                if (listed && !GiveAttributes(file, kWriter)) {
+                    std::printf("skipped here: the file system keeps no access list or user attribute\n");
+                    continue;
+                }
             }
             if (disk)
                 disk->Fill();
             const Stat statBefore = statOf(file);
             const QStringList attributes = AttributesOf(file);
             const QString fileFolder = QFileInfo(file).path();
-            const QStringList entries = FolderEntries(folder), fileEntries = FolderEntries(fileFolder);
+            QStringList entries = FolderEntries(folder), fileEntries = FolderEntries(fileFolder);
+            // The file checked goes aside, and a link to another file (as the file was) takes its
+            // name, once the writer's content is whole and before it goes in.
+            const QString moved = folder + QStringLiteral("/moved-") + name;
+            bool swapped = false;
+            if (s.kind == Situation::SwappedForLink) {
+                const QString other = folder + QStringLiteral("/other-") + name;
+                writeFile(other, before);
+                ASSERT_EQ(::chmod(QFile::encodeName(other).constData(), 0640), 0);
+                SetPutInPlaceHook([&, other](const QString& path) {
+                    if (swapped || path != chosen)
+                        return;
+                    swapped = true;
+                    EXPECT_TRUE(QFile::rename(file, moved));
+                    EXPECT_TRUE(QFile::link(QFileInfo(other).fileName(), file));
+                });
+                // What the swap leaves: the link and the file moved, beside the other file.
+                entries = FolderEntries(folder);
+                entries.replace(entries.indexOf(name), name + QStringLiteral(" -> other-") + name);
+                entries << QStringLiteral("moved-") + name;
+                entries.sort();
+                fileEntries = entries;
+            }
 
             ui.clear();
             {
@@ -230,19 +296,22 @@ void writeInEverySituation(const QString& root, const std::vector<Writer>& write
                 }
                 w.write(chosen);
             }
+            SetPutInPlaceHook(nullptr);
+            if (s.kind == Situation::SwappedForLink) {
+                EXPECT_TRUE(swapped) << "the writer met the hook before its content went in";
+                EXPECT_TRUE(contentOf(moved) == before) << "the file checked";
+            }
             QStringList messages;
             for (const Prompt& p : ui.prompts())
                 if (p.kind == Prompt::Kind::MsgBox && !p.prompt.contains(QStringLiteral("already exists")) &&
                     p.title != QStringLiteral("Dravik graphics print overflow"))
                     messages << p.title + QStringLiteral(" | ") + p.prompt;
             if (s.fails()) {
-                const QString reason = s.kind == Situation::FullDisk || s.kind == Situation::FullDiskSecondName
-                                           ? QStringLiteral("No space left on device")
-                                           : QStringLiteral("File too large");
+                const QString message = QString::fromLatin1(w.message)
+                                            .replace(QStringLiteral("%3"), QString::number(s.number()))
+                                            .arg(chosen, s.reason());
                 EXPECT_EQ(messages.join(QStringLiteral("\n")).toStdString(),
-                          (QString::fromLatin1(w.title) + QStringLiteral(" | ") +
-                           QString::fromLatin1(w.message).arg(chosen, reason))
-                              .toStdString());
+                          (QString::fromLatin1(w.title) + QStringLiteral(" | ") + message).toStdString());
                 for (const QString& name : names)
                     EXPECT_TRUE(contentOf(name) == before) << name.toStdString();
             } else {
@@ -312,7 +381,7 @@ TEST_F(WholeFileWritersTest, EveryWriterReplacesTheFileOnlyByAWholeOne)
         PrintOut(window, 0, 0, 0, grid, main);
         pdfPrinter.reset();
     };
-    const char* const printFailed = "%1: %2, Error Code # 57.  Error raised during print request (PrintOut) ";
+    const char* const printFailed = "%1: %2, Error Code # %3.  Error raised during print request (PrintOut) ";
     const std::vector<Writer> writers = {
         {"the plot picture's Save As", "Graphics", "The plot picture could not be saved:\r\n%1: %2", "out.bmp",
          saveAs(1)},
@@ -348,7 +417,23 @@ TEST_F(WholeFileWritersTest, EveryWriterReplacesTheFileOnlyByAWholeOne)
     form.Unload();
 }
 
-using SaveAsOverAFileTest = MainWindowFixture<>;
+class SaveAsOverAFileTest : public MainWindowFixture<> {
+protected:
+    // A basin opened, its working copy and the program's folder the writer's own, as they are
+    // the user's; the test's folder open to the writer.
+    void openBasinOfTheWriter()
+    {
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        const QString basin = dir.filePath(QStringLiteral("basin.mdb"));
+        MakeSyntheticBasin(basin, 2, DateSerial(2001, 4, 1), 60, "Synth");
+        ASSERT_TRUE(ListSyntheticSimulation(basin, "Synth"));
+        ui.chooseFile(basin);
+        form->mnuFileItem_Click(1);
+        ASSERT_EQ(g::BasinDB, basin);
+        ASSERT_TRUE(AnotherUser::GiveTo(program, kWriter, kWriter, 0755));
+        ASSERT_TRUE(AnotherUser::GiveTo(g::WorkDB, kWriter, kWriter, 0644));
+    }
+};
 
 // File > Save As over a basin there before, in the same situations: the basin goes to the file
 // the system names and takes the old one's place keeping its owner, group, permissions, access
@@ -358,16 +443,7 @@ TEST_F(SaveAsOverAFileTest, SaveAsReplacesTheFileOnlyByAWholeOne)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "another user's file and a disk of its own need the superuser";
-    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
-    const QString basin = dir.filePath(QStringLiteral("basin.mdb"));
-    MakeSyntheticBasin(basin, 2, DateSerial(2001, 4, 1), 60, "Synth");
-    ASSERT_TRUE(ListSyntheticSimulation(basin, "Synth"));
-    ui.chooseFile(basin);
-    form->mnuFileItem_Click(1);
-    ASSERT_EQ(g::BasinDB, basin);
-    // The working copy is the writer's own, as it is the user's.
-    ASSERT_TRUE(AnotherUser::GiveTo(program, kWriter, kWriter, 0755));
-    ASSERT_TRUE(AnotherUser::GiveTo(g::WorkDB, kWriter, kWriter, 0644));
+    ASSERT_NO_FATAL_FAILURE(openBasinOfTheWriter());
     // The basin there before: another one.
     const QString other = dir.filePath(QStringLiteral("other.mdb"));
     MakeSyntheticBasin(other, 1, DateSerial(2001, 4, 1), 10, "Other");
@@ -388,6 +464,87 @@ TEST_F(SaveAsOverAFileTest, SaveAsReplacesTheFileOnlyByAWholeOne)
     // with its own reason. A file size limit meets the working copy first (SystemReasonTest).
     writeInEverySituation(dir.path(), writers, before, ui,
                           {Situation::SizeLimit, Situation::OtherOwnerNoNewFileSizeLimit});
+}
+
+// File > Save As by another user over a file of another owner: the system's answer for the user
+// decides. An access list that denies the user the file refuses it as read-only though its
+// bits would let others write it, and the file stays as it was. A text file that is no basin,
+// open to the user's group, is replaced as the user asked: the basin goes in whole, in place
+// (a copy could not be given to its owner), and the file keeps its owner, group and mode; no
+// temporary copy is left or named.
+TEST_F(SaveAsOverAFileTest, SaveAsByAnotherUserIsTheSystemsAnswer)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's file needs the superuser";
+    ASSERT_NO_FATAL_FAILURE(openBasinOfTheWriter());
+    const QString basin = g::BasinDB;
+    const QString shared = dir.filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_TRUE(AnotherUser::GiveTo(shared, kOwner, kOwner, 01777));
+
+    struct Case {
+        const char* what;
+        const char* name;
+        QByteArray before;
+        gid_t group;
+        mode_t mode;
+        std::optional<QByteArray> acl;
+        const char* refusal;  // "": saved
+    };
+    MakeSyntheticBasin(dir.filePath(QStringLiteral("other.mdb")), 1, DateSerial(2001, 4, 1), 10, "Other");
+    const Case cases[] = {
+        {"a basin whose access list denies the user", "denied.mdb", contentOf(dir.filePath(QStringLiteral("other.mdb"))),
+         kOwner, 0666, AccessList(kWriter, 4, 6, 6), "the file is read-only: you may not write it"},
+        // (A name Save As takes as it is: one of a basin.)
+        {"a text file open to the user's group", "notes.mdb", "the notes before\r\n", kWriter, 0664, {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = shared + QLatin1Char('/') + QString::fromLatin1(c.name);
+        writeFile(file, c.before);
+        ASSERT_TRUE(AnotherUser::GiveTo(file, kOwner, c.group, c.mode));
+        const QByteArray name = QFile::encodeName(file);
+        if (c.acl && ::setxattr(name.constData(), "system.posix_acl_access", c.acl->constData(), size_t(c.acl->size()),
+                                0) != 0) {
+            std::printf("skipped here: the file system keeps no access list\n");
+            continue;
+        }
+        const Stat statBefore = statOf(file);
+        const QStringList attributes = AttributesOf(file), entries = FolderEntries(shared);
+        form->Text[0]->setText(QStringLiteral("Edited"));
+        ui.clear();
+        ui.acceptAll();
+        {
+            AnotherUser writer(kWriter, kWriter);
+            ASSERT_TRUE(writer.made());
+            ui.chooseFile(file);
+            form->mnuFileItem_Click(5);
+        }
+        QStringList messages;
+        for (const Prompt& p : ui.prompts())
+            if (p.kind == Prompt::Kind::MsgBox && !p.prompt.contains(QStringLiteral("already exists")))
+                messages << p.title + QStringLiteral(" | ") + p.prompt;
+        if (*c.refusal) {
+            EXPECT_EQ(messages.join(QStringLiteral("\n")).toStdString(),
+                      ("Basin not saved | " + SaveFailedText(file, QString::fromLatin1(c.refusal))).toStdString());
+            EXPECT_TRUE(contentOf(file) == c.before);
+            EXPECT_EQ(g::BasinDB, basin);
+        } else {
+            EXPECT_EQ(messages.join(QStringLiteral("\n")).toStdString(), "");
+            EXPECT_EQ(g::BasinDB, file);
+            EXPECT_TRUE(contentOf(file).startsWith("SQLite format 3")) << contentOf(file).left(40).toStdString();
+            db::Database saved = db::Database::Open(file);
+            EXPECT_EQ(saved.OpenRecordset(QStringLiteral("SELECT BasinName FROM BasinDescription")).Value(0).toString(),
+                      QStringLiteral("Edited"));
+            saved.Close();
+        }
+        const Stat after = statOf(file);
+        EXPECT_EQ(after.owner, statBefore.owner);
+        EXPECT_EQ(after.group, statBefore.group);
+        EXPECT_EQ(after.mode, statBefore.mode);
+        EXPECT_EQ(AttributesOf(file), attributes);
+        EXPECT_EQ(FolderEntries(shared), entries) << "nothing left beside the file";
+    }
 }
 
 }  // namespace

@@ -15,9 +15,10 @@
 
 namespace dv::test {
 
-// The access list in the system's form: a version, then entries (tag, permissions, id) in the
-// order of their tags.
-inline QByteArray AccessListLettingWrite(uint32_t uid)
+// An access list in the system's form: a version, then entries (tag, permissions, id) in the
+// order of their tags. The owner may read and write, the user uid has `named`, the group
+// `group`, others `other` (permissions 0 to 7: 4 read, 2 write); the mask lets read and write.
+inline QByteArray AccessList(uint32_t uid, uint16_t named, uint16_t group, uint16_t other)
 {
     QByteArray acl;
     const auto add32 = [&](uint32_t v) {
@@ -32,12 +33,15 @@ inline QByteArray AccessListLettingWrite(uint32_t uid)
     constexpr uint16_t rw = 6;
     add32(2);                  // the version
     entry(0x01, rw, none);     // the owner
-    entry(0x02, rw, uid);      // the user named
-    entry(0x04, 0, none);      // the group: nothing
+    entry(0x02, named, uid);   // the user named
+    entry(0x04, group, none);  // the group
     entry(0x10, rw, none);     // the mask
-    entry(0x20, 0, none);      // others
+    entry(0x20, other, none);  // others
     return acl;
 }
+
+// The list that lets the user uid read and write and its group and others nothing.
+inline QByteArray AccessListLettingWrite(uint32_t uid) { return AccessList(uid, 6, 0, 0); }
 
 // Gives the file the access list (which sets its mode's group bits to the list's mask: 0660)
 // and "user.origin"; false where the file system keeps either not.

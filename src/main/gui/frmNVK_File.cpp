@@ -116,6 +116,9 @@ void frmNVK::reselect(const QString& name)
 // back on the working copy as it was (the basin marked unsaved) and the user told why.
 bool frmNVK::copyWorkingCopyTo(const QString& target, const FileFlags& before)
 {
+    // The file the checks below judge is the one the copy goes into, or takes the place of: a
+    // name that names another by the time the copy goes in is not written.
+    const CheckedPlace checked{IdentityOf(target), {}};
     // The working copy or the template under another name: the copy would lose the basin or
     // make every new basin this one. Nothing is written and the basin stays unsaved.
     if (const ProgramFile own = ProgramOwnFile(target); own != ProgramFile::None) {
@@ -141,7 +144,7 @@ bool frmNVK::copyWorkingCopyTo(const QString& target, const FileFlags& before)
         reason = QStringLiteral("a window could not be closed");
     } else {
         try {
-            db::CopyDatabaseFile(g::WorkDB, target);
+            db::CopyDatabaseFile(g::WorkDB, target, &checked);
             return true;
         } catch (const VbError& e) {
             reason = e.description();

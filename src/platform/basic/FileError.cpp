@@ -92,7 +92,10 @@ QString WriteFailureReason(const QFile& file, int errorNumber)
     return reasonOf(file, errorNumber != 0 ? SystemReason(errorNumber) : VbErrorText(err::DeviceIO));
 }
 
-QString LinkLoopText() { return QStringLiteral("it is a link that loops back on itself, not a file"); }
+QString ReplacedAfterCheckText()
+{
+    return QStringLiteral("it was replaced by another file after it was checked; nothing was written to it");
+}
 
 namespace {
 
@@ -180,6 +183,10 @@ LinkEnd FollowLinks(const QString& path)
     QByteArray at = QFile::encodeName(path);
     if (at.isEmpty())
         return end;
+    // The system counts every link on the way, a folder's too, where the chain below starts
+    // afresh at each name.
+    struct stat whole {};
+    end.tooManyLinks = ::stat(at.constData(), &whole) != 0 && errno == ELOOP;
     for (int hops = 0;; ++hops) {
         // The folders by the system, then the last name, whose links are followed one by one.
         auto [folder, name] = cutLastName(at);
@@ -201,7 +208,7 @@ LinkEnd FollowLinks(const QString& path)
         if (at.startsWith("/proc/"))
             end.throughProc = true;
         if (hops == kMostLinks) {
-            end.loops = true;
+            end.tooManyLinks = true;
             return end;
         }
         QByteArray target(st.st_size > 0 ? st.st_size + 1 : 4096, '\0');
@@ -212,6 +219,62 @@ LinkEnd FollowLinks(const QString& path)
         // A relative link from the real folder it lies in.
         at = target.startsWith('/') ? target : joined(real, target);
     }
+}
+
+FileIdentity IdentityOf(const struct stat& st) { return {st.st_dev, st.st_ino}; }
+
+std::optional<FileIdentity> IdentityOf(const QString& path)
+{
+    struct stat st {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return IdentityOf(st);
+}
+
+bool CheckedPlace::isStill(const std::optional<FileIdentity>& found) const
+{
+    return found == file && !(found && std::find(never.begin(), never.end(), *found) != never.end());
+}
+
+bool StillLeadsTo(const QString& path, const QString& target, int held)
+{
+    struct stat there {};
+    const bool thereNow = ::lstat(QFile::encodeName(target).constData(), &there) == 0;
+    if (held < 0)
+        return !thereNow && errno == ENOENT && FollowLinks(path).path == target;
+    struct stat file {};
+    return ::fstat(held, &file) == 0 && thereNow && !S_ISLNK(there.st_mode) &&
+           IdentityOf(there) == IdentityOf(file) && IdentityOf(path) == IdentityOf(file);
+}
+
+int RenameTo(const QString& from, const QString& to, bool onlyWhereNone)
+{
+    const QByteArray source = QFile::encodeName(from), name = QFile::encodeName(to);
+    if (onlyWhereNone) {
+        if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, name.constData(), RENAME_NOREPLACE) == 0)
+            return 0;
+        if (errno != EINVAL)
+            return errno;
+    }
+    return ::rename(source.constData(), name.constData()) == 0 ? 0 : errno;
+}
+
+namespace {
+
+std::function<void(const QString&)>& putInPlaceHook()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
+}  // namespace
+
+void SetPutInPlaceHook(std::function<void(const QString& path)> hook) { putInPlaceHook() = std::move(hook); }
+
+void BeforeContentGoesIn(const QString& path)
+{
+    if (putInPlaceHook())
+        putInPlaceHook()(path);
 }
 
 namespace {
@@ -289,7 +352,82 @@ int sizeLimitError(off_t size)
                : 0;
 }
 
+using Allocate = std::function<int(int fd, off_t size)>;
+using Write = std::function<ssize_t(int fd, const char* data, size_t len)>;
+
+int allocateAhead(int fd, off_t size) { return ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) == 0 ? 0 : errno; }
+
+// Reserves the disk space for a file's content of `size` bytes through `allocate`, without
+// changing the content: 0, or the errno that tells there is no room. A file system that cannot
+// reserve ahead (some network and user-space ones): the part beyond the old end is claimed by
+// writing it first. Without room the file is cut back to its old end, and its old bytes were
+// never touched.
+int reserveRoom(int fd, off_t size, const Allocate& allocate)
+{
+    if (size <= 0)
+        return 0;
+    const int error = allocate(fd, size);
+    if (error != EOPNOTSUPP && error != ENOSYS)
+        return error;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return errno;
+    static const char zeros[65536] = {};
+    for (off_t at = st.st_size; at < size;) {
+        const ssize_t n = ::pwrite(fd, zeros, static_cast<size_t>(std::min<off_t>(sizeof zeros, size - at)), at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int failed = n < 0 ? errno : EIO;
+            while (::ftruncate(fd, st.st_size) != 0 && errno == EINTR) {
+            }
+            return failed;
+        }
+        at += n;
+    }
+    return 0;
+}
+
+// Writes all of data to fd through `write`: 0, or the errno of the write that failed.
+int writeAllWith(const Write& write, int fd, const char* data, qint64 len)
+{
+    for (qint64 done = 0; done < len;) {
+        const ssize_t n = write(fd, data + done, static_cast<size_t>(len - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
+        done += n;
+    }
+    return 0;
+}
+
+// Overwrites the file open on fd with content once `reserve` has claimed the room for it,
+// writing through `write` (OverwriteWhole).
+int overwriteWhole(int fd, const QByteArray& content, const Allocate& reserve, const Write& write)
+{
+    const auto size = static_cast<off_t>(content.size());
+    int error = sizeLimitError(size);
+    if (error == 0)
+        error = reserve(fd, size);
+    if (error == 0 && ::lseek(fd, 0, SEEK_SET) < 0)
+        error = errno;
+    if (error == 0)
+        error = writeAllWith(write, fd, content.constData(), content.size());
+    if (error == 0 && ::ftruncate(fd, size) != 0)
+        error = errno;
+    if (error == 0 && ::fsync(fd) != 0 && errno != EINVAL)
+        error = errno;
+    return error;
+}
+
 }  // namespace
+
+int OverwriteWhole(int fd, const QByteArray& content)
+{
+    return overwriteWhole(
+        fd, content, [](int at, off_t size) { return reserveRoom(at, size, allocateAhead); }, ::write);
+}
 
 bool TakeOldFileAttributes(int old, int made, const struct stat& was)
 {
@@ -393,19 +531,9 @@ struct CheckedFile::Replacement {
     {
         if (old < 0)
             return EBADF;
-        const auto size = static_cast<off_t>(content.size());
-        int error = sizeLimitError(size);
-        if (error == 0)
-            error = file.systemReserve(old, size);
-        if (error == 0 && ::lseek(old, 0, SEEK_SET) < 0)
-            error = errno;
-        if (error == 0)
-            error = file.writeAll(old, content.constData(), content.size());
-        if (error == 0 && ::ftruncate(old, size) != 0)
-            error = errno;
-        if (error == 0 && ::fsync(old) != 0 && errno != EINVAL)
-            error = errno;
-        return error;
+        return overwriteWhole(
+            old, content, [&](int fd, off_t size) { return file.systemReserve(fd, size); },
+            [&](int fd, const char* data, size_t len) { return file.systemWrite(fd, data, len); });
     }
 
     // The temporary file, written and closed, takes the target's place: renamed over it, or
@@ -431,10 +559,9 @@ struct CheckedFile::Replacement {
         const bool exists = old >= 0 && ::fstat(old, &st) == 0 && st.st_nlink > 0;
         if (exists && (st.st_nlink > 1 || !renameKeeps))
             return putInPlace();
-        if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0) {
-            const int error = errno;
+        // A new file takes a name that nothing has taken meanwhile.
+        if (const int error = RenameTo(temporary, target, old < 0); error != 0)
             return exists && (error == EPERM || error == EACCES || error == EBUSY) ? putInPlace() : error;
-        }
         temporary.clear();
         // The new name on disk with the data.
         const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -446,17 +573,25 @@ struct CheckedFile::Replacement {
     }
 };
 
-CheckedFile::CheckedFile(const QString& path) : path_(path)
+CheckedFile::CheckedFile(const QString& path) : path_(path) { open(nullptr); }
+
+CheckedFile::CheckedFile(const QString& path, const CheckedPlace& checked) : path_(path) { open(&checked); }
+
+void CheckedFile::open(const CheckedPlace* checked)
 {
     KeepWritesFromEndingTheProcess();
+    const QString& path = path_;
     const QByteArray name = QFile::encodeName(path);
     if (name.isEmpty())
         throw FileError(openFailureNumber(path), path, SystemReason(ENOENT));
     const LinkEnd end = FollowLinks(path);
-    if (end.loops)
-        throw FileError(err::PathFileAccess, path, LinkLoopText());
+    if (end.tooManyLinks)
+        throw FileError(err::PathFileAccess, path, SystemReason(ELOOP));
     struct stat st {};
     const bool exists = ::stat(name.constData(), &st) == 0;
+    // The file the path names now is the one the check found (or none, as then).
+    if (checked && !checked->isStill(exists ? std::optional(IdentityOf(st)) : std::nullopt))
+        throw FileError(err::PathFileAccess, path, ReplacedAfterCheckText());
     if ((exists && !S_ISREG(st.st_mode)) || end.throughProc) {
         // Nothing to replace (a pipe, a device), or a descriptor's own file: written as it is,
         // without a wait for a reader. A folder refuses.
@@ -512,15 +647,8 @@ qint64 CheckedFile::writeData(const char* data, qint64 len)
 
 int CheckedFile::writeAll(int fd, const char* data, qint64 len)
 {
-    for (qint64 done = 0; done < len;) {
-        const ssize_t n = systemWrite(fd, data + done, static_cast<size_t>(len - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return n < 0 ? errno : EIO;
-        done += n;
-    }
-    return 0;
+    return writeAllWith([this](int at, const char* bytes, size_t n) { return systemWrite(at, bytes, n); }, fd, data,
+                        len);
 }
 
 bool CheckedFile::closeWritten()
@@ -546,8 +674,14 @@ void CheckedFile::Finish()
         throw FileError(err::DeviceIO, path_, SystemReason(failure_));
     }
     if (const std::unique_ptr<Replacement> r = std::move(replacement_)) {
-        const int error = content_ ? r->fill(*this, *content_) : r->commit(*this);
-        content_.reset();
+        const std::optional<QByteArray> content = std::exchange(content_, std::nullopt);
+        BeforeContentGoesIn(path_);
+        if (!StillLeadsTo(path_, r->target, r->old))
+            throw FileError(err::PathFileAccess, path_, ReplacedAfterCheckText());
+        const int error = content ? r->fill(*this, *content) : r->commit(*this);
+        // A new file's name taken meanwhile.
+        if (error == EEXIST && r->old < 0)
+            throw FileError(err::PathFileAccess, path_, ReplacedAfterCheckText());
         if (error != 0)
             throw FileError(replaceFailureNumber(error), path_, SystemReason(error));
     }
@@ -566,38 +700,11 @@ ssize_t CheckedFile::systemWrite(int fd, const char* data, size_t len) { return 
 
 int CheckedFile::systemClose(int fd) { return ::close(fd); }
 
-int CheckedFile::systemAllocate(int fd, off_t size)
-{
-    return ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) == 0 ? 0 : errno;
-}
+int CheckedFile::systemAllocate(int fd, off_t size) { return allocateAhead(fd, size); }
 
 int CheckedFile::systemReserve(int fd, off_t size)
 {
-    if (size <= 0)
-        return 0;
-    const int error = systemAllocate(fd, size);
-    if (error != EOPNOTSUPP && error != ENOSYS)
-        return error;
-    // A file system that cannot reserve ahead (some network and user-space ones): the part
-    // beyond the old end is claimed by writing it first. Without room the file is cut back to
-    // its old end, and its old bytes were never touched.
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        return errno;
-    static const char zeros[65536] = {};
-    for (off_t at = st.st_size; at < size;) {
-        const ssize_t n = ::pwrite(fd, zeros, static_cast<size_t>(std::min<off_t>(sizeof zeros, size - at)), at);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const int failed = n < 0 ? errno : EIO;
-            while (::ftruncate(fd, st.st_size) != 0 && errno == EINTR) {
-            }
-            return failed;
-        }
-        at += n;
-    }
-    return 0;
+    return reserveRoom(fd, size, [this](int at, off_t n) { return systemAllocate(at, n); });
 }
 
 }  // namespace dv

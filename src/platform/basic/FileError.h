@@ -22,8 +22,10 @@
 #include <QFile>
 #include <QIODevice>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -55,9 +57,10 @@ QString SystemReason(int errorNumber);
 // the system's for errorNumber, the errno the write left (0: none).
 QString WriteFailureReason(const QFile& file, int errorNumber);
 
-// What a path is when it is a symbolic link whose links lead round in a circle and never to a
-// file, in the words the refusals of a file give ("it is a named pipe, not a file").
-QString LinkLoopText();
+// Why a file checked before it was written is not written: the path names another file by
+// then (a link put in its place, another file renamed over it), or none. The words follow the
+// file's path, as FileErrorText gives them.
+QString ReplacedAfterCheckText();
 
 // Where a path leads once its symbolic links are followed as the system follows them: the file
 // a write of the path writes, or makes. The folders on the way are the system's (realpath: a
@@ -65,14 +68,66 @@ QString LinkLoopText();
 // text); then the last name's links one by one, a relative one from the real folder it lies
 // in. Where a folder does not exist (a link into a missing folder), the part that does is
 // resolved and the rest kept as it stands, so that a message can name it.
+// A path the system refuses to follow (its links loop, or there are more of them on the way,
+// folders' included, than the system follows: "Too many levels of symbolic links") leads to no
+// file, whatever a chain followed by hand would reach.
 struct LinkEnd {
     QString path;              // the last path of the chain (absolute): what is there, or nothing yet
     QString folder;            // the folder path is in, or would be made in
-    bool loops = false;        // the links never end
+    bool tooManyLinks = false;  // the system follows the path to no end (ELOOP)
     bool linked = false;       // the path itself is a link
     bool throughProc = false;  // a link of the system's /proc, whose target is an open descriptor
 };
 LinkEnd FollowLinks(const QString& path);
+
+// A file as the system knows it whatever its names: its device and inode.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+FileIdentity IdentityOf(const struct stat& st);
+// The file a path names, its links followed as the system follows them; none where no file is
+// there (or the system follows the path to no end).
+std::optional<FileIdentity> IdentityOf(const QString& path);
+
+// What a check found at a path that is written later: the file there, or none (a file to be
+// made). The write goes only into that file (or makes only a new one): where the path names
+// another by then, or one of the files it must never write, it is refused with
+// ReplacedAfterCheckText() and nothing is written.
+struct CheckedPlace {
+    std::optional<FileIdentity> file;
+    std::vector<FileIdentity> never;  // whatever the path names then (the headless tool's basin)
+
+    // Whether a file found at the path later (none: no file) is the one found here, and none of
+    // those never to be written.
+    bool isStill(const std::optional<FileIdentity>& found) const;
+};
+
+// Whether `path` still leads to the file open on `held` and names it at `target`, where the
+// path's links lead, without a link there; for a file to be made (held -1), whether the path
+// still leads to `target` with nothing there yet. Asked right before content goes in, by every
+// writer that checked the file before: another file put in its place meanwhile (a link,
+// another file renamed over it) is not written.
+bool StillLeadsTo(const QString& path, const QString& target, int held);
+
+// Renames the file `from` to `to`, over what is there; a new file (`onlyWhereNone`) takes the
+// name only where nothing has taken it meanwhile (EEXIST where something has; a file system that
+// cannot tell is asked by the rename alone). 0, or errno.
+int RenameTo(const QString& from, const QString& to, bool onlyWhereNone);
+
+// For tests: called with the path by every writer of a file the user names (CheckedFile and
+// the basin copy, db::CopyDatabaseFile) once its content is whole, right before it goes into
+// the file; what the hook puts at the path is what the writer then meets. An exception thrown
+// from it fails the write. Pass nullptr to remove.
+void SetPutInPlaceHook(std::function<void(const QString& path)> hook);
+// Calls the hook, where one is set.
+void BeforeContentGoesIn(const QString& path);
+
+// Overwrites the regular file open for writing on fd with content, from its start, once the
+// room for all of it is claimed (the disk space reserved, the file size limit weighed): without
+// room the old content is as it was. Then cut to the content's size and synced. 0, or errno.
+int OverwriteWhole(int fd, const QByteArray& content);
 
 // Gives a file made to take an old file's place (`made`, open on it) what a rename over the old
 // file (`old`, open on it, of status `was`) would otherwise lose: its owner and group, its
@@ -94,7 +149,8 @@ void KeepWritesFromEndingTheProcess();
 class CheckedFile : public QIODevice {
 public:
     // Opens path for writing, to replace what it held; one that cannot be opened is a FileError
-    // as from OpenForWriting, a link that loops a FileError 75 (LinkLoopText). A regular file,
+    // as from OpenForWriting, a path the system follows to no end a FileError 75 with the
+    // system's words ("Too many levels of symbolic links"). A regular file,
     // or none, is written as a temporary file in the same folder, which takes the file's name
     // (and the old file's permissions, owner, group, access list and other extended attributes)
     // only when Finish() finds it whole; a link is written through (the link stays a link, the
@@ -103,11 +159,16 @@ public:
     // cannot take, one in a folder that takes no new file, one with a file mounted over its
     // name) gets the finished content in place once there is room for it all, on the disk and
     // under the file size limit, so every name keeps it and a failure changes none of it. It
-    // is written through the descriptor opened at the check, into the file checked: never
-    // through a link put in its place meanwhile.
+    // is written through the descriptor opened at the check, into the file checked.
+    // The content goes only into the file checked, or a new file only where none was: where the
+    // path names another file by then (a link put in its place, another file renamed over it)
+    // or none, Finish() refuses (ReplacedAfterCheckText()) and nothing is written.
     // A named pipe or a device has nothing to replace and is written as it is; one that nobody
     // reads fails at once rather than waits for a reader.
     explicit CheckedFile(const QString& path);
+    // A file whose check was made before (CheckedPlace): refused, nothing written, where the
+    // path names another file than the one then found, now or when the content goes in.
+    CheckedFile(const QString& path, const CheckedPlace& checked);
     // A file not finished is dropped: the temporary file goes, the old file stays.
     ~CheckedFile() override;
     CheckedFile(const CheckedFile&) = delete;
@@ -138,6 +199,8 @@ protected:
 
 private:
     struct Replacement;
+    // The check and the open, for the file a check found before (checked) or now (nullptr).
+    void open(const CheckedPlace* checked);
     // Closes the descriptor; false when a write or the close failed (failure_).
     bool closeWritten();
     // Writes all of data to fd through systemWrite: 0, or the errno of the write that failed.

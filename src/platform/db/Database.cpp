@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -248,6 +249,12 @@ std::function<void(const QString&)>& CopyHook()
     throw CopyFailed(number, file, SystemReason(err), target);
 }
 
+// The target named another file than the one checked by the time the copy was to go in.
+[[noreturn]] void FailReplaced(const QString& to)
+{
+    throw CopyFailed(75, to, ReplacedAfterCheckText(), true);
+}
+
 // A database file SQLite could not open, for the reason the system gave it.
 [[noreturn]] void FailOpen(sqlite3* db, const QString& file, bool target = true)
 {
@@ -267,6 +274,21 @@ void SyncPath(const QString& path, bool directory, const QString& shown)
         FailFile(err, shown);
 }
 
+// A statement on the target's database dst that failed with rc: a full disk or a read or write
+// error is the target's, in the system's words ("Input/output error" where the system's number
+// was not kept); anything else in SQLite's.
+[[noreturn]] void FailTarget(sqlite3* dst, int rc, const QString& to, const QString& statement)
+{
+    if ((rc & 0xff) == SQLITE_FULL) {
+        if (const int err = SystemErrorOf(dst, rc); err != 0)
+            FailFile(err, to);
+    } else if ((rc & 0xff) == SQLITE_IOERR) {
+        const int err = SystemErrorOf(dst, rc);
+        FailFile(err != 0 ? err : EIO, to);
+    }
+    FailSql(dst, rc, statement);
+}
+
 // Copies the database behind `src` into the database `dst` with the backup interface; the
 // destination is replaced inside one write transaction, so a failure leaves it whole. A failure
 // of the system beneath is the destination's (the target `to`) or the source's (`from`).
@@ -278,25 +300,20 @@ void Backup(sqlite3* src, sqlite3* dst, const QString& from, const QString& to)
     int rc = sqlite3_backup_step(b, -1);
     sqlite3_backup_finish(b);
     if (rc != SQLITE_DONE) {
+        // The file that is no database: the source, or the target the copy was to go into.
         if ((rc & 0xff) == SQLITE_NOTADB)
-            FailUnrecognized(QString::fromUtf8(sqlite3_db_filename(src, "main")));
+            FailUnrecognized(rc == sqlite3_errcode(dst) ? to : QString::fromUtf8(sqlite3_db_filename(src, "main")));
         // A full disk is the destination's: reading fills none. A read error of the source is
         // the source's, told by its file's number (also where the library calls it damage);
-        // any other read or write error is the destination's or its journal's, "Input/output
-        // error" where the system's number was not kept.
+        // any other read or write error is the destination's or its journal's.
         const int kind = rc & 0xff;
         if (kind == SQLITE_FULL || kind == SQLITE_IOERR || kind == SQLITE_CORRUPT) {
             if (const int err = TakeFileError(src); err != 0)
                 FailFile(err, from, false);
         }
-        if (kind == SQLITE_FULL) {
-            if (const int err = SystemErrorOf(dst, rc); err != 0)
-                FailFile(err, to);
-        } else if (kind == SQLITE_IOERR) {
-            const int err = SystemErrorOf(dst, rc);
-            FailFile(err != 0 ? err : EIO, to);
-        }
-        FailSql(rc == sqlite3_errcode(dst) ? dst : src, rc, QStringLiteral("backup to '%1'").arg(to));
+        if (kind != SQLITE_FULL && kind != SQLITE_IOERR && rc != sqlite3_errcode(dst))
+            FailSql(src, rc, QStringLiteral("backup to '%1'").arg(to));
+        FailTarget(dst, rc, to, QStringLiteral("backup to '%1'").arg(to));
     }
 }
 
@@ -322,28 +339,92 @@ void SerializeTo(sqlite3* src, QFile& out, const QString& to)
         FailFile(err != 0 ? err : ENOSPC, to);
 }
 
-// Gives the copy what a rename over the target would otherwise lose of the old file (its
+// The file a copy is to replace, held open from the check until the copy is in, so that the
+// copy goes into that file or takes its place, never into another put under its name meanwhile.
+// Opened without following a link (the name is where the links lead), for writing where the
+// program may write it.
+struct HeldTarget {
+    int fd = -1;         // none: no file was there
+    int unwritable = 0;  // why the file could not be opened for writing (errno), 0 where it could
+
+    HeldTarget() = default;
+    HeldTarget(const HeldTarget&) = delete;
+    HeldTarget& operator=(const HeldTarget&) = delete;
+    // Closed after every connection of this process on the file: a descriptor closed on a file
+    // ends the record locks the process holds on it (SQLite's among them).
+    ~HeldTarget()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    // 0, ENOENT where no file is there, or errno (ELOOP: a link is there).
+    int open(const QByteArray& path)
+    {
+        constexpr int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+        fd = ::open(path.constData(), O_RDWR | flags);
+        if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY)) {
+            unwritable = errno;
+            fd = ::open(path.constData(), O_RDONLY | flags);
+        }
+        return fd >= 0 ? 0 : errno;
+    }
+
+    std::optional<FileIdentity> identity() const
+    {
+        struct stat st {};
+        return fd >= 0 && ::fstat(fd, &st) == 0 ? std::optional(IdentityOf(st)) : std::nullopt;
+    }
+
+    // Whether the file held is a database: it starts as one, or is empty (SQLite takes an empty
+    // file as a database without tables).
+    bool database() const
+    {
+        static constexpr char header[] = "SQLite format 3";
+        char start[sizeof header] = {};
+        const ssize_t n = ::pread(fd, start, sizeof start, 0);
+        return n == 0 || (n == static_cast<ssize_t>(sizeof start) && std::memcmp(start, header, sizeof header) == 0);
+    }
+
+    // Whether the connection db has the file held open as its database. SQLite takes its write
+    // lock on the database's reserved byte (2^30 + 1, on the lock-byte page); a lock query
+    // through the held descriptor's own open file description meets the record locks of this
+    // process on the same file, and on no other. A lock that cannot be taken fails as a write
+    // of the target would (`to`).
+    bool openIn(sqlite3* db, const QString& to) const
+    {
+        if (const int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); rc != SQLITE_OK)
+            FailTarget(db, sqlite3_extended_errcode(db), to, QStringLiteral("BEGIN IMMEDIATE"));
+        struct flock probe {};
+        probe.l_type = F_RDLCK;
+        probe.l_whence = SEEK_SET;
+        probe.l_start = 0x40000001;
+        probe.l_len = 1;
+        const bool same = ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type == F_WRLCK && probe.l_pid == ::getpid();
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return same;
+    }
+};
+
+// Gives the copy what a rename over the held target would otherwise lose of the old file (its
 // owner, group, extended attributes with its access list, and permission bits; a new file gets
-// 0644, so that others may read it): false where the copy cannot take them (another user's
-// file, attributes the copy's file system does not keep), and the copy goes in place.
-bool copyTakesTargetsPlace(const QString& copy, const QString& target, const QString& to)
+// 0644, so that others may read it). True where it could; false where the copy cannot take
+// them (another user's file, attributes the copy's file system does not keep), and the copy is
+// to go in place.
+bool giveCopyTheTargetsAttributes(const QString& copy, const HeldTarget& target, const QString& to)
 {
     const int made = ::open(QFile::encodeName(copy).constData(), O_RDONLY | O_CLOEXEC);
     if (made < 0)
         FailFile(errno, to);
-    const int old = ::open(QFile::encodeName(target).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    const int error = errno;
     struct stat was {};
-    if (old < 0 && error == ENOENT) {
+    if (target.fd < 0) {
         const int failed = ::fchmod(made, 0644) == 0 ? 0 : errno;
         ::close(made);
         if (failed != 0)
             FailFile(failed, to);
         return true;
     }
-    const bool taken = old >= 0 && ::fstat(old, &was) == 0 && TakeOldFileAttributes(old, made, was);
-    if (old >= 0)
-        ::close(old);
+    const bool taken = ::fstat(target.fd, &was) == 0 && TakeOldFileAttributes(target.fd, made, was);
     ::close(made);
     return taken;
 }
@@ -429,7 +510,7 @@ void SetCopyFileHook(std::function<void(const QString& temporaryPath)> hook)
     CopyHook() = std::move(hook);
 }
 
-void CopyDatabaseFile(const QString& from, const QString& to)
+void CopyDatabaseFile(const QString& from, const QString& to, const CheckedPlace* checked)
 {
     const QFileInfo src(from);
     if (!src.exists() || src.isDir())
@@ -440,18 +521,22 @@ void CopyDatabaseFile(const QString& from, const QString& to)
         Fail(75, QStringLiteral("Path/File access error: '%1' is not a file.").arg(from));
     if (to.isEmpty())
         Fail(75, QStringLiteral("Path/File access error: '%1'.").arg(to));
-    // The file the system names (FollowLinks), where the links lead.
+    // The file the system names (FollowLinks), where the links lead; none where the system
+    // follows the path to no end.
     const LinkEnd end = FollowLinks(to);
+    if (end.tooManyLinks)
+        FailFile(ELOOP, to);
     const QFileInfo dst(end.path);
-    // Links that never end (a loop) lead to no file: a copy renamed there would replace a link.
-    if (end.loops || dst.isSymLink())
+    if (dst.isSymLink())
         Fail(75, QStringLiteral("Path/File access error: '%1' is not a file.").arg(to));
     if (dst.isDir())
         Fail(75, QStringLiteral("Path/File access error: '%1'.").arg(to));
     // Only a regular file is replaced: a device or a named pipe under the name (or at the end
     // of its links) stays what it is.
+    const QString dstPath = dst.absoluteFilePath();
+    const QByteArray dstName = QFile::encodeName(dstPath);
     struct stat existing {};
-    if (::stat(QFile::encodeName(dst.absoluteFilePath()).constData(), &existing) == 0 && !S_ISREG(existing.st_mode))
+    if (::stat(dstName.constData(), &existing) == 0 && !S_ISREG(existing.st_mode))
         Fail(75, QStringLiteral("Path/File access error: '%1' is not a file.").arg(to));
     const QDir folder(end.folder);
     if (!folder.exists())
@@ -460,8 +545,16 @@ void CopyDatabaseFile(const QString& from, const QString& to)
     const QString srcPath = src.canonicalFilePath();
     if (dst.exists() && dst.canonicalFilePath() == srcPath)
         return;  // a file copied onto itself is already there
+    // The file to be replaced, as the check found it: the copy goes into it or takes its place.
+    HeldTarget held;
+    if (const int error = held.open(dstName); error == ELOOP)
+        FailReplaced(to);
+    else if (error != 0 && error != ENOENT)
+        FailFile(error, to);
+    if (checked && !checked->isStill(held.identity()))
+        FailReplaced(to);
     const std::shared_ptr<Connection> source = FindConnection(srcPath);
-    const std::shared_ptr<Connection> target = dst.exists() ? FindConnection(dst.canonicalFilePath()) : nullptr;
+    const std::shared_ptr<Connection> target = held.fd >= 0 ? FindConnection(dst.canonicalFilePath()) : nullptr;
     // Open recordsets on the target show rows by rowid; new content under them would let
     // their edits land on other rows.
     if (target && (target->AnyHeld() || target->InSavepoint()))
@@ -497,6 +590,10 @@ void CopyDatabaseFile(const QString& from, const QString& to)
     SyncPath(tempPath, false, to);
     if (CopyHook())
         CopyHook()(tempPath);
+    BeforeContentGoesIn(to);
+    // The name must still be the file checked, or for a new file still free.
+    if (!StillLeadsTo(to, dstPath, held.fd))
+        FailReplaced(to);
 
     // 2. Into place. An open target takes the copy through its own connection (one journaled
     // write transaction), so its handles go on with the new content; else a rename.
@@ -505,31 +602,59 @@ void CopyDatabaseFile(const QString& from, const QString& to)
     // old one. The write is one journaled transaction: a copy killed half way is rolled back
     // from the journal beside the target when the file is next opened under this name.
     struct stat dstStat {};
-    const bool hardLinked = !target && ::stat(QFile::encodeName(dst.absoluteFilePath()).constData(), &dstStat) == 0 &&
-                            S_ISREG(dstStat.st_mode) && dstStat.st_nlink > 1;
+    const bool hardLinked = !target && held.fd >= 0 && ::fstat(held.fd, &dstStat) == 0 && dstStat.st_nlink > 1;
     // A target whose owner, group or attributes the copy cannot take is written in place the
     // same way, so that it keeps them.
-    if (target || hardLinked || !copyTakesTargetsPlace(tempPath, dst.absoluteFilePath(), to)) {
+    if (target || hardLinked || !giveCopyTheTargetsAttributes(tempPath, held, to)) {
         RawConnection in;
         if (sqlite3_open_v2(tempPath.toUtf8().constData(), &in.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
             FailUnrecognized(from);
         if (target) {
+            if (!held.openIn(target->handle(), to))
+                FailReplaced(to);
             Backup(in.db, target->handle(), from, to);
             return;
         }
+        // In place, the file itself is written: one the program may not write is refused as the
+        // system refused it.
+        if (held.unwritable != 0)
+            FailFile(held.unwritable, to);
+        // A file that is no database has no journal to keep it whole: the copy goes in whole,
+        // once there is room for all of it, through the descriptor held.
+        if (!held.database()) {
+            QFile copy(tempPath);
+            if (!copy.open(QIODevice::ReadOnly))
+                FailFile(EIO, to);
+            const QByteArray bytes = copy.readAll();
+            if (copy.error() != QFileDevice::NoError)
+                FailFile(EIO, to);
+            if (const int error = OverwriteWhole(held.fd, bytes); error != 0)
+                FailFile(error, to);
+            return;
+        }
+        // The name opened again, never through a link (SQLITE_OPEN_NOFOLLOW), and the file opened
+        // must be the one held.
         RawConnection out;
-        if (sqlite3_open_v2(QFile::encodeName(dst.absoluteFilePath()).constData(), &out.db, SQLITE_OPEN_READWRITE,
-                            nullptr) != SQLITE_OK)
+        if (sqlite3_open_v2(dstName.constData(), &out.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr) !=
+            SQLITE_OK) {
+            if (!StillLeadsTo(to, dstPath, held.fd))
+                FailReplaced(to);
             FailOpen(out.db, to);
+        }
         sqlite3_busy_timeout(out.db, 2000);
+        if (!held.openIn(out.db, to))
+            FailReplaced(to);
         Backup(in.db, out.db, from, to);
         return;
     }
     // A journal left by a crash beside the old target would be played back into the new file.
     for (const char* suffix : {"-journal", "-wal", "-shm"})
-        QFile::remove(dst.absoluteFilePath() + QLatin1String(suffix));
-    if (::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(dst.absoluteFilePath()).constData()) != 0)
-        FailFile(errno, to);
+        QFile::remove(dstPath + QLatin1String(suffix));
+    // A new file takes a name nothing has taken meanwhile.
+    if (const int error = RenameTo(tempPath, dstPath, held.fd < 0); error == EEXIST && held.fd < 0)
+        FailReplaced(to);
+    else if (error != 0)
+        FailFile(error, to);
     temp.setAutoRemove(false);
     SyncPath(folder.absolutePath(), true, to);
 }

@@ -33,6 +33,10 @@
 struct sqlite3;
 struct sqlite3_value;
 
+namespace dv {
+struct CheckedPlace;
+}
+
 namespace dv::db {
 
 // A basin file is an SQLite database stamped with this application id and schema version.
@@ -263,7 +267,15 @@ private:
 // behind. Throws VbError (53 source missing, 76 target folder missing, 61/70/75 on write
 // failures, 3343 when the source is not a database); a failure of the system beneath (a full
 // disk, a file size limit, a refusal, a read or write error) is a CopyFailed.
-void CopyDatabaseFile(const QString& from, const QString& to);
+// The target is held from the start: the copy goes only into that file or takes its place (or,
+// where none was there, makes a new one where none is yet), and is refused (75,
+// ReplacedAfterCheckText()) where the name names another file by the time the copy goes in: a
+// link put in its place, another file renamed over it. `checked`, where given, is what an
+// earlier check found at `to` (CheckedPlace): the file held must be that one. A path the
+// system follows to no end is refused with its words (75, "Too many levels of symbolic
+// links"). A target that is no database (a text file, where a rename cannot keep its owner)
+// takes the copy whole, in place, once there is room for all of it.
+void CopyDatabaseFile(const QString& from, const QString& to, const CheckedPlace* checked = nullptr);
 
 // A copy that the system failed, with the number of its kind (61 a full disk, 70 a refusal, 75
 // any other) and the system's own words ("No space left on device", "File too large"). A

@@ -4,8 +4,8 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,15 +17,14 @@ QString NotARegularFile(const QString& path)
     const QByteArray name = QFile::encodeName(path);
     if (path.isEmpty())
         return {};
-    struct stat own {};
     if (::stat(name.constData(), &st) != 0) {
-        // Links that lead round in a circle name no file, and one written in their place would
-        // take the place of a link.
-        const bool loops = errno == ELOOP && ::lstat(name.constData(), &own) == 0 && S_ISLNK(own.st_mode);
-        return loops ? LinkLoopText() : QString();
+        // A path the system follows to no end (links in a circle, more links on the way than it
+        // follows) names no file: the system's words.
+        return errno == ELOOP ? SystemReason(ELOOP) : QString();
     }
     if (S_ISREG(st.st_mode))
         return {};
+    struct stat own {};
     const bool link = ::lstat(name.constData(), &own) == 0 && S_ISLNK(own.st_mode);
     const QString it = link ? QStringLiteral("it is a link to ") : QStringLiteral("it is ");
     if (S_ISDIR(st.st_mode))
@@ -48,37 +47,17 @@ bool statOf(const QString& path, struct stat& st)
 
 }  // namespace
 
-bool WriteAllowed(uint32_t mode, uint32_t owner, uint32_t group, const FileWriter& who)
-{
-    if (who.uid == 0)
-        return (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
-    if (who.uid == owner)
-        return (mode & S_IWUSR) != 0;
-    if (who.gid == group || std::find(who.groups.begin(), who.groups.end(), group) != who.groups.end())
-        return (mode & S_IWGRP) != 0;
-    return (mode & S_IWOTH) != 0;
-}
-
 QString WriteProtected(const QString& path)
 {
     struct stat st {};
     if (!statOf(path, st))
         return {};
-    FileWriter who;
-    who.uid = ::geteuid();
-    who.gid = ::getegid();
-    const int n = ::getgroups(0, nullptr);
-    if (n > 0) {
-        std::vector<gid_t> groups(static_cast<size_t>(n));
-        const int got = ::getgroups(n, groups.data());
-        for (int i = 0; i < got; ++i)
-            who.groups.push_back(groups[static_cast<size_t>(i)]);
-    }
-    const QByteArray name = QFile::encodeName(path);
-    // The system's answer also weighs access lists and read-only mounts; it says yes to the
-    // superuser whatever the bits.
-    const bool denied = !WriteAllowed(st.st_mode, st.st_uid, st.st_gid, who) ||
-                        (who.uid != 0 && ::access(name.constData(), W_OK) != 0 && (errno == EACCES || errno == EROFS));
+    // A file nobody may write is kept from every save, the superuser's too, whom the system
+    // would let write it. Otherwise the system's answer for this user, as the write would meet
+    // it: an access list that grants or denies counts, and so does a read-only mount.
+    const bool denied = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+                        (::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) != 0 &&
+                         (errno == EACCES || errno == EROFS));
     if (!denied)
         return {};
     return QStringLiteral("the file is read-only: you may not write it");

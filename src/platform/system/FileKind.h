@@ -3,17 +3,16 @@
 #pragma once
 
 #include <QString>
-#include <cstdint>
 #include <functional>
-#include <vector>
 
 namespace dv::sys {
 
 // "" when path names a regular file (symbolic links followed) or nothing at all; otherwise
 // what it is, in the user's words: "it is a named pipe, not a file", "it is a folder, not a
 // file", "it is a device, not a file", "it is a socket, not a file"; through a symbolic link
-// "it is a link to a named pipe, not a file"; a link whose links lead round in a circle "it is
-// a link that loops back on itself, not a file".
+// "it is a link to a named pipe, not a file"; a path the system follows to no end (its links
+// lead round in a circle, or more of them than the system follows) the system's words, "Too
+// many levels of symbolic links".
 QString NotARegularFile(const QString& path);
 
 // Whether a and b name the same file: the same path once symbolic links are followed, or the
@@ -33,22 +32,11 @@ bool SameFileOrPlace(const QString& a, const QString& b);
 // not exist.
 bool SameFolder(const QString& a, const QString& b);
 
-// Who writes: the user and the groups the program runs with.
-struct FileWriter {
-    uint32_t uid = 0;
-    uint32_t gid = 0;
-    std::vector<uint32_t> groups;  // the supplementary groups
-};
-
-// Whether `who` may write a file with these permission bits (st_mode), owner and group: the
-// write bit of the class the user falls in (owner, else group, else others). The superuser,
-// whom no bit stops, is stopped by a file that nobody may write (no write bit at all): a file
-// its user made read-only is protected from every save.
-bool WriteAllowed(uint32_t mode, uint32_t owner, uint32_t group, const FileWriter& who);
-
 // "" when the program may write over the file at path (symbolic links followed) or there is no
-// file; otherwise why not, in the user's words. The check is the permission bits of the file
-// itself (WriteAllowed), and for any user but the superuser the system's own answer as well.
+// file; otherwise why not, in the user's words. The system decides, for the user the program
+// writes files as (an access list that grants or denies the user counts, a read-only mount
+// too); a file without any write bit is protected from the superuser as well, whom the system
+// lets write it: a file its user made read-only is kept from every save.
 QString WriteProtected(const QString& path);
 
 // What the program tells the file dialogs outside its own code (print to a PDF file) about its

@@ -2,7 +2,8 @@
 // file, a file is mounted over its name) gets a print's content in place: only once the disk
 // has room for all of it and the file size limit lets it grow so far, so that a disk without
 // room or a limit leaves the old content, under every name, as it was; and only into the file
-// checked, never through a link put in its place meanwhile.
+// checked, never through a link put in its place meanwhile, and never where the name has become
+// another file.
 #include "platform/basic/FileError.h"
 #include "support/AnotherUser.h"
 #include "support/FileDigest.h"
@@ -50,27 +51,6 @@ public:
 
 protected:
     int systemAllocate(int, off_t) override { return EOPNOTSUPP; }
-};
-
-// The file whose name someone else takes between the check and the write: `swap` runs once the
-// content is whole, before it is put in place.
-class SwappedFile : public CheckedFile {
-public:
-    SwappedFile(const QString& path, std::function<void()> swap) : CheckedFile(path), swap_(std::move(swap)) {}
-
-protected:
-    int systemClose(int fd) override
-    {
-        const int closed = CheckedFile::systemClose(fd);
-        const int error = errno;
-        if (const std::function<void()> swap = std::exchange(swap_, {}))
-            swap();
-        errno = error;
-        return closed;
-    }
-
-private:
-    std::function<void()> swap_;
 };
 
 QByteArray contentOf(const QString& path)
@@ -298,45 +278,129 @@ TEST(CheckedFile, AMissingFolderIsTheOneTheSystemFinds)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("sub2/x.txt")));
 }
 
-// Content put in place goes into the file checked, through the descriptor opened at the check:
-// a link put under its name meanwhile (in a shared folder where anyone may rename) is not
-// written through, and the writer's own file it leads to is left as it was.
-TEST(CheckedFile, ContentPutInPlaceGoesOnlyIntoTheFileChecked)
+// The content goes only into the file checked. A link to the writer's own file put under the
+// name between the check and the write (in a shared folder where anyone may rename) is not
+// written through, nor is the file checked written under the name it was moved to: the write is
+// refused naming the file, and every file stays as it was, with nothing left beside them. So
+// for a file a rename replaces, for another user's, whose content goes in place, for a file to
+// be made, and for a file checked before the writer is made (CheckedPlace), there refused at
+// once.
+TEST(CheckedFile, AFileReplacedAfterTheCheckIsNotWritten)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "another user's file needs the superuser";
     constexpr uid_t owner = 4321, writer = 1234;
-    QTemporaryDir dir;
-    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
-    const QString folder = dir.filePath("shared"), file = folder + "/report.txt", mine = folder + "/mine.txt";
-    ASSERT_TRUE(QDir().mkpath(folder));
-    writeFile(file, "the print before\r\n");
-    writeFile(mine, "the writer's own file\r\n");
-    ASSERT_TRUE(test::AnotherUser::GiveTo(folder, owner, owner, 0777));
-    ASSERT_TRUE(test::AnotherUser::GiveTo(file, owner, owner, 0666));
-    ASSERT_TRUE(test::AnotherUser::GiveTo(mine, writer, writer, 0644));
-    const QByteArray before = test::FileDigest(mine);
+    struct Case {
+        const char* what;
+        bool existed;
+        bool otherUsers;     // another user's file, written by the writer
+        bool checkedBefore;  // the check made before the writer, the name replaced meanwhile
+    };
+    const Case cases[] = {
+        {"a file a rename replaces", true, false, false},
+        {"another user's file, its content put in place", true, true, false},
+        {"a file to be made", false, false, false},
+        {"a file checked before the writer was made", true, false, true},
+        {"a file to be made, checked before the writer was made", false, false, true},
+    };
     QByteArray print;
     for (int i = 1; i <= 2000; ++i)
         print += "report line " + QByteArray::number(i) + "\r\n";
-    {
-        test::AnotherUser as(writer, writer);
-        ASSERT_TRUE(as.made());
-        // Another user's file goes in place: the new file could not be given to its owner.
-        SwappedFile out(file, [&] {
-            EXPECT_EQ(::rename(QFile::encodeName(file).constData(), QFile::encodeName(folder + "/moved.txt").constData()), 0);
-            EXPECT_EQ(::symlink("mine.txt", QFile::encodeName(file).constData()), 0);
-        });
-        out.write(print);
-        try {
-            out.Finish();
-        } catch (const FileError& e) {
-            ADD_FAILURE() << e.description().toStdString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.otherUsers && ::geteuid() != 0) {
+            std::printf("skipped here: %s needs the superuser\n", c.what);
+            continue;
         }
+        QTemporaryDir dir;
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        const QString folder = dir.filePath("shared"), file = folder + "/report.txt", mine = folder + "/mine.txt";
+        const QString moved = folder + "/moved.txt";
+        ASSERT_TRUE(QDir().mkpath(folder));
+        if (c.existed)
+            writeFile(file, "the print before\r\n");
+        writeFile(mine, "the writer's own file\r\n");
+        if (c.otherUsers) {
+            ASSERT_TRUE(test::AnotherUser::GiveTo(folder, owner, owner, 0777));
+            ASSERT_TRUE(test::AnotherUser::GiveTo(file, owner, owner, 0666));
+            ASSERT_TRUE(test::AnotherUser::GiveTo(mine, writer, writer, 0644));
+        }
+        const QByteArray before = test::FileDigest(mine);
+        const auto swap = [&] {
+            if (c.existed) {
+                EXPECT_EQ(::rename(QFile::encodeName(file).constData(), QFile::encodeName(moved).constData()), 0);
+            }
+            EXPECT_EQ(::symlink("mine.txt", QFile::encodeName(file).constData()), 0);
+        };
+        std::optional<test::AnotherUser> as;
+        if (c.otherUsers) {
+            ASSERT_TRUE(as.emplace(writer, writer).made());
+        }
+        try {
+            if (c.checkedBefore) {
+                const CheckedPlace checked{IdentityOf(file), {}};
+                swap();
+                CheckedFile out(file, checked);
+                ADD_FAILURE() << "opened";
+            } else {
+                bool swapped = false;
+                SetPutInPlaceHook([&](const QString& path) {
+                    EXPECT_EQ(path, file);
+                    swapped = true;
+                    swap();
+                });
+                CheckedFile out(file);
+                out.write(print);
+                out.Finish();
+                ADD_FAILURE() << "written";
+            }
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.path(), file);
+            EXPECT_EQ(e.reason(), ReplacedAfterCheckText());
+        }
+        SetPutInPlaceHook(nullptr);
+        as.reset();
+        EXPECT_EQ(test::FileDigest(mine), before) << "nothing written through the link";
+        QStringList entries{"mine.txt", "report.txt -> mine.txt"};
+        if (c.existed) {
+            EXPECT_EQ(contentOf(moved), "the print before\r\n") << "the file checked";
+            entries.insert(1, "moved.txt");
+        }
+        EXPECT_EQ(test::FolderEntries(folder), entries);
     }
-    EXPECT_EQ(test::FileDigest(mine), before) << "nothing written through the link";
-    EXPECT_EQ(contentOf(folder + "/moved.txt"), print) << "the file checked";
-    EXPECT_EQ(test::FolderEntries(folder), QStringList({"mine.txt", "moved.txt", "report.txt -> mine.txt"}));
+}
+
+// A path the system follows to no end is refused in the system's words before anything is
+// written: 41 links in a row, and 40 links of folders on the way to a link to the file, though
+// each chain alone is short enough to follow by hand. The file at the end stays as it was.
+TEST(CheckedFile, APathTheSystemRefusesIsRefusedInItsWords)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("report.txt");
+    writeFile(file, "the print before\r\n");
+    // l1 -> report.txt, l2 -> l1, ..., l41 -> l40.
+    ASSERT_TRUE(QFile::link("report.txt", dir.filePath("l1")));
+    for (int i = 2; i <= 41; ++i)
+        ASSERT_TRUE(QFile::link(QStringLiteral("l%1").arg(i - 1), dir.filePath(QStringLiteral("l%1").arg(i))));
+    // d/report.txt -> ../report.txt, c1 -> d, c2 -> c1, ..., c40 -> c39.
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("d")));
+    ASSERT_TRUE(QFile::link("../report.txt", dir.filePath("d/report.txt")));
+    ASSERT_TRUE(QFile::link("d", dir.filePath("c1")));
+    for (int i = 2; i <= 40; ++i)
+        ASSERT_TRUE(QFile::link(QStringLiteral("c%1").arg(i - 1), dir.filePath(QStringLiteral("c%1").arg(i))));
+    const QStringList entries = test::FolderEntries(dir.path());
+    for (const QString& path : {dir.filePath("l41"), dir.filePath("c40/report.txt")}) {
+        SCOPED_TRACE(path.toStdString());
+        try {
+            CheckedFile out(path);
+            out.write("the print\r\n");
+            out.Finish();
+            ADD_FAILURE() << "written";
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.number(), 75);
+            EXPECT_EQ(e.description().toStdString(), (path + ": Too many levels of symbolic links").toStdString());
+        }
+        EXPECT_EQ(contentOf(file), "the print before\r\n");
+        EXPECT_EQ(test::FolderEntries(dir.path()), entries);
+    }
 }
 
 }  // namespace

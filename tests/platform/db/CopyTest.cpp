@@ -1,6 +1,7 @@
 // Copying database files: what an open handle wrote is in the copy, and a copy that fails
 // leaves the old target whole.
 #include "DbTestSupport.h"
+#include "platform/basic/FileError.h"
 #include "support/ImmutableFile.h"
 
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 
 #include <fcntl.h>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -290,8 +292,9 @@ TEST_F(CopyTest, ATargetThatIsNoRegularFileIsRefused)
 }
 
 // A step of the copy that the system refuses is described in the system's own words, with the
-// number of its kind: a folder put in the target's place while the copy was written; a target
-// nobody may replace (where the test may make one).
+// number of its kind: a target nobody may replace (where the test may make one). A folder put
+// in the target's place while the copy was written is no longer the file checked, and is
+// refused as such.
 TEST_F(CopyTest, ARefusedStepGivesTheSystemsOwnReason)
 {
     db.Close();
@@ -303,7 +306,7 @@ TEST_F(CopyTest, ARefusedStepGivesTheSystemsOwnReason)
     SetCopyFileHook(nullptr);
     ASSERT_TRUE(e.has_value());
     EXPECT_EQ(e->number(), 75);
-    EXPECT_EQ(e->description(), QStringLiteral("Is a directory"));
+    EXPECT_EQ(e->description(), ReplacedAfterCheckText());
     QDir(file("target.mdb")).removeRecursively();
 
     Database again = Database::Create(file("kept.mdb"));
@@ -317,6 +320,84 @@ TEST_F(CopyTest, ARefusedStepGivesTheSystemsOwnReason)
     EXPECT_EQ(e->number(), 70);
     EXPECT_EQ(e->description(), QStringLiteral("Operation not permitted"));
     EXPECT_EQ(readAll(file("kept.mdb")), kept);
+}
+
+// The copy goes only into the file checked, or takes its place: a link to another basin put in
+// the target's place while the copy is made is never written through, whether the copy was to
+// take the target's place by a rename, go into it in place (a second name), or make a new file;
+// nor is the file checked written under the name it was moved to. The copy is refused, saying
+// so, and leaves nothing beside the files. So too where the check was made before the copy
+// (CheckedPlace) and the name replaced before it began.
+TEST_F(CopyTest, ACopyGoesOnlyIntoTheFileChecked)
+{
+    db.Execute("INSERT INTO T VALUES (1)");
+    db.Close();
+    Database other = Database::Create(file("other.mdb"));
+    other.CreateTable("T", {{"N", FieldType::Long, 0}});
+    other.Execute("INSERT INTO T VALUES (9)");
+    other.Close();
+    const QByteArray otherBefore = readAll(file("other.mdb"));
+    struct Case {
+        const char* what;
+        bool existed;
+        bool secondName;
+        bool checkedBefore;
+    };
+    const Case cases[] = {
+        {"a target a rename replaces", true, false, false},
+        {"a target with a second name, written in place", true, true, false},
+        {"a new file", false, false, false},
+        {"a target checked before the copy", true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString target = file("target.mdb"), moved = file("moved.mdb");
+        QFile::remove(target);
+        QFile::remove(moved);
+        QFile::remove(file("second.mdb"));
+        if (c.existed) {
+            ASSERT_TRUE(QFile::copy(file("other.mdb"), target));
+        }
+        if (c.secondName) {
+            ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(file("second.mdb")).constData()),
+                      0);
+        }
+        const auto swap = [&] {
+            if (c.existed) {
+                EXPECT_TRUE(QFile::rename(target, moved));
+            }
+            EXPECT_TRUE(QFile::link("other.mdb", target));
+        };
+        std::optional<CopyFailed> failed;
+        try {
+            if (c.checkedBefore) {
+                const CheckedPlace checked{IdentityOf(target), {}};
+                swap();
+                CopyDatabaseFile(file("basin.mdb"), target, &checked);
+            } else {
+                SetCopyFileHook([&](const QString&) { swap(); });
+                CopyDatabaseFile(file("basin.mdb"), target);
+            }
+        } catch (const CopyFailed& e) {
+            failed = e;
+        }
+        SetCopyFileHook(nullptr);
+        ASSERT_TRUE(failed.has_value()) << "copied";
+        EXPECT_EQ(failed->number(), 75);
+        EXPECT_EQ(failed->description(), ReplacedAfterCheckText());
+        EXPECT_EQ(readAll(file("other.mdb")), otherBefore) << "nothing written through the link";
+        if (c.existed) {
+            EXPECT_EQ(readAll(moved), otherBefore) << "the file checked";
+        }
+        QStringList want{"basin.mdb", "other.mdb", "target.mdb"};
+        if (c.existed)
+            want << "moved.mdb";
+        if (c.secondName)
+            want << "second.mdb";
+        want.sort();
+        EXPECT_EQ(files(), want);
+        QFile::remove(target);
+    }
 }
 
 // A target with a long name (240 of the 255 bytes a folder entry may have, room left for the

@@ -313,8 +313,7 @@ TEST(QtPrinter, PdfPrintThatFailsLeavesTheOldFileAsItWas)
         {"a link to a file, the file size limit", link, true, -1, 0, "File too large", err::DeviceIO},
         {"a file, a disk that fills half way", file, false, 2000, 0, "No space left on device", err::DeviceIO},
         {"a link to a file, a close that fails", link, false, 1 << 30, EIO, "Input/output error", err::DeviceIO},
-        {"a link that loops", loop, false, -1, 0, "it is a link that loops back on itself, not a file",
-         err::PathFileAccess},
+        {"a link that loops", loop, false, -1, 0, "Too many levels of symbolic links", err::PathFileAccess},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
