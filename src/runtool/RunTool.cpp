@@ -478,7 +478,7 @@ int main(int argc, char** argv)
             }
             // The basin file is made as an output is written, where its folder takes it: a
             // folder that is not there, or takes no new file, is named before anything is made.
-            OutputFile basinMade(basinFile);
+            OutputFile basinMade(basinFile, QString());
             if (const QString problem = basinMade.Check(); !problem.isEmpty()) {
                 std::fprintf(stderr, "cannot make %s: %s\n", qPrintable(QDir::toNativeSeparators(basinFile)),
                              qPrintable(problem));
