@@ -41,6 +41,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -1232,6 +1233,26 @@ TEST_F(FileMenuTest, TheCurrentSimulationStaysSelectedAcrossSaveAndSaveAs)
         ui.clear();
     }
     EXPECT_EQ(storedName(dir.filePath("C.mdb")), "Beta save after save as");
+}
+
+// File > Save of a basin that another program left in WAL mode, with a second name: it goes in
+// place, and both names show the change.
+TEST_F(FileMenuTest, SaveOfABasinInWalModeWithASecondName)
+{
+    {
+        sqlite3* d = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(a.toUtf8().constData(), &d, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(d, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close_v2(d);
+    }
+    ASSERT_EQ(::link(QFile::encodeName(a).constData(), QFile::encodeName(dir.filePath("A2.mdb")).constData()), 0);
+    open(a);
+    edit("Saved in place");
+    form->mnuFileItem_Click(4);
+    for (const Prompt& p : ui.prompts())
+        ADD_FAILURE() << p.title.toStdString() << ": " << p.prompt.toStdString();
+    EXPECT_FALSE(g::SavePending);
+    EXPECT_EQ(storedName(dir.filePath("A2.mdb")).toStdString(), "Saved in place");
 }
 
 // Save As writes a basin file, whatever name is typed: a name whose extension is not ".mdb"

@@ -386,22 +386,40 @@ struct HeldTarget {
         return n == 0 || (n == static_cast<ssize_t>(sizeof start) && std::memcmp(start, header, sizeof header) == 0);
     }
 
-    // Whether the connection db has the file held open as its database. SQLite takes its write
-    // lock on the database's reserved byte (2^30 + 1, on the lock-byte page); a lock query
-    // through the held descriptor's own open file description meets the record locks of this
-    // process on the same file, and on no other. A lock that cannot be taken fails as a write
-    // of the target would (`to`).
+    // Whether the connection db has the file held open as its database, in any journal mode.
+    // A read lock is put on the database's reserved byte (2^30 + 1, on the lock-byte page)
+    // through the held descriptor's own open file description; SQLite's own question whether a
+    // writer holds that byte, asked through the file it opened, meets that lock only where the
+    // two are one file. A writer already at work (the byte taken before the mark) is waited for,
+    // as a write of the target would wait; a target that stays busy fails as that write would
+    // (`to`).
     bool openIn(sqlite3* db, const QString& to) const
     {
-        if (const int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); rc != SQLITE_OK)
-            FailTarget(db, sqlite3_extended_errcode(db), to, QStringLiteral("BEGIN IMMEDIATE"));
-        struct flock probe {};
-        probe.l_type = F_RDLCK;
-        probe.l_whence = SEEK_SET;
-        probe.l_start = 0x40000001;
-        probe.l_len = 1;
-        const bool same = ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type == F_WRLCK && probe.l_pid == ::getpid();
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_file* file = nullptr;
+        if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+            !file->pMethods)
+            return false;
+        const auto reserved = [&] {
+            int taken = 0;
+            return file->pMethods->xCheckReservedLock(file, &taken) == SQLITE_OK ? taken : -1;
+        };
+        int before = reserved();
+        for (int wait = 0; before == 1 && wait < 40; ++wait) {
+            ::usleep(50000);
+            before = reserved();
+        }
+        if (before == 1)
+            FailTarget(db, SQLITE_BUSY, to, QStringLiteral("BEGIN IMMEDIATE"));
+        struct flock mark {};
+        mark.l_type = F_RDLCK;
+        mark.l_whence = SEEK_SET;
+        mark.l_start = 0x40000001;
+        mark.l_len = 1;
+        if (before != 0 || ::fcntl(fd, F_OFD_SETLK, &mark) != 0)
+            return false;
+        const bool same = reserved() == 1;
+        mark.l_type = F_UNLCK;
+        ::fcntl(fd, F_OFD_SETLK, &mark);
         return same;
     }
 };

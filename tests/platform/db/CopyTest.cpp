@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -232,6 +233,33 @@ TEST_F(CopyTest, LinkedTargetsAreWrittenWhereTheyLive)
     SetCopyFileHook([](const QString&) { throw VbError(61); });
     EXPECT_EQ(ErrorNumber([&] { CopyDatabaseFile(file("basin.mdb"), file("hard.mdb")); }), 61);
     EXPECT_EQ(rows("real/target.mdb"), "1,2,3");
+}
+
+// A target that another program left in WAL mode, under a second name, goes in place like any
+// other: its write lock lives beside it, not on the file, and it is the file checked all the same.
+TEST_F(CopyTest, ATargetInWalModeIsWrittenInPlace)
+{
+    db.Execute("INSERT INTO T VALUES (1)");
+    db.Close();
+    {
+        sqlite3* d = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file("target.mdb")).constData(), &d, SQLITE_OPEN_READWRITE, nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(d, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close_v2(d);
+    }
+    ASSERT_EQ(RawText(file("target.mdb"), "PRAGMA journal_mode"), "wal");
+    ASSERT_EQ(::link(QFile::encodeName(file("target.mdb")).constData(),
+                     QFile::encodeName(file("second.mdb")).constData()), 0);
+    QString failure;
+    try {
+        CopyDatabaseFile(file("basin.mdb"), file("target.mdb"));
+    } catch (const VbError& e) {
+        failure = e.description();
+    }
+    EXPECT_EQ(failure.toStdString(), "");
+    EXPECT_EQ(rows("second.mdb").toStdString(), "1");
+    EXPECT_EQ(RawText(file("second.mdb"), "PRAGMA integrity_check"), "ok");
 }
 
 // A save killed half way left its temporary copy and journal beside the target; the next
