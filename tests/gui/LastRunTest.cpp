@@ -1897,7 +1897,7 @@ TEST_F(LastRunTest, EveryKindOfChangeAfterAClimateRunGivesTheReportsOnePeriod)
 // on a slow build and the records are tried side by side.
 class MisfitRecordTest : public LastRunTest, public ::testing::WithParamInterface<int> {
 public:
-    static constexpr int Records = 48;  // the records below
+    static constexpr int Records = 49;  // the records below
 };
 
 TEST_P(MisfitRecordTest, IsNotBelievedAtOpen)
@@ -2003,6 +2003,17 @@ TEST_P(MisfitRecordTest, IsNotBelievedAtOpen)
          "first day that differs is 1/10/2003, which they hold as 37631.5, not as a whole day",
          "Simulation: Rhone with **"},
         {"a parameter day deleted after the run", {"DELETE FROM Rhone WHERE Date = " + day(2003, 1, 15)},
+         "its results of zone 1 hold 365 days, from 10/1/2002 to 9/30/2003, where a run of simulation 'Rhone' makes "
+         "one for each day of its period that both the daily data and its parameters hold: 364 days, from 10/1/2002 "
+         "to 9/30/2003; the first day that differs is 1/15/2003, which they hold and the simulation's parameters lack",
+         "Simulation: Rhone with **"},
+        {"a parameter day deleted after the run, the daily data's zones declared as texts",
+         {"ALTER TABLE PhysicalData RENAME TO Typed",
+          "CREATE TABLE PhysicalData (Zone TEXT, Date DATETIME REAL, Runoff SINGLE REAL, Tmax SINGLE REAL, Tmin SINGLE "
+          "REAL, Tavg SINGLE REAL, SCA SINGLE REAL, Precip SINGLE REAL, NetRadiation SINGLE REAL)",
+          "INSERT INTO PhysicalData SELECT * FROM Typed", "DROP TABLE Typed",
+          "CREATE INDEX " + schema::PhysicalDataIndex + " ON PhysicalData (Zone, Date)",
+          "DELETE FROM Rhone WHERE Date = " + day(2003, 1, 15)},
          "its results of zone 1 hold 365 days, from 10/1/2002 to 9/30/2003, where a run of simulation 'Rhone' makes "
          "one for each day of its period that both the daily data and its parameters hold: 364 days, from 10/1/2002 "
          "to 9/30/2003; the first day that differs is 1/15/2003, which they hold and the simulation's parameters lack",
