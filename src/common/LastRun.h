@@ -32,7 +32,9 @@ struct LastRun {
     Date stepStart, stepEnd;       // the pass period
     Date winterEnd;                // last day of the winter part of the run
     Date summerStart;              // first day of the summer of a climate-change run (step 6)
-    bool valid = false;            // run to completion: SimResults holds its results
+    // The results SimResults holds are this run's, run to completion, and they stand: nothing
+    // since put them out of date (a change of the data, a run begun). The record keeps it as Valid.
+    bool valid = false;
     // The run statistics, the climate run's sums and the zone totals are this session's run's
     // (a basin opened knows its last run from its record, without them).
     bool statistics = false;

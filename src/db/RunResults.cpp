@@ -173,31 +173,38 @@ bool isDay(double serial)
     return serial >= calendar().first && serial <= calendar().second && serial == std::floor(serial);
 }
 
-// The first and last dates of SimResults that are days of a calendar, where it holds computed
+// The first and last days of a calendar that SimResults' dates fall on, where it holds computed
 // results (the passes write the computed runoff, the set-up never); nothing where it holds none.
 std::optional<std::pair<Date, Date>> computedDays(db::Database& d)
 {
     db::Recordset rs = d.OpenRecordset(
         QStringLiteral("SELECT Min(Date), Max(Date) FROM SimResults WHERE typeof(Date) IN ('integer', 'real') AND "
-                       "Date >= ? AND Date <= ? AND EXISTS (SELECT 1 FROM SimResults WHERE DailyQ IS NOT NULL)"),
+                       "Date >= ? AND Date < ? AND EXISTS (SELECT 1 FROM SimResults WHERE DailyQ IS NOT NULL)"),
         db::RecordsetType::Snapshot,
         {Variant(calendar().first), Variant(calendar().second + 1)});
     if (rs.Eof() || rs.Value(0).isNull() || rs.Value(1).isNull())
         return std::nullopt;
-    return std::pair{Date{rs.Value(0).toDouble()}, Date{rs.Value(1).toDouble()}};
+    return std::pair{Date{std::floor(rs.Value(0).toDouble())}, Date{std::floor(rs.Value(1).toDouble())}};
+}
+
+// The basin holds a results table with every field the reports and views read: rows without
+// one are no results to offer.
+bool holdsResults(db::Database& d)
+{
+    static const QStringList fields = [] {
+        QStringList names;
+        for (const db::FieldDef& f : schema::SimResultsFields())
+            names << f.name;
+        return names;
+    }();
+    return d.TableExists(schema::SimResults) && hasFields(d, schema::SimResults, fields);
 }
 
 // What the open database holds (see RunResultsOf); throws where it cannot be read.
 HeldResults heldIn(db::Database& d)
 {
     HeldResults held;
-    if (!d.TableExists(schema::SimResults))
-        return held;
-    // Rows without a field the reports and views read are no results to offer.
-    QStringList fields;
-    for (const db::FieldDef& f : schema::SimResultsFields())
-        fields << f.name;
-    if (!hasFields(d, schema::SimResults, fields))
+    if (!holdsResults(d))
         return held;
     if (d.TableExists(kRecord)) {
         db::Recordset rs = d.OpenRecordset(QStringLiteral("SELECT * FROM ") + kRecordSql +
@@ -389,22 +396,225 @@ QString daysText(const Days& days)
         .arg(ShortDate(Date(days.front())), ShortDate(Date(days.back())));
 }
 
-// Each zone's days (1 to `zones`) of the (Zone, Date) rows that `sql` returns, bound first..last
-// as ?1 and ?2: in order, once each. Rows of no zone of the basin, or of a date that is no number,
-// are no day of a zone.
-std::vector<Days> daysOfZones(db::Database& d, const QString& sql, Date first, Date last, int zones)
+bool isWholeDay(double v) { return v == std::floor(v); }
+
+// A date the results hold, named by its day: "1/10/2003", or where it holds a time of the day,
+// "1/10/2003 (held as 37631.5, not as a whole day)".
+QString heldDay(double v)
+{
+    if (isWholeDay(v))
+        return ShortDate(Date(v));
+    return ShortDate(Date(std::floor(v))) + QStringLiteral(" (held as ") + QString::number(v, 'g', 15) +
+           QStringLiteral(", not as a whole day)");
+}
+
+// ---- The results held: each zone's days, read from SimResults by its index ----
+
+// One zone's rows of SimResults, read in the order of zone and date: the zone as stored, its
+// dates that are numbers (in order), and what of them is no day.
+struct ZoneRows {
+    int type = SQLITE_NULL;  // how the zone is stored
+    double number = 0;       // the zone stored as a number
+    QByteArray bytes;        // the zone stored as a text or as bytes
+    Variant zone;
+    Days days;
+    bool undated = false;  // a row without a date
+    QString noDay;         // the first date that is no day of a calendar, as stored
+
+    // The zone of the row the statement stands on.
+    explicit ZoneRows(sqlite3_stmt* st)
+        : type(sqlite3_column_type(st, 0)),
+          number(isNumber(type) ? sqlite3_column_double(st, 0) : 0),
+          bytes(isNumber(type) || type == SQLITE_NULL ? QByteArray() : columnBytes(st, 0)),
+          zone(db::SqlArgValue(sqlite3_column_value(st, 0)))
+    {
+    }
+    // The row the statement stands on is of this zone: a number equal to it, or the same text
+    // or bytes.
+    bool holds(sqlite3_stmt* st) const
+    {
+        const int t = sqlite3_column_type(st, 0);
+        if (isNumber(t) || isNumber(type))
+            return isNumber(t) && isNumber(type) && sqlite3_column_double(st, 0) == number;
+        return t == type && columnBytes(st, 0) == bytes;
+    }
+    // The date of the row the statement stands on.
+    void add(sqlite3_stmt* st)
+    {
+        const int t = sqlite3_column_type(st, 1);
+        if (t == SQLITE_NULL) {
+            undated = true;
+        } else if (!isNumber(t)) {
+            if (noDay.isEmpty())
+                noDay = storedAs(t, columnBytes(st, 1), 0);
+        } else {
+            const double day = sqlite3_column_double(st, 1);
+            if (!isDay(std::floor(day)) && noDay.isEmpty())
+                noDay = storedAs(t, {}, day);
+            days.push_back(day);
+        }
+    }
+    // The zone of the basin (1 to `zones`) these rows are of, checked as the existing zones are;
+    // 0 where they are of none.
+    int basinZone(double zones) const
+    {
+        const double z = isNumber(type) ? number : -1;
+        return z >= 1 && z <= zones && z == std::floor(z) ? static_cast<int>(z) : 0;
+    }
+    // Why these rows are not a run's results of a zone of the basin over first..last (a run of
+    // `whose`); empty where they may be.
+    QString misfit(double zones, Date first, Date last, const QString& whose) const
+    {
+        const int z = basinZone(zones);
+        if (z == 0) {
+            // A zone stored as a text or as bytes is named so: '1' is not the zone 1.
+            if (type == SQLITE_TEXT || type == SQLITE_BLOB)
+                return QStringLiteral("its results hold %1 as a zone, and the zones of this basin are the numbers 1 "
+                                      "to %2")
+                    .arg(storedAs(type, bytes, 0))
+                    .arg(zones);
+            const QString which = type == SQLITE_NULL ? QStringLiteral("rows of no zone")
+                                                      : QStringLiteral("zone ") + shown(zone.toString());
+            return QStringLiteral("its results hold %1, and the zones of this basin are 1 to %2").arg(which).arg(zones);
+        }
+        if (undated)
+            return QStringLiteral("its results of zone %1 hold a result without a date").arg(z);
+        if (!noDay.isEmpty())
+            return QStringLiteral("its results of zone %1 hold %2 as a date, which is no day").arg(z).arg(noDay);
+        // A time of a day of the period is no day of it either: that is told as the days are compared.
+        if (std::floor(days.front()) < first.serial || std::floor(days.back()) > last.serial)
+            return QStringLiteral("its results of zone %1 run from %2 to %3, and a run of %4 makes days of its period "
+                                  "only, %5 to %6")
+                .arg(z)
+                .arg(heldDay(days.front()), heldDay(days.back()), whose, ShortDate(first), ShortDate(last));
+        if (std::adjacent_find(days.begin(), days.end()) != days.end())
+            return QStringLiteral("its results hold a day of zone %1 more than once").arg(z);
+        return {};
+    }
+};
+
+// The days of each zone (1 to the basin's zones) that SimResults holds, the rows read, and why
+// they are not what a run of `whose` over first..last made (empty where they may be). One pass
+// in the order of zone and date: rows of one zone come together, whatever its type.
+struct HeldDays {
+    std::vector<Days> days;
+    qint64 rows = 0;
+    QString why;
+};
+HeldDays heldDays(db::Database& d, double zones, int zoneCount, Date first, Date last, const QString& whose)
+{
+    HeldDays held;
+    held.days.resize(size_t(zoneCount) + 1);
+    // A zone's rows read: its days kept, or why they are no run's.
+    const auto keep = [&](ZoneRows& zone) {
+        held.why = zone.misfit(zones, first, last, whose);
+        if (held.why.isEmpty())
+            held.days[size_t(zone.basinZone(zones))] = std::move(zone.days);
+        return held.why.isEmpty();
+    };
+    const QString sql = QStringLiteral("SELECT Zone, Date FROM SimResults ORDER BY Zone, Date");
+    const db::Statement st = db::Prepare(d, sql);
+    std::optional<ZoneRows> zone;
+    int rc = 0;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        ++held.rows;
+        if (!zone || !zone->holds(st.get())) {
+            if (zone && !keep(*zone))
+                return held;
+            zone.emplace(st.get());
+        }
+        zone->add(st.get());
+    }
+    if (rc != SQLITE_DONE)
+        d.RaiseSqlError(rc, sql);
+    if (zone)
+        keep(*zone);
+    return held;
+}
+
+// The keys were read from the index where the file has one, which the basin check does not
+// verify: rows deleted or added behind it show in the count of the table's own rows.
+QString indexMisfit(db::Database& d, qint64 read)
+{
+    const qint64 stored = static_cast<qint64>(
+        d.OpenRecordset(QStringLiteral("SELECT count(*) FROM SimResults NOT INDEXED"), db::RecordsetType::Snapshot)
+            .Value(0)
+            .toDouble());
+    if (stored == read)
+        return {};
+    return QStringLiteral("its results table holds %1 rows, and its index by zone and date %2").arg(stored).arg(read);
+}
+
+// The number of zones the basin's description holds (0 where it holds none).
+double basinZones(db::Database& d)
+{
+    db::Recordset rs = d.OpenRecordset(QStringLiteral("SELECT Zones FROM ") + schema::BasinDescription +
+                                           QStringLiteral(" LIMIT 1"),
+                                       db::RecordsetType::Snapshot);
+    if (rs.Eof() || rs.Value(0).isNull())
+        return 0;
+    return std::max(0.0, Val(rs.Value(0).toString()));
+}
+
+// ---- The days a run makes: those of the run's own rows ----
+
+// The zone the run's copy makes of a joined row's zone (column `column`), as it converts it into
+// SimResults' whole-number field; none where it cannot (a run then stops).
+std::optional<int> runZone(sqlite3_stmt* st, int column)
+{
+    const int type = sqlite3_column_type(st, column);
+    try {
+        if (isNumber(type))
+            return ToInteger(sqlite3_column_double(st, column));
+        if (type != SQLITE_NULL)
+            return CInt(db::SqlArgValue(sqlite3_column_value(st, column)));
+    } catch (const VbError&) {
+    }
+    return std::nullopt;
+}
+
+// The date the run's copy makes of a joined row's date (column `column`): the value as it is,
+// which SimResults' field of days keeps as a number where it reads as one; none where it is no
+// number.
+std::optional<double> runDate(sqlite3_stmt* st, int column)
+{
+    const int type = sqlite3_column_type(st, column);
+    if (isNumber(type))
+        return sqlite3_column_double(st, column);
+    if (type != SQLITE_TEXT)
+        return std::nullopt;
+    sqlite3_value* v = sqlite3_value_dup(sqlite3_column_value(st, column));
+    std::optional<double> day;
+    if (v && isNumber(sqlite3_value_numeric_type(v)))
+        day = sqlite3_value_double(v);
+    sqlite3_value_free(v);
+    return day;
+}
+
+// Each zone's days (1 to `zones`) of the (Zone, Date) rows that `sql` returns (first..last bound
+// as ?1 and ?2 where it asks for them), zones and days as the run's copy takes them, in order,
+// once each. With `numbersOnly` (a table read by key, or whole), the rows of first..last where
+// every zone read is a whole number and every date a number, and nothing where one is not.
+std::optional<std::vector<Days>> zoneDays(db::Database& d, const QString& sql, Date first, Date last, int zones,
+                                          bool numbersOnly)
 {
     std::vector<Days> days(size_t(zones) + 1);
     const db::Statement st = db::Prepare(d, sql);
-    sqlite3_bind_double(st.get(), 1, first.serial);
-    sqlite3_bind_double(st.get(), 2, last.serial);
+    if (sqlite3_bind_parameter_count(st.get()) == 2) {
+        sqlite3_bind_double(st.get(), 1, first.serial);
+        sqlite3_bind_double(st.get(), 2, last.serial);
+    }
     int rc = 0;
     while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-        if (!isNumber(sqlite3_column_type(st.get(), 0)) || !isNumber(sqlite3_column_type(st.get(), 1)))
+        if (numbersOnly && (!isNumber(sqlite3_column_type(st.get(), 0)) || !isNumber(sqlite3_column_type(st.get(), 1)) ||
+                            !isWholeDay(sqlite3_column_double(st.get(), 0))))
+            return std::nullopt;
+        const std::optional<int> zone = runZone(st.get(), 0);
+        const std::optional<double> day = runDate(st.get(), 1);
+        if (!zone || !day || *zone < 1 || *zone > zones)
             continue;
-        const double zone = sqlite3_column_double(st.get(), 0);
-        if (zone >= 1 && zone <= zones && zone == std::floor(zone))
-            days[size_t(zone)].push_back(sqlite3_column_double(st.get(), 1));
+        if (!numbersOnly || (*day >= first.serial && *day <= last.serial))
+            days[size_t(*zone)].push_back(*day);
     }
     if (rc != SQLITE_DONE)
         d.RaiseSqlError(rc, sql);
@@ -416,10 +626,42 @@ std::vector<Days> daysOfZones(db::Database& d, const QString& sql, Date first, D
     return days;
 }
 
-// Where a zone's results (`held`) first differ from the days a run makes (`due`: those of the
-// daily data, `data`, that the parameters hold too): the day, and how it differs. Empty where
-// they are the same.
-QString firstDifference(const Days& held, const Days& due, const Days& data)
+// Each zone's days (1 to `zones`) that a run of `simulation` over first..last makes: one for each
+// of the run's own rows (the daily data joined with the simulation's parameters), zones and days
+// as its copy takes them, in order, once each. A simulation without parameters makes none.
+std::vector<Days> dueDays(db::Database& d, const QString& simulation, Date first, Date last, int zones)
+{
+    if (!d.TableExists(simulation))
+        return std::vector<Days>(size_t(zones) + 1);
+    const QString table = db::QuoteName(simulation);
+    // Where the daily data of the period and the parameters hold whole numbers as zones and numbers
+    // as dates, the run's rows are of the days both hold: read by key, that is quicker than the join.
+    const auto data = zoneDays(
+        d, QStringLiteral("SELECT Zone, Date FROM PhysicalData WHERE Date >= ?1 AND Date <= ?2 ORDER BY Zone, Date"),
+        first, last, zones, true);
+    const auto parameters =
+        data ? zoneDays(d, QStringLiteral("SELECT Zone, Date FROM ") + table, first, last, zones, true) : std::nullopt;
+    if (!data || !parameters)
+        return *zoneDays(d, QStringLiteral("SELECT PhysicalData.Zone, PhysicalData.Date ") + schema::RunRowsInOrder(table),
+                         first, last, zones, false);
+    std::vector<Days> days(size_t(zones) + 1);
+    for (int z = 1; z <= zones; ++z)
+        std::set_intersection((*data)[size_t(z)].begin(), (*data)[size_t(z)].end(), (*parameters)[size_t(z)].begin(),
+                              (*parameters)[size_t(z)].end(), std::back_inserter(days[size_t(z)]));
+    return days;
+}
+
+// The daily data hold a row of zone `zone` on `day`.
+bool dataHold(db::Database& d, int zone, double day)
+{
+    return !d.OpenRecordset(QStringLiteral("SELECT 1 FROM PhysicalData WHERE Zone = ? AND Date = ? LIMIT 1"),
+                            db::RecordsetType::Snapshot, {Variant(int32_t(zone)), Variant(day)})
+                .Eof();
+}
+
+// Where zone `zone`'s results (`held`) first differ from the days a run makes (`due`): the day,
+// and how it differs. Empty where they are the same.
+QString firstDifference(db::Database& d, int zone, const Days& held, const Days& due)
 {
     const auto [h, e] = std::mismatch(held.begin(), held.end(), due.begin(), due.end());
     if (h == held.end() && e == due.end())
@@ -430,9 +672,9 @@ QString firstDifference(const Days& held, const Days& due, const Days& data)
     };
     // The results hold a day the run does not make, or lack one it makes: whichever comes first.
     if (h != held.end() && (e == due.end() || *h < *e)) {
-        if (*h != std::floor(*h))
+        if (!isWholeDay(*h))
             return asHeld(*h);
-        return ShortDate(Date(*h)) + (std::binary_search(data.begin(), data.end(), *h)
+        return ShortDate(Date(*h)) + (dataHold(d, zone, *h)
                                           ? QStringLiteral(", which they hold and the simulation's parameters lack")
                                           : QStringLiteral(", which they hold and the daily data lack"));
     }
@@ -441,176 +683,53 @@ QString firstDifference(const Days& held, const Days& due, const Days& data)
     return ShortDate(Date(*e)) + QStringLiteral(", which a run makes and they lack");
 }
 
+// Why zone `zone`'s results (`held`) are not the days a run of `whose` makes (`due`); empty
+// where they are.
+QString zoneMisfit(db::Database& d, int zone, const Days& held, const Days& due, const QString& whose)
+{
+    const QString differs = firstDifference(d, zone, held, due);
+    if (differs.isEmpty())
+        return {};
+    if (held.size() == due.size())
+        return QStringLiteral("its results of zone %1 hold %2 days, as many as a run of %3 makes, and not the same: "
+                              "the first day that differs is %4")
+            .arg(zone)
+            .arg(held.size())
+            .arg(whose, differs);
+    return QStringLiteral("its results of zone %1 hold %2, where a run of %3 makes one for each day of its period that "
+                          "both the daily data and its parameters hold: %4; the first day that differs is %5")
+        .arg(zone)
+        .arg(daysText(held), whose, daysText(due), differs);
+}
+
 // Why SimResults does not hold what a run of `simulation` (`whose` in a message: "simulation
 // 'Rhone'") over first..last makes of the basin's data (empty when it does): every zone of the
 // basin, each day of the period that the daily data and the simulation's parameters both hold,
 // once, nothing else. A run that completed made every zone's rows of those days; a table cut
 // short, a zone lost, rows beyond the period or moved onto other days are results of no run.
+// The days a run makes are those of its own rows, whatever types the file's fields declare.
 // Read by keys: the results and the daily data through their indexes by zone and date (a file
-// without them is read whole, and checked the same), the parameters' zones and dates once.
+// without them is read whole, and checked the same), the parameters' zones and dates once; the
+// run's join only where the daily data or the parameters hold a zone or a day that is no number.
 QString resultsMisfit(db::Database& d, const QString& simulation, const QString& whose, Date first, Date last)
 {
-    QStringList fields;
-    for (const db::FieldDef& f : schema::SimResultsFields())
-        fields << f.name;
-    if (!d.TableExists(schema::SimResults) || !hasFields(d, schema::SimResults, fields) ||
-        !d.TableExists(schema::PhysicalData))
+    if (!holdsResults(d) || !d.TableExists(schema::PhysicalData))
         return {};  // no results: nothing is offered
-    double zones = 0;
-    {
-        db::Recordset rs = d.OpenRecordset(QStringLiteral("SELECT Zones FROM ") + schema::BasinDescription +
-                                               QStringLiteral(" LIMIT 1"),
-                                           db::RecordsetType::Snapshot);
-        if (!rs.Eof() && !rs.Value(0).isNull())
-            zones = std::max(0.0, Val(rs.Value(0).toString()));
-    }
+    const double zones = basinZones(d);
     const int zoneCount = static_cast<int>(std::min(zones, 1e6));
-    // One pass over the results in the order of zone and date: a zone's rows, its days, and its
-    // rows that are no day of the period. Rows of one zone come together, whatever its type.
-    std::vector<Days> held(size_t(zoneCount) + 1);
-    std::vector<bool> seen(size_t(zoneCount) + 1);
-    {
-        const QString sql = QStringLiteral("SELECT Zone, Date FROM SimResults ORDER BY Zone, Date");
-        const db::Statement st = db::Prepare(d, sql);
-        qint64 read = 0;
-        struct Group {
-            bool open = false;
-            int type = SQLITE_NULL;
-            double number = 0;
-            QByteArray text;
-            Variant zone;
-            qint64 rows = 0;
-            Days days;
-            bool outside = false;
-            QString noDay;  // the first date that is no day of a calendar, as stored
-        } g;
-        // The group's zone checked as the existing zones are, and its days kept.
-        const auto close = [&]() -> QString {
-            if (!g.open)
-                return {};
-            g.open = false;
-            const double zone = isNumber(g.type) ? g.number : -1;
-            if (zone < 1 || zone > zones || zone != std::floor(zone)) {
-                // A zone stored as a text or as bytes is named so: '1' is not the zone 1.
-                if (g.type == SQLITE_TEXT || g.type == SQLITE_BLOB)
-                    return QStringLiteral("its results hold %1 as a zone, and the zones of this basin are the numbers "
-                                          "1 to %2")
-                        .arg(storedAs(g.type, g.text, 0))
-                        .arg(zones);
-                const QString which = g.type == SQLITE_NULL ? QStringLiteral("rows of no zone")
-                                                            : QStringLiteral("zone ") + shown(g.zone.toString());
-                return QStringLiteral("its results hold %1, and the zones of this basin are 1 to %2")
-                    .arg(which)
-                    .arg(zones);
-            }
-            const int z = static_cast<int>(zone);
-            Days& days = held[size_t(z)];
-            days = std::move(g.days);
-            days.erase(std::unique(days.begin(), days.end()), days.end());
-            if (!g.noDay.isEmpty())
-                return QStringLiteral("its results of zone %1 hold %2 as a date, which is no day").arg(z).arg(g.noDay);
-            if (g.outside) {
-                return days.empty()
-                    ? QStringLiteral("its results of zone %1 hold rows of no day").arg(z)
-                    : QStringLiteral("its results of zone %1 run from %2 to %3, and a run of %4 makes days of its "
-                                     "period only, %5 to %6")
-                          .arg(z)
-                          .arg(ShortDate(Date(days.front())), ShortDate(Date(days.back())), whose, ShortDate(first),
-                               ShortDate(last));
-            }
-            if (g.rows != qint64(days.size()))
-                return QStringLiteral("its results hold a day of zone %1 more than once").arg(z);
-            seen[size_t(z)] = true;
-            return {};
-        };
-        int rc = 0;
-        while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-            const int type = sqlite3_column_type(st.get(), 0);
-            const bool number = isNumber(type);
-            const double zoneNumber = number ? sqlite3_column_double(st.get(), 0) : 0;
-            const QByteArray zoneText = number || type == SQLITE_NULL ? QByteArray() : columnBytes(st.get(), 0);
-            const bool same = g.open && isNumber(g.type) == number && (number ? g.number == zoneNumber
-                                                                              : g.type == type && g.text == zoneText);
-            if (!same) {
-                if (QString why = close(); !why.isEmpty())
-                    return why;
-                g = Group{};
-                g.open = true;
-                g.type = type;
-                g.number = zoneNumber;
-                g.text = zoneText;
-                g.zone = db::SqlArgValue(sqlite3_column_value(st.get(), 0));
-            }
-            ++g.rows;
-            ++read;
-            const int dateType = sqlite3_column_type(st.get(), 1);
-            if (!isNumber(dateType)) {
-                g.outside = true;
-                if (dateType != SQLITE_NULL && g.noDay.isEmpty())
-                    g.noDay = storedAs(dateType, columnBytes(st.get(), 1), 0);
-                continue;
-            }
-            const double day = sqlite3_column_double(st.get(), 1);
-            if (day < first.serial || day > last.serial)
-                g.outside = true;
-            if (!isDay(std::floor(day)) && g.noDay.isEmpty())
-                g.noDay = storedAs(dateType, {}, day);
-            g.days.push_back(day);
-        }
-        if (rc != SQLITE_DONE)
-            d.RaiseSqlError(rc, sql);
-        if (QString why = close(); !why.isEmpty())
-            return why;
-        // The keys were read from the index where the file has one, which the basin check does not
-        // verify: rows deleted or added behind it show in the count of the table's own rows.
-        const qint64 stored = static_cast<qint64>(
-            d.OpenRecordset(QStringLiteral("SELECT count(*) FROM SimResults NOT INDEXED"), db::RecordsetType::Snapshot)
-                .Value(0)
-                .toDouble());
-        if (stored != read)
-            return QStringLiteral("its results table holds %1 rows, and its index by zone and date %2")
-                .arg(stored)
-                .arg(read);
-    }
+    const HeldDays held = heldDays(d, zones, zoneCount, first, last, whose);
+    if (!held.why.isEmpty())
+        return held.why;
+    if (QString why = indexMisfit(d, held.rows); !why.isEmpty())
+        return why;
     // Every zone of the basin: the first one missing.
     for (int z = 1; z <= zoneCount; ++z)
-        if (!seen[size_t(z)])
+        if (held.days[size_t(z)].empty())
             return QStringLiteral("its results hold no day of zone %1").arg(z);
-    const std::vector<Days> data = daysOfZones(
-        d, QStringLiteral("SELECT Zone, Date FROM PhysicalData WHERE Date >= ?1 AND Date <= ?2 ORDER BY Zone, Date"),
-        first, last, zoneCount);
-    // A day the parameters lack makes no row either. Parameters that cannot be read make no rows:
-    // the daily data's days stand.
-    std::optional<std::vector<Days>> parameters;
-    try {
-        parameters = daysOfZones(d,
-                                 QStringLiteral("SELECT Zone, Date FROM %1 WHERE Date >= ?1 AND Date <= ?2")
-                                     .arg(db::QuoteName(simulation)),
-                                 first, last, zoneCount);
-    } catch (const std::exception&) {
-    }
-    for (int z = 1; z <= zoneCount; ++z) {
-        const Days& days = held[size_t(z)];
-        Days due;
-        if (parameters)
-            std::set_intersection(data[size_t(z)].begin(), data[size_t(z)].end(), (*parameters)[size_t(z)].begin(),
-                                  (*parameters)[size_t(z)].end(), std::back_inserter(due));
-        else
-            due = data[size_t(z)];
-        const QString differs = firstDifference(days, due, data[size_t(z)]);
-        if (differs.isEmpty())
-            continue;
-        if (days.size() == due.size())
-            return QStringLiteral("its results of zone %1 hold %2 days, as many as a run of %3 makes, and not the "
-                                  "same: the first day that differs is %4")
-                .arg(z)
-                .arg(days.size())
-                .arg(whose, differs);
-        return QStringLiteral("its results of zone %1 hold %2, where a run of %3 makes one for each day of its period "
-                              "that both the daily data and its parameters hold: %4; the first day that differs is %5")
-            .arg(z)
-            .arg(daysText(days), whose, daysText(due), differs);
-    }
+    const std::vector<Days> due = dueDays(d, simulation, first, last, zoneCount);
+    for (int z = 1; z <= zoneCount; ++z)
+        if (QString why = zoneMisfit(d, z, held.days[size_t(z)], due[size_t(z)], whose); !why.isEmpty())
+            return why;
     return {};
 }
 
@@ -635,23 +754,45 @@ QString unnamedMisfit(db::Database& d)
     return resultsMisfit(d, current, whose, *listed.start, *listed.end);
 }
 
-// Why the record of the last run does not fit the basin that `d` holds as it opens; empty when it
-// fits, and where it records no completed run (no record, a record without its fields or of a
-// run that stopped): RunResultsOf then finds no results to offer.
-QString misfitOf(db::Database& d)
-{
-    if (!d.TableExists(kRecord))
-        return heldIn(d).Current() ? unnamedMisfit(d) : QString();
-    if (!hasFields(d, kRecord, kRecordFields))
-        return {};
-    const int rows = d.OpenRecordset(QStringLiteral("SELECT Count(*) FROM ") + kRecordSql, db::RecordsetType::Snapshot)
-                         .Value(0)
-                         .toLong();
-    if (rows == 0)
-        return {};
-    if (rows > 1)
-        return QStringLiteral("it holds %1 rows, and it is kept of one run").arg(rows);
+// ---- The record's own row: whether the program may have written it ----
 
+// The record's one row as SQLite holds it, each checked field (kChecked) in its place; a field
+// the record lacks (written before it was kept) is not present.
+struct RecordRow {
+    std::array<Held, kChecked.size()> fields;
+
+    const Held& operator[](const char* name) const
+    {
+        for (size_t i = 0; i < kChecked.size(); ++i)
+            if (qstrcmp(kChecked[i].name, name) == 0)
+                return fields[i];
+        static const Held none;
+        return none;
+    }
+    // A whole number as the file holds it (any size), to compare before it is narrowed;
+    // `fallback` where the field is empty or missing.
+    double whole(const char* name, double fallback) const
+    {
+        const Held& h = (*this)[name];
+        return h.null() ? fallback : h.number();
+    }
+    // A field's value as a message shows it.
+    QString literal(const char* name) const { return shown((*this)[name].literal); }
+    // The record is of a run that completed, as far as that can be told before its fields are checked.
+    bool completed() const
+    {
+        const Held& h = (*this)["Completed"];
+        return h.type == QLatin1String("integer") && h.number() != 0;
+    }
+    // The record stands in for one that did not fit: the program keeps a reason only there.
+    bool standsIn() const { return !(*this)["Unfit"].null() && !(*this)["Unfit"].value.toString().isEmpty(); }
+    // Its results are said to stand: the run's, nothing changed since.
+    bool current() const { return whole("Valid", -1) != 0 && whole("Changed", 0) == 0; }
+};
+
+// The one row of the record in `d`, which holds its first five fields.
+RecordRow readRecord(db::Database& d)
+{
     const QStringList have = fieldNames(d, kRecord);
     QStringList columns;
     std::vector<size_t> asked;
@@ -665,31 +806,24 @@ QString misfitOf(db::Database& d)
     db::Recordset rs = d.OpenRecordset(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
                                            QStringLiteral(" FROM ") + kRecordSql,
                                        db::RecordsetType::Snapshot);
-    std::array<Held, kChecked.size()> f;
+    RecordRow row;
     for (size_t k = 0; k < asked.size(); ++k) {
-        Held& h = f[asked[k]];
+        Held& h = row.fields[asked[k]];
         h.present = true;
         h.type = rs.Value(int(k) * 3).toString();
         h.literal = rs.Value(int(k) * 3 + 1).toString();
         h.value = rs.Value(int(k) * 3 + 2);
     }
-    const auto field = [&](const char* name) -> const Held& {
-        for (size_t i = 0; i < kChecked.size(); ++i)
-            if (qstrcmp(kChecked[i].name, name) == 0)
-                return f[i];
-        static const Held none;
-        return none;
-    };
-    // A row of a run that did not complete holds no results.
-    if (field("Simulation").null() || field("Completed").null())
-        return {};
+    return row;
+}
 
-    // Whether the record is of a completed run, and whether it stands in for one that did not fit,
-    // as far as that can be told before its fields are checked.
-    const bool completed = field("Completed").type == QLatin1String("integer") && field("Completed").number() != 0;
-    const bool standsIn = !field("Unfit").null() && !field("Unfit").value.toString().isEmpty();
+// Why a field of the row does not hold what it must: a field that is needed empty, or a value
+// that is not of the field's kind.
+QString fieldMisfit(const RecordRow& row)
+{
+    const bool completed = row.completed(), standsIn = row.standsIn();
     for (size_t i = 0; i < kChecked.size(); ++i) {
-        const Held& h = f[i];
+        const Held& h = row.fields[i];
         const CheckedField& c = kChecked[i];
         if (h.null()) {
             const bool needed = c.need == Need::Always || (completed && c.need == Need::Completed) ||
@@ -710,59 +844,55 @@ QString misfitOf(db::Database& d)
             return QStringLiteral("its field %1 holds %2, which is not %3")
                 .arg(QLatin1String(c.name), shown(h.literal), kindWords(c.kind));
     }
-    if (field("Completed").number() == 0)
-        return {};
+    return {};
+}
 
-    // Whole numbers as the file holds them (any size): compared before they are narrowed.
-    const auto whole = [&](const char* name, double fallback) {
-        const Held& h = field(name);
-        return h.null() ? fallback : h.number();
-    };
-    const auto literal = [&](const char* name) { return shown(field(name).literal); };
-    const double stepHeld = whole("ClimateStep", 0);
+// Why the values of a completed run's row are none the program writes: a climate step, kind,
+// season, interval or yes/no outside its values, a step 1 to 5 (kept only once step 6
+// completed), a stand-in said current, a period that runs backwards.
+QString valueMisfit(const RecordRow& row)
+{
+    const double stepHeld = row.whole("ClimateStep", 0);
     if (stepHeld < 0 || stepHeld > 6)
         return QStringLiteral("it names climate-change step %1, and the steps of a run are 1 to 6 (0 for a run "
                               "without climate change)")
-            .arg(literal("ClimateStep"));
-    const int step = static_cast<int>(stepHeld);
-    if (step >= 1 && step <= 5)
+            .arg(row.literal("ClimateStep"));
+    if (stepHeld >= 1 && stepHeld <= 5)
         return QStringLiteral("it names climate-change step %1, and no climate-change run is going on (a run's "
                               "results are kept once it completed step 6)")
-            .arg(step);
-    if (const double kind = whole("Kind", 0); kind < 0 || kind > 3)
-        return QStringLiteral("it names run kind %1, and the kinds are 0 to 3").arg(literal("Kind"));
-    if (const double season = whole("Season", 0); season != 0 && season != 1)
+            .arg(static_cast<int>(stepHeld));
+    if (const double kind = row.whole("Kind", 0); kind < 0 || kind > 3)
+        return QStringLiteral("it names run kind %1, and the kinds are 0 to 3").arg(row.literal("Kind"));
+    if (const double season = row.whole("Season", 0); season != 0 && season != 1)
         return QStringLiteral("it names season %1, and the seasons are 0 (melt season) and 1 (year round)")
-            .arg(literal("Season"));
-    if (const double days = whole("ForecastInterval", 0); days < 0 || days > 9)
+            .arg(row.literal("Season"));
+    if (const double days = row.whole("ForecastInterval", 0); days < 0 || days > 9)
         return QStringLiteral("it names a forecast interval of %1 days, and an interval is 0 to 9 days")
-            .arg(literal("ForecastInterval"));
+            .arg(row.literal("ForecastInterval"));
     for (const char* flag : {"NoSnow", "Valid", "Changed"})
-        if (const double v = whole(flag, 0); v != 0 && v != -1 && v != 1)
+        if (const double v = row.whole(flag, 0); v != 0 && v != -1 && v != 1)
             return QStringLiteral("its field %1 holds %2, which is neither yes (-1) nor no (0)")
-                .arg(QLatin1String(flag), literal(flag));
+                .arg(QLatin1String(flag), row.literal(flag));
     // The program keeps a reason only in the record it puts in place of one that did not fit,
     // whose results stay out of date until the next run.
-    if (standsIn && (whole("Valid", -1) != 0 || whole("Changed", 0) == 0))
+    if (row.standsIn() && (row.whole("Valid", -1) != 0 || row.whole("Changed", 0) == 0))
         return QStringLiteral("it says that it stands in for a record that did not fit the basin, and yet that its "
                               "results are current");
-    const Date start = field("PeriodStart").day(), end = field("PeriodEnd").day();
+    const Date start = row["PeriodStart"].day(), end = row["PeriodEnd"].day();
     if (start.serial > end.serial)
         return QStringLiteral("its results run from %1 back to %2").arg(ShortDate(start), ShortDate(end));
+    return {};
+}
 
-    // Results that stand for the basin's data must be of the simulation as the basin holds it; out
-    // of date, they were made before a change (of the period, or of the scenario deleted since).
-    const bool current = whole("Valid", -1) != 0 && whole("Changed", 0) == 0;
-    const QString simulation = field("Simulation").value.toString();
-    if (simulation.isEmpty())
-        return current ? unnamedMisfit(d) : QString();
-    const ListedSimulation listed = listedSimulation(d, simulation);
-    if (!listed.listed)
-        return QStringLiteral("it names simulation %1, which this basin does not hold").arg(quoted(simulation));
-    if (!current)
-        return {};
-    const Held& simStart = field("SimStart");
-    const Held& simEnd = field("SimEnd");
+// Why the run the row describes (of `simulation`, which the basin lists as `listed`) was not
+// over the simulation's period as the basin holds it: its run over the whole period, and its
+// pass the whole period (an ordinary or forecast run) or the summer after the scenario's winter
+// up to its end (climate-change step 6). Empty where it was.
+QString periodMisfit(const RecordRow& row, const QString& simulation, const ListedSimulation& listed)
+{
+    const Date start = row["PeriodStart"].day(), end = row["PeriodEnd"].day();
+    const Held& simStart = row["SimStart"];
+    const Held& simEnd = row["SimEnd"];
     const Date runFirst = simStart.null() ? start : simStart.day();
     const Date runLast = simEnd.null() ? end : simEnd.day();
     const bool samePeriod = listed.start && listed.end &&
@@ -778,8 +908,7 @@ QString misfitOf(db::Database& d)
         return QStringLiteral("its run of simulation %1 was over %2 to %3, and the simulation %4")
             .arg(quoted(simulation), ShortDate(runFirst), ShortDate(runLast), period);
     }
-    // The pass: an ordinary or forecast run's is the simulation's whole period; step 6's, the
-    // summer after the scenario's winter, ends with it.
+    const int step = static_cast<int>(row.whole("ClimateStep", 0));
     const Date first = *listed.start, last = *listed.end;
     if (step == 0 && (start.serial != first.serial || end.serial != last.serial))
         return QStringLiteral("its run of simulation %1 covered %2 to %3, and a run of that simulation covers its "
@@ -789,18 +918,79 @@ QString misfitOf(db::Database& d)
         return QStringLiteral("its climate-change step 6 of simulation %1 covered %2 to %3, and that step runs from "
                               "the day after the winter's end to the end of the simulation's period, %4")
             .arg(quoted(simulation), ShortDate(start), ShortDate(end), ShortDate(last));
-    if (step > 0) {
-        const QString scenario = field("Scenario").null() ? QString() : field("Scenario").value.toString();
-        if (scenario.isEmpty())
-            return QStringLiteral("it names no scenario for climate-change step %1").arg(step);
-        const QStringList owners = scenarioOwners(d, scenario, simulation);
-        if (owners.isEmpty())
-            return QStringLiteral("it names scenario %1, which this basin does not hold").arg(quoted(scenario));
-        if (!owners.contains(simulation))
-            return QStringLiteral("it names scenario %1, which is a scenario of simulation %2, not of %3")
-                .arg(quoted(scenario), quoted(owners.first()), quoted(simulation));
-    }
-    return resultsMisfit(d, simulation, QStringLiteral("simulation ") + quoted(simulation), first, last);
+    return {};
+}
+
+// Why the scenario of a climate-change run's row is not one of `simulation`'s; empty where it is,
+// or the row is of no climate-change run.
+QString scenarioMisfit(db::Database& d, const RecordRow& row, const QString& simulation)
+{
+    const int step = static_cast<int>(row.whole("ClimateStep", 0));
+    if (step == 0)
+        return {};
+    const Held& held = row["Scenario"];
+    const QString scenario = held.null() ? QString() : held.value.toString();
+    if (scenario.isEmpty())
+        return QStringLiteral("it names no scenario for climate-change step %1").arg(step);
+    const QStringList owners = scenarioOwners(d, scenario, simulation);
+    if (owners.isEmpty())
+        return QStringLiteral("it names scenario %1, which this basin does not hold").arg(quoted(scenario));
+    if (!owners.contains(simulation))
+        return QStringLiteral("it names scenario %1, which is a scenario of simulation %2, not of %3")
+            .arg(quoted(scenario), quoted(owners.first()), quoted(simulation));
+    return {};
+}
+
+// Why the run a completed run's row describes is not one the basin can believe: a simulation
+// it does not hold, and where the results are said to stand, a run that is not of the simulation
+// as the basin holds it or results that are not what that run makes. Results that stand for the
+// basin's data must be of the simulation as the basin holds it; out of date, they were made
+// before a change (of the period, or of the scenario deleted since).
+QString runMisfit(db::Database& d, const RecordRow& row)
+{
+    const QString simulation = row["Simulation"].value.toString();
+    if (simulation.isEmpty())
+        return row.current() ? unnamedMisfit(d) : QString();
+    const ListedSimulation listed = listedSimulation(d, simulation);
+    if (!listed.listed)
+        return QStringLiteral("it names simulation %1, which this basin does not hold").arg(quoted(simulation));
+    if (!row.current())
+        return {};
+    if (QString why = periodMisfit(row, simulation, listed); !why.isEmpty())
+        return why;
+    if (QString why = scenarioMisfit(d, row, simulation); !why.isEmpty())
+        return why;
+    return resultsMisfit(d, simulation, QStringLiteral("simulation ") + quoted(simulation), *listed.start,
+                         *listed.end);
+}
+
+// Why the record of the last run does not fit the basin that `d` holds as it opens; empty when it
+// fits, and where it records no completed run (no record, a record without its fields or of a
+// run that stopped): RunResultsOf then finds no results to offer.
+QString misfitOf(db::Database& d)
+{
+    if (!d.TableExists(kRecord))
+        return heldIn(d).Current() ? unnamedMisfit(d) : QString();
+    if (!hasFields(d, kRecord, kRecordFields))
+        return {};
+    const int rows = d.OpenRecordset(QStringLiteral("SELECT Count(*) FROM ") + kRecordSql, db::RecordsetType::Snapshot)
+                         .Value(0)
+                         .toLong();
+    if (rows == 0)
+        return {};
+    if (rows > 1)
+        return QStringLiteral("it holds %1 rows, and it is kept of one run").arg(rows);
+    const RecordRow row = readRecord(d);
+    // A row of a run that did not complete holds no results.
+    if (row["Simulation"].null() || row["Completed"].null())
+        return {};
+    if (QString why = fieldMisfit(row); !why.isEmpty())
+        return why;
+    if (row["Completed"].number() == 0)
+        return {};
+    if (QString why = valueMisfit(row); !why.isEmpty())
+        return why;
+    return runMisfit(d, row);
 }
 
 // In place of a record that does not fit, one that the basin can believe: SimResults holds the
@@ -821,11 +1011,8 @@ HeldResults standIn(db::Database& d, const Misfit& misfit)
         if (names.size() == 1 && !names.first().isEmpty() && listedSimulation(d, names.first()).listed)
             name = names.first();
     }
-    QStringList fields;
-    for (const db::FieldDef& f : schema::SimResultsFields())
-        fields << f.name;
     HeldResults held;
-    if (!d.TableExists(schema::SimResults) || !hasFields(d, schema::SimResults, fields))
+    if (!holdsResults(d))
         return held;
     const auto days = computedDays(d);
     if (!days)
@@ -955,39 +1142,91 @@ void StoreLastRun(const QString& workDb)
     }
 }
 
+namespace {
+
+// Puts the record that stands in (`held`) in the working copy `d` (`workDb`) in place of the one
+// that did not fit; why it could not (the file and the system's reason), or empty.
+QString keepStandIn(db::Database& d, const QString& workDb, const HeldResults& held)
+{
+    try {
+        replaceMisfit(d, held);
+        return {};
+    } catch (const FileError& e) {
+        return e.description();
+    } catch (const VbError& e) {
+        // A failure of the file is said with its name already.
+        return e.description().startsWith(workDb) ? e.description() : FileErrorText(workDb, e.description());
+    } catch (const std::exception& e) {
+        return FileErrorText(workDb, QString::fromLocal8Bit(e.what()));
+    }
+}
+
+// The record of the working copy `workDb` checked as it opens (misfitOf): where it does not fit,
+// the record that stands in is put in its place, and the session keeps what was found
+// (openedMisfit). Returns why it does not fit; nothing where it fits, where it records no
+// completed run, and where SimResults holds no computed results (nothing is then offered, and
+// nothing is said).
+Misfit checkRecord(const QString& workDb)
+{
+    try {
+        db::Database d = db::Database::Open(workDb);
+        Misfit misfit;
+        misfit.why = misfitOf(d);
+        if (misfit.isEmpty())
+            return {};
+        misfit.recorded = d.TableExists(kRecord);
+        const HeldResults held = standIn(d, misfit);
+        misfit.unwritten = keepStandIn(d, workDb, held);
+        openedMisfit() = {workDb, misfit, held};
+        return held.completed ? misfit : Misfit{};
+    } catch (const std::exception&) {
+        // A record that cannot be read is no record: RunResultsOf finds no results in it.
+        return {};
+    }
+}
+
+// What the record of the working copy `workDb` says of the run besides its results, into `r`:
+// its kind, title, season, forecast interval, snow mode, scenario and periods. Returns whether
+// it says that the results stand (its field Valid; yes where it does not say, or cannot be read).
+bool readDescription(const QString& workDb, LastRun& r)
+{
+    try {
+        db::Database d = db::Database::Open(workDb);
+        db::Recordset rs = d.OpenRecordset(QStringLiteral("SELECT * FROM ") + kRecordSql +
+                                               QStringLiteral(" WHERE Completed <> 0 AND Simulation IS NOT NULL LIMIT 1"),
+                                           db::RecordsetType::Snapshot);
+        if (rs.Eof())
+            return true;
+        const auto whole = [&](const char* name, int16_t fallback) {
+            const Variant v = optionalValue(rs, name);
+            return v.isNull() ? fallback : static_cast<int16_t>(v.toLong());
+        };
+        LastRun described = r;
+        described.periodStart = dateOf(optionalValue(rs, "SimStart"));
+        described.periodEnd = dateOf(optionalValue(rs, "SimEnd"));
+        described.kind = whole("Kind", r.kind);
+        described.season = whole("Season", r.season);
+        described.title = optionalValue(rs, "Title").toString();
+        described.forecastInterval = whole("ForecastInterval", 0);
+        described.noSnow = whole("NoSnow", 0) != 0;
+        described.scenario = optionalValue(rs, "Scenario").toString();
+        described.winterEnd = dateOf(optionalValue(rs, "WinterEnd"));
+        described.summerStart = dateOf(optionalValue(rs, "SummerStart"));
+        const bool stands = whole("Valid", -1) != 0;
+        r = described;
+        return stands;
+    } catch (const std::exception&) {
+        return true;
+    }
+}
+
+}  // namespace
+
 Misfit LoadLastRun(const QString& workDb)
 {
     g::Last = LastRun{};
     openedMisfit() = {};
-    Misfit misfit;
-    if (!workDb.isEmpty()) {
-        try {
-            db::Database d = db::Database::Open(workDb);
-            misfit.why = misfitOf(d);
-            if (!misfit.isEmpty()) {
-                misfit.recorded = d.TableExists(kRecord);
-                const HeldResults held = standIn(d, misfit);
-                try {
-                    replaceMisfit(d, held);
-                } catch (const FileError& e) {
-                    misfit.unwritten = e.description();
-                } catch (const VbError& e) {
-                    // A failure of the file is said with its name already.
-                    misfit.unwritten = e.description().startsWith(workDb) ? e.description()
-                                                                          : FileErrorText(workDb, e.description());
-                } catch (const std::exception& e) {
-                    misfit.unwritten = FileErrorText(workDb, QString::fromLocal8Bit(e.what()));
-                }
-                // SimResults holds no computed results: nothing is offered, and nothing is said.
-                openedMisfit() = {workDb, misfit, held};
-                if (!held.completed)
-                    misfit = {};
-            }
-        } catch (const std::exception&) {
-            // A record that cannot be read is no record: RunResultsOf finds no results in it.
-            misfit = {};
-        }
-    }
+    const Misfit misfit = workDb.isEmpty() ? Misfit{} : checkRecord(workDb);
     const HeldResults held = RunResultsOf(workDb);
     if (!held.completed)
         return misfit;
@@ -996,36 +1235,10 @@ Misfit LoadLastRun(const QString& workDb)
     r.stepStart = held.start;
     r.stepEnd = held.end;
     r.climateStep = static_cast<int16_t>(held.climateStep);
-    r.valid = true;
-    if (!misfit.unwritten.isEmpty()) {
-        // The record the file holds did not fit: nothing it says is the run's.
-        r.valid = false;
-        return misfit;
-    }
-    try {
-        db::Database d = db::Database::Open(workDb);
-        db::Recordset rs = d.OpenRecordset(QStringLiteral("SELECT * FROM ") + kRecordSql +
-                                               QStringLiteral(" WHERE Completed <> 0 AND Simulation IS NOT NULL LIMIT 1"),
-                                           db::RecordsetType::Snapshot);
-        if (!rs.Eof()) {
-            const auto whole = [&](const char* name, int16_t fallback) {
-                const Variant v = optionalValue(rs, name);
-                return v.isNull() ? fallback : static_cast<int16_t>(v.toLong());
-            };
-            r.periodStart = dateOf(optionalValue(rs, "SimStart"));
-            r.periodEnd = dateOf(optionalValue(rs, "SimEnd"));
-            r.kind = whole("Kind", r.kind);
-            r.season = whole("Season", r.season);
-            r.title = optionalValue(rs, "Title").toString();
-            r.forecastInterval = whole("ForecastInterval", 0);
-            r.noSnow = whole("NoSnow", 0) != 0;
-            r.scenario = optionalValue(rs, "Scenario").toString();
-            r.winterEnd = dateOf(optionalValue(rs, "WinterEnd"));
-            r.summerStart = dateOf(optionalValue(rs, "SummerStart"));
-            r.valid = whole("Valid", -1) != 0;
-        }
-    } catch (const std::exception&) {
-    }
+    // Where the working copy could not take the record that stands in, the record the file holds
+    // did not fit: nothing it says is the run's, and its results do not stand.
+    if (misfit.unwritten.isEmpty())
+        r.valid = readDescription(workDb, r);
     return misfit;
 }
 

@@ -106,13 +106,15 @@ void StoreLastRun(const QString& workDb);
 // name, or that it does not record (an older file, a record that is no table), are offered under
 // whichever simulation is current: they are believed only where they are what a run of the
 // simulation current as the basin opens makes of its data. The results are compared day by day,
-// each zone's days with those of the period that the daily data and the parameters both hold. The working copy
-// keeps in its place the results SimResults holds as the last run's, out of date, of the
-// simulation named where the basin holds it, with the reason, which is returned (empty when the
-// record fits, or records no results). The reason kept in the file is never shown: opened again,
-// the record says only that it stands in for one that did not fit. Where the working copy cannot
-// take that record (a full disk, a file size limit), nothing of it is written, the results are
-// out of date for the session all the same, and why the copy could not keep it is returned too.
+// each zone's days with those of the period that the daily data and the parameters both hold, as
+// the run's own join takes them (a zone or a day the file keeps as a text that reads as a number
+// is that number, whatever type its field declares). The working copy keeps in its place the
+// results SimResults holds as the last run's, out of date, of the simulation named where the
+// basin holds it, with the reason, which is returned (empty when the record fits, or records no
+// results). The reason kept in the file is never shown: opened again, the record says only that
+// it stands in for one that did not fit. Where the working copy cannot take that record (a full
+// disk, a file size limit), nothing of it is written, the results are out of date for the session
+// all the same, and why the copy could not keep it is returned too.
 struct Misfit {
     // Why the results held do not fit the basin; empty when they fit, or the basin holds none.
     QString why;
@@ -121,7 +123,8 @@ struct Misfit {
     // Why the working copy could not keep the record put in place of the one that did not fit
     // (the file and the system's reason); empty when it kept it.
     QString unwritten;
-    bool isEmpty() const { return why.isEmpty(); }
+    // Nothing to tell: the results fit, and the working copy kept what it was given.
+    bool isEmpty() const { return why.isEmpty() && unwritten.isEmpty(); }
 };
 Misfit LoadLastRun(const QString& workDb);
 

@@ -178,6 +178,19 @@ void CreateSimResults(db::Database& d)
         d.Execute(QStringLiteral("CREATE INDEX %1 ON SimResults (Zone, Date)").arg(db::QuoteName(SimResultsIndex)));
 }
 
+QString RunRowsFrom(const QString& table)
+{
+    return QStringLiteral("FROM PhysicalData INNER JOIN %1 ON PhysicalData.Zone = %1.Zone AND "
+                          "PhysicalData.Date = %1.Date WHERE PhysicalData.Date >= ?1 AND "
+                          "PhysicalData.Date <= ?2")
+        .arg(table);
+}
+
+QString RunRowsInOrder(const QString& table)
+{
+    return RunRowsFrom(table) + QStringLiteral(" ORDER BY PhysicalData.Zone, PhysicalData.Date");
+}
+
 void BuildTemplate(const QString& path)
 {
     db::Database d = db::Database::Create(path);

@@ -51,6 +51,16 @@ const Fields& SimResultsFields();
 // Makes the results table (SimResultsFields) with its index by zone and date (SimResultsIndex),
 // where nothing in the file holds that name (the results are then read whole).
 void CreateSimResults(db::Database& d);
+// The rows a run of a simulation takes over a period, as "FROM ... WHERE ...": each zone's daily
+// data of a day joined with the simulation's parameters (its table `table`, quoted) of the same
+// zone and day, the period's first and last day bound as ?1 and ?2. SQLite compares the zones and
+// days as it converts them, so that a zone or a day a table keeps as a text meets the number it
+// reads as. The run's set-up copies these rows into SimResults; the check of the record of the
+// last run as a basin opens asks which days they are.
+QString RunRowsFrom(const QString& table);
+// The same rows in the order the run takes them, by zone and then by date (the daily data's
+// index read in its order, where the file has it).
+QString RunRowsInOrder(const QString& table);
 // One row per simulation, 17 fields in the order of the simulation grid's columns.
 const Fields& SimulationIndexFields();
 // One row per simulation and scenario: SimulationFile, ScenarioFile, WinterEndDate,

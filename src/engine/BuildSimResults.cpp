@@ -71,21 +71,6 @@ const Copy kCopies[] = {
     {"MDCexclWAnew", Conv::Zero, 0}, {"MeltOffset", Conv::Zero, 0}, {"DailyQPresent", Conv::Zero, 0},
 };
 
-// The join of the day's measured variables with the simulation's parameters over the period;
-// bound: the period's first and last day.
-QString JoinedFrom(const QString& table)
-{
-    return QStringLiteral("FROM PhysicalData INNER JOIN %1 ON PhysicalData.Zone = %1.Zone AND "
-                          "PhysicalData.Date = %1.Date WHERE PhysicalData.Date >= ?1 AND "
-                          "PhysicalData.Date <= ?2")
-        .arg(table);
-}
-// The same, ordered by zone and then by date.
-QString JoinedInOrder(const QString& table)
-{
-    return JoinedFrom(table) + QStringLiteral(" ORDER BY PhysicalData.Zone, PhysicalData.Date");
-}
-
 // A value of the joined row that does not convert to its field: what the user must correct.
 struct BadValue {
     QString message;
@@ -130,7 +115,7 @@ engine::RunTable CopyJoined(db::Database& db, const QString& table, Date first, 
     for (const char* c : kSources)
         sources << QString::fromLatin1(c);
     const QString sql = QStringLiteral("SELECT ") + sources.join(QStringLiteral(", ")) +
-                        QLatin1Char(' ') + JoinedInOrder(table);
+                        QLatin1Char(' ') + schema::RunRowsInOrder(table);
     sqlite3_stmt* st = nullptr;
     const QByteArray utf8 = sql.toUtf8();
     int rc = sqlite3_prepare_v2(db.handle(), utf8.constData(), int(utf8.size()), &st, nullptr);
@@ -339,7 +324,7 @@ void BuildRows(const RunInputs& in, int16_t& status, bool deferWrite)
     if (!failed) {
         try {
             db::Recordset any = db.OpenRecordset(
-                QStringLiteral("SELECT 1 ") + JoinedFrom(table) + QStringLiteral(" LIMIT 1"),
+                QStringLiteral("SELECT 1 ") + schema::RunRowsFrom(table) + QStringLiteral(" LIMIT 1"),
                 db::RecordsetType::Snapshot, period);
             noRows = any.Eof();
         } catch (const VbError& e) {

@@ -1897,7 +1897,7 @@ TEST_F(LastRunTest, EveryKindOfChangeAfterAClimateRunGivesTheReportsOnePeriod)
 // on a slow build and the records are tried side by side.
 class MisfitRecordTest : public LastRunTest, public ::testing::WithParamInterface<int> {
 public:
-    static constexpr int Records = 45;  // the records below
+    static constexpr int Records = 49;  // the records below
 };
 
 TEST_P(MisfitRecordTest, IsNotBelievedAtOpen)
@@ -2007,6 +2007,17 @@ TEST_P(MisfitRecordTest, IsNotBelievedAtOpen)
          "one for each day of its period that both the daily data and its parameters hold: 364 days, from 10/1/2002 "
          "to 9/30/2003; the first day that differs is 1/15/2003, which they hold and the simulation's parameters lack",
          "Simulation: Rhone with **"},
+        {"a parameter day deleted after the run, the daily data's zones declared as texts",
+         {"ALTER TABLE PhysicalData RENAME TO Typed",
+          "CREATE TABLE PhysicalData (Zone TEXT, Date DATETIME REAL, Runoff SINGLE REAL, Tmax SINGLE REAL, Tmin SINGLE "
+          "REAL, Tavg SINGLE REAL, SCA SINGLE REAL, Precip SINGLE REAL, NetRadiation SINGLE REAL)",
+          "INSERT INTO PhysicalData SELECT * FROM Typed", "DROP TABLE Typed",
+          "CREATE INDEX " + schema::PhysicalDataIndex + " ON PhysicalData (Zone, Date)",
+          "DELETE FROM Rhone WHERE Date = " + day(2003, 1, 15)},
+         "its results of zone 1 hold 365 days, from 10/1/2002 to 9/30/2003, where a run of simulation 'Rhone' makes "
+         "one for each day of its period that both the daily data and its parameters hold: 364 days, from 10/1/2002 "
+         "to 9/30/2003; the first day that differs is 1/15/2003, which they hold and the simulation's parameters lack",
+         "Simulation: Rhone with **"},
         {"results that lack a zone", {"DELETE FROM SimResults WHERE Zone = 4"}, "its results hold no day of zone 4",
          "Simulation: Rhone with **"},
         {"a day stored as bytes", {"UPDATE SimResults SET Date = X'00' WHERE Zone = 6 AND Date = " + day(2003, 1, 10)},
@@ -2036,6 +2047,19 @@ TEST_P(MisfitRecordTest, IsNotBelievedAtOpen)
           "UPDATE SimResults SET Date = " + day(2003, 10, 1) + " WHERE rowid = (SELECT Max(rowid) FROM SimResults)"},
          "its results of zone 3 run from 10/1/2002 to 10/1/2003, and a run of simulation 'Rhone' makes days of its "
          "period only, 10/1/2002 to 9/30/2003",
+         "Simulation: Rhone with **"},
+        // Each way a zone's dates may not be the days of a run is told naming the day.
+        {"a result without a date", {"UPDATE SimResults SET Date = NULL WHERE Zone = 6 AND Date = " + day(2003, 1, 10)},
+         "its results of zone 6 hold a result without a date", "Simulation: Rhone with **"},
+        {"a fraction on the last day",
+         {"UPDATE SimResults SET Date = Date + 0.5 WHERE Zone = 6 AND Date = " + day(2003, 9, 30)},
+         "its results of zone 6 hold 365 days, as many as a run of simulation 'Rhone' makes, and not the same: the "
+         "first day that differs is 9/30/2003, which they hold as 37894.5, not as a whole day",
+         "Simulation: Rhone with **"},
+        {"a fraction before the first day",
+         {"UPDATE SimResults SET Date = Date - 0.5 WHERE Zone = 6 AND Date = " + day(2002, 10, 1)},
+         "its results of zone 6 run from 9/30/2002 (held as 37529.5, not as a whole day) to 9/30/2003, and a run of "
+         "simulation 'Rhone' makes days of its period only, 10/1/2002 to 9/30/2003",
          "Simulation: Rhone with **"},
         {"results holding a day twice",
          {"INSERT INTO SimResults SELECT * FROM SimResults WHERE Zone = 2 AND Date = " + day(2003, 5, 5)},
@@ -2213,7 +2237,7 @@ INSTANTIATE_TEST_SUITE_P(EachRecord, MisfitRecordTest, ::testing::Range(0, Misfi
 // One test a run, so that each stays within a test's time on a slow build.
 class HonestSavedRunTest : public LastRunTest, public ::testing::WithParamInterface<int> {
 public:
-    static constexpr int Runs = 9;  // the runs below
+    static constexpr int Runs = 12;  // the runs below
 };
 
 TEST_P(HonestSavedRunTest, IsBelievedAtOpen)
@@ -2230,6 +2254,41 @@ TEST_P(HonestSavedRunTest, IsBelievedAtOpen)
             d.Execute("DELETE FROM PhysicalData WHERE Date = ?", {Variant(gone)});
         d.Close();
         return path;
+    };
+    // The basin as another program may keep it: `field` of `table` declared TEXT, so that its values are
+    // stored as texts, the table's indexes as they were.
+    const auto declaredText = [&](const QString& path, const QString& table, const QString& field) {
+        db::Database d = db::Database::Open(path);
+        QStringList columns, indexes;
+        for (db::Recordset rs = d.OpenRecordset("SELECT name, type FROM pragma_table_info(?)",
+                                                db::RecordsetType::Snapshot, {Variant(table)});
+             !rs.Eof(); rs.MoveNext())
+            columns << db::QuoteName(rs.Value(0).toString()) + ' ' +
+                           (rs.Value(0).toString() == field ? QString("TEXT") : rs.Value(1).toString());
+        for (db::Recordset rs = d.OpenRecordset("SELECT sql FROM sqlite_schema WHERE type = 'index' AND tbl_name = ? "
+                                                "AND sql IS NOT NULL",
+                                                db::RecordsetType::Snapshot, {Variant(table)});
+             !rs.Eof(); rs.MoveNext())
+            indexes << rs.Value(0).toString();
+        d.Execute("ALTER TABLE " + db::QuoteName(table) + " RENAME TO Typed");
+        d.Execute("CREATE TABLE " + db::QuoteName(table) + " (" + columns.join(", ") + ")");
+        d.Execute("INSERT INTO " + db::QuoteName(table) + " SELECT * FROM Typed");
+        d.Execute("DROP TABLE Typed");
+        for (const QString& sql : indexes)
+            d.Execute(sql);
+        d.Close();
+        return path;
+    };
+    // The record of the last run as the file keeps it.
+    const auto recordIn = [](const QString& path) {
+        db::Database d = db::Database::Open(path);
+        QStringList fields;
+        if (d.TableExists(schema::ResultsRun))
+            for (db::Recordset rs = d.OpenRecordset("SELECT * FROM \"SimResults.Run\"", db::RecordsetType::Snapshot);
+                 !rs.Eof(); rs.MoveNext())
+                for (int i = 0; i < rs.FieldCount(); ++i)
+                    fields << rs.FieldName(i) + " = " + (rs.Value(i).isNull() ? QString("Null") : rs.Value(i).toString());
+        return fields;
     };
     struct Case {
         const char* name;
@@ -2251,6 +2310,14 @@ TEST_P(HonestSavedRunTest, IsBelievedAtOpen)
         {"an older file, melt season", [&] { return makeBasin(next(), "Rhone"); }, [&] { runSimulation(0); }, true},
         {"an older file, days missing in every zone", [&] { return withoutDays(makeBasin(next(), "Rhone")); },
          [&] { runSimulation(1); }, true},
+        // A zone or day the file keeps as a text is the number the run takes it for.
+        {"the parameters' zones declared as texts",
+         [&] { return declaredText(makeBasin(next(), "Rhone"), "Rhone", "Zone"); }, [&] { runSimulation(1); }},
+        {"the parameters' days declared as texts",
+         [&] { return declaredText(makeBasin(next(), "Rhone"), "Rhone", "Date"); }, [&] { runSimulation(0); }},
+        {"the daily data's zones declared as texts",
+         [&] { return declaredText(basin(next(), 6, first, 365), "PhysicalData", "Zone"); },
+         [&] { runSimulation(1); }},
     };
     ASSERT_EQ(int(cases.size()), Runs) << "HonestSavedRunTest::Runs counts the runs tried";
     {
@@ -2268,6 +2335,7 @@ TEST_P(HonestSavedRunTest, IsBelievedAtOpen)
         }
         const QStringList before = kept();
         ASSERT_NO_FATAL_FAILURE(save());
+        const QStringList record = recordIn(path);
         const QStringList said = openSaying(path);
         EXPECT_TRUE(said.isEmpty()) << said.join('\n').toStdString();
         select(1);
@@ -2275,6 +2343,9 @@ TEST_P(HonestSavedRunTest, IsBelievedAtOpen)
         EXPECT_TRUE(after.value(1).startsWith("offered: Simulation: ")) << after.value(1).toStdString();
         EXPECT_FALSE(after.value(3).contains("**")) << after.value(3).toStdString();
         expectSame(before, after);
+        // The record the run left (its kind, season and title) is the file's also after the next Save.
+        ASSERT_NO_FATAL_FAILURE(save());
+        EXPECT_EQ(recordIn(path).join('\n').toStdString(), record.join('\n').toStdString());
     }
 }
 
