@@ -573,11 +573,11 @@ struct CheckedFile::Replacement {
     }
 };
 
-CheckedFile::CheckedFile(const QString& path) : path_(path) { open(nullptr); }
+CheckedFile::CheckedFile(const QString& path) : path_(path) { openChecked(nullptr); }
 
-CheckedFile::CheckedFile(const QString& path, const CheckedPlace& checked) : path_(path) { open(&checked); }
+CheckedFile::CheckedFile(const QString& path, const CheckedPlace& checked) : path_(path) { openChecked(&checked); }
 
-void CheckedFile::open(const CheckedPlace* checked)
+void CheckedFile::openChecked(const CheckedPlace* checked)
 {
     KeepWritesFromEndingTheProcess();
     const QString& path = path_;

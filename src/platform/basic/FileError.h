@@ -200,7 +200,7 @@ protected:
 private:
     struct Replacement;
     // The check and the open, for the file a check found before (checked) or now (nullptr).
-    void open(const CheckedPlace* checked);
+    void openChecked(const CheckedPlace* checked);
     // Closes the descriptor; false when a write or the close failed (failure_).
     bool closeWritten();
     // Writes all of data to fd through systemWrite: 0, or the errno of the write that failed.
