@@ -33,6 +33,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
+#include <QTimer>
 #include <QKeyEvent>
 #include <gtest/gtest.h>
 
@@ -41,6 +43,21 @@ namespace {
 
 class SetupWindows : public ::testing::Test {
 protected:
+    // The date and time panels of a status bar show the time now, and again at the next tick.
+    static void expectClockKeepsTime(QStatusBar* bar, QLabel* date, QLabel* time)
+    {
+        EXPECT_EQ(date->text(), ShortDate(Now()));
+        EXPECT_EQ(time->text(), TimeText(Now()));
+        SetFixedNow(DateSerial(2031, 2, 3).serial + 16.0 / 24 + 5.0 / 1440 + 7.0 / 86400);
+        auto* clock = bar->findChild<QTimer*>();
+        ASSERT_NE(clock, nullptr);
+        EXPECT_TRUE(clock->isActive());
+        QMetaObject::invokeMethod(clock, "timeout");
+        EXPECT_EQ(date->text(), "2/3/2031");
+        EXPECT_EQ(time->text(), "4:05:07 PM");
+        SetFixedNow(std::nullopt);
+    }
+
     void SetUp() override
     {
         freshBasin();
@@ -48,6 +65,7 @@ protected:
     }
     void TearDown() override
     {
+        SetFixedNow(std::nullopt);
         SetModalShower(previousShower);
         settle();
     }
@@ -128,6 +146,17 @@ TEST_F(SetupWindows, NewSimulationWindowShowsItsDefaultsAndAcceptAddsTheSimulati
     EXPECT_EQ(basin->main.SimGrid.text(1, simcol::TempDist), "By Zone");
     EXPECT_EQ(basin->count("Spring & melt"), 2 * 365);
     EXPECT_EQ(basin->count("PhysicalData"), 2 * 365);
+}
+
+// The status bar's date and time stay current while the window is open, as the main window's do.
+TEST_F(SetupWindows, DefinitionWindowsClockKeepsTime)
+{
+    newSimulation("Clock");
+    SimOptions w(basin->main);
+    w.Load();
+    expectClockKeepsTime(w.NVKStatus, w.StatusPanel[1], w.StatusPanel[2]);
+    ScriptedUi ui;
+    w.Command1_Click(1);
 }
 
 // Long comments read from their start, not from their end.
@@ -446,6 +475,14 @@ TEST_F(AveragesWindow, ZonesAreSteppedAndShownByMonth)
     EXPECT_EQ(w.Frame2->title(), "Zone 2 of 3");
     w.Text1->setText("9");  // no such zone: zone 2 stays
     EXPECT_EQ(w.ShownZone(), 2);
+    w.Command1_Click(1);
+}
+
+TEST_F(AveragesWindow, ClockKeepsTime)
+{
+    frmLongTermAvg w;
+    w.Load();
+    expectClockKeepsTime(w.StatusBar1, w.StatusPanel[1], w.StatusPanel[2]);
     w.Command1_Click(1);
 }
 

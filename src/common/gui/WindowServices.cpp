@@ -1,12 +1,16 @@
 #include "common/gui/WindowServices.h"
 
 #include "common/GridClipboard.h"
+#include "platform/basic/DateTime.h"
+#include "platform/basic/Format.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/RichTextBox.h"
 #include "platform/grid/Spread.h"
 #include "platform/system/Screen.h"
 
+#include <QLabel>
 #include <QLayout>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 
@@ -143,6 +147,24 @@ void Save_Form_Position(Form& form, int16_t savedPointer, const PaneRoom& room)
 void Grid_Clipboard(Spread& grid, int16_t operation, bool& changed, int16_t cutMode)
 {
     Grid_Clipboard<Spread>(grid, operation, changed, cutMode);
+}
+
+}  // namespace dv
+
+namespace dv {
+
+QTimer* KeepStatusClock(QObject* owner, QLabel* date, QLabel* time, bool seconds)
+{
+    auto show = [date, time, seconds] {
+        const Date now = Now();
+        date->setText(ShortDate(now));
+        time->setText(seconds ? TimeText(now) : Format(Variant(now), QStringLiteral("Short Time")));
+    };
+    show();
+    auto* clock = new QTimer(owner);
+    QObject::connect(clock, &QTimer::timeout, owner, show);
+    clock->start(seconds ? 1000 : 20000);
+    return clock;
 }
 
 }  // namespace dv

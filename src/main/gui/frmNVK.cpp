@@ -523,15 +523,7 @@ void frmNVK::buildStatusBar()
         NVKStatus->addWidget(StatusPanel[p], p == 0 ? 1 : 0);
     }
     StatusPanel[1]->setText(QStringLiteral("Temperature"));
-    auto clock = [this] {
-        const Date now = Now();
-        StatusPanel[2]->setText(ShortDate(now));
-        StatusPanel[3]->setText(Format(Variant(now), QStringLiteral("Short Time")));
-    };
-    clock();
-    auto* timer = new QTimer(NVKStatus);
-    QObject::connect(timer, &QTimer::timeout, NVKStatus, clock);
-    timer->start(20000);
+    KeepStatusClock(NVKStatus, StatusPanel[2], StatusPanel[3], false);
     twips::Place(NVKStatus, 0, ClientHeight - StatusHeight, ClientWidth, StatusHeight);
 }
 

@@ -144,24 +144,13 @@ void frmFileDisp::BuildControls(QDialog* w)
             StatusBar1->addPermanentWidget(panels[size_t(i)]);
     }
     layout->addWidget(StatusBar1);
-    // The date and time panels keep the current time, as the main window's do.
-    auto* clock = new QTimer(StatusBar1);
-    On(clock, &QTimer::timeout, [this] { showClock(); });
-    clock->start(1000);
-}
-
-void frmFileDisp::showClock()
-{
-    const Date now = Now();
-    panels[1]->setText(ShortDate(now));
-    panels[2]->setText(TimeText(now));
+    KeepStatusClock(StatusBar1, panels[1], panels[2], true);
 }
 
 void frmFileDisp::Form_Load()
 {
     // Each step on its own: a step that fails leaves the next to run.
     Dispatch([this] { showFile(); });
-    showClock();
     Restore_Form_Position(*this, savedPointer_);
     if (!dialog_.Loaded())
         dialog_.Load();

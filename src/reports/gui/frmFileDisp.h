@@ -71,7 +71,6 @@ protected:
 private:
     void showFile();
     void showReport(const QString& fileText);
-    void showClock();
     frmPrint& dialog_;
     // The text box's viewport, compared by address only: events can arrive while the box is
     // being destroyed.

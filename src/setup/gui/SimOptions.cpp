@@ -227,8 +227,7 @@ void SimOptions::Form_Load()
 {
     Restore_Form_Position(*this, savedPointer_);
     StatusPanel[0]->setText(g::BasinDB);
-    StatusPanel[1]->setText(ShortDate(Today()));
-    StatusPanel[2]->setText(TimeText(Now()));
+    KeepStatusClock(NVKStatus, StatusPanel[1], StatusPanel[2], true);
     Load_QuickHelp(QStringLiteral("SimOptions"), QuickHelpText);
     PaneHeight = lblHelp->HeightTwips();
     PaneWidth = lblHelp->WidthTwips();

@@ -130,8 +130,7 @@ void frmLongTermAvg::BuildControls(QDialog* w)
 void frmLongTermAvg::Form_Load()
 {
     StatusPanel[0]->setText(g::BasinDB);
-    StatusPanel[1]->setText(ShortDate(Today()));
-    StatusPanel[2]->setText(TimeText(Now()));
+    KeepStatusClock(StatusBar1, StatusPanel[1], StatusPanel[2], true);
     PaneHeight = lblHelp->HeightTwips();
     PaneWidth = lblHelp->WidthTwips();
     Load_QuickHelp(Name(), QuickHelpText);
