@@ -472,7 +472,11 @@ protected:
 // reports of the basin's data and report 4 say what they said before, with the run's period,
 // step, scenario and title; the reports and plots of the run's statistics are either what they
 // were or withheld until the next run.
-TEST_F(LastRunTest, SaveAndOpenChangeNothingTheProgramSaysOfTheLastRun)
+// Each run kind is a case of its own.
+constexpr int SaveAndOpenRuns = 3;
+class SaveAndOpenChangeNothing : public LastRunTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SaveAndOpenChangeNothing, TheProgramSaysOfTheLastRun)
 {
     struct Run {
         const char* name;
@@ -484,10 +488,11 @@ TEST_F(LastRunTest, SaveAndOpenChangeNothingTheProgramSaysOfTheLastRun)
         {"forecast every 3 days", [&] { runForecast(0, 3); }, "Simulation: Rhone"},
         {"climate run", [&] { runClimate(); }, "Scenario  : Warm2"},
     };
-    int i = 0;
-    for (const Run& r : runs) {
+    static_assert(sizeof(runs) / sizeof(runs[0]) == SaveAndOpenRuns);
+    {
+        const Run& r = runs[GetParam()];
         SCOPED_TRACE(r.name);
-        const QString path = makeBasin(QString("Rhone%1.mdb").arg(i++), "Rhone");
+        const QString path = makeBasin(QString("Rhone%1.mdb").arg(GetParam()), "Rhone");
         open(path);
         select(1);
         ASSERT_NO_FATAL_FAILURE(r.run());
@@ -505,10 +510,17 @@ TEST_F(LastRunTest, SaveAndOpenChangeNothingTheProgramSaysOfTheLastRun)
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(LastRunTest, SaveAndOpenChangeNothing, ::testing::Range(0, SaveAndOpenRuns));
+
 // Every kind of change of the data after a completed run puts it out of date: Data > Results
 // names why it is not offered, report 4 prints its degree days as "**", the reports of results
 // and the runoff plot are withheld. Save and Open keep it so: each says what it said before.
-TEST_F(LastRunTest, EveryChangeOfTheDataPutsTheLastRunOutOfDateAlsoOnceSavedAndOpened)
+constexpr int EveryChangeOfTheDataCases = 11;
+
+// Each change is a case of its own: a basin made, run, changed, saved and opened again.
+class EveryChangeOfTheData : public LastRunTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EveryChangeOfTheData, PutsTheLastRunOutOfDateAlsoOnceSavedAndOpened)
 {
     const auto savedAverages = openers().LongTermAverages;
     const auto savedScenario = openers().ClimateScenario;
@@ -592,10 +604,11 @@ TEST_F(LastRunTest, EveryChangeOfTheDataPutsTheLastRunOutOfDateAlsoOnceSavedAndO
     };
     const QStringList outOfDate{"== results view", "not offered: message: Results out of date", "== report 4",
                                 "Simulation: Rhone with **"};
-    int i = 0;
-    for (const Change& c : changes) {
+    static_assert(sizeof(changes) / sizeof(changes[0]) == EveryChangeOfTheDataCases);
+    {
+        const Change& c = changes[GetParam()];
         SCOPED_TRACE(c.name);
-        const QString path = makeBasin(QString("Rhone%1.mdb").arg(i++), "Rhone");
+        const QString path = makeBasin(QString("Rhone%1.mdb").arg(GetParam()), "Rhone");
         ASSERT_NO_FATAL_FAILURE(addAlps(path));
         if (c.before)
             c.before(path);
@@ -621,6 +634,8 @@ TEST_F(LastRunTest, EveryChangeOfTheDataPutsTheLastRunOutOfDateAlsoOnceSavedAndO
     openers().LongTermAverages = savedAverages;
     openers().ClimateScenario = savedScenario;
 }
+
+INSTANTIATE_TEST_SUITE_P(LastRunTest, EveryChangeOfTheData, ::testing::Range(0, EveryChangeOfTheDataCases));
 
 // What a run that is refused, or cut short, leaves, and a change of the scenario a climate run
 // used: the program says the same of the last run before File > Save and after File > Open.
@@ -710,7 +725,11 @@ TEST_F(LastRunTest, AClimateStepAloneLeavesNothingToSave)
 
 // Each run kind against each action that is no run: the reports and the runoff plot say the
 // same before and after.
-TEST_F(LastRunTest, ReportsAndRunoffPlotStayAsTheRunLeftThem)
+// Each run kind is a case of its own.
+constexpr int ReportsAndRunoffPlotRuns = 4;
+class ReportsAndRunoffPlot : public LastRunTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ReportsAndRunoffPlot, StayAsTheRunLeftThem)
 {
     const QString basin = makeBasin("Rhone.mdb", "Rhone");
     struct Run {
@@ -761,7 +780,9 @@ TEST_F(LastRunTest, ReportsAndRunoffPlotStayAsTheRunLeftThem)
          }},
         {"a click on the simulation's row", [&] { select(1); }},
     };
-    for (const Run& r : runs) {
+    static_assert(sizeof(runs) / sizeof(runs[0]) == ReportsAndRunoffPlotRuns);
+    {
+        const Run& r = runs[GetParam()];
         SCOPED_TRACE(r.name);
         open(basin);
         select(1);
@@ -779,6 +800,8 @@ TEST_F(LastRunTest, ReportsAndRunoffPlotStayAsTheRunLeftThem)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(LastRunTest, ReportsAndRunoffPlot, ::testing::Range(0, ReportsAndRunoffPlotRuns));
 
 // Options > No Snow chooses how the next run goes: the reports and the runoff plot go on
 // saying how the last run went.
@@ -1716,7 +1739,11 @@ TEST_F(LastRunTest, WhatTheScenarioWindowWroteIsAskedAboutAtOpenHoweverTheWindow
 // the basin's file held, the basin opened is not the file's: the last run is out of date and
 // File > Open of another basin asks to save it. A table made anew, or filled with its zeros
 // where it held no means, is no change: the results stay offered and nothing is asked.
-TEST_F(LastRunTest, OpenThatReplacesTheBasinsAveragesSaysSo)
+// Each case is a ctest entry of its own.
+constexpr int OpenThatReplacesCases = 5;
+class OpenThatReplacesTheBasinsAverages : public LastRunTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(OpenThatReplacesTheBasinsAverages, SaysSo)
 {
     struct Case {
         const char* name;
@@ -1740,11 +1767,12 @@ TEST_F(LastRunTest, OpenThatReplacesTheBasinsAveragesSaysSo)
          false},
         {"the table gone", {"DROP TABLE BasinAverages"}, false},
     };
-    int i = 0;
-    for (const Case& c : cases) {
+    static_assert(sizeof(cases) / sizeof(cases[0]) == OpenThatReplacesCases);
+    {
+        const Case& c = cases[GetParam()];
         SCOPED_TRACE(c.name);
-        const QString path = makeBasin(QString("Rhone%1.mdb").arg(i), "Rhone");
-        const QString other = makeBasin(QString("Other%1.mdb").arg(i++), "Rhone");
+        const QString path = makeBasin(QString("Rhone%1.mdb").arg(GetParam()), "Rhone");
+        const QString other = makeBasin(QString("Other%1.mdb").arg(GetParam()), "Rhone");
         open(path);
         select(1);
         ASSERT_NO_FATAL_FAILURE(runSimulation(0));
@@ -1776,6 +1804,8 @@ TEST_F(LastRunTest, OpenThatReplacesTheBasinsAveragesSaysSo)
         ui.clear();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(LastRunTest, OpenThatReplacesTheBasinsAverages, ::testing::Range(0, OpenThatReplacesCases));
 
 // The months the reports print: each page's month line, in file order.
 QStringList pagesOf(const QStringList& said)
