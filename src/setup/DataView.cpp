@@ -50,6 +50,24 @@ QString DataWindowTitle() { return windowTitle(); }
 
 QString DataViewQuery(int zone) { return g::DataSql + zoneText(zone) + g::SqlOrderBy; }
 
+// ---- Transaction end ----
+
+TransactionEndWatch::TransactionEndWatch(db::Database& d) : handle_(d.isOpen() ? d.handle() : nullptr)
+{
+    if (!handle_)
+        return;
+    inTransaction_ = !sqlite3_get_autocommit(handle_);
+    // Called for the whole transaction only (not a savepoint's ROLLBACK TO), also where SQLite
+    // rolls it back itself after a failed write.
+    sqlite3_rollback_hook(handle_, [](void* watch) { static_cast<TransactionEndWatch*>(watch)->rolledBack_ = true; }, this);
+}
+
+TransactionEndWatch::~TransactionEndWatch()
+{
+    if (handle_)
+        sqlite3_rollback_hook(handle_, nullptr, nullptr);
+}
+
 // ---- Rows ----
 
 void DataViewRows::Load(db::Database& d, int zone, GridModel& grid)
@@ -552,6 +570,9 @@ MassEditResult MassEdit(int op, int col1, int col2, int row1, int row2, const Da
         else
             update();
     } catch (const VbError& e) {
+        // The disk beneath the working copy failed the values: that is the caller's to tell.
+        if (db::DiskFailure(e, d.path()))
+            throw;
         MsgBox(QStringLiteral("Mass edit failed.  Make sure you have correctly 'selected' a group of cells."),
                mb::Critical, QStringLiteral("ERROR - ") + e.description());
         return MassEditResult::Failed;

@@ -20,6 +20,8 @@
 #include <tuple>
 #include <vector>
 
+struct sqlite3;
+
 namespace dv {
 
 // Column widths the data views keep for the program run, per view layout (0 to 3) and grid
@@ -132,6 +134,24 @@ private:
     db::Database db_;                     // the database of the marks
 };
 
+// While it lives: whether SQLite rolled back a transaction that was open on d's connection
+// when it was made. Some failures of a write (a journal the disk fails to write, a file size
+// limit) end the whole transaction, and every write made in it before is undone with it.
+class TransactionEndWatch {
+public:
+    explicit TransactionEndWatch(db::Database& d);
+    ~TransactionEndWatch();
+    TransactionEndWatch(const TransactionEndWatch&) = delete;
+    TransactionEndWatch& operator=(const TransactionEndWatch&) = delete;
+    // The writes made before in the transaction open when the watch began are undone.
+    bool EarlierWritesUndone() const { return inTransaction_ && rolledBack_; }
+
+private:
+    sqlite3* handle_ = nullptr;
+    bool inTransaction_ = false;
+    bool rolledBack_ = false;
+};
+
 // The data-view SELECT of a zone, as the window sends it.
 QString DataViewQuery(int zone);
 
@@ -148,7 +168,9 @@ enum class MassEditResult { Done, ReadOnly, NotADataColumn, Refused, Cancelled, 
 // Adds the value the user gives to (op 0) or multiplies (op 1) by it every value of the
 // selected column of the zone shown, from the date of row1 to that of row2, in g::DataTable.
 // Asks with the Ui service; ReadOnly and NotADataColumn are left to the window (a beep).
-// The values it changes are noted in `undo` when one is given.
+// The values it changes are noted in `undo` when one is given. A statement refused is told
+// ("Mass edit failed.") and Failed; a failure of the disk beneath the working copy (full, a file
+// size limit, a write error) is thrown for the window to tell what was not stored.
 MassEditResult MassEdit(int op, int col1, int col2, int row1, int row2, const DataViewRows& rows,
                         db::Database& d, DataViewUndo* undo = nullptr);
 

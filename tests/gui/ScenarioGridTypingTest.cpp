@@ -2,23 +2,28 @@
 // the edit, and a double-click that follows at once (before the program has had its turn)
 // opens the next cell's editor; what is typed there reaches the cell and the scenario table.
 #include "climate/ScenarioGrid.h"
+#include "common/NotStored.h"
 #include "climate/gui/frmCC.h"
 #include "gui/SyntheticMain.h"
 #include "common/Globals.h"
 #include "main/gui/frmNVK.h"
+#include "platform/basic/Convert.h"
 #include "platform/grid/Spread.h"
 #include "platform/system/Screen.h"
 #include "platform/ui/ScriptedUi.h"
+#include "support/FullDisk.h"
 #include "support/SyntheticBasin.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace dv {
 namespace {
@@ -27,7 +32,15 @@ class ScenarioGridTypingTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(test::OpenSyntheticMain(main, dir.path(), 2, first, 365, "Year"));
+        QString folder = dir.path();
+        if (fullDisk) {
+            // The program folder, with the working copy, on a small disk of its own.
+            disk.emplace(dir.filePath("program"));
+            if (!disk->made())
+                GTEST_SKIP() << "no disk of its own can be mounted here";
+            folder = disk->folder();
+        }
+        ASSERT_NO_FATAL_FAILURE(test::OpenSyntheticMain(main, folder, 2, first, 365, "Year"));
         g::SimPeriodStart = first;
         g::SimPeriodEnd = Date(first.serial + 364);
         ui.type("Plus10");  // the simulation has no scenario yet: its name is asked at once
@@ -109,6 +122,8 @@ protected:
 
     const Date first = DateSerial(2003, 10, 1);
     QTemporaryDir dir;
+    bool fullDisk = false;  // set in a derived fixture's constructor
+    std::optional<test::FullDisk> disk;
     ScriptedUi ui;
     std::unique_ptr<frmNVK> main;
     std::unique_ptr<frmCC> form;
@@ -194,6 +209,40 @@ TEST_F(ScenarioGridTypingTest, KeysAfterAFillingDoubleClickReachTheFilledCell)
     Key(Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_EQ(form->GridCells().text(1, 3).toStdString(), "03/31/2004");
+}
+
+class ScenarioGridFullDiskTest : public ScenarioGridTypingTest {
+protected:
+    ScenarioGridFullDiskTest() { fullDisk = true; }
+};
+
+// A factor typed while the program folder's disk is full: the scenario table cannot take the
+// row; the box says so and why, and the grid shows the row as the table holds it.
+TEST_F(ScenarioGridFullDiskTest, AFactorTheFullDiskRefusesIsNotShownAsStored)
+{
+    disk->Fill();
+    ui.clear();
+    Click(1, 5);
+    Keys("12");
+    ASSERT_NE(OpenEditor(), nullptr);
+    Key(Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(ui.prompts().size(), 1u);
+    EXPECT_EQ(ui.prompts()[0].title, NotStoredTitle());
+    EXPECT_EQ(ui.prompts()[0].prompt.toStdString(),
+              ("The change to the rows of the scenario Plus10 was not stored in the program's working copy of the "
+               "basin:\r\n" +
+               QFileInfo(g::WorkDB).canonicalFilePath() +
+               ": No space left on device\r\n\r\nThe window shows the values the working copy holds.  Make sure "
+               "that the program's folder can be written (not read-only, not full), then enter the value again.")
+                  .toStdString());
+    EXPECT_EQ(ui.prompts()[0].buttons, mb::Critical);
+    const std::vector<climate::ScenarioRow> rows = StoredRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_FLOAT_EQ(float(rows[0][4].toDouble()), float(Val(form->GridCells().text(1, 5))))
+        << "the grid shows the stored factor";
+    EXPECT_FLOAT_EQ(float(Val(form->GridCells().text(1, 5))), 1.1f);
+    ASSERT_TRUE(QFile::remove(disk->folder() + "/filler"));
 }
 
 }  // namespace

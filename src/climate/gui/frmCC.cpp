@@ -4,6 +4,7 @@
 #include "climate/ScenarioGrid.h"
 #include "climate/gui/HelpTargets.h"
 #include "common/Globals.h"
+#include "common/NotStored.h"
 #include "common/PrintOut.h"
 #include "common/QuickHelp.h"
 #include "common/gui/WindowServices.h"
@@ -198,9 +199,17 @@ void frmCC::SaveGrid()
 {
     if (form_->CurrentScenario.isEmpty() || !form_->ScenarioEnabled)
         return;
-    db::Database db = db::Database::Open(g::WorkDB);
-    SaveScenarioRows(db, form_->CurrentScenario, RowsOfScenarioGrid(cells_));
-    form_->BasinWritten = true;
+    try {
+        db::Database db = db::Database::Open(g::WorkDB);
+        SaveScenarioRows(db, form_->CurrentScenario, RowsOfScenarioGrid(cells_));
+        form_->BasinWritten = true;
+    } catch (const VbError& e) {
+        // The table keeps the rows it had: the grid shows them again, and the box says why.
+        BindGrid(form_->CurrentScenario);
+        MsgBox(NotStoredText(QStringLiteral("The change to the rows of the scenario ") + form_->CurrentScenario, e,
+                             g::WorkDB),
+               mb::Critical, NotStoredTitle());
+    }
 }
 
 void frmCC::vaSpread1_Change(int col, int row)

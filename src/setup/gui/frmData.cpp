@@ -1,6 +1,7 @@
 #include "setup/gui/frmData.h"
 
 #include "common/Globals.h"
+#include "common/NotStored.h"
 #include "common/PrintOut.h"
 #include "common/QuickHelp.h"
 #include "common/gui/WindowServices.h"
@@ -214,6 +215,9 @@ void frmData::BuildControls(QDialog* w)
         b->setObjectName(QStringLiteral("Command1(%1)").arg(i));
         b->setToolTip(QString::fromLatin1(tips[i]));
         b->setAutoDefault(false);
+        // A click leaves the keyboard focus in the grid, so that the edit still open in a cell
+        // is written by the button's own handler, which knows whether it was stored.
+        b->setFocusPolicy(Qt::TabFocus);
         Command1[static_cast<size_t>(i)] = b;
         On(b, &QPushButton::clicked, [this, i] { Command1_Click(i); });
     }
@@ -490,8 +494,16 @@ void frmData::Command1_Click(int index)
                      .replace(QLatin1String("Edit ..."), Caption()));
         return;
     }
+    // The edit still open in a cell is written first: Done does not close over a value that the
+    // working copy did not take (its box has said so, and the cell shows what is stored).
+    const int told = notStored_;
+    grid->commitOpenEditor();
     switch (index) {
     case 0:
+        if (notStored_ != told) {
+            comeBack();
+            break;
+        }
         done(true);
         break;
     case 1:
@@ -616,7 +628,15 @@ void frmData::Form_QueryUnload(bool& cancel, bool closing)
         return;
     // The close box with a value changed asks what to do with the edits, as File > Exit does:
     // Yes records them as Done does, No drops them, Cancel keeps the view open.
-    if (closing && !ProgramEnding() && editsPending()) {
+    const int told = notStored_;
+    const bool pending = closing && !ProgramEnding() && editsPending();
+    if (closing && !ProgramEnding() && notStored_ != told) {
+        // The edit the close ended was not stored, as its box said: the window stays.
+        cancel = true;
+        comeBack();
+        return;
+    }
+    if (pending) {
         const int answer = MsgBox(PendingEditsText, mb::YesNoCancel + mb::Question, PendingEditsTitle);
         if (answer == mb::Yes) {
             done(true);
@@ -704,7 +724,7 @@ void frmData::writeCell(int row, int col)
     noteChange(row, col, cellValue(shown_, row, col));
 }
 
-void frmData::writeThrough(const std::function<void()>& change)
+void frmData::writeThrough(const std::function<void()>& change, int* written, int* changed)
 {
     const GridModel before = grid->Cells();
     writing_ = true;
@@ -717,13 +737,149 @@ void frmData::writeThrough(const std::function<void()>& change)
         failure = std::current_exception();
     }
     writing_ = false;
-    const GridModel& after = grid->Cells();
+    const GridModel after = grid->Cells();
+    std::vector<std::pair<int, int>> cells;
     for (int r = 1; r <= after.MaxRows; ++r)
         for (int c = 2; c <= after.MaxCols; ++c)
             if (after.rawText(r, c) != before.rawText(r, c))
-                writeCell(r, c);
+                cells.emplace_back(r, c);
+    if (changed)
+        *changed = static_cast<int>(cells.size());
+    for (const auto& [r, c] : cells) {
+        writeCell(r, c);
+        if (written)
+            ++*written;
+    }
     if (failure)
         std::rethrow_exception(failure);
+}
+
+namespace {
+
+const QString Advice = QStringLiteral("Make sure that the program's folder can be written (not read-only, not full)");
+
+// The rows from..to as the box names them: "on 4/2/1990" or "from 4/2/1990 to 4/4/1990".
+QString daysText(Date from, Date to)
+{
+    return from.serial == to.serial ? QStringLiteral("on ") + ShortDate(from)
+                                    : QStringLiteral("from %1 to %2").arg(ShortDate(from), ShortDate(to));
+}
+
+}  // namespace
+
+QString frmData::cellWhat(int row, int col) const
+{
+    const QString value = grid->Cells().rawText(row, col).trimmed();
+    const QString where = QStringLiteral(" of %1 on %2 in zone %3")
+                              .arg(rows_.Field(col), ShortDate(rows_.RowDate(row)))
+                              .arg(rows_.Zone());
+    return value.isEmpty() ? QStringLiteral("The empty value") + where : QStringLiteral("The value ") + value + where;
+}
+
+QString frmData::blockWhat(const QString& gesture, const GridModel& before) const
+{
+    const GridModel& after = grid->Cells();
+    int r1 = 0, r2 = 0, c1 = 0, c2 = 0;
+    for (int r = 1; r <= std::min(after.MaxRows, rows_.RowCount()); ++r)
+        for (int c = 2; c <= after.MaxCols; ++c)
+            if (after.rawText(r, c) != before.rawText(r, c)) {
+                r1 = r1 ? std::min(r1, r) : r;
+                r2 = std::max(r2, r);
+                c1 = c1 ? std::min(c1, c) : c;
+                c2 = std::max(c2, c);
+            }
+    if (!r1)
+        return gesture + QStringLiteral(" the cells selected in zone ") + QString::number(rows_.Zone());
+    const QString fields = c1 == c2 ? rows_.Field(c1) : rows_.Field(c1) + QStringLiteral(" to ") + rows_.Field(c2);
+    return QStringLiteral("%1 %2 %3 in zone %4")
+        .arg(gesture, fields, daysText(rows_.RowDate(r1), rows_.RowDate(r2)))
+        .arg(rows_.Zone());
+}
+
+void frmData::blockGesture(const QString& gesture, const std::function<void()>& change)
+{
+    const GridModel before = grid->Cells();
+    int written = 0, changed = 0;
+    store([&] { writeThrough(change, &written, &changed); },
+          [&] { return blockWhat(gesture, before); },
+          [&] {
+              return written == 0 ? QString()
+                                  : QStringLiteral("The window shows the values the working copy holds: %1 of the %2 values "
+                                                   "were stored before the failure.  ")
+                                            .arg(written)
+                                            .arg(changed) +
+                                        Advice + QStringLiteral(", then enter the others again.");
+          });
+}
+
+bool frmData::store(const std::function<void()>& write, const std::function<QString()>& what,
+                    const std::function<QString()>& partly)
+{
+    if (!db_) {
+        write();
+        return true;
+    }
+    const TransactionEndWatch watch(*db_);
+    try {
+        write();
+        return true;
+    } catch (const VbError& e) {
+        ++notStored_;
+        const bool earlierUndone = watch.EarlierWritesUndone();
+        // Named as the user gave it, before the grid shows again what is stored.
+        const QString named = what();
+        const QString shown =
+            earlierUndone ? QStringLiteral("The window shows the values the working copy holds: the earlier changes "
+                                           "made in this window were undone as well.  ") +
+                                Advice + QStringLiteral(", then enter them again.")
+            : partly ? partly()
+                     : QString();
+        readAgain();
+        MsgBox(NotStoredText(named, e, g::WorkDB, shown), mb::Critical, NotStoredTitle());
+    }
+    return false;
+}
+
+void frmData::readAgain()
+{
+    useRequest();
+    // The zone shown as it is stored, where the user was.
+    const GridModel before = shown_;
+    const int top = grid->TopRow(), left = grid->LeftCol(), row = grid->ActiveRow(), col = grid->ActiveCol();
+    emptied_.clear();
+    rows_.Load(*db_, rows_.Zone(), grid->Cells());
+    takeShown();
+    grid->Refresh();
+    Setup_Data_Grid(*grid);
+    if (grid->MaxRows() > 0) {
+        grid->SetActiveCell(std::min(col, grid->MaxCols()), std::min(row, grid->MaxRows()));
+        grid->SetTopRow(std::min(top, grid->MaxRows()));
+        grid->SetLeftCol(std::min(left, grid->MaxCols()));
+    }
+    // What differs from the stored values at opening counts as changed, as stored now: in the
+    // zone shown from the rows read, in the others (where a transaction the failure ended undid
+    // the view's writes) from their rows read again.
+    for (int r = 1; r <= std::min(before.MaxRows, grid->MaxRows()); ++r)
+        for (int c = 2; c <= std::min(before.MaxCols, grid->MaxCols()); ++c)
+            if (before.rawText(r, c) != grid->Cells().rawText(r, c))
+                noteChange(r, c, cellValue(before, r, c));
+    std::set<int> zones;
+    for (const auto& entry : changed_)
+        if (std::get<0>(entry.first) != rows_.Zone())
+            zones.insert(std::get<0>(entry.first));
+    for (const int zone : zones) {
+        DataViewRows other;
+        GridModel cells;
+        other.Load(*db_, zone, cells);
+        for (auto it = changed_.begin(); it != changed_.end();) {
+            const auto& [z, r, c] = it->first;
+            if (z == zone && r <= cells.MaxRows && c <= cells.MaxCols && cellValue(cells, r, c) == it->second)
+                it = changed_.erase(it);
+            else
+                ++it;
+        }
+    }
+    DataChanged = !changed_.empty();
 }
 
 void frmData::Spread_Change(int col, int row)
@@ -733,7 +889,7 @@ void frmData::Spread_Change(int col, int row)
     else
         emptied_.erase({row, col});
     if (!writing_)
-        writeCell(row, col);
+        store([&] { writeCell(row, col); }, [&] { return cellWhat(row, col); });
 }
 
 void frmData::Spread_Click(int col, int)
@@ -749,7 +905,7 @@ void frmData::zeroFillIfEmpty(int col, int row)
         return;
     emptied_.erase({row, col});
     grid->SetCellText(row, col, QStringLiteral("0"));
-    writeCell(row, col);
+    store([&] { writeCell(row, col); }, [&] { return cellWhat(row, col); });
 }
 
 void frmData::Spread_KeyDown(int& keyCode, int)
@@ -764,8 +920,10 @@ void frmData::Spread_KeyDown(int& keyCode, int)
         return;
     }
     // Whether a value changed is told by the cells written, not by the gesture.
-    bool gesture = false;
-    writeThrough([this, &gesture] { Grid_Clipboard(*grid, 0, gesture, 1); });
+    blockGesture(QStringLiteral("The deletion of"), [this] {
+        bool gesture = false;
+        Grid_Clipboard(*grid, 0, gesture, 1);
+    });
 }
 
 void frmData::Spread_LeaveCell(int col, int row, int, int, bool&)
@@ -820,8 +978,11 @@ void frmData::mnuEditItm_Click(int index)
             StatusBar1->showMessage(ReadOnlyText, 30000);
             return;
         }
-        bool gesture = false;  // the cells written tell whether a value changed
-        writeThrough([&] { Grid_Clipboard(*grid, static_cast<int16_t>(index), gesture, 0); });
+        // The cells written tell whether a value changed.
+        blockGesture(index == 0 ? QStringLiteral("The cut of") : QStringLiteral("The paste into"), [this, index] {
+            bool gesture = false;
+            Grid_Clipboard(*grid, static_cast<int16_t>(index), gesture, 0);
+        });
         break;
     }
     case 1: {
@@ -857,7 +1018,16 @@ void frmData::mnuEditItmAct_Click(int index)
         }
     }
     noteWrite();
-    switch (MassEdit(index, c1, c2, std::min(r1, r2), std::max(r1, r2), rows_, *db_, &undo_)) {
+    const int first = std::min(r1, r2), last = std::max(r1, r2);
+    MassEditResult result = MassEditResult::Failed;
+    const bool stored = store([&] { result = MassEdit(index, c1, c2, first, last, rows_, *db_, &undo_); }, [&] {
+        return QStringLiteral("The change of each value of %1 from %2 to %3 in zone %4")
+            .arg(rows_.Field(c1), ShortDate(rows_.RowDate(first)), ShortDate(rows_.RowDate(last)))
+            .arg(rows_.Zone());
+    });
+    if (!stored)
+        return;
+    switch (result) {
     case MassEditResult::ReadOnly:
     case MassEditResult::NotADataColumn:
         QApplication::beep();

@@ -139,8 +139,27 @@ private:
     // Runs a change by the grid's own code (clipboard, zero fill) and writes the cells it
     // changed to the database; a change that fails midway has the cells it changed written
     // too, and its failure passed on.
-    void writeThrough(const std::function<void()>& change);
+    // The cells it wrote and the cells it changed are counted in written and changed.
+    void writeThrough(const std::function<void()>& change, int* written = nullptr, int* changed = nullptr);
     void writeCell(int row, int col);
+    // Runs a write of the view. Where the working copy does not take it (a full disk, a file
+    // size limit, a write error), the zone shown is read again, so that the grid shows what the
+    // working copy holds, and the box says what was not stored and why; false then. `what`
+    // names what was not stored; `stored(written, changed)` what of a block went in first.
+    bool store(const std::function<void()>& write, const std::function<QString()>& what,
+               const std::function<QString()>& partly = {});
+    // After a write that failed: the zone shown as the working copy holds it, and the values
+    // counted as changed as they are stored now (also in the other zones, where the failure
+    // undid the transaction the view's earlier writes were in).
+    void readAgain();
+    // A gesture on a block of cells (Cut, Paste, Delete): the cells it changed written, and
+    // where the working copy does not take them, the box names them after `gesture`.
+    void blockGesture(const QString& gesture, const std::function<void()>& change);
+    // The cell (row, column) of the zone shown as the box names it.
+    QString cellWhat(int row, int col) const;
+    // The cells a block gesture changed, as the box names them: `gesture` ("The paste into"),
+    // the fields, the days and the zone.
+    QString blockWhat(const QString& gesture, const GridModel& before) const;
     // The value of a cell as it is written to its row: none for an empty cell.
     static std::optional<double> cellValue(const GridModel& cells, int row, int col);
     // Counts the change of a cell of the zone shown from before to its present value, and sets
@@ -182,6 +201,9 @@ private:
     // one: a run after its first write read the view's values.
     std::optional<int> runsAtFirstWrite_, runsAtLastWrite_;
     bool writing_ = false;   // writeThrough is writing: the Change handler leaves it
+    // How many writes the working copy did not take, each told by its box: a button that ends
+    // an edit whose write fails leaves the window open.
+    int notStored_ = 0;
     // Cells (row, column) of the zone shown that the user emptied: left empty, they become 0.
     // A cell that was blank when loaded stays blank when the cursor only passes over it.
     std::set<std::pair<int, int>> emptied_;
