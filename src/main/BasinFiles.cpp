@@ -346,10 +346,22 @@ QString WorkingCopyNotWrittenText(const QString& failure)
                        "the working copy from growing, then save again.");
 }
 
-QString CheckCopyFailedText(const QString& path, const QString& failure, bool fileUnreadable)
+namespace {
+
+// What File > Open that failed leaves: the basin the user was working on, or, where the program
+// has no working copy (start-up could not make it), none.
+QString stillOpenText(bool basinOpen)
+{
+    return basinOpen ? QStringLiteral("The basin you were working on is still open, with all its changes.")
+                     : NoBasinOpenText;
+}
+
+}  // namespace
+
+QString CheckCopyFailedText(const QString& path, const QString& failure, bool fileUnreadable, bool basinOpen)
 {
     return QStringLiteral("The file you have selected, ") + path + QStringLiteral(", could not be copied to be read:\r\n") +
-           failure + QStringLiteral("\r\n\r\nThe basin you were working on is still open, with all its changes.  ") +
+           failure + QStringLiteral("\r\n\r\n") + stillOpenText(basinOpen) + QStringLiteral("  ") +
            (fileUnreadable ? QStringLiteral("The file itself could not be read (a fault of its disk or network); try again "
                                             "once it can be, or open a backup copy of it.")
                            : QStringLiteral("Make sure that the program's folder can be written (not read-only, not full) "
@@ -357,25 +369,25 @@ QString CheckCopyFailedText(const QString& path, const QString& failure, bool fi
                                             "then try again."));
 }
 
-QString OpenFailedText(const QString& path, const QString& reason)
+QString OpenFailedText(const QString& path, const QString& reason, bool basinOpen)
 {
     return QStringLiteral("The file you have selected, ") + path + QStringLiteral(", has an unrecognized format:\r\n") +
-           reason + QStringLiteral("\r\n\r\nThe basin you were working on is still open, with all its changes.");
+           reason + QStringLiteral("\r\n\r\n") + stillOpenText(basinOpen);
 }
 
-QString WorkingCopyFailedText(const QString& workDB, const QString& reason)
+QString WorkingCopyFailedText(const QString& workDB, const QString& reason, bool basinOpen)
 {
     return QStringLiteral("The program's working copy of the basin, ") + workDB +
-           QStringLiteral(", could not be replaced:\r\n") + reason +
-           QStringLiteral("\r\n\r\nThe basin you were working on is still open, with all its changes.  Close any other "
-                          "program that uses the working copy and make sure that its folder can be written (not "
-                          "read-only, not full), then try again.");
+           (basinOpen ? QStringLiteral(", could not be replaced:\r\n") : QStringLiteral(", could not be made:\r\n")) +
+           reason + QStringLiteral("\r\n\r\n") + stillOpenText(basinOpen) +
+           QStringLiteral("  Close any other program that uses the working copy and make sure that its folder can be "
+                          "written (not read-only, not full), then try again.");
 }
 
-QString NotAFileText(const QString& path, const QString& what)
+QString NotAFileText(const QString& path, const QString& what, bool basinOpen)
 {
     return QStringLiteral("The file you have selected, ") + path + QStringLiteral(", cannot be opened: ") + what +
-           QStringLiteral(".\r\n\r\nThe basin you were working on is still open, with all its changes.");
+           QStringLiteral(".\r\n\r\n") + stillOpenText(basinOpen);
 }
 
 void SetPendingEditsHolder(PendingEdits* h) { holder() = h; }
