@@ -223,6 +223,15 @@ QString cutOff(const QString& path)
         .arg(h.expected);
 }
 
+// Removes the check's copy with the journals SQLite may have kept beside it (a basin in WAL mode
+// gives its copy that mode).
+void removeScratch(const QString& scratch)
+{
+    QFile::remove(scratch);
+    for (const char* suffix : {"-journal", "-wal", "-shm"})
+        QFile::remove(scratch + QLatin1String(suffix));
+}
+
 }  // namespace
 
 QString CheckBasinFile(const QString& path, const QString& scratchFolder)
@@ -247,16 +256,16 @@ QString CheckBasinFile(const QString& path, const QString& scratchFolder)
     } catch (const db::CopyFailed& e) {
         // The system could not make the copy or read the file (a full disk, a file size limit, a
         // read error): no fault of the file, which is not said to be anything it is not.
-        QFile::remove(scratch);
+        removeScratch(scratch);
         throw FileError(e.number(), e.target() ? scratch : path, e.reason());
     } catch (const FileError&) {
-        QFile::remove(scratch);  // the copy, named with the system's reason, could not be read
+        removeScratch(scratch);  // the copy, named with the system's reason, could not be read
         throw;
     } catch (const VbError& e) {
         // A disk that filled or failed beneath the copy, where the system gave no number for it,
         // is still the copy's failure, not the file's.
         if (const std::optional<FileError> failed = db::DiskFailure(e, scratch)) {
-            QFile::remove(scratch);
+            removeScratch(scratch);
             throw *failed;
         }
         // A page the engine cannot read is the damage its check finds.
@@ -267,7 +276,7 @@ QString CheckBasinFile(const QString& path, const QString& scratchFolder)
     } catch (const std::exception& e) {
         problem = QString::fromLocal8Bit(e.what());
     }
-    QFile::remove(scratch);
+    removeScratch(scratch);
     // The check reads a copy; the user knows only the file chosen.
     return problem.replace(scratch, path);
 }
