@@ -223,6 +223,15 @@ QString cutOff(const QString& path)
         .arg(h.expected);
 }
 
+// Removes the check's copy with the journals SQLite may have kept beside it (a basin in WAL mode
+// gives its copy that mode).
+void removeScratch(const QString& scratch)
+{
+    QFile::remove(scratch);
+    for (const char* suffix : {"-journal", "-wal", "-shm"})
+        QFile::remove(scratch + QLatin1String(suffix));
+}
+
 }  // namespace
 
 QString CheckBasinFile(const QString& path, const QString& scratchFolder)
@@ -247,16 +256,16 @@ QString CheckBasinFile(const QString& path, const QString& scratchFolder)
     } catch (const db::CopyFailed& e) {
         // The system could not make the copy or read the file (a full disk, a file size limit, a
         // read error): no fault of the file, which is not said to be anything it is not.
-        QFile::remove(scratch);
+        removeScratch(scratch);
         throw FileError(e.number(), e.target() ? scratch : path, e.reason());
     } catch (const FileError&) {
-        QFile::remove(scratch);  // the copy, named with the system's reason, could not be read
+        removeScratch(scratch);  // the copy, named with the system's reason, could not be read
         throw;
     } catch (const VbError& e) {
         // A disk that filled or failed beneath the copy, where the system gave no number for it,
         // is still the copy's failure, not the file's.
         if (const std::optional<FileError> failed = db::DiskFailure(e, scratch)) {
-            QFile::remove(scratch);
+            removeScratch(scratch);
             throw *failed;
         }
         // A page the engine cannot read is the damage its check finds.
@@ -267,7 +276,7 @@ QString CheckBasinFile(const QString& path, const QString& scratchFolder)
     } catch (const std::exception& e) {
         problem = QString::fromLocal8Bit(e.what());
     }
-    QFile::remove(scratch);
+    removeScratch(scratch);
     // The check reads a copy; the user knows only the file chosen.
     return problem.replace(scratch, path);
 }
@@ -346,10 +355,22 @@ QString WorkingCopyNotWrittenText(const QString& failure)
                        "the working copy from growing, then save again.");
 }
 
-QString CheckCopyFailedText(const QString& path, const QString& failure, bool fileUnreadable)
+namespace {
+
+// What File > Open that failed leaves: the basin the user was working on, or, where the program
+// has no working copy (start-up could not make it), none.
+QString stillOpenText(bool basinOpen)
+{
+    return basinOpen ? QStringLiteral("The basin you were working on is still open, with all its changes.")
+                     : NoBasinOpenText;
+}
+
+}  // namespace
+
+QString CheckCopyFailedText(const QString& path, const QString& failure, bool fileUnreadable, bool basinOpen)
 {
     return QStringLiteral("The file you have selected, ") + path + QStringLiteral(", could not be copied to be read:\r\n") +
-           failure + QStringLiteral("\r\n\r\nThe basin you were working on is still open, with all its changes.  ") +
+           failure + QStringLiteral("\r\n\r\n") + stillOpenText(basinOpen) + QStringLiteral("  ") +
            (fileUnreadable ? QStringLiteral("The file itself could not be read (a fault of its disk or network); try again "
                                             "once it can be, or open a backup copy of it.")
                            : QStringLiteral("Make sure that the program's folder can be written (not read-only, not full) "
@@ -357,25 +378,25 @@ QString CheckCopyFailedText(const QString& path, const QString& failure, bool fi
                                             "then try again."));
 }
 
-QString OpenFailedText(const QString& path, const QString& reason)
+QString OpenFailedText(const QString& path, const QString& reason, bool basinOpen)
 {
     return QStringLiteral("The file you have selected, ") + path + QStringLiteral(", has an unrecognized format:\r\n") +
-           reason + QStringLiteral("\r\n\r\nThe basin you were working on is still open, with all its changes.");
+           reason + QStringLiteral("\r\n\r\n") + stillOpenText(basinOpen);
 }
 
-QString WorkingCopyFailedText(const QString& workDB, const QString& reason)
+QString WorkingCopyFailedText(const QString& workDB, const QString& reason, bool basinOpen)
 {
     return QStringLiteral("The program's working copy of the basin, ") + workDB +
-           QStringLiteral(", could not be replaced:\r\n") + reason +
-           QStringLiteral("\r\n\r\nThe basin you were working on is still open, with all its changes.  Close any other "
-                          "program that uses the working copy and make sure that its folder can be written (not "
-                          "read-only, not full), then try again.");
+           (basinOpen ? QStringLiteral(", could not be replaced:\r\n") : QStringLiteral(", could not be made:\r\n")) +
+           reason + QStringLiteral("\r\n\r\n") + stillOpenText(basinOpen) +
+           QStringLiteral("  Close any other program that uses the working copy and make sure that its folder can be "
+                          "written (not read-only, not full), then try again.");
 }
 
-QString NotAFileText(const QString& path, const QString& what)
+QString NotAFileText(const QString& path, const QString& what, bool basinOpen)
 {
     return QStringLiteral("The file you have selected, ") + path + QStringLiteral(", cannot be opened: ") + what +
-           QStringLiteral(".\r\n\r\nThe basin you were working on is still open, with all its changes.");
+           QStringLiteral(".\r\n\r\n") + stillOpenText(basinOpen);
 }
 
 void SetPendingEditsHolder(PendingEdits* h) { holder() = h; }

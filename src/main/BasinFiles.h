@@ -66,19 +66,23 @@ QString SaveFailedText(const QString& target, const QString& reason, bool target
 // (failure: the working copy and the system's reason, "<working copy>: No space left on
 // device"): nothing was saved, and the changes are still in the program.
 QString WorkingCopyNotWrittenText(const QString& failure);
+// What a failed File > Open says of the basin open, where the program has no working copy
+// (start-up could not make it; basinOpen false in the texts below): there is none.
+inline const QString NoBasinOpenText = QStringLiteral("No basin is open: the program has no working copy of one.");
 // A basin file could not be read into the working copy; the open basin stays.
 inline const QString OpenFailedTitle = QStringLiteral("Error encountered while reading this basin database");
-QString OpenFailedText(const QString& path, const QString& reason);
+QString OpenFailedText(const QString& path, const QString& reason, bool basinOpen = true);
 // The copy File > Open reads to check the file could not be made or read (failure: the FileError
 // of CheckBasinFile, naming that file with the system's reason; fileUnreadable when the file
 // that failed is the chosen file itself, not the copy in the program's folder); the open basin
 // stays.
-QString CheckCopyFailedText(const QString& path, const QString& failure, bool fileUnreadable);
+QString CheckCopyFailedText(const QString& path, const QString& failure, bool fileUnreadable, bool basinOpen = true);
 // A copy into the working copy failed (File > Open, File > New): the working copy is named,
-// with the reason and what to do; the open basin stays.
-QString WorkingCopyFailedText(const QString& workDB, const QString& reason);
+// with the reason and what to do; the open basin stays (basinOpen false: there was no working
+// copy, and the copy that failed was to make it).
+QString WorkingCopyFailedText(const QString& workDB, const QString& reason, bool basinOpen = true);
 // The file chosen to open is no regular file (what: "it is a named pipe, not a file").
-QString NotAFileText(const QString& path, const QString& what);
+QString NotAFileText(const QString& path, const QString& what, bool basinOpen = true);
 // The note after a menu command's QuickHelp text.
 inline const QString MenuHelpNote = QStringLiteral("  Menu items are disabled when 'QuickHelp' is on.");
 

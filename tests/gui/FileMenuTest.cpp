@@ -20,8 +20,10 @@
 #include "platform/system/Screen.h"
 #include "platform/system/Settings.h"
 #include "platform/ui/ScriptedUi.h"
+#include "support/AnotherUser.h"
 #include "support/ErrorOf.h"
 #include "support/FileSizeLimit.h"
+#include "support/FolderEntries.h"
 #include "support/SimResultsCsv.h"
 #include "support/SyntheticBasin.h"
 #include "plot/PlotState.h"
@@ -40,7 +42,9 @@
 #include <QHeaderView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -1253,6 +1257,67 @@ TEST_F(FileMenuTest, SaveOfABasinInWalModeWithASecondName)
         ADD_FAILURE() << p.title.toStdString() << ": " << p.prompt.toStdString();
     EXPECT_FALSE(g::SavePending);
     EXPECT_EQ(storedName(dir.filePath("A2.mdb")).toStdString(), "Saved in place");
+}
+
+// File > Save of a basin another program left in WAL mode, written in place (a basin with a
+// second name; another user's basin in a folder open to all): nothing is left beside it, neither
+// the temporary copy nor the journals SQLite kept beside that copy, and the basin is saved.
+TEST_F(FileMenuTest, SaveOfABasinInWalModeLeavesNothingBesideIt)
+{
+    constexpr uid_t owner = 4321, writer = 1234;
+    const bool superuser = ::geteuid() == 0;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    enum Kind { SecondName, AnotherUsers };
+    for (const Kind kind : {SecondName, AnotherUsers}) {
+        if (kind == AnotherUsers && !superuser) {
+            std::printf("skipped here: another user's basin needs the superuser\n");
+            continue;
+        }
+        SCOPED_TRACE(kind == SecondName ? "a basin with a second name" : "another user's basin");
+        const QString folder = dir.filePath(kind == SecondName ? "second" : "shared");
+        const QString basin = folder + "/W.mdb";
+        ASSERT_TRUE(QDir().mkpath(folder));
+        makeBasin(basin, "Wal");
+        {
+            sqlite3* d = nullptr;
+            ASSERT_EQ(sqlite3_open_v2(basin.toUtf8().constData(), &d, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(d, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close_v2(d);
+        }
+        QStringList expected{"W.mdb"};
+        if (kind == SecondName) {
+            ASSERT_EQ(::link(QFile::encodeName(basin).constData(), QFile::encodeName(folder + "/W2.mdb").constData()),
+                      0);
+            expected << "W2.mdb";
+        } else {
+            ASSERT_TRUE(test::AnotherUser::GiveTo(folder, owner, owner, 0777));
+            ASSERT_TRUE(test::AnotherUser::GiveTo(basin, owner, owner, 0666));
+        }
+        open(basin);
+        edit("Saved in place");
+        if (kind == AnotherUsers) {
+            ASSERT_TRUE(test::AnotherUser::GiveTo(program, writer, writer, 0755));
+            ASSERT_TRUE(test::AnotherUser::GiveTo(g::WorkDB, writer, writer, 0644));
+        }
+        {
+            std::optional<test::AnotherUser> user;
+            if (kind == AnotherUsers) {
+                user.emplace(writer, writer);
+                ASSERT_TRUE(user->made());
+            }
+            form->mnuFileItem_Click(4);
+        }
+        for (const Prompt& p : ui.prompts())
+            ADD_FAILURE() << p.title.toStdString() << ": " << p.prompt.toStdString();
+        EXPECT_FALSE(g::SavePending);
+        EXPECT_EQ(storedName(basin).toStdString(), "Saved in place");
+        EXPECT_EQ(test::FolderEntries(folder).join(' ').toStdString(), expected.join(' ').toStdString());
+        if (kind == AnotherUsers) {
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(basin).constData(), &st), 0);
+            EXPECT_EQ(st.st_uid, owner) << "written in place";
+        }
+    }
 }
 
 // Save As writes a basin file, whatever name is typed: a name whose extension is not ".mdb"

@@ -290,6 +290,53 @@ TEST_F(MainWindowTest, AWorkingCopyTheSystemCannotMakeIsNamedOnce)
     EXPECT_EQ(g::BasinDB, program + "/null.mdb");
 }
 
+// After a start-up that could not make the working copy, no basin is open: File > Open that fails
+// says so, never that the basin worked on is still open with all its changes. A file that is no
+// database fails its check; under the same limit a basin's check copy cannot be made.
+TEST_F(MainWindowTest, AFailedOpenAfterAStartUpWithoutWorkingCopySaysNoBasinIsOpen)
+{
+    const QString notes = dir.filePath("notes.mdb"), basin = dir.filePath("basin.mdb");
+    {
+        QFile f(notes);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("notes, not a basin\r\n");
+    }
+    ASSERT_TRUE(QFile::copy(program + "/null.mdb", basin));
+    const test::FileSizeLimit limit(QFileInfo(program + "/null.mdb").size() / 2);
+    ui.answer(mb::OK);
+    form->Load();
+    ASSERT_TRUE(form->Loaded());
+    ASSERT_FALSE(QFile::exists(program + "/new.mdb"));
+
+    const struct {
+        QString file, text;
+    } cases[] = {
+        {notes, "The file you have selected, " + notes +
+                    ", has an unrecognized format:\r\nit is not a database (it is neither a basin file nor another "
+                    "database of the kind Dravik reads)\r\n\r\nNo basin is open: the program has no working copy of "
+                    "one."},
+        {basin, "The file you have selected, " + basin + ", could not be copied to be read:\r\n" + program +
+                    "/open-check.tmp: File too large\r\n\r\nNo basin is open: the program has no working copy of "
+                    "one.  Make sure that the program's folder can be written (not read-only, not full) and that no "
+                    "file size limit keeps a copy of this size from being made there, then try again."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        ui.clear();
+        ui.chooseFile(c.file);
+        form->mnuFileItem_Click(1);
+        QStringList messages;
+        for (const Prompt& p : ui.prompts())
+            if (p.kind == Prompt::Kind::MsgBox)
+                messages << p.title + " | " + p.prompt;
+        EXPECT_EQ(messages.join("\n").toStdString(),
+                  ("Error encountered while reading this basin database | " + c.text).toStdString());
+        EXPECT_EQ(g::BasinDB, program + "/null.mdb");
+    }
+    EXPECT_EQ(QDir(program).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"Dravik.lock", "null.mdb", "quickhelp.txt"}));
+}
+
 TEST_F(MainWindowTest, SplashExitEndsTheProgramBeforeTheWindowShows)
 {
     splashExit = true;

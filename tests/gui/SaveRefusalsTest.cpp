@@ -9,6 +9,8 @@
 #include "main/gui/frmNVK.h"
 #include "platform/basic/DateTime.h"
 #include "platform/db/Database.h"
+#include "support/AnotherUser.h"
+#include "support/FileAttributes.h"
 #include "support/FileDigest.h"
 #include "support/FolderEntries.h"
 #include "support/ImmutableFile.h"
@@ -18,8 +20,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace dv {
@@ -309,6 +314,106 @@ TEST_F(SaveRefusalsTest, AFailedSaveAsClaimsNothingOfAFileThatWasNeverThere)
     }
     EXPECT_FALSE(QFileInfo::exists(fresh));
     EXPECT_EQ(FileDigest(other), otherBefore);
+}
+
+// A basin the user may write (an access list grants it) in a folder of another's that takes no
+// new file: the copy that is to take the basin's place cannot be made beside it. The message
+// names the folder and the system's reason, for the folder refused, not the file; the basin
+// stays as it was and nothing is left beside it.
+TEST_F(SaveRefusalsTest, SaveIntoAFolderThatTakesNoNewFileNamesTheFolder)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user needs the superuser";
+    constexpr uid_t writer = 1234;
+    const QString shut = dir.filePath("shut"), file = shut + "/b.mdb";
+    ASSERT_TRUE(QDir().mkpath(shut));
+    ASSERT_TRUE(QFile::copy(basin, file));
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    ASSERT_TRUE(test::AnotherUser::GiveTo(shut, 0, 0, 0755));
+    ASSERT_TRUE(test::AnotherUser::GiveTo(file, 0, 0, 0644));
+    const QByteArray acl = test::AccessList(writer, 6, 4, 4);
+    if (::setxattr(QFile::encodeName(file).constData(), "system.posix_acl_access", acl.constData(),
+                   size_t(acl.size()), 0) != 0)
+        GTEST_SKIP() << "the file system keeps no access list";
+    basin = file;
+    ASSERT_NO_FATAL_FAILURE(openBasin());
+    ASSERT_TRUE(test::AnotherUser::GiveTo(program, writer, writer, 0755));
+    ASSERT_TRUE(test::AnotherUser::GiveTo(g::WorkDB, writer, writer, 0644));
+    const QByteArray saved = FileDigest(file);
+    const QStringList entries = test::FolderEntries(shut);
+    ui.answer(mb::OK);
+    {
+        test::AnotherUser user(writer, writer);
+        ASSERT_TRUE(user.made());
+        ASSERT_EQ(::access(QFile::encodeName(file).constData(), W_OK), 0) << "the user may write the basin";
+        form->mnuFileItem_Click(4);
+    }
+    ASSERT_EQ(ui.prompts().size(), 1u);
+    EXPECT_EQ(ui.prompts()[0].title, "Basin not saved");
+    EXPECT_EQ(ui.prompts()[0].prompt.toStdString(),
+              ("The basin could not be saved to " + file + ":\r\na new file cannot be made in its folder, " + shut +
+               ": Permission denied\r\n\r\nThe file was left as it was.  Your changes are still in the program; "
+               "choose Save As to save them to another file.")
+                  .toStdString());
+    EXPECT_EQ(FileDigest(file), saved);
+    EXPECT_EQ(test::FolderEntries(shut), entries);
+    expectUnsaved();
+}
+
+// A basin that goes in place (it has a second name) while another program holds its write lock
+// at the moment the copy goes in: the save waits for it as for a busy basin and then says the
+// basin is locked, never that another file took its place; both names keep the basin as it was
+// and nothing is left beside them. The lock is held through a descriptor of the file's own,
+// which SQLite's question whether a writer holds the file does not see (as a lock taken just
+// after that question), and by another connection's write transaction.
+TEST_F(SaveRefusalsTest, SaveInPlaceWhileAnotherHoldsTheWriteLockSaysItIsLocked)
+{
+    const QString second = dir.filePath("second.mdb");
+    ASSERT_EQ(::link(QFile::encodeName(basin).constData(), QFile::encodeName(second).constData()), 0);
+    enum Holder { Descriptor, Connection };
+    for (const Holder holder : {Descriptor, Connection}) {
+        SCOPED_TRACE(holder == Descriptor ? "a descriptor's lock" : "another connection's write transaction");
+        ASSERT_NO_FATAL_FAILURE(openBasin());
+        const QByteArray saved = FileDigest(basin);
+        const QStringList entries = test::FolderEntries(dir.path());
+        int fd = -1;
+        sqlite3* other = nullptr;
+        db::SetCopyFileHook([&](const QString&) {
+            if (holder == Descriptor) {
+                fd = ::open(QFile::encodeName(basin).constData(), O_RDWR);
+                struct flock lock {};
+                lock.l_type = F_WRLCK;
+                lock.l_whence = SEEK_SET;
+                lock.l_start = 0x40000001;  // the reserved byte: a writer's lock
+                lock.l_len = 1;
+                ASSERT_EQ(::fcntl(fd, F_SETLK, &lock), 0);
+            } else {
+                ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(basin).constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
+                          SQLITE_OK);
+                ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+            }
+        });
+        ui.answer(mb::OK);
+        form->mnuFileItem_Click(4);
+        db::SetCopyFileHook(nullptr);
+        if (fd >= 0)
+            ::close(fd);
+        if (other) {
+            sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close_v2(other);
+        }
+        ASSERT_EQ(ui.prompts().size(), 1u);
+        EXPECT_EQ(ui.prompts()[0].title, "Basin not saved");
+        EXPECT_EQ(ui.prompts()[0].prompt.toStdString(),
+                  ("The basin could not be saved to " + basin +
+                   ":\r\nCould not update; currently locked.\r\n\r\nThe file was left as it was.  Your changes are "
+                   "still in the program; choose Save As to save them to another file.")
+                      .toStdString());
+        EXPECT_EQ(FileDigest(basin), saved);
+        EXPECT_EQ(FileDigest(second), saved);
+        EXPECT_EQ(test::FolderEntries(dir.path()), entries);
+        expectUnsaved();
+    }
 }
 
 }  // namespace

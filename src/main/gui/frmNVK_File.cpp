@@ -42,6 +42,10 @@ namespace {
 
 bool isTemplate(const QString& basinDB) { return basinDB == startup::TemplatePath(g::AppPath); }
 
+// Whether a basin is open: the program has its working copy. Start-up that could not make it
+// (a full disk, a file size limit) leaves the window with none.
+bool basinOpen() { return QFileInfo::exists(g::WorkDB); }
+
 // A damaged working copy is never saved: copied over the user's file it would damage that file
 // too. Checked before anything is written into it or a file is asked for; target is the file
 // it would be saved to ("" while none is chosen). True when the save is refused (the user told).
@@ -78,7 +82,9 @@ void frmNVK::rebindWorkingCopy(const FileFlags& f)
     if (!Loaded())
         Load();
     g::BasinDB = f.basinDB;
-    Open_DB(g::WorkDB);
+    // No working copy is opened where there is none.
+    if (basinOpen())
+        Open_DB(g::WorkDB);
     // The boxes and grids as the user left them, edits not saved yet included.
     state_ = f.shown;
     g::NewDatabase = f.newDatabase;
@@ -246,13 +252,14 @@ void frmNVK::fileNew()
     if (!SettlePendingEdits() || Save_Prompt() != 0)
         return;
     const FileFlags before = fileFlags();
+    const bool wasOpen = basinOpen();
     Unload();
     Load();
     try {
         db::CopyDatabaseFile(startup::TemplatePath(g::AppPath), startup::WorkPath(g::AppPath));
     } catch (const VbError& e) {
         rebindWorkingCopy(before);
-        MsgBox(WorkingCopyFailedText(startup::WorkPath(g::AppPath), e.description()), mb::Critical,
+        MsgBox(WorkingCopyFailedText(startup::WorkPath(g::AppPath), e.description(), wasOpen), mb::Critical,
                startup::TemplateCopyFailedTitle);
         return;
     }
@@ -310,7 +317,7 @@ void frmNVK::fileOpen(const QString& recent)
     // Only a regular file is opened: a named pipe would hold the program until someone wrote
     // to it.
     if (const QString what = sys::NotARegularFile(path); !what.isEmpty()) {
-        MsgBox(NotAFileText(path, what), mb::Critical, OpenFailedTitle);
+        MsgBox(NotAFileText(path, what, basinOpen()), mb::Critical, OpenFailedTitle);
         return;
     }
     // The file is read whole before it replaces the working copy: a foreign or damaged file
@@ -321,14 +328,15 @@ void frmNVK::fileOpen(const QString& recent)
     } catch (const FileError& e) {
         // The check's copy could not be made (a full folder, a file size limit): the file is
         // not said to be anything it is not.
-        MsgBox(CheckCopyFailedText(path, e.description(), e.path() == path), mb::Critical, OpenFailedTitle);
+        MsgBox(CheckCopyFailedText(path, e.description(), e.path() == path, basinOpen()), mb::Critical, OpenFailedTitle);
         return;
     }
     if (!problem.isEmpty()) {
-        MsgBox(OpenFailedText(path, problem), mb::Critical, OpenFailedTitle);
+        MsgBox(OpenFailedText(path, problem, basinOpen()), mb::Critical, OpenFailedTitle);
         return;
     }
     const FileFlags before = fileFlags();
+    const bool wasOpen = basinOpen();
     Screen::SetMousePointer(mp::Hourglass);
     QString reason;
     bool copyFailed = false;
@@ -346,8 +354,8 @@ void frmNVK::fileOpen(const QString& recent)
         Screen::SetMousePointer(mp::Default);
         rebindWorkingCopy(before);
         // The file was read whole by the check: a copy that fails is the working copy's.
-        MsgBox(copyFailed ? WorkingCopyFailedText(g::WorkDB, reason) : OpenFailedText(path, reason), mb::Critical,
-               OpenFailedTitle);
+        MsgBox(copyFailed ? WorkingCopyFailedText(g::WorkDB, reason, wasOpen) : OpenFailedText(path, reason, wasOpen),
+               mb::Critical, OpenFailedTitle);
         return;
     }
     const Misfit misfit = endLastRun();

@@ -249,6 +249,15 @@ std::function<void(const QString&)>& CopyHook()
     throw CopyFailed(number, file, SystemReason(err), target);
 }
 
+// The copy that is to go in the target's place could not be made in its folder (`folder`, where
+// the target's links lead), which refused it with the system's error number `err`: the folder
+// is named, for it refused, not the target, which the user may well write.
+[[noreturn]] void FailFolder(int err, const QString& folder, const QString& to)
+{
+    const int number = err == ENOSPC ? 61 : err == EACCES || err == EPERM || err == EROFS ? 70 : 75;
+    throw CopyFailed(number, to, NoNewFileText(folder, SystemReason(err)), true);
+}
+
 // The target named another file than the one checked by the time the copy was to go in.
 [[noreturn]] void FailReplaced(const QString& to)
 {
@@ -390,37 +399,55 @@ struct HeldTarget {
     // A read lock is put on the database's reserved byte (2^30 + 1, on the lock-byte page)
     // through the held descriptor's own open file description; SQLite's own question whether a
     // writer holds that byte, asked through the file it opened, meets that lock only where the
-    // two are one file. A writer already at work (the byte taken before the mark) is waited for,
-    // as a write of the target would wait; a target that stays busy fails as that write would
-    // (`to`).
+    // two are one file, so a mark it does not see proves another file. A mark it sees is taken
+    // for the file held only where SQLite's file is also, by its inode, the one its name names
+    // now, and that name still names the file held: another program's lock on another file
+    // would answer the question as the mark does. A writer at work on the file held (the mark
+    // refused) is waited for as a busy basin is, for the busy timeout; a target that stays busy
+    // fails as a write of it would (3218, `to`), never as another file.
     bool openIn(sqlite3* db, const QString& to) const
     {
         sqlite3_file* file = nullptr;
         if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
             !file->pMethods)
             return false;
-        const auto reserved = [&] {
-            int taken = 0;
-            return file->pMethods->xCheckReservedLock(file, &taken) == SQLITE_OK ? taken : -1;
-        };
-        int before = reserved();
-        for (int wait = 0; before == 1 && wait < 40; ++wait) {
-            ::usleep(50000);
-            before = reserved();
+        constexpr int busyTimeout = 2000, pause = 50;  // milliseconds, as every connection waits
+        for (int waited = 0;; waited += pause) {
+            switch (proof(db, file)) {
+            case Proof::Same: return true;
+            case Proof::Other: return false;
+            case Proof::Busy: break;
+            }
+            if (waited >= busyTimeout)
+                FailTarget(db, SQLITE_BUSY, to, QStringLiteral("BEGIN IMMEDIATE"));
+            sqlite3_sleep(pause);
         }
-        if (before == 1)
-            FailTarget(db, SQLITE_BUSY, to, QStringLiteral("BEGIN IMMEDIATE"));
+    }
+
+private:
+    enum class Proof { Same, Other, Busy };
+
+    Proof proof(sqlite3* db, sqlite3_file* file) const
+    {
         struct flock mark {};
         mark.l_type = F_RDLCK;
         mark.l_whence = SEEK_SET;
         mark.l_start = 0x40000001;
         mark.l_len = 1;
-        if (before != 0 || ::fcntl(fd, F_OFD_SETLK, &mark) != 0)
-            return false;
-        const bool same = reserved() == 1;
+        if (::fcntl(fd, F_OFD_SETLK, &mark) != 0)
+            return errno == EAGAIN || errno == EACCES ? Proof::Busy : Proof::Other;
+        int seen = 0;
+        const bool asked = file->pMethods->xCheckReservedLock(file, &seen) == SQLITE_OK;
         mark.l_type = F_UNLCK;
         ::fcntl(fd, F_OFD_SETLK, &mark);
-        return same;
+        if (!asked || seen == 0)
+            return Proof::Other;
+        int moved = 1;
+        struct stat named {};
+        const bool same = sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK &&
+                          moved == 0 && ::stat(sqlite3_db_filename(db, "main"), &named) == 0 &&
+                          identity() == std::optional(IdentityOf(named));
+        return same ? Proof::Same : Proof::Other;
     }
 };
 
@@ -498,6 +525,19 @@ void removeLeftoverCopies(const QDir& folder)
             }
 }
 
+// The journals SQLite keeps beside a temporary copy while a connection has it open ("-journal",
+// and "-wal" and "-shm" where the copy came from a basin in WAL mode, which a connection that
+// only reads leaves when it closes), removed with the copy on every way out of the copy. The
+// copy's content is whole in its own file before any of them is made.
+struct CopyJournals {
+    QString copy;
+    ~CopyJournals()
+    {
+        for (const char* suffix : {"-journal", "-wal", "-shm"})
+            ::unlink(QFile::encodeName(copy + QLatin1String(suffix)).constData());
+    }
+};
+
 // The lock a copy holds on its temporary file while it writes it.
 struct CopyLock {
     int fd = -1;
@@ -521,6 +561,11 @@ struct CopyLock {
 CopyFailed::CopyFailed(int number, const QString& file, const QString& reason, bool target)
     : VbError(number, target ? reason : FileErrorText(file, reason)), file_(file), reason_(reason), target_(target)
 {
+}
+
+QString NoNewFileText(const QString& folder, const QString& reason)
+{
+    return QStringLiteral("a new file cannot be made in its folder, ") + FileErrorText(folder, reason);
 }
 
 void SetCopyFileHook(std::function<void(const QString& temporaryPath)> hook)
@@ -583,8 +628,10 @@ void CopyDatabaseFile(const QString& from, const QString& to, const CheckedPlace
     temp.setAutoRemove(true);
     errno = 0;
     if (!temp.open())
-        FailFile(errno != 0 ? errno : EACCES, to);
+        FailFolder(errno != 0 ? errno : EACCES, folder.absolutePath(), to);
     const QString tempPath = temp.fileName();
+    // Its journals go once every connection on the copy (each declared after this) has closed.
+    const CopyJournals journals{tempPath};
     const CopyLock lock(tempPath);
     if (source && source->InSavepoint()) {
         SerializeTo(source->handle(), temp, to);

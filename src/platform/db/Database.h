@@ -253,7 +253,9 @@ private:
 };
 
 // Copies a database file. The copy is first written complete to a temporary file in the
-// target's folder and synced: from a source open in this process it holds what the open
+// target's folder and synced (a folder that takes no new file refuses the copy, named with the
+// system's reason, NoNewFileText; the journals SQLite keeps beside the temporary file go with
+// it, whatever the journal mode the source came in): from a source open in this process it holds what the open
 // handles see (writes of a Batch or transaction still open included), from a closed source
 // what SQLite reads from it (a journal a crashed writer left is played back first). Then it
 // replaces the target, the file the system names (FollowLinks: a link stays a link, the file it
@@ -271,7 +273,10 @@ private:
 // where none was there, makes a new one where none is yet), and is refused (75,
 // ReplacedAfterCheckText()) where the name names another file by the time the copy goes in: a
 // link put in its place, another file renamed over it. `checked`, where given, is what an
-// earlier check found at `to` (CheckedPlace): the file held must be that one. A path the
+// earlier check found at `to` (CheckedPlace): the file held must be that one. A copy that goes
+// in place while another program writes the target (holds its write lock) waits for it as a
+// busy basin is waited for, and where the lock outlasts the busy timeout is refused as that
+// write would be (3218 "Could not update; currently locked."), never as another file. A path the
 // system follows to no end is refused with its words (75, "Too many levels of symbolic
 // links"). A target that is no database (a text file, where a rename cannot keep its owner)
 // takes the copy whole, in place, once there is room for all of it.
@@ -294,6 +299,12 @@ private:
     QString reason_;
     bool target_;
 };
+
+// Why a copy was not made where the folder it was to go in refused the new file (the copy made
+// beside the target first, to take its place): "a new file cannot be made in its folder, <folder>:
+// <the system's reason>". The target itself may be one the user may write; the folder is what
+// refused. A CopyFailed of the target gives these words as its reason.
+QString NoNewFileText(const QString& folder, const QString& reason);
 
 // For tests: called with the temporary file just before it replaces the target; an exception
 // thrown from it fails the copy the way a failed write would. Pass nullptr to remove.
