@@ -116,38 +116,43 @@ void Get_Data_Range(Date& firstDay, Date& lastDay, int16_t& maxZone, int32_t& da
     d.Close();
 }
 
+void Add_BasinAverages(db::Database& d)
+{
+    bool told = false;
+    const QString insert = QStringLiteral("INSERT INTO BasinAverages (Zone, Month) VALUES (?, ?)");
+    for (int z = 1; z <= g::NumZones; ++z) {
+        for (int m = 1; m <= 12; ++m) {
+            // Month is three characters wide: a longer regional name does not fit, and the
+            // English abbreviation is stored in every case.
+            const QString regional = RegionalMonthAbbrev(m);
+            if (regional.size() > 3 && !told) {
+                told = true;
+                MsgBox(QStringLiteral("The month name, '") + regional +
+                           QStringLiteral("' is being replaced by the Gregorian ") +
+                           QStringLiteral("calendar abbreviation, '") + g::MonthNames[m] +
+                           QStringLiteral("' in the Basin Averages table.  ") +
+                           QStringLiteral("Be aware that month abbreviations appearing on reports and plots "
+                                          "may be displayed in unexpected ways if your ") +
+                           QStringLiteral("machine is set for any calendar other than 'Gregorian'.  Refer to "
+                                          "the Microsoft web site for ") +
+                           QStringLiteral("more information on customizing regional and language options on "
+                                          "your machine"),
+                       mb::Critical, QStringLiteral("Regional and Language Option Error"));
+            }
+            d.Execute(insert, {Variant(int16_t(z)), Variant(g::MonthNames[m])});
+        }
+    }
+}
+
 void Populate_BasinAverages(const QString& dbPath)
 {
     db::Database d = db::Database::Open(dbPath);
     if (!d.TableExists(schema::BasinAverages))
         d.Fields(schema::BasinAverages);  // the table cannot be opened: error 3011 to the caller
 
-    bool told = false;
     try {
         db::Batch batch(d);
-        const QString insert = QStringLiteral("INSERT INTO BasinAverages (Zone, Month) VALUES (?, ?)");
-        for (int z = 1; z <= g::NumZones; ++z) {
-            for (int m = 1; m <= 12; ++m) {
-                // Month is three characters wide: a longer regional name does not fit, and the
-                // English abbreviation is stored in every case.
-                const QString regional = RegionalMonthAbbrev(m);
-                if (regional.size() > 3 && !told) {
-                    told = true;
-                    MsgBox(QStringLiteral("The month name, '") + regional +
-                               QStringLiteral("' is being replaced by the Gregorian ") +
-                               QStringLiteral("calendar abbreviation, '") + g::MonthNames[m] +
-                               QStringLiteral("' in the Basin Averages table.  ") +
-                               QStringLiteral("Be aware that month abbreviations appearing on reports and plots "
-                                              "may be displayed in unexpected ways if your ") +
-                               QStringLiteral("machine is set for any calendar other than 'Gregorian'.  Refer to "
-                                              "the Microsoft web site for ") +
-                               QStringLiteral("more information on customizing regional and language options on "
-                                              "your machine"),
-                           mb::Critical, QStringLiteral("Regional and Language Option Error"));
-                }
-                d.Execute(insert, {Variant(int16_t(z)), Variant(g::MonthNames[m])});
-            }
-        }
+        Add_BasinAverages(d);
     } catch (const VbError& e) {
         MsgBox(QStringLiteral("Error #") + Str(int32_t(e.number())) +
                    QStringLiteral(" raised in 'Populate_BasinAverages'"),

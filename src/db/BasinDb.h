@@ -40,6 +40,9 @@ void Get_Data_Range(Date& firstDay, Date& lastDay, int16_t& maxZone, int32_t& da
 // is open shows "Error # n raised in 'Populate_BasinAverages'" and ends the call. A failure to
 // open the database throws VbError.
 void Populate_BasinAverages(const QString& dbPath);
+// The same rows written through d, whose BasinAverages table is there; a failure throws
+// VbError, and the caller's transaction decides what stays.
+void Add_BasinAverages(db::Database& d);
 
 // ---- Simulations ----
 

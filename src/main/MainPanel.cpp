@@ -3,6 +3,7 @@
 #include "main/MainPanel.h"
 
 #include "common/Globals.h"
+#include "common/NotStored.h"
 #include "db/BasinDb.h"
 #include "db/RunResults.h"
 #include "db/Schema.h"
@@ -57,6 +58,18 @@ QString boxName(int index)
     case 4: return QStringLiteral("The description");
     default: return QStringLiteral("The longitude");
     }
+}
+
+// The values of the panel that go into the working copy at once, as the box that says one was
+// not stored names them.
+QString zoneCountName(int zones) { return QStringLiteral("The number of zones, %1,").arg(zones); }
+QString unitsName(const QString& units) { return QStringLiteral("The choice of units, %1,").arg(units); }
+
+// A write of the panel that the working copy did not take (a full disk, a file size limit, a
+// write error): the value, the file and the system's words.
+void tellNotStored(const QString& what, const VbError& failure)
+{
+    MsgBox(NotStoredText(what, failure, g::WorkDB), mb::Critical, NotStoredTitle());
 }
 
 }  // namespace
@@ -189,6 +202,10 @@ void MainPanel::Text_Change(int index)
             v_.SetFocus(TextBox(index));
         }
     }
+    // The marks as they were before the zone count was typed: a count the working copy does
+    // not take changed nothing.
+    if (index == 1 && !marksBeforeZones_)
+        marksBeforeZones_ = Marks{g::SavePending, g::ChangedSinceRun};
     g::ResultsValid = false;
     markChanged();
 }
@@ -233,6 +250,7 @@ void MainPanel::Text_LostFocus(int index)
         return;
     }
     confirmZones(static_cast<int>(value));
+    marksBeforeZones_.reset();
 }
 
 void MainPanel::confirmZones(int zones)
@@ -257,15 +275,48 @@ void MainPanel::confirmZones(int zones)
         return;
     }
 
-    // The zone rows and the count go into the working copy first: a failure leaves the panel
-    // as it was and reaches the caller's error trap.
-    {
+    // The zone rows, the count and the zones' long-term averages rows go into the working copy
+    // together, before the panel shows them: a write the working copy does not take leaves the
+    // basin and the panel as they were, the count still to be given.
+    const int16_t zonesBefore = g::NumZones;
+    bool averages = false;
+    bool begun = false;
+    try {
         db::Database d = db::Database::Open(g::WorkDB);
-        db::Batch batch(d);
+        averages = d.TableExists(schema::BasinAverages);
+        db::BeginTrans();
+        begun = true;
+        // A row a save wrote while no count was given (the grid's first row) is the grid's:
+        // the grid is written again whole when the basin is saved.
+        d.Execute(QStringLiteral("DELETE FROM ZoneDescription"));
         for (int z = 1; z <= zones; ++z)
             d.Execute(QStringLiteral("INSERT INTO ZoneDescription (ZoneId) VALUES (?)"),
                       {Variant(QString::number(z))});
         d.Execute(QStringLiteral("UPDATE BasinDescription SET Zones = ?"), {Variant(int16_t(zones))});
+        g::NumZones = static_cast<int16_t>(zones);
+        if (averages)
+            Add_BasinAverages(d);
+        begun = false;
+        db::CommitTrans();
+    } catch (const VbError& e) {
+        g::NumZones = zonesBefore;
+        if (begun) {
+            try {
+                db::Rollback();
+            } catch (const VbError&) {
+                // the failure told below is the first one
+            }
+        }
+        if (marksBeforeZones_) {
+            g::SavePending = marksBeforeZones_->savePending;
+            g::ChangedSinceRun = marksBeforeZones_->changedSinceRun;
+        }
+        s_.Text[1].clear();
+        v_.Refresh();
+        tellNotStored(zoneCountName(zones), e);
+        v_.ShowStatus(QStringLiteral("The number of zones was not stored: the basin has no zones yet"));
+        v_.SetFocus(PanelControl::Text1);
+        return;
     }
     g::NumZones = static_cast<int16_t>(zones);
     s_.lblZones = s_.Text[1];
@@ -278,7 +329,8 @@ void MainPanel::confirmZones(int zones)
     s_.ZonesBoxEnabled = false;
     s_.lblZonesEnabled = true;
     v_.Refresh();
-    Populate_BasinAverages(g::WorkDB);
+    if (!averages)
+        Populate_BasinAverages(g::WorkDB);  // its missing table is the caller's error, as it was
     v_.OpenPopulate();
     v_.SetEnabled(PanelItem::DataVariables, true);
     v_.SetEnabled(PanelItem::Tools, true);
@@ -339,22 +391,30 @@ void MainPanel::Combo1_LostFocus()
         v_.Refresh();
         return;
     }
+    const int units = UnitsIndex();
     try {
-        const int units = UnitsIndex();
         db::Database d = db::Database::Open(g::WorkDB);
         d.Execute(QStringLiteral("UPDATE BasinDescription SET Units = ?"), {Variant(int16_t(units))});
         d.Close();
-        g::UnitSystem = static_cast<int16_t>(units);
-        s_.lblUnits = s_.UnitsText;
-        s_.UnitsEnabled = false;
-        s_.lblZonesEnabled = false;
-        s_.ZonesBoxEnabled = true;
-        v_.Refresh();
-        v_.SetFocus(PanelControl::Text1);
     } catch (const VbError& e) {
-        MsgBox(e.description(), mb::Critical,
-               QStringLiteral("Error #") + QString::number(e.number()) + QStringLiteral(" raised in 'Combo1_LostFocus'"));
+        // The working copy holds no units yet: the list offers them again, none chosen.
+        const QString chosen = s_.UnitsText;
+        s_.UnitsText.clear();
+        s_.lblUnits.clear();
+        g::UnitSystem = -1;
+        v_.Refresh();
+        tellNotStored(unitsName(chosen), e);
+        v_.ShowStatus(QStringLiteral("The units were not stored: choose them again"));
+        v_.SetFocus(PanelControl::Combo1);
+        return;
     }
+    g::UnitSystem = static_cast<int16_t>(units);
+    s_.lblUnits = s_.UnitsText;
+    s_.UnitsEnabled = false;
+    s_.lblZonesEnabled = false;
+    s_.ZonesBoxEnabled = true;
+    v_.Refresh();
+    v_.SetFocus(PanelControl::Text1);
 }
 
 // ---------------------------------------------------------------------------------------

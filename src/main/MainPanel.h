@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace dv {
 
@@ -135,6 +136,11 @@ private:
     MainState& s_;
     MainView& v_;
     bool inLostFocus_ = false;
+    struct Marks {
+        bool savePending;
+        bool changedSinceRun;
+    };
+    std::optional<Marks> marksBeforeZones_;
 };
 
 // Rewrites BasinDescription (the panel's boxes), SimulationIndex and ZoneDescription of the

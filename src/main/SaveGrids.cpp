@@ -3,6 +3,7 @@
 #include "main/MainPanel.h"
 
 #include "common/Globals.h"
+#include "db/RunResults.h"
 #include "db/Schema.h"
 #include "main/BasinFiles.h"
 #include "platform/basic/Convert.h"
@@ -116,6 +117,11 @@ int16_t Save_Grids(const QString& path, const MainState& main)
                    zones.isEmpty() ? Variant::Null() : Variant(static_cast<int16_t>(Val(zones))),
                    boxNumber(main.Text[2]), boxNumber(main.Text[3]), Variant(main.Text[4]),
                    boxNumber(main.Text[5])});
+        // The mark that the last run is out of date goes in with the values: where the working
+        // copy could not take it as the change was made (a full disk), the saved basin would
+        // otherwise say its results are the data's.
+        if (g::ChangedSinceRun)
+            MarkDataChanged(d);
         begun = false;
         db::CommitTrans();
         d.Close();
