@@ -80,9 +80,12 @@ void Show_Or_Delete_Simulation(int mode, const QString& simName, MainState& main
 // simulation with its parameters; then opens the simulation window (g::SimEditMode 2).
 // A file that cannot be read or does not fit the basin (anything but a regular file among
 // them: it is refused before it is opened) is refused with a message before anything changes,
-// and the result is false. True once the basin may have changed. On return `name` holds the
-// simulation's name once the naming was reached (empty when it was cancelled) and is
-// unchanged after an earlier end.
+// and the result is false. The import's writes are kept or undone as one: where the working
+// copy cannot take them (a full disk, a file size limit, a write error) nothing of the file is
+// kept, `main` and the shared state it set are put back, a message names the working copy with
+// the system's words, and the result is false. True once the basin may have changed. On return
+// `name` holds the simulation's name once the naming was reached (empty when it was cancelled)
+// and is unchanged after an earlier end or a failure.
 bool Import_DOS_File(QString& name, MainState& main, const QString& folder = QString());
 
 // Rebuilds a missing working database from the template and the imported header

@@ -5,6 +5,11 @@
 // read, or does not fit the basin, leaves the basin as it was. After that the import runs to
 // its end; a step that fails (a value that does not fit its field) is skipped without a
 // message, and only the user's answers end it early.
+//
+// Its writes go into the working copy whole or not at all: they are made in one transaction,
+// and a failure of the disk beneath the working copy (full, a file size limit, a write error)
+// ends the import, undoes that transaction and puts back what the main window showed, and the
+// user is told with the working copy and the system's words.
 #include "db/BasinDb.h"
 #include "db/Step.h"
 
@@ -13,12 +18,14 @@
 #include "db/Schema.h"
 #include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
+#include "platform/basic/FileError.h"
 #include "platform/basic/Text.h"
 #include "platform/system/FileKind.h"
 #include "platform/ui/Ui.h"
 
 #include <QDir>
 #include <QFile>
+#include <array>
 #include <cmath>
 #include <exception>
 #include <memory>
@@ -30,6 +37,109 @@ namespace dv {
 namespace {
 
 const QString ImportTitle = QStringLiteral("Importing a .NVK file");
+
+// The steps of the import once it writes. A step that fails is skipped, except for a failure
+// of the disk beneath the working copy: the first one is kept, and every later step is then
+// skipped too, for the import is to be undone.
+class Steps {
+public:
+    template <class F>
+    bool operator()(F&& f)
+    {
+        if (failure_)
+            return false;
+        try {
+            f();
+            return true;
+        } catch (const VbError& e) {
+            if (!failure_)
+                failure_ = db::DiskFailure(e, g::WorkDB);
+            return false;
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+    bool failed() const { return failure_.has_value(); }
+    QString failure() const { return failure_ ? failure_->description() : QString(); }
+
+private:
+    std::optional<FileError> failure_;
+};
+
+// What the import changes outside the working copy, put back when it is undone.
+struct Before {
+    MainState main;
+    int16_t unitSystem, numZones, workYear;
+    int workMonth, workDay, workEndMonth, workEndDay;
+    Date workDate, workEndDate;
+    float lapseElevUnit;
+    std::array<QString, 81> importFields;
+    std::array<QString, 11> initialParamValues;
+    QString dataSql;
+    bool changedSinceRun;
+
+    explicit Before(const MainState& m)
+        : main(m), unitSystem(g::UnitSystem), numZones(g::NumZones), workYear(g::WorkYear), workMonth(g::WorkMonth),
+          workDay(g::WorkDay), workEndMonth(g::WorkEndMonth), workEndDay(g::WorkEndDay), workDate(g::WorkDate),
+          workEndDate(g::WorkEndDate), lapseElevUnit(g::LapseElevUnit), importFields(g::ImportFields),
+          initialParamValues(g::InitialParamValues), dataSql(g::DataSql), changedSinceRun(g::ChangedSinceRun)
+    {
+    }
+    void restore(MainState& m) const
+    {
+        m = main;
+        g::UnitSystem = unitSystem;
+        g::NumZones = numZones;
+        g::WorkYear = workYear;
+        g::WorkMonth = workMonth;
+        g::WorkDay = workDay;
+        g::WorkEndMonth = workEndMonth;
+        g::WorkEndDay = workEndDay;
+        g::WorkDate = workDate;
+        g::WorkEndDate = workEndDate;
+        g::LapseElevUnit = lapseElevUnit;
+        g::ImportFields = importFields;
+        g::InitialParamValues = initialParamValues;
+        g::DataSql = dataSql;
+        g::ChangedSinceRun = changedSinceRun;
+    }
+};
+
+// The import whose writes the working copy could not take: nothing of it is kept. The
+// transaction is undone where it is still open, the main window shows the basin as before, and
+// the user is told why. Always false: the basin has not changed.
+bool notImported(const QString& file, const QString& failure, bool transactionOpen, const Before& before,
+                 MainState& main)
+{
+    if (transactionOpen)
+        step([] { db::Rollback(); });
+    before.restore(main);
+    MsgBox(file +
+               QStringLiteral(" could not be imported: its data could not be written into the program's working copy "
+                              "of the basin:\r\n") +
+               failure +
+               QStringLiteral("\r\n\r\nNothing of the file was imported; the basin is as it was before.  Make sure "
+                              "that the program's folder can be written (not read-only, not full) and that no file "
+                              "size limit keeps the working copy from growing, then import the file again."),
+           mb::OKOnly + mb::Critical, QStringLiteral("Import failed.  The working copy could not be written."));
+    return false;
+}
+
+// Ends the import's transaction, keeping its writes. A commit the working copy cannot take
+// undoes them all (SQLite or the engine has ended the transaction): empty on success, else the
+// failure in the system's words where it has them.
+QString commit()
+{
+    try {
+        db::CommitTrans();
+        return QString();
+    } catch (const VbError& e) {
+        const std::optional<FileError> disk = db::DiskFailure(e, g::WorkDB);
+        return disk ? disk->description() : e.description();
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    }
+}
 
 // A number of the header as the tables store it: the leading number of the text, or Null when
 // it does not fit a Double.
@@ -142,9 +252,9 @@ bool acceptable(const QString& name, const legacy::File& file, const legacy::Rea
 }
 
 // The basin row: the first row of BasinDescription. Each field is a step of its own.
-void editBasinRow(db::Database& d, const std::vector<std::pair<QString, Variant>>& values)
+void editBasinRow(Steps& steps, db::Database& d, const std::vector<std::pair<QString, Variant>>& values)
 {
-    step([&] {
+    steps([&] {
         db::Recordset rs = d.OpenRecordset(schema::BasinDescription, db::RecordsetType::Table);
         if (rs.Eof())
             rs.AddNew();
@@ -159,7 +269,7 @@ void editBasinRow(db::Database& d, const std::vector<std::pair<QString, Variant>
 
 // Step 8: the zone grid takes the file's areas and elevations, aspects 0, and the zone table
 // is written from the grid (rows 1 to NumZones, as saving the basin writes them).
-void fillZones(db::Database& d, MainState& main, const legacy::Header& h)
+void fillZones(Steps& steps, db::Database& d, MainState& main, const legacy::Header& h)
 {
     GridModel& grid = main.ZoneGrid;
     double total = 0;
@@ -178,7 +288,7 @@ void fillZones(db::Database& d, MainState& main, const legacy::Header& h)
     step([&] { grid.setText(MainState::TotalAreaRow, 2, CStr(total)); });
     main.lblBasinArea = grid.text(MainState::TotalAreaRow, 2);
 
-    step([&] {
+    steps([&] {
         db::Batch batch(d);
         d.Execute(QStringLiteral("DELETE FROM ZoneDescription"));
         const schema::Fields& layout = schema::ZoneDescriptionFields();
@@ -194,8 +304,9 @@ void fillZones(db::Database& d, MainState& main, const legacy::Header& h)
             row.emplace_back(grid.text(z, 1));
             for (int c = 2; c <= 11; ++c)
                 row.push_back(headerNumber(grid.text(z, c)));
-            step([&] { d.Execute(sql, row); });
+            steps([&] { d.Execute(sql, row); });
         }
+        batch.Commit();
     });
 }
 
@@ -210,7 +321,8 @@ Variant integerValue(float v)
 }
 
 // Steps 11 to 13: the daily rows and the parameter rows of the period.
-void writeRows(db::Database& d, const QString& table, const legacy::File& file, const legacy::Period& period)
+void writeRows(Steps& steps, db::Database& d, const QString& table, const legacy::File& file,
+               const legacy::Period& period)
 {
     const auto& h = file.header;
     const legacy::Blocks& b = file.blocks;
@@ -224,7 +336,7 @@ void writeRows(db::Database& d, const QString& table, const legacy::File& file, 
                      .arg(period.last.serial)
                      .arg(g::NumZones);
     int present = 0;
-    step([&] {
+    steps([&] {
         db::Recordset rs = d.OpenRecordset(QStringLiteral("SELECT count(*) AS n") + where,
                                            db::RecordsetType::Snapshot, {first, last, zones});
         present = rs.Value(0).toLong();
@@ -238,7 +350,7 @@ void writeRows(db::Database& d, const QString& table, const legacy::File& file, 
                                   QStringLiteral("Import file contains days already present in the database!"));
         writeDaily = answer == mb::Yes;
         if (writeDaily)
-            step([&] { d.Execute(QStringLiteral("DELETE") + where, {first, last, zones}); });
+            steps([&] { d.Execute(QStringLiteral("DELETE") + where, {first, last, zones}); });
     }
 
     // The recession coefficients: positions 21 and 23 before the change date, 22 and 24 from it.
@@ -254,21 +366,21 @@ void writeRows(db::Database& d, const QString& table, const legacy::File& file, 
                            QStringLiteral(" (Date, Zone, Tcrit, LagTime, LapseRate, An, Cs, Cr, RCA, Xcoeff, Ycoeff) "
                                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     std::optional<db::Batch> batch;
-    step([&] { batch.emplace(d); });
-    for (int z = 1; z <= g::NumZones; ++z) {
+    steps([&] { batch.emplace(d); });
+    for (int z = 1; z <= g::NumZones && !steps.failed(); ++z) {
         const Variant zone{int16_t(z)};
         for (Date day : days) {
             const int s = legacy::CalendarSlot(day);
             auto at = [&](int block) { return b.value(block, z, s); };
             if (writeDaily)
-                step([&] {
+                steps([&] {
                     d.Execute(daily, {Variant(day), zone, Variant(at(legacy::Runoff)), Variant(at(legacy::Tmax)),
                                       Variant(at(legacy::Tmin)), Variant(at(legacy::Tavg)),
                                       Variant(at(legacy::Precip)), Variant(at(legacy::Sca)), Variant(0.0f)});
                 });
             const bool second = change.kind == legacy::ChangeDate::Invalid ||
                                 (change.kind == legacy::ChangeDate::Valid && day >= change.date);
-            step([&] {
+            steps([&] {
                 d.Execute(params, {Variant(day), zone, Variant(at(legacy::Tcrit)), Variant(at(legacy::LagTime)),
                                    Variant(at(legacy::LapseRate)), Variant(at(legacy::An)), Variant(at(legacy::Cs)),
                                    Variant(at(legacy::Cr)), integerValue(at(legacy::Rca)), second ? x2 : x1,
@@ -288,6 +400,13 @@ void writeRows(db::Database& d, const QString& table, const legacy::File& file, 
             }
         }
     }
+    // The rows' batch ends here, also after a failure (the import then undoes it with the rest).
+    const auto end = [&] {
+        if (batch)
+            batch->Commit();
+    };
+    if (!steps(end))
+        step(end);
 }
 
 }  // namespace
@@ -301,10 +420,11 @@ void Create_Basin_From_Import()
         return;
     Variant zones = Variant::Null();
     step([&] { zones = Variant(ToInteger(Val(f[18]))); });
-    editBasinRow(d, {{QStringLiteral("BasinName"), Variant(f[17])},
-                     {QStringLiteral("RefElev"), headerNumber(f[26])},
-                     {QStringLiteral("Zones"), zones},
-                     {QStringLiteral("Units"), Variant(g::UnitSystem)}});
+    Steps steps;
+    editBasinRow(steps, d, {{QStringLiteral("BasinName"), Variant(f[17])},
+                            {QStringLiteral("RefElev"), headerNumber(f[26])},
+                            {QStringLiteral("Zones"), zones},
+                            {QStringLiteral("Units"), Variant(g::UnitSystem)}});
     int n = 0;
     step([&] { n = ToInteger(Val(f[18])); });
     for (int z = 1; z <= n && z <= legacy::MaxZones; ++z)
@@ -344,6 +464,8 @@ bool Import_DOS_File(QString& name, MainState& main, const QString& folder)
     const legacy::Header& h = file->header;
 
     // What reading the file leaves for the rest of the program.
+    const QString fileName = name;
+    const Before before(main);
     for (int i = 1; i < legacy::FieldCount; ++i)
         g::ImportFields[i] = h.fields[i];
     g::WorkMonth = period.month;
@@ -356,16 +478,38 @@ bool Import_DOS_File(QString& name, MainState& main, const QString& folder)
     g::LapseElevUnit = h.fields[3] == QLatin1String("1") ? 1000.0f : 100.0f;  // per 1000 ft or per 100 m
     g::NumZones = int16_t(zones);
 
-    // 2. Units: a basin without units takes the file's.
+    // Every write from here on, the simulation's table included, is kept or undone as one.
+    try {
+        db::BeginTrans();
+    } catch (const VbError& e) {
+        const std::optional<FileError> disk = db::DiskFailure(e, g::WorkDB);
+        name = fileName;
+        return notImported(fileName, disk ? disk->description() : e.description(), false, before, main);
+    }
+    Steps steps;
     db::Database d;
-    step([&] { d = db::Database::Open(g::WorkDB); });
+    // Ends the import early: the writes so far kept (the user's answer ended it), or all undone
+    // where the disk failed.
+    const auto end = [&](bool keep) {
+        step([&] { d.Close(); });
+        QString failure = steps.failure();
+        if (failure.isEmpty() && keep)
+            failure = commit();
+        if (failure.isEmpty())
+            return true;
+        name = fileName;
+        return notImported(fileName, failure, !keep || steps.failed(), before, main);
+    };
+
+    // 2. Units: a basin without units takes the file's.
+    steps([&] { d = db::Database::Open(g::WorkDB); });
     if (g::UnitSystem == -1) {
         g::UnitSystem = int16_t(ToInteger(Val(h.fields[3])));
         main.lblUnits = main.UnitsList.value(g::UnitSystem);
         main.UnitsText = main.lblUnits;
         main.UnitsEnabled = false;
         if (d.isOpen())
-            editBasinRow(d, {{QStringLiteral("Units"), Variant(g::UnitSystem)}});
+            editBasinRow(steps, d, {{QStringLiteral("Units"), Variant(g::UnitSystem)}});
     }
 
     // 4. The basin panel: name, zone count and reference elevation where the basin has none.
@@ -391,8 +535,10 @@ bool Import_DOS_File(QString& name, MainState& main, const QString& folder)
             values.emplace_back(QStringLiteral("Zones"), v);
         if (boxNumber(main.Text[2], v))
             values.emplace_back(QStringLiteral("RefElev"), v);
-        editBasinRow(d, values);
+        editBasinRow(steps, d, values);
     }
+    if (steps.failed())
+        return end(false);
 
     // 5. A missing working database is made from the template and the header.
     if (!QFile::exists(g::WorkDB)) {
@@ -400,40 +546,47 @@ bool Import_DOS_File(QString& name, MainState& main, const QString& folder)
         Create_Basin_From_Import();
     }
     if (!d.isOpen() || !QFile::exists(g::WorkDB))
-        step([&] { d = db::Database::Open(g::WorkDB); });
+        steps([&] { d = db::Database::Open(g::WorkDB); });
 
     // 7. The zones: asked when the basin has a zone table already.
     int zoneRows = 0;
-    step([&] {
+    steps([&] {
         db::Recordset rs =
             d.OpenRecordset(QStringLiteral("SELECT count(*) AS n FROM ZoneDescription"), db::RecordsetType::Snapshot);
         zoneRows = rs.Value(0).toLong();
         rs.Close();
     });
+    if (steps.failed())
+        return end(false);
     int answer = mb::Yes;
     if (zoneRows > 0) {
         answer = MsgBox(QStringLiteral("A definition of the zones in this basin already exists.  Overwrite?"),
                         mb::YesNoCancel + mb::DefaultButton1, ImportTitle);
-        if (answer == mb::Cancel) {
-            step([&] { d.Close(); });
-            return true;  // the units and the basin panel may have taken the file's
-        }
+        if (answer == mb::Cancel)
+            return end(true);  // the units and the basin panel may have taken the file's
+
     }
     // 8.
     if (answer == mb::Yes)
-        fillZones(d, main, h);
+        fillZones(steps, d, main, h);
+    if (steps.failed())
+        return end(false);
 
     // 9. The simulation, named after the file.
     name = Replace(Replace(name, QStringLiteral(".nvk"), QString()), QStringLiteral(".NVK"), QString());
     step([&] { d.Close(); });
     Name_Simulation(name);
     if (name.isEmpty())
-        return true;
-    step([&] { d = db::Database::Open(g::WorkDB); });
+        return end(true);  // no name given: what the import wrote before stays
+    steps([&] { d = db::Database::Open(g::WorkDB); });
 
     // 10-13. Daily data and parameters.
     if (d.isOpen())
-        writeRows(d, name, *file, period);
+        writeRows(steps, d, name, *file, period);
+    if (steps.failed())
+        return end(false);
+    if (!end(true))
+        return false;
 
     // 14. The simulation window opens on the imported values.
     const legacy::ChangeDate change = legacy::ComputeChangeDate(h, period);
@@ -443,7 +596,6 @@ bool Import_DOS_File(QString& name, MainState& main, const QString& folder)
     if (change.kind == legacy::ChangeDate::Valid)
         g::ImportFields[25] = ShortDate(change.date);
     g::SimEditMode = 2;
-    step([&] { d.Close(); });
     Show_Or_Delete_Simulation(0, name, main);
     return true;
 }

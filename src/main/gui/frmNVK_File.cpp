@@ -380,8 +380,10 @@ void frmNVK::fileImport()
     g::ImportDir = GetPath(path);
     QString name = path.mid(g::ImportDir.size());
     if (!Import_DOS_File(name, state_, g::ImportDir)) {
-        // Refused before anything changed: the basin and its flags stay as they were.
+        // Refused before anything changed, or undone whole: the basin and its flags stay as
+        // they were, and the window shows them.
         Screen::SetMousePointer(mp::Default);
+        ShowState();
         return;
     }
     Check_Basin_Averages(state_);
