@@ -636,13 +636,18 @@ std::vector<Days> dueDays(db::Database& d, const QString& simulation, Date first
     const QString table = db::QuoteName(simulation);
     // Where the daily data of the period and the parameters hold whole numbers as zones and numbers
     // as dates, the run's rows are of the days both hold: read by key, that is quicker than the join.
-    const auto data = zoneDays(
-        d, QStringLiteral("SELECT Zone, Date FROM PhysicalData WHERE Date >= ?1 AND Date <= ?2 ORDER BY Zone, Date"),
-        first, last, zones, true);
+    // A zone or a day held as a text (which the key's order puts apart) is read as the run reads it.
+    const bool asHeld = schema::FindRunKeys(d, simulation).keys == schema::RunKeys::AsHeld;
+    const auto data =
+        asHeld ? zoneDays(d,
+                          QStringLiteral("SELECT Zone, Date FROM PhysicalData WHERE Date >= ?1 AND Date <= ?2 ORDER "
+                                         "BY Zone, Date"),
+                          first, last, zones, true)
+               : std::nullopt;
     const auto parameters =
         data ? zoneDays(d, QStringLiteral("SELECT Zone, Date FROM ") + table, first, last, zones, true) : std::nullopt;
     if (!data || !parameters)
-        return *zoneDays(d, QStringLiteral("SELECT PhysicalData.Zone, PhysicalData.Date ") + schema::RunRowsInOrder(table),
+        return *zoneDays(d, QStringLiteral("SELECT PhysicalData.Zone, PhysicalData.Date ") + schema::RunRowsInOrder(table, schema::RunKeys::AsNumbers),
                          first, last, zones, false);
     std::vector<Days> days(size_t(zones) + 1);
     for (int z = 1; z <= zones; ++z)
