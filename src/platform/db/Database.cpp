@@ -249,10 +249,11 @@ std::function<void(const QString&)>& CopyHook()
     throw CopyFailed(number, file, SystemReason(err), target);
 }
 
-// The target named another file than the one checked by the time the copy was to go in.
+// The target named another file than the one checked by the time the copy was to go in, or
+// none: the file or its folder gone.
 [[noreturn]] void FailReplaced(const QString& to)
 {
-    throw CopyFailed(75, to, ReplacedAfterCheckText(), true);
+    throw CopyFailed(75, to, ChangedAfterCheckText(to), true);
 }
 
 // A database file SQLite could not open, for the reason the system gave it.
