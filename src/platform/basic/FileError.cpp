@@ -710,8 +710,13 @@ void CheckedFile::Finish()
         const std::optional<QByteArray> content = std::exchange(content_, std::nullopt);
         BeforeContentGoesIn(path_);
         // The file checked, or a new one where none is, in the folder that was there.
-        if (!StillLeadsTo(path_, r->target, r->old) || !FolderIsThere(r->folder))
-            throw FileError(err::PathFileAccess, path_, ChangedAfterCheckText(path_, r->folder, r->old >= 0));
+        if (!StillLeadsTo(path_, r->target, r->old) || !FolderIsThere(r->folder)) {
+            // Where the check found the file, anything now (a link to nothing too) took its name.
+            struct stat there {};
+            const bool taken = ::lstat(QFile::encodeName(r->target).constData(), &there) == 0;
+            throw FileError(err::PathFileAccess, path_,
+                            taken ? ReplacedAfterCheckText() : ChangedAfterCheckText(path_, r->folder, r->old >= 0));
+        }
         const int error = content ? r->fill(*this, *content) : r->commit(*this);
         // A new file's name taken meanwhile, or its folder gone.
         if (r->old < 0 && (error == EEXIST || (error == ENOENT && !FolderIsThere(r->folder))))

@@ -384,6 +384,7 @@ TEST(CheckedFile, AFileGoneAfterTheCheckIsSaidToBeGone)
         bool secondName;     // the file has another name, outside the folder
         bool folderGoes;     // the folder is removed with the file
         bool checkedBefore;  // the check made before the writer, the file gone meanwhile
+        bool linkToNothing = false;  // a link to no file put in its place: replaced, not gone
     };
     const Case cases[] = {
         {"a file a rename replaces, removed", true, false, false, false},
@@ -394,6 +395,7 @@ TEST(CheckedFile, AFileGoneAfterTheCheckIsSaidToBeGone)
         {"a file checked before the writer was made, removed", true, false, false, true},
         {"a file checked before the writer was made, its folder removed", true, false, true, true},
         {"a file to be made, checked before the writer was made, its folder removed", false, false, true, true},
+        {"a file removed and a link to nothing put in its place", true, false, false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -411,8 +413,13 @@ TEST(CheckedFile, AFileGoneAfterTheCheckIsSaidToBeGone)
             } else {
                 EXPECT_TRUE(QFile::remove(file));
             }
+            if (c.linkToNothing) {
+                EXPECT_EQ(::symlink("nothing.txt", QFile::encodeName(file).constData()), 0);
+            }
         };
-        const QString expected = c.folderGoes ? FolderRemovedAfterCheckText(folder) : RemovedAfterCheckText();
+        const QString expected = c.linkToNothing ? ReplacedAfterCheckText()
+                                 : c.folderGoes  ? FolderRemovedAfterCheckText(folder)
+                                                 : RemovedAfterCheckText();
         try {
             if (c.checkedBefore) {
                 const CheckedPlace checked{IdentityOf(file), {}};
@@ -440,7 +447,9 @@ TEST(CheckedFile, AFileGoneAfterTheCheckIsSaidToBeGone)
         EXPECT_EQ(QFileInfo::exists(folder), !c.folderGoes);
         EXPECT_FALSE(QFileInfo::exists(file));
         if (!c.folderGoes) {
-            EXPECT_EQ(test::FolderEntries(folder), QStringList()) << "nothing left beside it";
+            EXPECT_EQ(test::FolderEntries(folder),
+                      c.linkToNothing ? QStringList{"report.txt -> nothing.txt"} : QStringList())
+                << "nothing left beside it";
         }
         if (c.secondName) {
             EXPECT_EQ(contentOf(second), "the print before\r\n") << "the file's other name";
