@@ -21,17 +21,22 @@
 // file as the dialog prints them to a file (text only): 1 to 7 after an ordinary or forecast run,
 // 1 to 8 (with the winter report) after the sixth step of a climate-change run; a report that
 // cannot be written is named and the exit status is 1.
-// A wrong call (an unknown option, a value that is no number or out of range, --forecast or
-// --season with --climate, a --csv or --reports file that cannot be written: its folder missing
-// or taking no new file, the file refused by the system, or a named pipe that nobody reads; a
-// --csv or --reports file that is the basin file, or both naming one file) is refused with exit
-// status 2 before anything runs or is written; links are followed for the check as for the
-// write, as the system follows them (FollowLinks). A file is replaced only by a whole one
-// (CheckedFile), and only the file the check found (or a new one where none was): where the
-// path names another file by the end of the run (a link to the basin put in its place), it is
-// named, nothing is written to it, and the exit status is 1. A named pipe that is read is
-// written to its reader (a pipe into another program); the tool never waits for a reader that
-// is not there.
+// A --csv or --reports file that is the tool's own standard output ("-", /dev/stdout, or a path
+// to the file open on it) or error (/dev/stderr) is written through that descriptor after what
+// the tool printed there, never through a second opening of the file behind it; both outputs
+// there come out CSV first. A standard stream the tool was started without is held closed.
+// A wrong call (an option whose value is empty or missing, an unknown option, a value that is
+// no number or out of range, --forecast or --season with --climate, a --csv or --reports file
+// that cannot be written: its folder missing or taking no new file, the file refused by the
+// system, or a named pipe that nobody reads; a --csv or --reports file that is the basin file,
+// or both naming one file that is not the standard output) is refused with exit status 2 before
+// anything runs or is written; links are followed for the check as for the write, as the
+// system follows them (FollowLinks). A file is replaced only by a whole one (CheckedFile), and
+// only the file the check found (or a new one where none was): where the path names another
+// file by the end of the run (a link to the basin put in its place), or none (the file or its
+// folder removed), it is named, nothing is written to it, and the exit status is 1. A named
+// pipe that is read is written to its reader (a pipe into another program); the tool never
+// waits for a reader that is not there.
 // The basin file is copied to a working copy in a folder of the tool's own in the system's
 // temporary folder (TMPDIR, else /tmp); the file itself is never changed. Where no such folder
 // can be made, nothing is made anywhere: the temporary folder is named with the system's reason
@@ -64,6 +69,7 @@
 #include <optional>
 #include <tuple>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -123,13 +129,22 @@ QString basinFileProblem(const QString& path, const QString& scratchFolder)
 // written.
 class OutputFile {
 public:
-    OutputFile(const QString& path, const QString& basin) : path_(path), basin_(basin) {}
+    // `stream`: the tool's standard output or error that the path names (StandardStreamNamed),
+    // written through its descriptor; -1 a file of its own.
+    OutputFile(const QString& path, const QString& basin, int stream = -1)
+        : path_(path), basin_(basin), stream_(stream)
+    {
+    }
 
     const QString& path() const { return path_; }
 
     // Why the file cannot be written ("" when it can).
     QString Check()
     {
+        // The tool's own output takes what it is given when it is given it: a failure is the
+        // write's, named then.
+        if (stream_ >= 0)
+            return {};
         const QByteArray name = QFile::encodeName(path_);
         if (const std::optional<FileIdentity> basin = IdentityOf(basin_))
             checked_.never = {*basin};
@@ -201,6 +216,8 @@ public:
     // that failed ("Broken pipe"), not the end of the tool.
     QString Write(const QByteArray& bytes)
     {
+        if (stream_ >= 0)
+            return writeStream(bytes);
         // Nor the file the basin's name names now.
         if (const std::optional<FileIdentity> basin = IdentityOf(basin_))
             checked_.never.push_back(*basin);
@@ -217,11 +234,75 @@ public:
     }
 
 private:
+    // Writes the bytes through the standard stream's own descriptor, after what the tool has
+    // printed to its standard output and error so far: never a second opening of the file
+    // behind it, whose writes would go over the tool's own ("> file"). "" when written.
+    QString writeStream(const QByteArray& bytes) const
+    {
+        const bool flushed = std::fflush(stream_ == STDOUT_FILENO ? stdout : stderr) == 0;
+        int error = flushed ? 0 : errno;
+        std::fflush(stream_ == STDOUT_FILENO ? stderr : stdout);
+        for (qsizetype done = 0; error == 0 && done < bytes.size();) {
+            const ssize_t n = ::write(stream_, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+            if (n > 0) {
+                done += n;
+            } else if (n < 0 && errno == EAGAIN) {
+                // A descriptor another program left without waits: the tool waits for room.
+                pollfd room{stream_, POLLOUT, 0};
+                ::poll(&room, 1, -1);
+            } else if (n == 0 || errno != EINTR) {
+                error = n < 0 ? errno : EIO;
+            }
+        }
+        return error == 0 ? QString() : FileErrorText(path_, SystemReason(error));
+    }
+
     QString path_;
     QString basin_;
+    int stream_ = -1;                    // the standard output or error written through, or none
     CheckedPlace checked_;               // the file found (none: one to be made), never the basin
     std::unique_ptr<CheckedFile> open_;  // a pipe or a device, opened at the check
 };
+
+// The tool's standard output or error that an output's path names: "-", or a path that leads
+// to the file open on descriptor 1 or 2 (/dev/stdout, /proc/self/fd/1, /dev/fd/1, /dev/stderr,
+// the file the output is redirected into, a link to any of these). Its descriptor, the
+// standard output's where both are one file; -1 none.
+int StandardStreamNamed(const QString& path)
+{
+    if (path == QLatin1String("-"))
+        return STDOUT_FILENO;
+    const std::optional<FileIdentity> named = IdentityOf(path);
+    if (!named)
+        return -1;
+    for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && IdentityOf(st) == *named)
+            return fd;
+    }
+    return -1;
+}
+
+// A standard output or error the tool was started without (closed) is held by a descriptor that
+// takes no write, so that no file the tool opens gets its number (the working copy, an output)
+// and nothing the tool prints goes into one: a write there fails ("Bad file descriptor").
+void HoldClosedStandardStreams()
+{
+    for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        int ends[2];
+        if (::pipe(ends) != 0)
+            continue;
+        // The reading end, which takes no write, under the stream's number.
+        if (ends[0] != fd) {
+            ::dup2(ends[0], fd);
+            ::close(ends[0]);
+        }
+        if (ends[1] != fd)
+            ::close(ends[1]);
+    }
+}
 
 // Why two of the files the tool is given cannot be both ("" when they can): an output over the
 // basin file the tool runs, which it must never change, or the two outputs on one file, the one
@@ -303,6 +384,7 @@ bool writeCsv(OutputFile& file)
 
 int main(int argc, char** argv)
 {
+    HoldClosedStandardStreams();
     // A file size limit or a pipe's reader that leaves fails the write, which is named.
     KeepWritesFromEndingTheProcess();
     QCoreApplication app(argc, argv);
@@ -322,7 +404,9 @@ int main(int argc, char** argv)
                      "                       simulation, printing each step's statistics\n"
                      "                       (--forecast and --season cannot be used with it)\n"
                      "  --csv file           writes the run's SimResults table to the file as CSV after a\n"
-                     "                       complete run (a run that stops writes neither output)\n"
+                     "                       complete run (a run that stops writes neither output);\n"
+                     "                       - or /dev/stdout (here and for --reports) is the standard\n"
+                     "                       output, written after the statistics\n"
                      "                       (a named pipe is written to the program that reads it);\n"
                      "                       a file is replaced only by a whole one, and never the\n"
                      "                       basin file, nor the --reports file\n"
@@ -342,12 +426,13 @@ int main(int argc, char** argv)
                      "  --help               shows this text\n"
                      "\n"
                      "Exit status: 0 a complete run, 1 a run that failed or stopped or a report that could\n"
-                     "not be written, 2 a wrong call (an unknown option, a value that is no whole number or\n"
-                     "out of its range, options that cannot act together, a --csv or --reports file that\n"
-                     "cannot be written: its folder missing or taking no new file, the file refused by the\n"
-                     "system, or a named pipe that nobody reads; a --csv or --reports file that is the basin\n"
-                     "file, through a link or under a second name too, or both naming one file), refused\n"
-                     "before anything runs or is written.\n",
+                     "not be written, 2 a wrong call (an option whose value is empty or missing, an unknown\n"
+                     "option, a value that is no whole number or out of its range, options that cannot act\n"
+                     "together, a --csv or --reports file that cannot be written: its folder missing or\n"
+                     "taking no new file, the file refused by the system, or a named pipe that nobody reads;\n"
+                     "a --csv or --reports file that is the basin file, through a link or under a second name\n"
+                     "too, or both naming one file other than the standard output), refused before anything\n"
+                     "runs or is written.\n",
                      argv[0]);
         return to == stdout ? 0 : 2;
     };
@@ -382,37 +467,60 @@ int main(int argc, char** argv)
         value = int(v);
         return true;
     };
+    // The value at `at` of the option `named`: refused, naming the option, where it is empty or
+    // missing (past the last argument, or one of the tool's options in its place): an empty
+    // scenario or file would otherwise run as if the option were not given.
+    const auto value = [&](qsizetype at, const char* named, QString& given) {
+        static const QStringList options{"--make-synthetic", "--forecast", "--season", "--climate", "--csv",
+                                         "--reports",        "--quiet",    "--help",   "-h"};
+        if (at >= args.size() || options.contains(args[at])) {
+            std::fprintf(stderr, "%s: its value is missing\n", named);
+            return false;
+        }
+        if (args[at].isEmpty()) {
+            std::fprintf(stderr, "%s: its value is empty\n", named);
+            return false;
+        }
+        given = args[at];
+        return true;
+    };
     for (int i = 3; i < args.size(); ++i) {
-        if (args[i] == "--make-synthetic" && i + 2 < args.size()) {
-            if (!wholeNumber("--make-synthetic ZONES", args[i + 1], 1, 16, synthZones) ||
-                !wholeNumber("--make-synthetic DAYS", args[i + 2], 1, 36600, synthDays))
+        QString given, days;
+        if (args[i] == "--make-synthetic") {
+            if (!value(i + 1, "--make-synthetic ZONES", given) || !value(i + 2, "--make-synthetic DAYS", days) ||
+                !wholeNumber("--make-synthetic ZONES", given, 1, 16, synthZones) ||
+                !wholeNumber("--make-synthetic DAYS", days, 1, 36600, synthDays))
                 return 2;
             i += 2;
             continue;
         }
-        if (args[i] == "--forecast" && i + 1 < args.size()) {
+        if (args[i] == "--forecast") {
             int n = 0;
-            if (!wholeNumber("--forecast", args[++i], 1, 9, n))
+            if (!value(++i, "--forecast", given) || !wholeNumber("--forecast", given, 1, 9, n))
                 return 2;
             forecast = static_cast<int16_t>(n);
             forecastGiven = true;
-        } else if (args[i] == "--season" && i + 1 < args.size()) {
+        } else if (args[i] == "--season") {
             seasonGiven = true;
-            const QString which = args[++i];
-            if (which != "melt" && which != "year") {
+            if (!value(++i, "--season", given))
+                return 2;
+            if (given != "melt" && given != "year") {
                 std::fprintf(stderr, "the season is melt or year\n");
                 return 2;
             }
-            season = which == "year" ? 1 : 0;
-        } else if (args[i] == "--csv" && i + 1 < args.size())
-            csv = args[++i];
-        else if (args[i] == "--reports" && i + 1 < args.size())
-            reports = args[++i];
-        else if (args[i] == "--climate" && i + 1 < args.size())
-            scenario = args[++i];
-        else if (args[i] == "--quiet")
+            season = given == "year" ? 1 : 0;
+        } else if (args[i] == "--csv") {
+            if (!value(++i, "--csv", csv))
+                return 2;
+        } else if (args[i] == "--reports") {
+            if (!value(++i, "--reports", reports))
+                return 2;
+        } else if (args[i] == "--climate") {
+            if (!value(++i, "--climate", scenario))
+                return 2;
+        } else if (args[i] == "--quiet") {
             quiet = true;
-        else {
+        } else {
             // A mistyped option would otherwise run without what was asked for.
             std::fprintf(stderr, "unknown option or missing value: %s\n", qPrintable(args[i]));
             return usage();
@@ -424,15 +532,22 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    // An output that is the tool's own standard output (or error) goes out through it, after
+    // what the tool prints there.
+    const int csvStream = csv.isEmpty() ? -1 : StandardStreamNamed(csv);
+    const int reportsStream = reports.isEmpty() ? -1 : StandardStreamNamed(reports);
     // The basin is never written over, nor one output by the other.
-    for (const auto& [option, output, other, what] :
-         {std::tuple{"--csv", csv, basinFile, QStringLiteral("the basin file")},
-          std::tuple{"--reports", reports, basinFile, QStringLiteral("the basin file")},
-          std::tuple{"--reports", reports, csv, QStringLiteral("the --csv file")}}) {
-        // A pipe or a device named twice (/dev/null) has nothing to write over.
-        if (other == csv && !sys::NotARegularFile(output).isEmpty())
+    for (const auto& [option, output, stream, other, what] :
+         {std::tuple{"--csv", csv, csvStream, basinFile, QStringLiteral("the basin file")},
+          std::tuple{"--reports", reports, reportsStream, basinFile, QStringLiteral("the basin file")},
+          std::tuple{"--reports", reports, reportsStream, csv, QStringLiteral("the --csv file")}}) {
+        // A pipe or a device named twice (/dev/null) has nothing to write over; both outputs on
+        // the standard output come out one after the other, the CSV first.
+        if (other == csv && (!sys::NotARegularFile(output).isEmpty() || (csvStream >= 0 && reportsStream >= 0)))
             continue;
-        if (const QString problem = sameFileProblem(output, other, what); !problem.isEmpty()) {
+        // A standard stream is the file open on it ("-" too), wherever its name leads.
+        const QString compared = stream >= 0 ? QStringLiteral("/proc/self/fd/%1").arg(stream) : output;
+        if (const QString problem = sameFileProblem(compared, other, what); !problem.isEmpty()) {
             std::fprintf(stderr, "%s: cannot write %s: %s\n", option, qPrintable(QDir::toNativeSeparators(output)),
                          qPrintable(problem));
             return 2;
@@ -440,7 +555,7 @@ int main(int argc, char** argv)
     }
     // A file the run cannot write would be found out only after the whole run, and a pipe
     // nobody reads would hold the tool for ever.
-    OutputFile csvFile(csv, basinFile), reportsFile(reports, basinFile);
+    OutputFile csvFile(csv, basinFile, csvStream), reportsFile(reports, basinFile, reportsStream);
     for (const auto& [option, file] : {std::pair{"--csv", &csvFile}, std::pair{"--reports", &reportsFile}}) {
         if (file->path().isEmpty())
             continue;

@@ -77,6 +77,48 @@ protected:
         int status = 0;
         return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
+    // Runs the tool with its --csv file the named pipe `pipe`, which this test reads: after the
+    // first byte, the run complete and the tool held writing the CSV until more is read,
+    // `duringTheWrite` changes the files; then the rest is read to the end. The CSV read is
+    // returned, the exit status (-1: killed or crashed) is in `toolStatus`, stderr in `err`.
+    QByteArray RunHeldAtTheCsv(const QStringList& arguments, const QString& pipe,
+                               const std::function<void()>& duringTheWrite)
+    {
+        // The reader there before the tool starts, which checks it.
+        const int fd = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        EXPECT_GE(fd, 0);
+        QProcess run;
+        run.start(tool, arguments);
+        QByteArray csv;
+        char buffer[65536];
+        bool changed = false;
+        // A tool still running after two minutes is killed (and fails the test).
+        for (const QDeadlineTimer deadline(120000); fd >= 0 && !deadline.hasExpired();) {
+            const ssize_t n = ::read(fd, buffer, changed ? sizeof buffer : 1);
+            if (n > 0) {
+                csv.append(buffer, n);
+                if (!changed) {
+                    changed = true;
+                    duringTheWrite();
+                }
+                continue;
+            }
+            if (run.state() == QProcess::NotRunning && changed && n == 0)
+                break;
+            run.waitForFinished(10);
+        }
+        if (fd >= 0)
+            ::close(fd);
+        if (run.state() != QProcess::NotRunning) {
+            ADD_FAILURE() << "the tool was still running after 120 s, and was killed";
+            run.kill();
+            run.waitForFinished();
+        }
+        err = QString::fromUtf8(run.readAllStandardError());
+        EXPECT_TRUE(changed) << "nothing written into the pipe";
+        toolStatus = run.exitStatus() == QProcess::NormalExit ? run.exitCode() : -1;
+        return csv;
+    }
     static QByteArray Contents(const QString& path)
     {
         QFile f(path);
@@ -86,6 +128,7 @@ protected:
     QString tool, basin, out, err;
     QString workingFolder;  // where the tool starts; the test's own when empty
     bool crashed = false;
+    int toolStatus = 0;  // of RunHeldAtTheCsv
     QTemporaryDir dir;
 };
 
@@ -244,43 +287,13 @@ TEST_F(HarnessOwnFilesTest, AnOutputReplacedDuringTheRunIsNotWritten)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write("the reports before\n");
         }
-        // The reader there before the tool starts, which checks it.
-        const int fd = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        ASSERT_GE(fd, 0);
-        QProcess run;
-        run.start(tool, {big, "Sim", "--csv", pipe, "--reports", reports, "--quiet"});
-        QByteArray csv;
-        char buffer[65536];
-        bool swapped = false;
-        // A tool still running after two minutes is killed (and fails the test).
-        for (const QDeadlineTimer deadline(120000); !deadline.hasExpired();) {
-            // One byte first: the run is complete and the tool writes its --csv file, held there
-            // until more is read; the --reports file comes after it.
-            const ssize_t n = ::read(fd, buffer, swapped ? sizeof buffer : 1);
-            if (n > 0) {
-                csv.append(buffer, n);
-                if (!swapped) {
-                    swapped = true;
-                    if (existed) {
-                        EXPECT_TRUE(QFile::rename(reports, moved));
-                    }
-                    EXPECT_TRUE(QFile::link(big, reports));
-                }
-                continue;
+        const QByteArray csv = RunHeldAtTheCsv({big, "Sim", "--csv", pipe, "--reports", reports, "--quiet"}, pipe, [&] {
+            if (existed) {
+                EXPECT_TRUE(QFile::rename(reports, moved));
             }
-            if (run.state() == QProcess::NotRunning && swapped && n == 0)
-                break;
-            run.waitForFinished(10);
-        }
-        ::close(fd);
-        if (run.state() != QProcess::NotRunning) {
-            ADD_FAILURE() << "the tool was still running after 120 s, and was killed";
-            run.kill();
-            run.waitForFinished();
-        }
-        err = QString::fromUtf8(run.readAllStandardError());
-        EXPECT_TRUE(swapped) << "nothing written into the pipe";
-        EXPECT_EQ(run.exitStatus() == QProcess::NormalExit ? run.exitCode() : -1, 1) << err.toStdString();
+            EXPECT_TRUE(QFile::link(big, reports));
+        });
+        EXPECT_EQ(toolStatus, 1) << err.toStdString();
         EXPECT_EQ(err.toStdString(), ("--reports: cannot write " + reports +
                                       ": it was replaced by another file after it was checked; nothing was written "
                                       "to it\n")
@@ -291,6 +304,56 @@ TEST_F(HarnessOwnFilesTest, AnOutputReplacedDuringTheRunIsNotWritten)
         if (existed) {
             EXPECT_EQ(Contents(moved), "the reports before\n") << "the file checked";
         }
+    }
+}
+
+// An output whose name leads to nothing by the end of the run (the file removed, or its folder
+// with it, while the tool is held writing its --csv file into a pipe this test reads) is said to
+// be gone, not replaced: the tool names it, says that nothing was written to it (status 1), and
+// makes neither the file nor its folder again; the --csv file is written whole.
+TEST_F(HarnessOwnFilesTest, AnOutputRemovedDuringTheRunIsSaidToBeGone)
+{
+    const QString big = dir.filePath("big.mdb");
+    test::MakeSyntheticBasin(big, 2, DateSerial(2001, 4, 1), 400, "Sim");
+    ASSERT_TRUE(test::ListSyntheticSimulation(big, "Sim"));
+    struct Case {
+        const char* what;
+        bool existed;       // the --reports file was there at the check
+        bool folderGoes;    // its folder is removed with it
+    };
+    const Case cases[] = {
+        {"a --reports file removed", true, false},
+        {"a --reports file whose folder is removed", true, true},
+        {"a --reports file to be made whose folder is removed", false, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = dir.filePath(QStringLiteral("case%1").arg(++n));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString pipe = dir.filePath(QStringLiteral("csv%1").arg(n)), reports = folder + "/r.txt";
+        ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        if (c.existed) {
+            QFile f(reports);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("the reports before\n");
+        }
+        const QByteArray csv = RunHeldAtTheCsv({big, "Sim", "--csv", pipe, "--reports", reports, "--quiet"}, pipe, [&] {
+            if (c.folderGoes) {
+                EXPECT_TRUE(QDir(folder).removeRecursively());
+            } else {
+                EXPECT_TRUE(QFile::remove(reports));
+            }
+        });
+        EXPECT_EQ(toolStatus, 1) << err.toStdString();
+        const QString gone = c.folderGoes ? "its folder " + folder + " was removed" : QStringLiteral("it was removed");
+        EXPECT_EQ(err.toStdString(), ("--reports: cannot write " + reports + ": " + gone +
+                                      " after it was checked; nothing was written to it\n")
+                                         .toStdString());
+        EXPECT_TRUE(csv.startsWith("Zone,Date,")) << csv.left(40).toStdString();
+        EXPECT_GT(csv.size(), 200000);
+        EXPECT_EQ(QFileInfo::exists(folder), !c.folderGoes);
+        EXPECT_FALSE(QFileInfo::exists(reports));
     }
 }
 

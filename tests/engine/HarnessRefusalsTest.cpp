@@ -201,6 +201,46 @@ TEST_F(HarnessRefusalsTest, TheFileThatCannotBeWrittenIsNamedNotItsFolder)
     }
 }
 
+// An option whose value is empty or missing is a wrong call, named, whatever the option: an
+// empty scenario is no ordinary run, an empty file no output left out. A value that is one of
+// the tool's own options is a value left out before it. Nothing runs and nothing is written.
+TEST_F(HarnessRefusalsTest, AnOptionWithoutItsValueIsRefused)
+{
+    const QString made = dir.filePath("new.mdb"), csv = dir.filePath("r.csv"), reports = dir.filePath("r.out");
+    struct Case {
+        QStringList arguments;  // after the basin file and the simulation
+        QString message;
+        bool makes = false;     // the basin file is the one --make-synthetic would make
+    };
+    const Case cases[] = {
+        {{"--csv", ""}, "--csv: its value is empty"},
+        {{"--reports", "", "--csv", csv}, "--reports: its value is empty"},
+        {{"--climate", "", "--reports", reports}, "--climate: its value is empty"},
+        {{"--season", "", "--csv", csv}, "--season: its value is empty"},
+        {{"--forecast", "", "--csv", csv}, "--forecast: its value is empty"},
+        {{"--make-synthetic", "", "10", "--csv", csv}, "--make-synthetic ZONES: its value is empty", true},
+        {{"--make-synthetic", "2", "", "--csv", csv}, "--make-synthetic DAYS: its value is empty", true},
+        {{"--reports", reports, "--csv"}, "--csv: its value is missing"},
+        {{"--csv", csv, "--reports"}, "--reports: its value is missing"},
+        {{"--csv", csv, "--climate"}, "--climate: its value is missing"},
+        {{"--csv", csv, "--season"}, "--season: its value is missing"},
+        {{"--csv", csv, "--forecast"}, "--forecast: its value is missing"},
+        {{"--csv", csv, "--make-synthetic"}, "--make-synthetic ZONES: its value is missing", true},
+        {{"--csv", csv, "--make-synthetic", "2"}, "--make-synthetic DAYS: its value is missing", true},
+        {{"--csv", "--quiet"}, "--csv: its value is missing"},
+        {{"--climate", "--csv", csv}, "--climate: its value is missing"},
+        {{"--reports", "--csv", csv}, "--reports: its value is missing"},
+        {{"--make-synthetic", "2", "--csv", csv}, "--make-synthetic DAYS: its value is missing", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        EXPECT_EQ(Run(QStringList{c.makes ? made : basin, "Sim"} + c.arguments), 2) << out.toStdString();
+        EXPECT_EQ(err.toStdString(), (c.message + "\n").toStdString());
+        EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+        EXPECT_EQ(Written().join(' ').toStdString(), "");
+    }
+}
+
 TEST_F(HarnessRefusalsTest, AScenarioThatNeverExistedIsNamed)
 {
     EXPECT_EQ(Run({basin, "Sim", "--climate", "NoScen", "--reports", dir.filePath("r.out")}), 1);

@@ -417,6 +417,54 @@ TEST_F(WholeFileWritersTest, EveryWriterReplacesTheFileOnlyByAWholeOne)
     form.Unload();
 }
 
+// The plot window's Save As of its plotted values over a file removed, or whose folder is
+// removed, once the content is whole and before it goes in: the message says the file is gone,
+// not replaced, and nothing is made in its place (nor the folder again).
+TEST_F(WholeFileWritersTest, AFileRemovedBeforeTheWriteIsSaidToBeGone)
+{
+    ResetCommonDialogs();
+    ui.acceptAll();
+    frmNVKPlot form(main);
+    form.Load();
+    form.Show(false);
+    form.PlotItem_Click(1);
+    for (const bool folderGoes : {false, true}) {
+        SCOPED_TRACE(folderGoes ? "its folder removed" : "the file removed");
+        const QString folder = dir.filePath(folderGoes ? QStringLiteral("gone") : QStringLiteral("kept"));
+        const QString file = folder + QStringLiteral("/out.txt");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        writeFile(file, kBefore);
+        bool removed = false;
+        SetPutInPlaceHook([&](const QString& path) {
+            if (removed || path != file)
+                return;
+            removed = true;
+            EXPECT_TRUE(folderGoes ? QDir(folder).removeRecursively() : QFile::remove(file));
+        });
+        ui.clear();
+        ui.chooseFile(file, 2);
+        form.Buttons[plot::button::SaveAs]->click();
+        SetPutInPlaceHook(nullptr);
+        EXPECT_TRUE(removed) << "the writer met the hook before its content went in";
+        QStringList messages;
+        for (const Prompt& p : ui.prompts())
+            if (p.kind == Prompt::Kind::MsgBox && !p.prompt.contains(QStringLiteral("already exists")))
+                messages << p.title + QStringLiteral(" | ") + p.prompt;
+        const QString gone = folderGoes ? QStringLiteral("its folder ") + folder + QStringLiteral(" was removed")
+                                        : QStringLiteral("it was removed");
+        EXPECT_EQ(messages.join(QStringLiteral("\n")).toStdString(),
+                  (QStringLiteral("Plotting error | The plot text file could not be written:\r\n") + file +
+                   QStringLiteral(": ") + gone + QStringLiteral(" after it was checked; nothing was written to it"))
+                      .toStdString());
+        EXPECT_FALSE(QFileInfo::exists(file));
+        EXPECT_EQ(QFileInfo::exists(folder), !folderGoes);
+        if (!folderGoes) {
+            EXPECT_EQ(FolderEntries(folder), QStringList()) << "nothing left beside it";
+        }
+    }
+    form.Unload();
+}
+
 class SaveAsOverAFileTest : public MainWindowFixture<> {
 protected:
     // A basin opened, its working copy and the program's folder the writer's own, as they are

@@ -97,6 +97,36 @@ QString ReplacedAfterCheckText()
     return QStringLiteral("it was replaced by another file after it was checked; nothing was written to it");
 }
 
+QString RemovedAfterCheckText()
+{
+    return QStringLiteral("it was removed after it was checked; nothing was written to it");
+}
+
+QString FolderRemovedAfterCheckText(const QString& folder)
+{
+    return QStringLiteral("its folder ") + QDir::toNativeSeparators(folder) +
+           QStringLiteral(" was removed after it was checked; nothing was written to it");
+}
+
+bool FolderIsThere(const QString& folder)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+QString ChangedAfterCheckText(const QString& path, const QString& folder, bool existed)
+{
+    const LinkEnd end = FollowLinks(path);
+    struct stat st {};
+    // Something at the name's end, a link to nothing too, has taken the file's place.
+    if (end.tooManyLinks || ::lstat(QFile::encodeName(end.path).constData(), &st) == 0)
+        return ReplacedAfterCheckText();
+    const QString was = folder.isEmpty() ? end.folder : folder;
+    if (!FolderIsThere(was))
+        return FolderRemovedAfterCheckText(was);
+    return existed ? RemovedAfterCheckText() : ReplacedAfterCheckText();
+}
+
 namespace {
 
 // As many links in a row as the system follows before it gives up.
@@ -589,9 +619,12 @@ void CheckedFile::openChecked(const CheckedPlace* checked)
         throw FileError(err::PathFileAccess, path, SystemReason(ELOOP));
     struct stat st {};
     const bool exists = ::stat(name.constData(), &st) == 0;
-    // The file the path names now is the one the check found (or none, as then).
+    // The file the path names now is the one the check found (or none, as then), in a folder
+    // that is still there.
     if (checked && !checked->isStill(exists ? std::optional(IdentityOf(st)) : std::nullopt))
-        throw FileError(err::PathFileAccess, path, ReplacedAfterCheckText());
+        throw FileError(err::PathFileAccess, path, ChangedAfterCheckText(path, {}, checked->file.has_value()));
+    if (checked && !exists && !FolderIsThere(end.folder))
+        throw FileError(err::PathFileAccess, path, FolderRemovedAfterCheckText(end.folder));
     if ((exists && !S_ISREG(st.st_mode)) || end.throughProc) {
         // Nothing to replace (a pipe, a device), or a descriptor's own file: written as it is,
         // without a wait for a reader. A folder refuses.
@@ -676,12 +709,18 @@ void CheckedFile::Finish()
     if (const std::unique_ptr<Replacement> r = std::move(replacement_)) {
         const std::optional<QByteArray> content = std::exchange(content_, std::nullopt);
         BeforeContentGoesIn(path_);
-        if (!StillLeadsTo(path_, r->target, r->old))
-            throw FileError(err::PathFileAccess, path_, ReplacedAfterCheckText());
+        // The file checked, or a new one where none is, in the folder that was there.
+        if (!StillLeadsTo(path_, r->target, r->old) || !FolderIsThere(r->folder)) {
+            // Where the check found the file, anything now (a link to nothing too) took its name.
+            struct stat there {};
+            const bool taken = ::lstat(QFile::encodeName(r->target).constData(), &there) == 0;
+            throw FileError(err::PathFileAccess, path_,
+                            taken ? ReplacedAfterCheckText() : ChangedAfterCheckText(path_, r->folder, r->old >= 0));
+        }
         const int error = content ? r->fill(*this, *content) : r->commit(*this);
-        // A new file's name taken meanwhile.
-        if (error == EEXIST && r->old < 0)
-            throw FileError(err::PathFileAccess, path_, ReplacedAfterCheckText());
+        // A new file's name taken meanwhile, or its folder gone.
+        if (r->old < 0 && (error == EEXIST || (error == ENOENT && !FolderIsThere(r->folder))))
+            throw FileError(err::PathFileAccess, path_, ChangedAfterCheckText(path_, r->folder, false));
         if (error != 0)
             throw FileError(replaceFailureNumber(error), path_, SystemReason(error));
     }

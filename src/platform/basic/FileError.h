@@ -57,10 +57,20 @@ QString SystemReason(int errorNumber);
 // the system's for errorNumber, the errno the write left (0: none).
 QString WriteFailureReason(const QFile& file, int errorNumber);
 
-// Why a file checked before it was written is not written: the path names another file by
-// then (a link put in its place, another file renamed over it), or none. The words follow the
-// file's path, as FileErrorText gives them.
+// Why a file checked before it was written is not written, in words that follow the file's
+// path as FileErrorText gives them: the path names another file by then (a link put in its
+// place, another file renamed over it); the file it named is no longer there (removed, or moved
+// away), nothing in its place; or the folder it was in, or was to be made in, is gone.
 QString ReplacedAfterCheckText();
+QString RemovedAfterCheckText();
+QString FolderRemovedAfterCheckText(const QString& folder);
+// The one of those that tells what `path` leads to now: another file where something is at its
+// end, else its folder gone where `folder` (the folder the check found; "" the one the path's
+// links lead into now) is no folder, else the file removed. A file that was not there at the
+// check (`existed` false) was never removed: it is replaced where its folder is still there.
+QString ChangedAfterCheckText(const QString& path, const QString& folder = {}, bool existed = true);
+// Whether the folder is there (a folder, as the system finds it).
+bool FolderIsThere(const QString& folder);
 
 // Where a path leads once its symbolic links are followed as the system follows them: the file
 // a write of the path writes, or makes. The folders on the way are the system's (realpath: a
@@ -93,8 +103,8 @@ std::optional<FileIdentity> IdentityOf(const QString& path);
 
 // What a check found at a path that is written later: the file there, or none (a file to be
 // made). The write goes only into that file (or makes only a new one): where the path names
-// another by then, or one of the files it must never write, it is refused with
-// ReplacedAfterCheckText() and nothing is written.
+// another by then, or one of the files it must never write, or none, it is refused with
+// ChangedAfterCheckText() and nothing is written.
 struct CheckedPlace {
     std::optional<FileIdentity> file;
     std::vector<FileIdentity> never;  // whatever the path names then (the headless tool's basin)
@@ -162,7 +172,8 @@ public:
     // is written through the descriptor opened at the check, into the file checked.
     // The content goes only into the file checked, or a new file only where none was: where the
     // path names another file by then (a link put in its place, another file renamed over it)
-    // or none, Finish() refuses (ReplacedAfterCheckText()) and nothing is written.
+    // or none, or its folder is gone, Finish() refuses (ChangedAfterCheckText()) and nothing is
+    // written.
     // A named pipe or a device has nothing to replace and is written as it is; one that nobody
     // reads fails at once rather than waits for a reader.
     explicit CheckedFile(const QString& path);

@@ -243,10 +243,11 @@ std::function<void(const QString&)>& CopyHook()
 // error by its kind (61 a full disk, 70 a refusal, 75 any other), described in the system's own
 // words ("Operation not permitted", "No space left on device"). A failure of the target (or of
 // the copy beside it) leaves the caller to name it; one of the source names the source.
+int failureNumber(int err) { return err == ENOSPC ? 61 : err == EACCES || err == EPERM || err == EROFS ? 70 : 75; }
+
 [[noreturn]] void FailFile(int err, const QString& file, bool target = true)
 {
-    const int number = err == ENOSPC ? 61 : err == EACCES || err == EPERM || err == EROFS ? 70 : 75;
-    throw CopyFailed(number, file, SystemReason(err), target);
+    throw CopyFailed(failureNumber(err), file, SystemReason(err), target);
 }
 
 // The copy that is to go in the target's place could not be made in its folder (`folder`, where
@@ -254,14 +255,14 @@ std::function<void(const QString&)>& CopyHook()
 // is named, for it refused, not the target, which the user may well write.
 [[noreturn]] void FailFolder(int err, const QString& folder, const QString& to)
 {
-    const int number = err == ENOSPC ? 61 : err == EACCES || err == EPERM || err == EROFS ? 70 : 75;
-    throw CopyFailed(number, to, NoNewFileText(folder, SystemReason(err)), true);
+    throw CopyFailed(failureNumber(err), to, NoNewFileText(folder, SystemReason(err)), true);
 }
 
-// The target named another file than the one checked by the time the copy was to go in.
+// The target named another file than the one checked by the time the copy was to go in, or
+// none: the file or its folder gone.
 [[noreturn]] void FailReplaced(const QString& to)
 {
-    throw CopyFailed(75, to, ReplacedAfterCheckText(), true);
+    throw CopyFailed(75, to, ChangedAfterCheckText(to), true);
 }
 
 // A database file SQLite could not open, for the reason the system gave it.

@@ -371,6 +371,95 @@ TEST(CheckedFile, AFileReplacedAfterTheCheckIsNotWritten)
 // A path the system follows to no end is refused in the system's words before anything is
 // written: 41 links in a row, and 40 links of folders on the way to a link to the file, though
 // each chain alone is short enough to follow by hand. The file at the end stays as it was.
+// A file whose name leads to nothing by the time the content is to go in (the file removed, or
+// its folder with it) is said to be gone, not replaced: nothing is written, the name stays
+// free, the folder is not made again, and another name of the file keeps the old content. So
+// for a file a rename replaces, one with a second name whose content goes in place, a file to
+// be made, and for a check made before the writer (CheckedPlace).
+TEST(CheckedFile, AFileGoneAfterTheCheckIsSaidToBeGone)
+{
+    struct Case {
+        const char* what;
+        bool existed;
+        bool secondName;     // the file has another name, outside the folder
+        bool folderGoes;     // the folder is removed with the file
+        bool checkedBefore;  // the check made before the writer, the file gone meanwhile
+        bool linkToNothing = false;  // a link to no file put in its place: replaced, not gone
+    };
+    const Case cases[] = {
+        {"a file a rename replaces, removed", true, false, false, false},
+        {"a file with a second name, removed", true, true, false, false},
+        {"a file whose folder is removed", true, false, true, false},
+        {"a file with a second name whose folder is removed", true, true, true, false},
+        {"a file to be made whose folder is removed", false, false, true, false},
+        {"a file checked before the writer was made, removed", true, false, false, true},
+        {"a file checked before the writer was made, its folder removed", true, false, true, true},
+        {"a file to be made, checked before the writer was made, its folder removed", false, false, true, true},
+        {"a file removed and a link to nothing put in its place", true, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("out"), file = folder + "/report.txt", second = dir.filePath("second.txt");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        if (c.existed)
+            writeFile(file, "the print before\r\n");
+        if (c.secondName) {
+            ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(second).constData()), 0);
+        }
+        const auto remove = [&] {
+            if (c.folderGoes) {
+                EXPECT_TRUE(QDir(folder).removeRecursively());
+            } else {
+                EXPECT_TRUE(QFile::remove(file));
+            }
+            if (c.linkToNothing) {
+                EXPECT_EQ(::symlink("nothing.txt", QFile::encodeName(file).constData()), 0);
+            }
+        };
+        const QString expected = c.linkToNothing ? ReplacedAfterCheckText()
+                                 : c.folderGoes  ? FolderRemovedAfterCheckText(folder)
+                                                 : RemovedAfterCheckText();
+        try {
+            if (c.checkedBefore) {
+                const CheckedPlace checked{IdentityOf(file), {}};
+                remove();
+                CheckedFile out(file, checked);
+                ADD_FAILURE() << "opened";
+            } else {
+                bool removed = false;
+                SetPutInPlaceHook([&](const QString& path) {
+                    EXPECT_EQ(path, file);
+                    removed = true;
+                    remove();
+                });
+                CheckedFile out(file);
+                out.write("the print\r\n");
+                out.Finish();
+                ADD_FAILURE() << "written";
+            }
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.path(), file);
+            EXPECT_EQ(e.reason().toStdString(), expected.toStdString());
+            EXPECT_EQ(e.number(), 75);
+        }
+        SetPutInPlaceHook(nullptr);
+        EXPECT_EQ(QFileInfo::exists(folder), !c.folderGoes);
+        EXPECT_FALSE(QFileInfo::exists(file));
+        if (!c.folderGoes) {
+            EXPECT_EQ(test::FolderEntries(folder),
+                      c.linkToNothing ? QStringList{"report.txt -> nothing.txt"} : QStringList())
+                << "nothing left beside it";
+        }
+        if (c.secondName) {
+            EXPECT_EQ(contentOf(second), "the print before\r\n") << "the file's other name";
+        }
+    }
+    EXPECT_EQ(RemovedAfterCheckText(), "it was removed after it was checked; nothing was written to it");
+    EXPECT_EQ(FolderRemovedAfterCheckText("/x/y"), "its folder /x/y was removed after it was checked; nothing was "
+                                                   "written to it");
+}
+
 TEST(CheckedFile, APathTheSystemRefusesIsRefusedInItsWords)
 {
     QTemporaryDir dir;

@@ -319,6 +319,31 @@ TEST_F(CopyTest, ATargetThatIsNoRegularFileIsRefused)
     EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
+// A target removed while the copy was written, or whose folder was removed with it, is said to
+// be gone, not replaced: nothing is made in its place, nor the folder again.
+TEST_F(CopyTest, ATargetGoneWhileTheCopyWasWrittenIsSaidToBeGone)
+{
+    db.Close();
+    SetCopyFileHook([&](const QString&) { QFile::remove(file("target.mdb")); });
+    auto e = dbtest::ErrorOf([&] { CopyDatabaseFile(file("basin.mdb"), file("target.mdb")); });
+    SetCopyFileHook(nullptr);
+    ASSERT_TRUE(e.has_value());
+    EXPECT_EQ(e->number(), 75);
+    EXPECT_EQ(e->description().toStdString(), RemovedAfterCheckText().toStdString());
+    EXPECT_FALSE(QFileInfo::exists(file("target.mdb")));
+
+    const QString folder = file("sub");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::copy(file("basin.mdb"), folder + "/t.mdb"));
+    SetCopyFileHook([&](const QString&) { QDir(folder).removeRecursively(); });
+    e = dbtest::ErrorOf([&] { CopyDatabaseFile(file("basin.mdb"), folder + "/t.mdb"); });
+    SetCopyFileHook(nullptr);
+    ASSERT_TRUE(e.has_value());
+    EXPECT_EQ(e->number(), 75);
+    EXPECT_EQ(e->description().toStdString(), FolderRemovedAfterCheckText(folder).toStdString());
+    EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
 // A step of the copy that the system refuses is described in the system's own words, with the
 // number of its kind: a target nobody may replace (where the test may make one). A folder put
 // in the target's place while the copy was written is no longer the file checked, and is

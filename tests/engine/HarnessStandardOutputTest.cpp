@@ -1,0 +1,159 @@
+// The headless run tool's --csv and --reports naming its own standard output (/dev/stdout, the
+// system's links to descriptor 1, "-", or the file the output is redirected into): the content
+// goes out through that output after what the tool prints, never over it, so a file opened for
+// the tool as a shell's "> f" opens it, one opened as ">> f" does, and a pipe read by this test
+// all get the same bytes: the statistics, then the whole CSV from its heading. A standard output
+// that cannot take it (closed, a full device behind it) is named with the system's reason, exit
+// status 1. Standard error is taken so as well.
+#include "support/SyntheticBasin.h"
+
+#include "platform/basic/DateTime.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace dv {
+namespace {
+
+class HarnessStandardOutputTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tool = QStringLiteral(DRAVIK_RUN_TOOL);
+        ASSERT_TRUE(QFileInfo::exists(tool)) << tool.toStdString();
+        ASSERT_TRUE(dir.isValid());
+        basin = dir.filePath("b.mdb");
+        // A CSV larger than a pipe holds and than the standard library's buffer.
+        test::MakeSyntheticBasin(basin, 2, DateSerial(2001, 4, 1), 200, "Sim");
+        ASSERT_TRUE(test::ListSyntheticSimulation(basin, "Sim"));
+    }
+
+    enum class Out { Pipe, Truncate, Append };
+
+    // Runs the tool with its standard output a pipe this test reads, or the file `file` opened
+    // for it (emptied first, or appended to); `out` is what came out there.
+    int Run(const QStringList& arguments, Out how = Out::Pipe, const QString& file = {},
+            std::function<void()> inChild = {})
+    {
+        QProcess run;
+        if (how != Out::Pipe)
+            run.setStandardOutputFile(file, how == Out::Append ? QIODevice::Append : QIODevice::Truncate);
+        if (inChild)
+            run.setChildProcessModifier(inChild);
+        run.start(tool, arguments);
+        EXPECT_TRUE(run.waitForFinished(120000));
+        // A device (/dev/full) has no content to read back.
+        out = how == Out::Pipe              ? QString::fromUtf8(run.readAllStandardOutput())
+              : QFileInfo(file).isFile() ? QString::fromUtf8(Contents(file))
+                                         : QString();
+        err = QString::fromUtf8(run.readAllStandardError());
+        return run.exitStatus() == QProcess::NormalExit ? run.exitCode() : -1;
+    }
+    static QByteArray Contents(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<no file>");
+    }
+    // The run's time, which differs from run to run, left out.
+    static std::string Timeless(const QString& text)
+    {
+        static const QRegularExpression time(QStringLiteral("statistics [0-9.]+ ms"));
+        return QString(text).replace(time, QStringLiteral("statistics ... ms")).toStdString();
+    }
+
+    QString tool, basin, out, err;
+    QTemporaryDir dir;
+};
+
+TEST_F(HarnessStandardOutputTest, TheCsvComesAfterTheStatisticsWhereverTheOutputGoes)
+{
+    // What the tool prints, and the CSV as it writes it to a file of its own.
+    const QString ownFile = dir.filePath("own.csv");
+    ASSERT_EQ(Run({basin, "Sim", "--csv", ownFile, "--quiet"}), 0) << err.toStdString();
+    const QString statistics = out;
+    const QString csv = QString::fromUtf8(Contents(ownFile));
+    ASSERT_TRUE(statistics.startsWith("Basin:")) << statistics.toStdString();
+    ASSERT_TRUE(csv.startsWith("Zone,Date,")) << csv.left(40).toStdString();
+    ASSERT_GT(csv.size(), 70000);
+    const std::string whole = Timeless(statistics + csv);
+
+    const QString file = dir.filePath("f.out");
+    const QByteArray before = "a line there before\n";
+    for (const QString& name : {QStringLiteral("/dev/stdout"), QStringLiteral("/proc/self/fd/1"),
+                                QStringLiteral("/dev/fd/1"), QStringLiteral("-"), file}) {
+        for (const Out how : {Out::Pipe, Out::Truncate, Out::Append}) {
+            if (name == file && how == Out::Pipe)
+                continue;  // the file is then no standard output, but a file of its own
+            SCOPED_TRACE((name + (how == Out::Pipe ? " | pipe" : how == Out::Truncate ? " > f" : " >> f")).toStdString());
+            {
+                QFile f(file);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                f.write(before);
+            }
+            EXPECT_EQ(Run({basin, "Sim", "--csv", name, "--quiet"}, how, file), 0) << err.toStdString();
+            EXPECT_EQ(err.toStdString(), "");
+            EXPECT_EQ(Timeless(out), (how == Out::Append ? before.toStdString() : std::string()) + whole);
+        }
+    }
+}
+
+// Both outputs on the standard output: the statistics, the CSV, then the reports and the line
+// that counts them, in that order. Standard error as an output is written after what the tool
+// said there.
+TEST_F(HarnessStandardOutputTest, BothOutputsAndStandardErrorComeInTheirOrder)
+{
+    const QString ownCsv = dir.filePath("own.csv"), ownReports = dir.filePath("own.txt");
+    ASSERT_EQ(Run({basin, "Sim", "--csv", ownCsv, "--reports", ownReports, "--quiet"}), 0) << err.toStdString();
+    const QString csv = QString::fromUtf8(Contents(ownCsv)), reports = QString::fromUtf8(Contents(ownReports));
+    const QString statistics = out.left(out.indexOf("Reports:"));
+    ASSERT_TRUE(reports.contains("Input Summary Report"));
+    const QString counted = out.mid(out.indexOf("Reports:")).replace(ownReports, "/dev/stdout");
+    const std::string whole = Timeless(statistics + csv + reports + counted);
+    const QString file = dir.filePath("f.out");
+    for (const Out how : {Out::Pipe, Out::Truncate, Out::Append}) {
+        SCOPED_TRACE(how == Out::Pipe ? "| pipe" : how == Out::Truncate ? "> f" : ">> f");
+        QFile::remove(file);
+        EXPECT_EQ(Run({basin, "Sim", "--csv", "/dev/stdout", "--reports", "/dev/stdout", "--quiet"}, how, file), 0)
+            << err.toStdString();
+        EXPECT_EQ(err.toStdString(), "");
+        EXPECT_EQ(Timeless(out), whole);
+    }
+    EXPECT_EQ(Run({basin, "Sim", "--csv", "/dev/stderr", "--quiet"}), 0) << err.toStdString();
+    EXPECT_EQ(err.toStdString(), csv.toStdString());
+    EXPECT_EQ(Timeless(out), Timeless(statistics));
+}
+
+// A standard output that takes nothing: closed, or a device that is always full. The CSV is
+// named with the system's reason, exit status 1; no file is made in its name.
+TEST_F(HarnessStandardOutputTest, AStandardOutputThatCannotBeWrittenIsNamed)
+{
+    const QStringList before = QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+    EXPECT_EQ(Run({basin, "Sim", "--csv", "/dev/stdout", "--quiet"}, Out::Truncate, "/dev/full"), 1);
+    EXPECT_EQ(err.toStdString(), "--csv: cannot write /dev/stdout: No space left on device\n");
+    EXPECT_EQ(Run({basin, "Sim", "--reports", "-", "--quiet"}, Out::Pipe, {}, [] { ::close(1); }), 1);
+    EXPECT_EQ(err.toStdString(), "--reports: cannot write -: Bad file descriptor\n");
+    EXPECT_EQ(Run({basin, "Sim", "--csv", "/dev/stdout", "--quiet"}, Out::Pipe, {}, [] { ::close(1); }), 1);
+    EXPECT_EQ(err.toStdString(), "--csv: cannot write /dev/stdout: Bad file descriptor\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), before);
+}
+
+// A standard output redirected into the basin file is still the basin file: refused, naming
+// both, before anything runs.
+TEST_F(HarnessStandardOutputTest, AStandardOutputIntoTheBasinIsRefused)
+{
+    const QString copy = dir.filePath("copy.mdb");
+    ASSERT_TRUE(QFile::copy(basin, copy));
+    EXPECT_EQ(Run({basin, "Sim", "--csv", "/dev/stdout"}, Out::Append, basin), 2);
+    EXPECT_EQ(err.toStdString(), ("--csv: cannot write /dev/stdout: it is the basin file " + basin + "\n").toStdString());
+    EXPECT_EQ(Contents(basin), Contents(copy));
+}
+
+}  // namespace
+}  // namespace dv
