@@ -1,6 +1,6 @@
 // A basin as another program may keep it: a field of a table declared with another type, its
-// values copied as SQLite then stores them, the table's indexes as they were; and the shared real
-// basins a test copies first.
+// values copied as SQLite then stores them, the table's indexes as they were; and the real basins
+// a test copies first.
 #pragma once
 
 #include "platform/db/Database.h"
@@ -37,21 +37,11 @@ inline void DeclareField(const QString& path, const QString& table, const QStrin
     d.Close();
 }
 
-// A writable copy at `to` of the shared basin `name` (rhone-gletsch-2002.mdb), from the shared
-// folder beside the source tree (or beside the folder of work trees that holds it); false, with
-// the test failed, where it is not there.
+// A writable copy at `to` of the real basin `name` (rhone-gletsch-2002.mdb) the tests keep in
+// tests/fixtures/basins; false, with the test failed, where it cannot be copied.
 inline bool CopySharedBasin(const QString& name, const QString& to)
 {
-    QString from;
-    for (const char* up : {"/../shared/basins/", "/../../shared/basins/"})
-        if (QFile::exists(QStringLiteral(DRAVIK_SOURCE_DIR) + up + name)) {
-            from = QStringLiteral(DRAVIK_SOURCE_DIR) + up + name;
-            break;
-        }
-    if (from.isEmpty()) {
-        ADD_FAILURE() << "the shared basin " << name.toStdString() << " is not beside " DRAVIK_SOURCE_DIR;
-        return false;
-    }
+    const QString from = QStringLiteral(DRAVIK_SOURCE_DIR "/tests/fixtures/basins/") + name;
     if (!QFile::copy(from, to)) {
         ADD_FAILURE() << "cannot copy " << from.toStdString();
         return false;
