@@ -31,6 +31,7 @@
 #include "setup/gui/frmLongTermAvg.h"
 #include "setup/gui/frmTimeLagDist.h"
 #include "support/ClimateSteps.h"
+#include "support/DeclaredType.h"
 #include "support/FileSizeLimit.h"
 #include "support/SyntheticBasin.h"
 
@@ -2288,25 +2289,7 @@ TEST_P(HonestSavedRunTest, IsBelievedAtOpen)
     // The basin as another program may keep it: `field` of `table` declared TEXT, so that its values are
     // stored as texts, the table's indexes as they were.
     const auto declaredText = [&](const QString& path, const QString& table, const QString& field) {
-        db::Database d = db::Database::Open(path);
-        QStringList columns, indexes;
-        for (db::Recordset rs = d.OpenRecordset("SELECT name, type FROM pragma_table_info(?)",
-                                                db::RecordsetType::Snapshot, {Variant(table)});
-             !rs.Eof(); rs.MoveNext())
-            columns << db::QuoteName(rs.Value(0).toString()) + ' ' +
-                           (rs.Value(0).toString() == field ? QString("TEXT") : rs.Value(1).toString());
-        for (db::Recordset rs = d.OpenRecordset("SELECT sql FROM sqlite_schema WHERE type = 'index' AND tbl_name = ? "
-                                                "AND sql IS NOT NULL",
-                                                db::RecordsetType::Snapshot, {Variant(table)});
-             !rs.Eof(); rs.MoveNext())
-            indexes << rs.Value(0).toString();
-        d.Execute("ALTER TABLE " + db::QuoteName(table) + " RENAME TO Typed");
-        d.Execute("CREATE TABLE " + db::QuoteName(table) + " (" + columns.join(", ") + ")");
-        d.Execute("INSERT INTO " + db::QuoteName(table) + " SELECT * FROM Typed");
-        d.Execute("DROP TABLE Typed");
-        for (const QString& sql : indexes)
-            d.Execute(sql);
-        d.Close();
+        test::DeclareField(path, table, field, QStringLiteral("TEXT"));
         return path;
     };
     // The record of the last run as the file keeps it.
