@@ -65,7 +65,9 @@ void Select_Simulation_Row(int row);
 // simulation of that name, or the table could not be created (a critical message says why).
 // Names holding . ! [ ] ` or a control character, and names of the basin's own tables, of
 // scenario tables and of SQLite's internal tables, are refused and asked for again.
-QString Name_Simulation(QString& simName);
+// `creationFailed`, where given, is asked first about a table that could not be created: where
+// it takes the failure (true), it is the caller's to tell, and no message is shown.
+QString Name_Simulation(QString& simName, const std::function<bool(const VbError&)>& creationFailed = {});
 
 // mode < 2: opens the simulation window. mode >= 2: deletes the simulation simName: the
 // current row (SimGrid.Row) of the simulation grid, then its parameter table; sets

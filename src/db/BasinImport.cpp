@@ -52,12 +52,18 @@ public:
             f();
             return true;
         } catch (const VbError& e) {
-            if (!failure_)
-                failure_ = db::DiskFailure(e, g::WorkDB);
+            take(e);
             return false;
         } catch (const std::exception&) {
             return false;
         }
+    }
+    // A failure met elsewhere: kept where it is the disk's beneath the working copy (true).
+    bool take(const VbError& e)
+    {
+        if (!failure_)
+            failure_ = db::DiskFailure(e, g::WorkDB);
+        return failure_.has_value();
     }
     bool failed() const { return failure_.has_value(); }
     QString failure() const { return failure_ ? failure_->description() : QString(); }
@@ -575,7 +581,11 @@ bool Import_DOS_File(QString& name, MainState& main, const QString& folder)
     // 9. The simulation, named after the file.
     name = Replace(Replace(name, QStringLiteral(".nvk"), QString()), QStringLiteral(".NVK"), QString());
     step([&] { d.Close(); });
-    Name_Simulation(name);
+    // A table the working copy could not take ends the import as any failed write does: an
+    // overwritten simulation's definition is not lost with it.
+    Name_Simulation(name, [&](const VbError& e) { return steps.take(e); });
+    if (steps.failed())
+        return end(false);
     if (name.isEmpty())
         return end(true);  // no name given: what the import wrote before stays
     steps([&] { d = db::Database::Open(g::WorkDB); });

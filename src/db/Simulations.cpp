@@ -75,7 +75,7 @@ void Select_Simulation_Row(int row)
         rowSelector()(row);
 }
 
-QString Name_Simulation(QString& simName)
+QString Name_Simulation(QString& simName, const std::function<bool(const VbError&)>& creationFailed)
 {
     const QString title = simName.isEmpty() ? QStringLiteral("Name the New Simulation")
                                              : QStringLiteral("Name the Imported Simulation");
@@ -122,11 +122,12 @@ QString Name_Simulation(QString& simName)
             d = db::Database::Open(g::WorkDB);
         d.CreateTable(simName, schema::ParameterTableFields());
     } catch (const VbError& e) {
-        MsgBox(QStringLiteral("The table of the simulation '") + simName +
-                   QStringLiteral("' could not be created in the working database (error ") +
-                   QString::number(e.number()) + QStringLiteral(": ") + e.description() +
-                   QStringLiteral(").  The simulation was not added."),
-               mb::Critical, QStringLiteral("Simulation not created"));
+        if (!creationFailed || !creationFailed(e))
+            MsgBox(QStringLiteral("The table of the simulation '") + simName +
+                       QStringLiteral("' could not be created in the working database (error ") +
+                       QString::number(e.number()) + QStringLiteral(": ") + e.description() +
+                       QStringLiteral(").  The simulation was not added."),
+                   mb::Critical, QStringLiteral("Simulation not created"));
         simName.clear();
     } catch (const std::exception& e) {
         MsgBox(QStringLiteral("The table of the simulation '") + simName +

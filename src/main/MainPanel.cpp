@@ -217,6 +217,12 @@ void MainPanel::Text_LostFocus(int index)
         return;
     inLostFocus_ = true;
     const auto release = qScopeGuard([this] { inLostFocus_ = false; });
+    // The marks taken when the count was typed serve this leaving of the box only: a count
+    // refused or left empty is no change the next one could undo.
+    const auto forgetMarks = qScopeGuard([this, index] {
+        if (index == 1)
+            marksBeforeZones_.reset();
+    });
 
     QString& text = s_.Text[index];
     if (index == 0) {
@@ -250,7 +256,6 @@ void MainPanel::Text_LostFocus(int index)
         return;
     }
     confirmZones(static_cast<int>(value));
-    marksBeforeZones_.reset();
 }
 
 void MainPanel::confirmZones(int zones)

@@ -532,6 +532,20 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    // What the tool prints never goes into the basin it runs (">> b.mdb"): a standard output or
+    // error sent into the basin file is refused before anything is written, told on standard
+    // error only where that is not the basin too.
+    const auto intoBasin = [&](int stream) {
+        return sys::SameFileOrPlace(QStringLiteral("/proc/self/fd/%1").arg(stream), basinFile);
+    };
+    if (intoBasin(1) || intoBasin(2)) {
+        if (!intoBasin(2))
+            std::fprintf(stderr, "cannot run: the standard output is the basin file %s: the tool never writes into the "
+                                 "basin it runs\n",
+                         qPrintable(QDir::toNativeSeparators(basinFile)));
+        return 2;
+    }
+
     // An output that is the tool's own standard output (or error) goes out through it, after
     // what the tool prints there.
     const int csvStream = csv.isEmpty() ? -1 : StandardStreamNamed(csv);

@@ -3,6 +3,9 @@
 
 #include "db/Schema.h"
 #include "platform/basic/DateTime.h"
+#include "support/FileSizeLimit.h"
+
+#include <QFileInfo>
 
 using namespace dv;
 using dv::test::BasinFixture;
@@ -60,6 +63,36 @@ TEST_F(Simulations, NewNameIsTrimmedAndGetsAnEmptyParameterTable)
         EXPECT_EQ(f[i].type, layout[i].type) << f[i].name.toStdString();
     }
     EXPECT_EQ(count(QStringLiteral("Bow River 85")), 0);
+}
+
+// A table the working copy cannot take (a file size limit): a caller that takes the failure
+// (the import, which undoes all it wrote) is given it and no box is shown; without one, the box
+// says why. Either way no name is given back.
+TEST_F(Simulations, ATableTheWorkingCopyCannotTakeIsTheCallersWhereItTakesIt)
+{
+    for (const bool taken : {true, false}) {
+        SCOPED_TRACE(taken ? "taken by the caller" : "told in a box");
+        ui.clear();
+        ui.type(QStringLiteral("Bow1985"));
+        if (!taken)
+            ui.answer(mb::OK);
+        QString name = QStringLiteral("Bow1985");
+        QString given;
+        {
+            const test::FileSizeLimit limit(rlim_t(QFileInfo(g::WorkDB).size()));
+            Name_Simulation(name, [&](const VbError& e) {
+                given = e.description();
+                return taken;
+            });
+        }
+        EXPECT_EQ(name, "");
+        EXPECT_TRUE(given.contains("File too large")) << given.toStdString();
+        ASSERT_EQ(ui.prompts().size(), taken ? 1u : 2u);
+        if (!taken) {
+            EXPECT_EQ(prompt(1).title, "Simulation not created");
+        }
+        EXPECT_FALSE(exists(QStringLiteral("Bow1985")));
+    }
 }
 
 TEST_F(Simulations, ProposedNameAndCancel)

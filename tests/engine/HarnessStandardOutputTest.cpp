@@ -144,14 +144,28 @@ TEST_F(HarnessStandardOutputTest, AStandardOutputThatCannotBeWrittenIsNamed)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), before);
 }
 
-// A standard output redirected into the basin file is still the basin file: refused, naming
-// both, before anything runs.
+// What the tool prints never goes into the basin it runs: a standard output redirected into the
+// basin file (with or without an output named after it) or a standard error sent there is
+// refused before anything runs, and the basin is left byte for byte.
 TEST_F(HarnessStandardOutputTest, AStandardOutputIntoTheBasinIsRefused)
 {
     const QString copy = dir.filePath("copy.mdb");
     ASSERT_TRUE(QFile::copy(basin, copy));
-    EXPECT_EQ(Run({basin, "Sim", "--csv", "/dev/stdout"}, Out::Append, basin), 2);
-    EXPECT_EQ(err.toStdString(), ("--csv: cannot write /dev/stdout: it is the basin file " + basin + "\n").toStdString());
+    const std::string told = "cannot run: the standard output is the basin file " + basin.toStdString() +
+                             ": the tool never writes into the basin it runs\n";
+    for (const QStringList& arguments : {QStringList{basin, "Sim", "--csv", "/dev/stdout"}, QStringList{basin, "Sim"}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        EXPECT_EQ(Run(arguments, Out::Append, basin), 2);
+        EXPECT_EQ(err.toStdString(), told);
+        EXPECT_EQ(Contents(basin), Contents(copy));
+    }
+    // Standard error into the basin: nothing can be told there, and nothing is written.
+    QProcess run;
+    run.setStandardErrorFile(basin, QIODevice::Append);
+    run.start(tool, {basin, "Sim"});
+    ASSERT_TRUE(run.waitForFinished(120000));
+    EXPECT_EQ(run.exitCode(), 2);
+    EXPECT_EQ(QString::fromUtf8(run.readAllStandardOutput()).toStdString(), "");
     EXPECT_EQ(Contents(basin), Contents(copy));
 }
 

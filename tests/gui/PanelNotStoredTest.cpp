@@ -282,6 +282,27 @@ TEST_F(PanelNotStoredTest, TheMarkOfAChangeTheWorkingCopyCouldNotTakeIsSavedWith
     EXPECT_TRUE(RunResultsOf(g::WorkDB).outOfDate);
 }
 
+// A count refused as out of range leaves no marks of its own behind: the name changed after it
+// keeps its mark when the next count is not stored, and File > Exit would still ask.
+TEST_F(PanelNotStoredTest, ACountRefusedBeforeLeavesTheMarksOfLaterChanges)
+{
+    ASSERT_NO_FATAL_FAILURE(openUndefinedBasin(true));
+    ui.answer(mb::OK);  // "out of range"
+    form->Text[1]->setFocus();
+    QTest::keyClicks(form->Text[1], "99");
+    QTest::keyClick(form->Text[1], Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(ui.prompts().size(), 1u);
+    ASSERT_EQ(form->Text[1]->text(), "");
+    form->Text[0]->setText("Edited");
+    ASSERT_TRUE(g::SavePending);
+    ui.clear();
+    giveUnderFileSizeLimit(Value::ZoneCount);
+    expectNotStored(Value::ZoneCount, "File too large");
+    EXPECT_TRUE(g::SavePending) << "the name was changed";
+    EXPECT_TRUE(g::ChangedSinceRun);
+}
+
 // The program folder's disk full: "No space left on device", each value.
 class PanelFullDiskTest : public PanelNotStoredTest {
 protected:

@@ -8,6 +8,7 @@
 #include "common/Globals.h"
 #include "main/gui/frmNVK.h"
 #include "platform/basic/Convert.h"
+#include "platform/db/Database.h"
 #include "platform/grid/Spread.h"
 #include "platform/system/Screen.h"
 #include "platform/ui/ScriptedUi.h"
@@ -209,6 +210,39 @@ TEST_F(ScenarioGridTypingTest, KeysAfterAFillingDoubleClickReachTheFilledCell)
     Key(Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_EQ(form->GridCells().text(1, 3).toStdString(), "03/31/2004");
+}
+
+// A row the table refuses part way through the rows (here a trigger of the basin's, as any
+// statement the engine refuses after the old rows were deleted): none of the rows is lost, the
+// grid shows the two rows the table still holds, and the box says why.
+TEST_F(ScenarioGridTypingTest, ARowRefusedPartWayLeavesEveryRowTheTableHeld)
+{
+    Type(2, 1, "Temperature");
+    Type(2, 2, "10/01/2003");
+    Type(2, 3, "09/29/2004");
+    Type(2, 4, "Add to each");
+    Type(2, 5, "2");
+    Type(2, 6, "All");
+    ASSERT_EQ(StoredRows().size(), 2u);
+    {
+        db::Database d = db::Database::Open(g::WorkDB);
+        d.Execute("CREATE TRIGGER refuse BEFORE INSERT ON Plus10 WHEN NEW.EditFactor = 99 "
+                  "BEGIN SELECT RAISE(ABORT, 'factor 99 refused'); END");
+        d.Close();
+    }
+    ui.clear();
+    ui.answer(mb::OK);
+    Type(2, 5, "99");
+    QCoreApplication::processEvents();
+    ASSERT_EQ(ui.prompts().size(), 1u);
+    EXPECT_EQ(ui.prompts()[0].title, NotStoredTitle());
+    EXPECT_TRUE(ui.prompts()[0].prompt.startsWith("The change to the rows of the scenario Plus10 was not stored"))
+        << ui.prompts()[0].prompt.toStdString();
+    const std::vector<climate::ScenarioRow> rows = StoredRows();
+    ASSERT_EQ(rows.size(), 2u) << "the rows the table held before the change";
+    EXPECT_FLOAT_EQ(float(rows[1][4].toDouble()), 2.0f);
+    EXPECT_FLOAT_EQ(float(Val(form->GridCells().text(2, 5))), 2.0f) << "the grid shows the stored factor";
+    EXPECT_FLOAT_EQ(float(Val(form->GridCells().text(1, 5))), 1.1f);
 }
 
 class ScenarioGridFullDiskTest : public ScenarioGridTypingTest {

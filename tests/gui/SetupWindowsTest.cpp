@@ -43,13 +43,16 @@ namespace {
 
 class SetupWindows : public ::testing::Test {
 protected:
-    // The date and time panels of a status bar show the time now, and again at the next tick.
+    // The clock stands at 1/2/2031 9:08:09 AM as a window opens.
+    static void pinClock() { SetFixedNow(DateSerial(2031, 1, 2).serial + 9.0 / 24 + 8.0 / 1440 + 9.0 / 86400); }
+    // The date and time panels of a status bar show the time the window opened (pinClock), and
+    // the time of the next tick.
     static void expectClockKeepsTime(QStatusBar* bar, QLabel* date, QLabel* time)
     {
-        EXPECT_EQ(date->text(), ShortDate(Now()));
-        EXPECT_EQ(time->text(), TimeText(Now()));
+        EXPECT_EQ(date->text(), "1/2/2031");
+        EXPECT_EQ(time->text(), "9:08:09 AM");
         SetFixedNow(DateSerial(2031, 2, 3).serial + 16.0 / 24 + 5.0 / 1440 + 7.0 / 86400);
-        auto* clock = bar->findChild<QTimer*>();
+        auto* clock = bar->findChild<QTimer*>(QStringLiteral("StatusClock"));
         ASSERT_NE(clock, nullptr);
         EXPECT_TRUE(clock->isActive());
         QMetaObject::invokeMethod(clock, "timeout");
@@ -153,6 +156,7 @@ TEST_F(SetupWindows, DefinitionWindowsClockKeepsTime)
 {
     newSimulation("Clock");
     SimOptions w(basin->main);
+    pinClock();
     w.Load();
     expectClockKeepsTime(w.NVKStatus, w.StatusPanel[1], w.StatusPanel[2]);
     ScriptedUi ui;
@@ -481,6 +485,7 @@ TEST_F(AveragesWindow, ZonesAreSteppedAndShownByMonth)
 TEST_F(AveragesWindow, ClockKeepsTime)
 {
     frmLongTermAvg w;
+    pinClock();
     w.Load();
     expectClockKeepsTime(w.StatusBar1, w.StatusPanel[1], w.StatusPanel[2]);
     w.Command1_Click(1);

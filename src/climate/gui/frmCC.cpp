@@ -199,11 +199,24 @@ void frmCC::SaveGrid()
 {
     if (form_->CurrentScenario.isEmpty() || !form_->ScenarioEnabled)
         return;
+    // The rows go in whole or not at all: the old rows are deleted in the same transaction.
+    bool begun = false;
     try {
         db::Database db = db::Database::Open(g::WorkDB);
+        db::BeginTrans();
+        begun = true;
         SaveScenarioRows(db, form_->CurrentScenario, RowsOfScenarioGrid(cells_));
+        begun = false;
+        db::CommitTrans();
         form_->BasinWritten = true;
     } catch (const VbError& e) {
+        if (begun) {
+            try {
+                db::Rollback();
+            } catch (const VbError&) {
+                // the failure told below is the first one
+            }
+        }
         // The table keeps the rows it had: the grid shows them again, and the box says why.
         BindGrid(form_->CurrentScenario);
         MsgBox(NotStoredText(QStringLiteral("The change to the rows of the scenario ") + form_->CurrentScenario, e,

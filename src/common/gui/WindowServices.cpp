@@ -162,6 +162,7 @@ QTimer* KeepStatusClock(QObject* owner, QLabel* date, QLabel* time, bool seconds
     };
     show();
     auto* clock = new QTimer(owner);
+    clock->setObjectName(QStringLiteral("StatusClock"));
     QObject::connect(clock, &QTimer::timeout, owner, show);
     clock->start(seconds ? 1000 : 20000);
     return clock;

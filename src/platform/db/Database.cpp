@@ -414,7 +414,7 @@ struct HeldTarget {
             return false;
         constexpr int busyTimeout = 2000, pause = 50;  // milliseconds, as every connection waits
         for (int waited = 0;; waited += pause) {
-            switch (proof(db, file)) {
+            switch (proof(db, file, to)) {
             case Proof::Same: return true;
             case Proof::Other: return false;
             case Proof::Busy: break;
@@ -428,15 +428,20 @@ struct HeldTarget {
 private:
     enum class Proof { Same, Other, Busy };
 
-    Proof proof(sqlite3* db, sqlite3_file* file) const
+    Proof proof(sqlite3* db, sqlite3_file* file, const QString& to) const
     {
         struct flock mark {};
         mark.l_type = F_RDLCK;
         mark.l_whence = SEEK_SET;
         mark.l_start = 0x40000001;
         mark.l_len = 1;
-        if (::fcntl(fd, F_OFD_SETLK, &mark) != 0)
-            return errno == EAGAIN || errno == EACCES ? Proof::Busy : Proof::Other;
+        if (::fcntl(fd, F_OFD_SETLK, &mark) != 0) {
+            if (errno == EAGAIN || errno == EACCES)
+                return Proof::Busy;
+            // A file system that keeps no such locks (ENOLCK, EINVAL, EOPNOTSUPP): the file is
+            // named with the system's words, never as another file.
+            FailFile(errno, to);
+        }
         int seen = 0;
         const bool asked = file->pMethods->xCheckReservedLock(file, &seen) == SQLITE_OK;
         mark.l_type = F_UNLCK;
