@@ -1,6 +1,7 @@
 #include "climate/Scenarios.h"
 
 #include "common/Globals.h"
+#include "common/NotStored.h"
 #include "common/Utilities.h"
 #include "db/RunResults.h"
 #include "db/Schema.h"
@@ -18,7 +19,41 @@ const QString NoneName = schema::NoScenario;
 
 QString DateBoxText(Date d) { return Format(Variant(d), QStringLiteral("mm/dd/yyyy")); }
 
+// After New or Delete was not stored.
+const QString ScenariosShown = QStringLiteral(
+    "The window shows the scenarios the working copy holds.  Make sure that the program's folder can be written "
+    "(not read-only, not full), then try again.");
+
 }  // namespace
+
+bool WriteWhole(const std::function<void()>& write, const std::function<void(const VbError&)>& failed)
+{
+    bool begun = false;
+    try {
+        db::BeginTrans();
+        begun = true;
+        write();
+        // A commit that fails ends the transaction itself.
+        begun = false;
+        db::CommitTrans();
+        return true;
+    } catch (const VbError& e) {
+        if (begun) {
+            try {
+                db::Rollback();
+            } catch (const VbError&) {
+                // the failure told is the first one
+            }
+        }
+        failed(e);
+    }
+    return false;
+}
+
+void TellNotStored(const QString& what, const VbError& failure, const QString& shown)
+{
+    MsgBox(NotStoredText(what, failure, g::WorkDB, shown), mb::Critical, NotStoredTitle());
+}
 
 Date DefaultWinterEnd(Date start, Date end)
 {
@@ -205,10 +240,16 @@ void ScenarioForm::Choose(int index)
     CurrentScenario = name;
     if (bindGrid)
         bindGrid(name);
+    ReadIndexRow();
+    ScenarioCaption = QStringLiteral("Climate Scenario: ") + Escape_Ampersands(name);
+}
+
+void ScenarioForm::ReadIndexRow()
+{
     db::Recordset rs = db_.OpenRecordset(
         QStringLiteral("SELECT WinterEndDate, Comments FROM ClimateScenarioIndex WHERE SimulationFile = ? AND "
                        "ScenarioFile = ?"),
-        db::RecordsetType::Snapshot, Key(name));
+        db::RecordsetType::Snapshot, Key(ListText));
     LoadingValues = true;
     if (!rs.Eof()) {
         const Variant w = rs.Value(0), c = rs.Value(1);
@@ -216,7 +257,6 @@ void ScenarioForm::Choose(int index)
         Comments = c.isNull() ? QString() : c.toString();
     }
     LoadingValues = false;
-    ScenarioCaption = QStringLiteral("Climate Scenario: ") + Escape_Ampersands(name);
 }
 
 void ScenarioForm::New()
@@ -230,45 +270,62 @@ void ScenarioForm::New()
         MsgBox(refusal.text, mb::Critical, refusal.title);
         return;
     }
-    // The placeholder goes as soon as the simulation gets a real scenario.
-    if (db_.OpenRecordset(QStringLiteral("SELECT 1 FROM ClimateScenarioIndex WHERE SimulationFile = ? AND "
-                                         "ScenarioFile = ?"),
-                          db::RecordsetType::Snapshot, Key(NoneName))
-            .RecordCount() > 0) {
-        db_.Execute(QStringLiteral("DELETE FROM ClimateScenarioIndex WHERE SimulationFile = ? AND ScenarioFile = ?"),
-                    Key(NoneName));
-        BasinWritten = true;
-        if (bindGrid && CurrentScenario == NoneName)
-            bindGrid(QString());
-        try {
-            db_.DeleteTable(NoneName);
-        } catch (const VbError&) {
-        }
-        List.clear();
-    }
     Date start, end;
     if (!ReadPeriod(start, end) || end.serial - start.serial < 2) {
         MsgBox(QStringLiteral("Simulation period too small to perform a meaningful climate change simulation"),
                mb::Critical, QStringLiteral("Period too short for climate change"));
         return;
     }
-    try {
-        db_.CreateTable(name, schema::ScenarioTableFields());
-        BasinWritten = true;
-    } catch (const VbError& e) {
-        if (e.number() == err::TableExists)
-            MsgBox(QStringLiteral("This name is already in use in this database."), mb::Critical,
-                   QStringLiteral("Error naming new climate scenario"));
-        else
-            MsgBox(QStringLiteral("The scenario table '") + name + QStringLiteral("' could not be created: ") +
-                       e.description(),
-                   mb::Critical, QStringLiteral("Error naming new climate scenario"));
+    // The placeholder goes as soon as the simulation gets a real scenario; the scenario's table
+    // and its index row go in with that, or nothing does.
+    const bool placeholder =
+        db_.OpenRecordset(QStringLiteral("SELECT 1 FROM ClimateScenarioIndex WHERE SimulationFile = ? AND "
+                                         "ScenarioFile = ?"),
+                          db::RecordsetType::Snapshot, Key(NoneName))
+            .RecordCount() > 0;
+    if (placeholder && bindGrid && CurrentScenario == NoneName)
+        bindGrid(QString());
+    bool creating = false;
+    const bool made = WriteWhole(
+        [&] {
+            if (placeholder) {
+                db_.Execute(
+                    QStringLiteral("DELETE FROM ClimateScenarioIndex WHERE SimulationFile = ? AND ScenarioFile = ?"),
+                    Key(NoneName));
+                try {
+                    db_.DeleteTable(NoneName);
+                } catch (const VbError& e) {
+                    if (e.number() != err::ItemNotFound)
+                        throw;
+                }
+            }
+            creating = true;
+            db_.CreateTable(name, schema::ScenarioTableFields());
+            creating = false;
+            db_.Execute(QStringLiteral("INSERT INTO ClimateScenarioIndex (SimulationFile, ScenarioFile, "
+                                       "WinterEndDate, CreationDate, Comments) VALUES (?, ?, ?, ?, ?)"),
+                        {Variant(SimulationName), Variant(name), Variant(DefaultWinterEnd(start, end)),
+                         Variant(Today()), Variant(QStringLiteral("Place your comments here!"))});
+        },
+        [&](const VbError& e) {
+            if (creating && e.number() == err::TableExists)
+                MsgBox(QStringLiteral("This name is already in use in this database."), mb::Critical,
+                       QStringLiteral("Error naming new climate scenario"));
+            else if (creating && !db::DiskFailure(e, g::WorkDB))
+                MsgBox(QStringLiteral("The scenario table '") + name + QStringLiteral("' could not be created: ") +
+                           e.description(),
+                       mb::Critical, QStringLiteral("Error naming new climate scenario"));
+            else
+                TellNotStored(QStringLiteral("The new scenario ") + name, e, ScenariosShown);
+        });
+    if (!made) {
+        if (placeholder && bindGrid && CurrentScenario == NoneName)
+            bindGrid(NoneName);
         return;
     }
-    db_.Execute(QStringLiteral("INSERT INTO ClimateScenarioIndex (SimulationFile, ScenarioFile, WinterEndDate, "
-                               "CreationDate, Comments) VALUES (?, ?, ?, ?, ?)"),
-                {Variant(SimulationName), Variant(name), Variant(DefaultWinterEnd(start, end)), Variant(Today()),
-                 Variant(QStringLiteral("Place your comments here!"))});
+    BasinWritten = true;
+    if (placeholder)
+        List.clear();
     List << name;
     ScenarioEnabled = true;
     Choose(static_cast<int>(List.size()) - 1);
@@ -281,42 +338,63 @@ void ScenarioForm::Delete()
         return;
     if (MsgBox(QStringLiteral("Delete '") + name + QStringLiteral("' scenario table?"), mb::YesNoCancel) != mb::Yes)
         return;
-    BasinWritten = true;
-    if (IndexRowCount() > 1) {
-        db_.Execute(QStringLiteral("DELETE FROM ClimateScenarioIndex WHERE SimulationFile = ? AND ScenarioFile = ?"),
+    // The index row (or the placeholder in its place) and the table go together, or neither does.
+    const bool several = IndexRowCount() > 1;
+    bool dropping = false;
+    const bool deleted = WriteWhole(
+        [&] {
+            if (several) {
+                db_.Execute(
+                    QStringLiteral("DELETE FROM ClimateScenarioIndex WHERE SimulationFile = ? AND ScenarioFile = ?"),
                     Key(name));
+            } else {
+                Date start, end;
+                ReadPeriod(start, end);
+                db_.Execute(QStringLiteral("UPDATE ClimateScenarioIndex SET ScenarioFile = ?, WinterEndDate = ?, "
+                                           "CreationDate = ?, Comments = ? WHERE SimulationFile = ? AND "
+                                           "ScenarioFile = ?"),
+                            {Variant(NoneName), Variant(start), Variant(Today()),
+                             Variant(QStringLiteral("No climate change")), Variant(SimulationName), Variant(name)});
+                try {
+                    db_.CreateTable(NoneName, schema::ScenarioTableFields());
+                } catch (const VbError& e) {
+                    if (e.number() != err::TableExists)
+                        throw;
+                }
+            }
+            // A table already gone is no loss.
+            dropping = true;
+            try {
+                db_.DeleteTable(name);
+            } catch (const VbError& e) {
+                if (e.number() != err::ItemNotFound)
+                    throw;
+            }
+        },
+        [&](const VbError& e) {
+            if (dropping && !db::DiskFailure(e, g::WorkDB))
+                MsgBox(QStringLiteral("The scenario table '") + name + QStringLiteral("' could not be deleted: ") +
+                           e.description(),
+                       mb::Critical, QStringLiteral("Error deleting climate scenario"));
+            else
+                TellNotStored(QStringLiteral("The deletion of the scenario ") + name, e, ScenariosShown);
+        });
+    if (!deleted)
+        return;
+    BasinWritten = true;
+    if (several) {
         List.removeAt(ListIndex);
-        Choose(0);
     } else {
-        Date start, end;
-        ReadPeriod(start, end);
-        db_.Execute(QStringLiteral("UPDATE ClimateScenarioIndex SET ScenarioFile = ?, WinterEndDate = ?, "
-                                   "CreationDate = ?, Comments = ? WHERE SimulationFile = ? AND ScenarioFile = ?"),
-                    {Variant(NoneName), Variant(start), Variant(Today()), Variant(QStringLiteral("No climate change")),
-                     Variant(SimulationName), Variant(name)});
         List = QStringList{NoneName};
         ScenarioEnabled = false;
-        try {
-            db_.CreateTable(NoneName, schema::ScenarioTableFields());
-        } catch (const VbError&) {
-        }
-        Choose(0);
     }
+    Choose(0);
     // The scenario the last run changed the climate by is gone: that run is out of date.
     if (g::Last.climateStep > 0 && g::Last.scenario == name && g::Last.Of(SimulationName))
         MarkDataChanged();
-    // The grid has let go of the table by now; a table already gone is no loss.
-    try {
-        db_.DeleteTable(name);
-    } catch (const VbError& e) {
-        if (e.number() != err::ItemNotFound)
-            MsgBox(QStringLiteral("The scenario table '") + name + QStringLiteral("' could not be deleted: ") +
-                       e.description(),
-                   mb::Critical, QStringLiteral("Error deleting climate scenario"));
-    }
 }
 
-bool ScenarioForm::WinterEndLeft(const QString& text)
+Entry ScenarioForm::WinterEndLeft(const QString& text)
 {
     const auto d = ParseDate(text);
     Date start, end;
@@ -327,27 +405,56 @@ bool ScenarioForm::WinterEndLeft(const QString& text)
         refusal = QStringLiteral("Invalid winter end date!");
     if (!refusal.isEmpty()) {
         MsgBox(refusal, mb::Critical);
-        return false;
+        return Entry::Refused;
     }
-    db_.Execute(QStringLiteral("UPDATE ClimateScenarioIndex SET WinterEndDate = ? WHERE SimulationFile = ? AND "
-                               "ScenarioFile = ?"),
-                {Variant(*d), Variant(SimulationName), Variant(ListText)});
     // Leaving the box as it was is no change of the basin.
     const auto shown = ParseDate(WinterEndText);
-    if (!shown || shown->serial != d->serial)
-        BasinWritten = true;
+    if (shown && shown->serial == d->serial) {
+        WinterEndText = DateBoxText(*d);
+        return Entry::Stored;
+    }
+    const bool stored = WriteWhole(
+        [&] {
+            db_.Execute(QStringLiteral("UPDATE ClimateScenarioIndex SET WinterEndDate = ? WHERE SimulationFile = ? "
+                                       "AND ScenarioFile = ?"),
+                        {Variant(*d), Variant(SimulationName), Variant(ListText)});
+        },
+        [&](const VbError& e) {
+            ReadIndexRow();
+            if (showStored)
+                showStored(Box::WinterEnd);
+            TellNotStored(QStringLiteral("The winter end date ") + DateBoxText(*d) +
+                              QStringLiteral(" of the scenario ") + ListText,
+                          e);
+        });
+    if (!stored)
+        return Entry::NotStored;
+    BasinWritten = true;
     WinterEndText = DateBoxText(*d);
-    return true;
+    return Entry::Stored;
 }
 
-void ScenarioForm::CommentsLeft(const QString& text)
+Entry ScenarioForm::CommentsLeft(const QString& text)
 {
-    if (text != Comments)
-        BasinWritten = true;
+    if (text == Comments)
+        return Entry::Stored;
+    const bool stored = WriteWhole(
+        [&] {
+            db_.Execute(QStringLiteral("UPDATE ClimateScenarioIndex SET Comments = ? WHERE SimulationFile = ? AND "
+                                       "ScenarioFile = ?"),
+                        {Variant(text), Variant(SimulationName), Variant(ListText)});
+        },
+        [&](const VbError& e) {
+            ReadIndexRow();
+            if (showStored)
+                showStored(Box::Comments);
+            TellNotStored(QStringLiteral("The change to the comments of the scenario ") + ListText, e);
+        });
+    if (!stored)
+        return Entry::NotStored;
+    BasinWritten = true;
     Comments = text;
-    db_.Execute(QStringLiteral("UPDATE ClimateScenarioIndex SET Comments = ? WHERE SimulationFile = ? AND "
-                               "ScenarioFile = ?"),
-                {Variant(text), Variant(SimulationName), Variant(ListText)});
+    return Entry::Stored;
 }
 
 void ScenarioForm::Done()

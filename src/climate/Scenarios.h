@@ -44,6 +44,21 @@ std::vector<ScenarioRow> LoadScenarioRows(db::Database& db, const QString& table
 // at least one value becomes one row of the table.
 void SaveScenarioRows(db::Database& db, const QString& table, const std::vector<ScenarioRow>& rows);
 
+// Runs `write` as one change of the working copy: whole, or not at all when it throws. On a
+// failure `failed` gets the error once the change is undone, and the result is false.
+bool WriteWhole(const std::function<void()>& write, const std::function<void(const VbError&)>& failed);
+
+// The "Value not stored" box: `what` (the user's change) did not go into the working copy.
+// `shown` says what the window shows now (by default the values the working copy holds).
+void TellNotStored(const QString& what, const VbError& failure, const QString& shown = QString());
+
+// What became of a value the user left in one of the window's boxes.
+enum class Entry {
+    Stored,     // in the working copy (or it held it already)
+    Refused,    // not a value the box takes: a message said why, the box keeps the text
+    NotStored,  // the working copy could not take it: a box said why, the stored value is shown again
+};
+
 class ScenarioForm {
 public:
     explicit ScenarioForm(MainState& main);
@@ -51,6 +66,10 @@ public:
 
     // Called whenever the grid must show another scenario table (already checked to exist).
     std::function<void(const QString& table)> bindGrid;
+    // Called when the value left in a box was not stored, once the form holds the stored value
+    // again (WinterEndText or Comments) and before the box that says why: the window shows it.
+    enum class Box { WinterEnd, Comments };
+    std::function<void(Box)> showStored;
 
     // Opening. False when the window must close at once (no scenario was made).
     bool Load();
@@ -58,10 +77,11 @@ public:
     void Choose(int index);
     void New();
     void Delete();
-    // The winter end date box losing the focus: false when refused (a message said why; the
-    // focus goes back to the box).
-    bool WinterEndLeft(const QString& text);
-    void CommentsLeft(const QString& text);
+    // The winter end date box losing the focus. Refused: the focus goes back to the box.
+    // NotStored: WinterEndText is the stored date again, for the box to show.
+    Entry WinterEndLeft(const QString& text);
+    // The comments box losing the focus. NotStored: Comments is the stored text again.
+    Entry CommentsLeft(const QString& text);
     // Edits in the boxes or the grid while the window is not filling them itself.
     void MarkChanged()
     {
@@ -94,6 +114,8 @@ public:
 
 private:
     bool ReadPeriod(Date& start, Date& end) const;
+    // The winter end date and comments of the scenario chosen, as the index holds them.
+    void ReadIndexRow();
     int IndexRowCount();
     void FillList();
     db::Params Key(const QString& scenario) const;

@@ -280,7 +280,7 @@ TEST_F(ScenarioFormTest, WinterEndDateAndComments)
         ui.clear();
         if (!c.refusal.isEmpty())
             ui.answer(mb::OK);
-        EXPECT_EQ(form->WinterEndLeft(c.text), c.refusal.isEmpty()) << c.text.toStdString();
+        EXPECT_EQ(form->WinterEndLeft(c.text) == Entry::Stored, c.refusal.isEmpty()) << c.text.toStdString();
         if (!c.refusal.isEmpty()) {
             ASSERT_EQ(ui.prompts().size(), 1u);
             EXPECT_EQ(ui.prompts()[0].prompt, c.refusal);

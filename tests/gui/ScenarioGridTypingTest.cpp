@@ -1,6 +1,9 @@
 // Typing in the scenario grid as a person types: keys on a cell start its editor, Return ends
 // the edit, and a double-click that follows at once (before the program has had its turn)
 // opens the next cell's editor; what is typed there reaches the cell and the scenario table.
+// On a full disk every change of the window the working copy cannot take (a cell, an Edit menu
+// gesture, the comments, the winter end date, New, Delete) is told once with the "Value not
+// stored" box, and the window shows what the working copy holds.
 #include "climate/ScenarioGrid.h"
 #include "common/NotStored.h"
 #include "climate/gui/frmCC.h"
@@ -8,6 +11,7 @@
 #include "common/Globals.h"
 #include "main/gui/frmNVK.h"
 #include "platform/basic/Convert.h"
+#include "platform/basic/Format.h"
 #include "platform/db/Database.h"
 #include "platform/grid/Spread.h"
 #include "platform/system/Screen.h"
@@ -16,6 +20,7 @@
 #include "support/SyntheticBasin.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -277,6 +282,188 @@ TEST_F(ScenarioGridFullDiskTest, AFactorTheFullDiskRefusesIsNotShownAsStored)
         << "the grid shows the stored factor";
     EXPECT_FLOAT_EQ(float(Val(form->GridCells().text(1, 5))), 1.1f);
     ASSERT_TRUE(QFile::remove(disk->folder() + "/filler"));
+}
+
+// The box that says a change of the scenario window was not stored, as the user reads it.
+QString NotStoredBox(const QString& what, const QString& shown = {})
+{
+    return what + " was not stored in the program's working copy of the basin:\r\n" +
+           QFileInfo(g::WorkDB).canonicalFilePath() + ": No space left on device\r\n\r\n" +
+           (shown.isEmpty() ? QStringLiteral("The window shows the values the working copy holds.  Make sure that "
+                                             "the program's folder can be written (not read-only, not full), then "
+                                             "enter the value again.")
+                            : shown);
+}
+
+// The comments or the winter end date edited while the program folder's disk is full, the edit
+// ended by leaving the box, by Done or by the close box: one "Value not stored" box says so
+// and why, the window stays open and shows again what the working copy holds, and once there
+// is room Done closes without a word over that same value: nothing shown is lost unsaid.
+TEST_F(ScenarioGridFullDiskTest, ACommentOrWinterEndTheFullDiskRefusesIsToldAndShownAsStored)
+{
+    enum class End { LeaveTheBox, Done, CloseBox };
+    struct Case {
+        const char* how;
+        bool comments;  // else the winter end date
+        QString keys;   // typed at the end of the comments, over the whole date
+        End end;
+    };
+    const Case cases[] = {
+        {"comments, left", true, " Edited.", End::LeaveTheBox},
+        {"comments, Done", true, " Edited.", End::Done},
+        {"comments, close box", true, " Edited.", End::CloseBox},
+        {"winter end, left", false, "03152004", End::LeaveTheBox},
+        {"winter end, Done", false, "03152004", End::Done},
+        {"winter end, close box", false, "03152004", End::CloseBox},
+    };
+    const auto stored = [] {
+        db::Database db = db::Database::Open(g::WorkDB);
+        db::Recordset rs = db.OpenRecordset("SELECT Comments, WinterEndDate FROM ClimateScenarioIndex "
+                                            "WHERE ScenarioFile = 'Plus10'",
+                                            db::RecordsetType::Snapshot);
+        return std::pair{rs.Value(0).toString(), Format(rs.Value(1), "mm/dd/yyyy")};
+    };
+    const auto [comments, winterEnd] = stored();
+    ASSERT_EQ(comments.toStdString(), "Place your comments here!");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        if (!form->Loaded()) {
+            form = std::make_unique<frmCC>();
+            form->Show(false);
+            ASSERT_TRUE(form->Loaded());
+            grid = form->vaSpread1;
+        }
+        QLineEdit* box = c.comments ? form->txtComments : form->MaskEdBox2;
+        const QString before = c.comments ? comments : winterEnd;
+        form->Window()->activateWindow();
+        box->setFocus();
+        QCoreApplication::processEvents();
+        box->setCursorPosition(box->text().size());
+        if (!c.comments)
+            box->selectAll();
+        for (const QChar ch : c.keys) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(box, &press);
+        }
+        const QString typed = box->text();
+        ASSERT_NE(typed, before);
+        disk->Fill();
+        ui.clear();
+        ui.acceptAll();  // a box too many is counted, not thrown
+        switch (c.end) {
+        case End::LeaveTheBox:
+            grid->setFocus();
+            QCoreApplication::processEvents();
+            break;
+        case End::Done:
+            form->Command1[1]->click();
+            break;
+        case End::CloseBox:
+            form->Window()->close();
+            break;
+        }
+        QCoreApplication::processEvents();
+        ASSERT_EQ(ui.prompts().size(), 1u);
+        EXPECT_EQ(ui.prompts()[0].title.toStdString(), "Value not stored");
+        EXPECT_EQ(ui.prompts()[0].prompt.toStdString(),
+                  NotStoredBox(c.comments ? "The change to the comments of the scenario Plus10"
+                                          : "The winter end date " + typed + " of the scenario Plus10")
+                      .toStdString());
+        EXPECT_EQ(ui.prompts()[0].buttons, mb::Critical);
+        EXPECT_TRUE(form->Loaded()) << "the window stays open over the edit it could not store";
+        EXPECT_EQ(box->text().toStdString(), before.toStdString()) << "the box shows the stored value";
+        EXPECT_EQ(stored(), std::pair(comments, winterEnd));
+
+        // Room again: Done stores nothing more and closes without a word.
+        ASSERT_TRUE(QFile::remove(disk->folder() + "/filler"));
+        ui.clear();
+        form->Command1[1]->click();
+        QCoreApplication::processEvents();
+        for (const Prompt& p : ui.prompts())
+            ADD_FAILURE() << p.title.toStdString() << ": " << p.prompt.toStdString();
+        EXPECT_FALSE(form->Loaded());
+        EXPECT_EQ(stored(), std::pair(comments, winterEnd));
+    }
+}
+
+// The Edit menu's gestures on a full disk: each is one change of the scenario's rows, told once
+// however many cells it changed, and the grid shows again the rows the working copy holds.
+TEST_F(ScenarioGridFullDiskTest, AnEditMenuGestureTheFullDiskRefusesIsToldOnce)
+{
+    struct Case {
+        const char* how;
+        int item;    // 0 Delete Line, 3 Paste
+        int row;     // the row selected for it
+    };
+    for (const Case c : {Case{"Paste of row 1 into row 2", 3, 2}, Case{"Delete Line of row 1", 0, 1}}) {
+        SCOPED_TRACE(c.how);
+        grid->selectRow(0);
+        form->mnuEdItm[1]->trigger();  // Copy row 1
+        grid->selectRow(c.row - 1);
+        disk->Fill();
+        ui.clear();
+        ui.acceptAll();
+        form->mnuEdItm[c.item]->trigger();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(ui.prompts().size(), 1u);
+        EXPECT_EQ(ui.prompts()[0].title.toStdString(), "Value not stored");
+        EXPECT_EQ(ui.prompts()[0].prompt.toStdString(),
+                  NotStoredBox("The change to the rows of the scenario Plus10").toStdString());
+        const std::vector<climate::ScenarioRow> rows = StoredRows();
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(form->GridCells().text(1, 1).toStdString(), "Precipitation");
+        EXPECT_FLOAT_EQ(float(Val(form->GridCells().text(1, 5))), 1.1f);
+        EXPECT_EQ(form->GridCells().text(2, 1).toStdString(), "") << "row 2 as stored: none";
+        ASSERT_TRUE(QFile::remove(disk->folder() + "/filler"));
+    }
+}
+
+// New and Delete on a full disk: refused whole with the same box; the list, the boxes and the
+// grid show the scenarios the working copy holds, and it holds what it held.
+TEST_F(ScenarioGridFullDiskTest, NewAndDeleteTheFullDiskRefusesLeaveTheScenariosAsTheyWere)
+{
+    const QString shown = "The window shows the scenarios the working copy holds.  Make sure that the program's "
+                          "folder can be written (not read-only, not full), then try again.";
+    struct Case {
+        const char* how;
+        int command;  // 1 New, 2 Delete
+        QString what;
+    };
+    const auto index = [] {
+        db::Database db = db::Database::Open(g::WorkDB);
+        QStringList out;
+        db::Recordset rs = db.OpenRecordset("SELECT ScenarioFile, Comments FROM ClimateScenarioIndex ORDER BY _rowid_",
+                                            db::RecordsetType::Snapshot);
+        for (; !rs.Eof(); rs.MoveNext())
+            out << rs.Value(0).toString() + "|" + rs.Value(1).toString();
+        QStringList tables = db.TableNames();
+        tables.sort();
+        return out.join(",") + " tables " + tables.join(",");
+    };
+    const QString before = index();
+    for (const Case& c : {Case{"New", 1, "The new scenario Dry"}, Case{"Delete", 2, "The deletion of the scenario Plus10"}}) {
+        SCOPED_TRACE(c.how);
+        disk->Fill();
+        ui.clear();
+        ui.acceptAll();
+        if (c.command == 1)
+            ui.type("Dry");
+        else
+            ui.answer(mb::Yes);
+        form->Command2[c.command]->click();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(ui.prompts().size(), 2u);
+        EXPECT_EQ(ui.prompts()[1].title.toStdString(), "Value not stored");
+        EXPECT_EQ(ui.prompts()[1].prompt.toStdString(), NotStoredBox(c.what, shown).toStdString());
+        EXPECT_EQ(ui.prompts()[1].buttons, mb::Critical);
+        EXPECT_EQ(index().toStdString(), before.toStdString());
+        ASSERT_EQ(form->DBCombo1->count(), 1);
+        EXPECT_EQ(form->DBCombo1->currentText().toStdString(), "Plus10");
+        EXPECT_EQ(form->txtComments->text().toStdString(), "Place your comments here!");
+        EXPECT_TRUE(form->txtComments->isEnabled());
+        EXPECT_EQ(form->GridCells().text(1, 1).toStdString(), "Precipitation");
+        ASSERT_TRUE(QFile::remove(disk->folder() + "/filler"));
+    }
 }
 
 }  // namespace

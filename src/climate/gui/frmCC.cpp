@@ -4,7 +4,6 @@
 #include "climate/ScenarioGrid.h"
 #include "climate/gui/HelpTargets.h"
 #include "common/Globals.h"
-#include "common/NotStored.h"
 #include "common/PrintOut.h"
 #include "common/QuickHelp.h"
 #include "common/gui/WindowServices.h"
@@ -33,6 +32,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -160,6 +160,14 @@ void frmCC::Form_Load()
     closeNow_ = false;
     form_ = std::make_unique<ScenarioForm>(main);
     form_->bindGrid = [this](const QString& t) { BindGrid(t); };
+    form_->showStored = [this](ScenarioForm::Box box) {
+        if (box == ScenarioForm::Box::WinterEnd) {
+            MaskEdBox2->setText(form_->WinterEndText);
+            winterEndShown_ = MaskEdBox2->text();
+        } else {
+            txtComments->setText(form_->Comments);
+        }
+    };
 
     // The grid's layout comes with the program; without it the grid is a bare table.
     cells_ = GridModel();
@@ -200,29 +208,18 @@ void frmCC::SaveGrid()
     if (form_->CurrentScenario.isEmpty() || !form_->ScenarioEnabled)
         return;
     // The rows go in whole or not at all: the old rows are deleted in the same transaction.
-    bool begun = false;
-    try {
-        db::Database db = db::Database::Open(g::WorkDB);
-        db::BeginTrans();
-        begun = true;
-        SaveScenarioRows(db, form_->CurrentScenario, RowsOfScenarioGrid(cells_));
-        begun = false;
-        db::CommitTrans();
+    const bool stored = WriteWhole(
+        [this] {
+            db::Database db = db::Database::Open(g::WorkDB);
+            SaveScenarioRows(db, form_->CurrentScenario, RowsOfScenarioGrid(cells_));
+        },
+        [this](const VbError& e) {
+            // The table keeps the rows it had: the grid shows them again, and the box says why.
+            BindGrid(form_->CurrentScenario);
+            TellNotStored(QStringLiteral("The change to the rows of the scenario ") + form_->CurrentScenario, e);
+        });
+    if (stored)
         form_->BasinWritten = true;
-    } catch (const VbError& e) {
-        if (begun) {
-            try {
-                db::Rollback();
-            } catch (const VbError&) {
-                // the failure told below is the first one
-            }
-        }
-        // The table keeps the rows it had: the grid shows them again, and the box says why.
-        BindGrid(form_->CurrentScenario);
-        MsgBox(NotStoredText(QStringLiteral("The change to the rows of the scenario ") + form_->CurrentScenario, e,
-                             g::WorkDB),
-               mb::Critical, NotStoredTitle());
-    }
 }
 
 void frmCC::vaSpread1_Change(int col, int row)
@@ -231,7 +228,9 @@ void frmCC::vaSpread1_Change(int col, int row)
     if (ScenarioCellChanged(cells_, col, row))
         QApplication::beep();
     ShowGrid();
-    SaveGrid();
+    // A paste changes its cells one by one: they go in together when it ends.
+    if (!gridGesture_)
+        SaveGrid();
 }
 
 void frmCC::vaSpread1_LeaveCell(int col, int row, int, int newRow)
@@ -272,6 +271,8 @@ void frmCC::vaSpread1_RightClick(const QPoint& globalPos)
 void frmCC::mnuEdItm_Click(int index)
 {
     bool changed = form_->ScenarioChanged;
+    gridGesture_ = true;
+    const auto gestureEnd = qScopeGuard([this] { gridGesture_ = false; });
     if (index == 0) {
         // A whole row goes, and the grid keeps its 500 rows; a part of a row is cut.
         const int row = vaSpread1->ActiveRow();
@@ -314,6 +315,7 @@ void frmCC::Refresh()
     }
     f.LoadingValues = true;
     MaskEdBox2->setText(f.WinterEndText);
+    winterEndShown_ = MaskEdBox2->text();
     txtComments->setText(f.Comments);
     f.LoadingValues = false;
     frameExisting_->setTitle(f.ExistingCaption);
@@ -341,6 +343,11 @@ void frmCC::DBCombo1_Click()
 {
     if (quickHelp_)
         return;
+    // The scenario shown keeps an edit of its boxes: it goes in first, or the choice waits.
+    if (!EndBoxEdits()) {
+        Refresh();
+        return;
+    }
     form_->Choose(DBCombo1->currentIndex());
     Refresh();
 }
@@ -363,26 +370,38 @@ void frmCC::Command2_Click(int index)
         break;
     }
     case 1:
-        form_->New();
-        break;
     case 2:
-        form_->Delete();
+        // The scenario shown keeps an edit of its boxes: it goes in first, or the command waits.
+        if (!EndBoxEdits())
+            return;
+        if (index == 1)
+            form_->New();
+        else
+            form_->Delete();
         break;
     }
     Refresh();
 }
 
-void frmCC::MaskEdBox2_LostFocus()
+bool frmCC::MaskEdBox2_LostFocus()
 {
     // The refusal's message box takes the focus from the box itself: no second check then.
     if (!Loaded() || checkingWinterEnd_ || form_->LoadingValues || !form_->ScenarioEnabled ||
         !MaskEdBox2->isEnabled())
-        return;
+        return true;
     checkingWinterEnd_ = true;
-    const bool ok = form_->WinterEndLeft(MaskEdBox2->text());
+    const Entry left = form_->WinterEndLeft(MaskEdBox2->text());
     checkingWinterEnd_ = false;
-    if (!ok)
+    if (left == Entry::Refused) {
         QMetaObject::invokeMethod(MaskEdBox2, [this] { MaskEdBox2->setFocus(); }, Qt::QueuedConnection);
+        return false;
+    }
+    if (left == Entry::NotStored)
+        return false;
+    // The date as the box shows a stored one.
+    MaskEdBox2->setText(form_->WinterEndText);
+    winterEndShown_ = MaskEdBox2->text();
+    return true;
 }
 
 bool frmCC::eventFilter(QObject* watched, QEvent* event)
@@ -404,10 +423,24 @@ bool frmCC::eventFilter(QObject* watched, QEvent* event)
     return Form::eventFilter(watched, event);
 }
 
-void frmCC::txtComments_LostFocus()
+bool frmCC::txtComments_LostFocus()
 {
-    if (form_->ScenarioEnabled)
-        form_->CommentsLeft(txtComments->text());
+    // The "not stored" box takes the focus from the box itself: no second write then.
+    if (!form_->ScenarioEnabled || storingComments_)
+        return true;
+    storingComments_ = true;
+    const Entry left = form_->CommentsLeft(txtComments->text());
+    storingComments_ = false;
+    return left == Entry::Stored;
+}
+
+bool frmCC::EndBoxEdits()
+{
+    if (closeNow_ || !form_ || !form_->ScenarioEnabled)
+        return true;
+    if (MaskEdBox2->text() != winterEndShown_ && !MaskEdBox2_LostFocus())
+        return false;
+    return txtComments->text() == form_->Comments || txtComments_LostFocus();
 }
 
 void frmCC::Command1_Click(int index)
@@ -420,6 +453,9 @@ void frmCC::Command1_Click(int index)
         Unload();
         break;
     case 1:
+        // Never over an edit that is not stored: the window stays, showing what is.
+        if (!EndBoxEdits())
+            return;
         form_->Done();
         Unload();
         break;
@@ -447,9 +483,12 @@ void frmCC::Form_Unload(bool& cancel)
         cancel = true;
         return;
     }
-    // The comments box writes as it loses the focus, and closing the window takes it away.
-    if (!closeNow_ && txtComments->text() != form_->Comments)
-        txtComments_LostFocus();
+    // The boxes write as they lose the focus, and closing the window takes it away; an edit
+    // that does not go in keeps the window open.
+    if (!EndBoxEdits()) {
+        cancel = true;
+        return;
+    }
     form_->Closed();
     // The window goes later than this form's grid cells may.
     vaSpread1->SetGridModel(nullptr);

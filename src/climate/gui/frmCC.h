@@ -37,8 +37,11 @@ public:
     void DBCombo1_Click();
     void Command2_Click(int index);  // 0 Print, 1 New, 2 Delete
     void Command1_Click(int index);  // 0 Cancel, 1 Done, 2 Help
-    void MaskEdBox2_LostFocus();
-    void txtComments_LostFocus();
+    // The two boxes left: true when the value shown is stored; false when it was refused (the
+    // focus goes back to the box) or not stored (a box said why, and the box shows the stored
+    // value again).
+    bool MaskEdBox2_LostFocus();
+    bool txtComments_LostFocus();
     void Toolbar1_ButtonClick();
     // The grid: a cell edited by the user (the row's rules, then the table is rewritten),
     // the active cell moving, a double click on a date, the popup and Edit menus.
@@ -72,6 +75,8 @@ private:
     void ShowGrid();
     void SaveGrid();
     void Refresh();
+    // The boxes' edits not left yet go in as leaving them would: false when one does not.
+    bool EndBoxEdits();
     void ShowHelpText(int index);
 
     std::unique_ptr<climate::ScenarioForm> form_;
@@ -84,6 +89,9 @@ private:
     bool quickHelp_ = false;
     bool closeNow_ = false;
     bool checkingWinterEnd_ = false;
+    bool storingComments_ = false;
+    bool gridGesture_ = false;   // an Edit menu gesture: its cells are stored once, at its end
+    QString winterEndShown_;     // the winter end box as the window last filled it
 };
 
 void ShowScenarioWindow();
