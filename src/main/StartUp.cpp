@@ -1,11 +1,15 @@
 #include "main/StartUp.h"
 
 #include "platform/basic/Convert.h"
+#include "platform/basic/FileError.h"
 #include "platform/basic/Variant.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace dv::startup {
 
@@ -13,20 +17,23 @@ QString TemplatePath(const QString& appPath) { return appPath + '/' + TemplateNa
 QString WorkPath(const QString& appPath) { return appPath + '/' + WorkName; }
 QString LockPath(const QString& appPath) { return appPath + '/' + LockName; }
 
-int WriteTest(const QString& folder)
+int WriteTest(const QString& folder, int* systemError)
 {
+    if (systemError)
+        *systemError = 0;
     if (!QFileInfo(folder).isDir())
         return err::PathNotFound;
     const QString path = QDir(folder).filePath(WriteTestName);
     if (QFileInfo(path).isDir())
         return err::PathFileAccess;
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return err::PermissionDenied;
-    f.close();
-    if (!f.remove())
-        return err::PermissionDenied;
-    return 0;
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int error = fd < 0 ? errno : ::close(fd) != 0 || ::unlink(name.constData()) != 0 ? errno : 0;
+    if (error == 0)
+        return 0;
+    if (systemError)
+        *systemError = error;
+    return err::PermissionDenied;
 }
 
 QString WriteTestText(const QString& folder)
@@ -34,6 +41,19 @@ QString WriteTestText(const QString& folder)
     return QStringLiteral("You must have 'Modify' permission on the Dravik program folder ") + folder +
            QStringLiteral(" in order to run the program.  Contact the administrator of your computer to modify "
                           "your permissions.");
+}
+
+bool WriteTestAsksForPermission(int errorNumber, int systemError)
+{
+    return errorNumber != err::PermissionDenied || systemError == 0 || systemError == EACCES || systemError == EPERM;
+}
+
+QString FolderNotWritableText(const QString& folder, const QString& reason)
+{
+    return QStringLiteral("Dravik cannot make the files it needs in its program folder:\r\n") +
+           FileErrorText(folder, reason) +
+           QStringLiteral("\r\n\r\nMake sure that the program's folder can be written (not read-only, not full), "
+                          "then start the program again.");
 }
 
 QString WriteTestTitle(int errorNumber)

@@ -23,15 +23,25 @@ QString LockPath(const QString& appPath);      // beside the working copy it pro
 
 // The write test: creates the file "test" in folder and deletes it again. 0 when that
 // worked, else the error number a user sees: 76 the folder is missing, 75 "test" cannot be
-// opened as a file (a folder of that name), 70 permission denied.
-int WriteTest(const QString& folder);
+// opened as a file (a folder of that name), 70 the file cannot be made or removed; for 70 the
+// system's error number is given in systemError (EACCES, EROFS, ENOSPC, ...).
+int WriteTest(const QString& folder, int* systemError = nullptr);
 
 // The message of a failed write test (critical, OK) and its title, which carries the error
-// number after two blanks: "... (Error code  70)".
+// number after two blanks: "... (Error code  70)". It asks for permissions: it is shown where
+// WriteTestAsksForPermission says the user's permissions are what refused the file.
 QString WriteTestText(const QString& folder);
 QString WriteTestTitle(int errorNumber);
+bool WriteTestAsksForPermission(int errorNumber, int systemError);
 
-// A second running copy is refused with this message and title (critical).
+// The program folder takes no file of the program's (the write test's file or the lock file) for
+// a reason permissions do not mend: a full disk, a read-only one. The folder named with the
+// system's reason (critical, OK); the program ends.
+QString FolderNotWritableText(const QString& folder, const QString& reason);
+inline const QString FolderNotWritableTitle = QStringLiteral("Dravik cannot run, the program folder cannot be written");
+
+// A second running copy (one that really holds the lock) is refused with this message and
+// title (critical).
 inline const QString DuplicateText = QStringLiteral("Dravik already running!");
 inline const QString DuplicateTitle = QStringLiteral("Duplicate instances of Dravik not allowed!");
 

@@ -43,6 +43,9 @@
 // (exit status 1). Every question is answered with its first button (OK, Yes) and every message is
 // written to stderr. The basin checks the Run menu makes as it opens are made before the run,
 // and what they warn of is printed to stderr (also with --quiet); the run goes on.
+// The statistics are the tool's main output: where they cannot be written to the standard output
+// (a full disk, /dev/full, a closed output), the system's reason is printed and the exit status
+// is 1. --help and -h are never an option's value (that value is missing, exit status 2).
 #include "runtool/RunSetup.h"
 #include "common/InitGlobals.h"
 #include "common/PrintOut.h"
@@ -96,13 +99,35 @@ public:
     QString last;
     bool statisticsFailed = false;  // since it was last cleared
 };
+// What the tool prints on its standard output, the statistics (its main output) or the help, and
+// the first failure to write it there (errno; 0 none). A failure an output written through the
+// standard output (--csv -) has named is not named again.
+const char* standardOutputHolds = "the statistics";
+int standardOutputFailure = 0;
+bool standardOutputFailureNamed = false;
+
+// Writes out what the standard output still holds back; a failure, now or at an earlier write,
+// is kept with the system's reason. False once something printed there was lost.
+bool flushStandardOutput()
+{
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    if ((!flushed || std::ferror(stdout)) && standardOutputFailure == 0)
+        standardOutputFailure = !flushed && errno != 0 ? errno : EIO;
+    return standardOutputFailure == 0;
+}
+
 // Why the basin file cannot be run ("" when it can): missing, no regular file, or no whole
 // basin database (the check File > Open makes).
 QString basinFileProblem(const QString& path, const QString& scratchFolder)
 {
     const QFileInfo file(path);
-    if (!file.exists())
-        return QStringLiteral("does not exist");
+    // A file under a folder the user may not search is there all the same: the system says why
+    // it cannot be reached.
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? QStringLiteral("does not exist")
+                                                   : QStringLiteral("cannot be reached: ") + SystemReason(errno);
     if (const QString what = sys::NotARegularFile(path); !what.isEmpty())
         return QStringLiteral("cannot be opened: ") + what;
     if (!file.isReadable())
@@ -239,9 +264,14 @@ private:
     // behind it, whose writes would go over the tool's own ("> file"). "" when written.
     QString writeStream(const QByteArray& bytes) const
     {
-        const bool flushed = std::fflush(stream_ == STDOUT_FILENO ? stdout : stderr) == 0;
-        int error = flushed ? 0 : errno;
-        std::fflush(stream_ == STDOUT_FILENO ? stderr : stdout);
+        int error = 0;
+        if (stream_ == STDOUT_FILENO) {
+            error = flushStandardOutput() ? 0 : standardOutputFailure;
+            std::fflush(stderr);
+        } else {
+            error = std::fflush(stderr) == 0 ? 0 : errno;
+            flushStandardOutput();
+        }
         for (qsizetype done = 0; error == 0 && done < bytes.size();) {
             const ssize_t n = ::write(stream_, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
             if (n > 0) {
@@ -254,7 +284,10 @@ private:
                 error = n < 0 ? errno : EIO;
             }
         }
-        return error == 0 ? QString() : FileErrorText(path_, SystemReason(error));
+        if (error == 0)
+            return {};
+        standardOutputFailureNamed = standardOutputFailureNamed || stream_ == STDOUT_FILENO;
+        return FileErrorText(path_, SystemReason(error));
     }
 
     QString path_;
@@ -380,11 +413,46 @@ bool writeCsv(OutputFile& file)
     }
     return true;
 }
+// The tool's options and the number of values each takes.
+int valuesTaken(const QString& argument)
+{
+    static const std::pair<QLatin1StringView, int> options[] = {
+        {QLatin1StringView("--make-synthetic"), 2}, {QLatin1StringView("--forecast"), 1},
+        {QLatin1StringView("--season"), 1},         {QLatin1StringView("--climate"), 1},
+        {QLatin1StringView("--csv"), 1},            {QLatin1StringView("--reports"), 1},
+        {QLatin1StringView("--quiet"), 0},          {QLatin1StringView("--help"), 0},
+        {QLatin1StringView("-h"), 0}};
+    for (const auto& [option, values] : options)
+        if (argument == option)
+            return values;
+    return -1;  // no option of the tool's
+}
+
+int runTool(int argc, char** argv);
 }  // namespace
 
 int main(int argc, char** argv)
 {
     HoldClosedStandardStreams();
+    // What the tool prints on its standard output is held back until it is written out as a
+    // whole (the CSV through it, the end), where a failure is seen with the system's reason; a
+    // terminal shows each line as it comes.
+    if (::isatty(STDOUT_FILENO) == 0)
+        std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
+    const int status = runTool(argc, argv);
+    // The statistics are the tool's main output: where they did not reach the standard output
+    // (a full disk, a closed output), the run is not reported as a success.
+    if (!flushStandardOutput() && !standardOutputFailureNamed) {
+        std::fprintf(stderr, "cannot write %s to the standard output: %s\n", standardOutputHolds,
+                     qPrintable(SystemReason(standardOutputFailure)));
+        return status == 0 ? 1 : status;
+    }
+    return status;
+}
+
+namespace {
+int runTool(int argc, char** argv)
+{
     // A file size limit or a pipe's reader that leaves fails the write, which is named.
     KeepWritesFromEndingTheProcess();
     QCoreApplication app(argc, argv);
@@ -434,11 +502,20 @@ int main(int argc, char** argv)
                      "too, or both naming one file other than the standard output), refused before anything\n"
                      "runs or is written.\n",
                      argv[0]);
+        if (to == stdout)
+            standardOutputHolds = "the help";
         return to == stdout ? 0 : 2;
     };
-    for (qsizetype i = 1; i < args.size(); ++i)
-        if (args[i] == "--help" || args[i] == "-h")
+    // --help or -h asks for the help wherever it stands but in the place of an option's value,
+    // where it is that value left out (refused below as any missing value is).
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (args[i] != "--help" && args[i] != "-h")
+            continue;
+        const bool aValue =
+            (i - 1 >= 3 && valuesTaken(args[i - 1]) >= 1) || (i - 2 >= 3 && valuesTaken(args[i - 2]) >= 2);
+        if (!aValue)
             return usage(stdout);
+    }
     if (args.size() < 3)
         return usage();
     const QString basinFile = args[1], sim = args[2];
@@ -471,9 +548,7 @@ int main(int argc, char** argv)
     // missing (past the last argument, or one of the tool's options in its place): an empty
     // scenario or file would otherwise run as if the option were not given.
     const auto value = [&](qsizetype at, const char* named, QString& given) {
-        static const QStringList options{"--make-synthetic", "--forecast", "--season", "--climate", "--csv",
-                                         "--reports",        "--quiet",    "--help",   "-h"};
-        if (at >= args.size() || options.contains(args[at])) {
+        if (at >= args.size() || valuesTaken(args[at]) >= 0) {
             std::fprintf(stderr, "%s: its value is missing\n", named);
             return false;
         }
@@ -776,3 +851,4 @@ int main(int argc, char** argv)
         return 1;
     }
 }
+}  // namespace

@@ -203,7 +203,8 @@ TEST_F(HarnessRefusalsTest, TheFileThatCannotBeWrittenIsNamedNotItsFolder)
 
 // An option whose value is empty or missing is a wrong call, named, whatever the option: an
 // empty scenario is no ordinary run, an empty file no output left out. A value that is one of
-// the tool's own options is a value left out before it. Nothing runs and nothing is written.
+// the tool's own options is a value left out before it, --help and -h too (no help is shown
+// then). Nothing runs and nothing is written.
 TEST_F(HarnessRefusalsTest, AnOptionWithoutItsValueIsRefused)
 {
     const QString made = dir.filePath("new.mdb"), csv = dir.filePath("r.csv"), reports = dir.filePath("r.out");
@@ -231,6 +232,14 @@ TEST_F(HarnessRefusalsTest, AnOptionWithoutItsValueIsRefused)
         {{"--climate", "--csv", csv}, "--climate: its value is missing"},
         {{"--reports", "--csv", csv}, "--reports: its value is missing"},
         {{"--make-synthetic", "2", "--csv", csv}, "--make-synthetic DAYS: its value is missing", true},
+        // The help is never an option's value: the value is missing, and no help is shown.
+        {{"--csv", "--help"}, "--csv: its value is missing"},
+        {{"--reports", "-h"}, "--reports: its value is missing"},
+        {{"--climate", "-h", "--csv", csv}, "--climate: its value is missing"},
+        {{"--season", "--help"}, "--season: its value is missing"},
+        {{"--forecast", "-h"}, "--forecast: its value is missing"},
+        {{"--make-synthetic", "--help", "10"}, "--make-synthetic ZONES: its value is missing", true},
+        {{"--make-synthetic", "2", "-h"}, "--make-synthetic DAYS: its value is missing", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());

@@ -3,8 +3,9 @@
 // goes out through that output after what the tool prints, never over it, so a file opened for
 // the tool as a shell's "> f" opens it, one opened as ">> f" does, and a pipe read by this test
 // all get the same bytes: the statistics, then the whole CSV from its heading. A standard output
-// that cannot take it (closed, a full device behind it) is named with the system's reason, exit
-// status 1. Standard error is taken so as well.
+// that cannot take it or the statistics (closed, a full device or disk behind it) is named with
+// the system's reason, exit status 1. Standard error is taken so as well.
+#include "support/FullDisk.h"
 #include "support/SyntheticBasin.h"
 
 #include "platform/basic/DateTime.h"
@@ -15,6 +16,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -130,17 +132,52 @@ TEST_F(HarnessStandardOutputTest, BothOutputsAndStandardErrorComeInTheirOrder)
     EXPECT_EQ(Timeless(out), Timeless(statistics));
 }
 
-// A standard output that takes nothing: closed, or a device that is always full. The CSV is
-// named with the system's reason, exit status 1; no file is made in its name.
+// A standard output that takes nothing: closed, a device that is always full, or a file on a full
+// disk. What was to go there, the statistics (the tool's main output) or the CSV or the reports
+// with them, is named with the system's reason, once, exit status 1; an output of its own is
+// written all the same. No file is made in the standard output's name.
 TEST_F(HarnessStandardOutputTest, AStandardOutputThatCannotBeWrittenIsNamed)
 {
+    const QString own = dir.filePath("own.csv");
+    test::FullDisk disk(dir.filePath("full"));
+    const QString onFullDisk = dir.filePath("full/statistics.txt");
+    enum class To { DevFull, Closed, FullDisk };
+    const struct {
+        QStringList options;
+        To to;
+        std::string told;
+    } cases[] = {
+        {{"--csv", "/dev/stdout"}, To::DevFull, "--csv: cannot write /dev/stdout: No space left on device\n"},
+        {{"--reports", "-"}, To::Closed, "--reports: cannot write -: Bad file descriptor\n"},
+        {{"--csv", "/dev/stdout"}, To::Closed, "--csv: cannot write /dev/stdout: Bad file descriptor\n"},
+        {{}, To::DevFull, "cannot write the statistics to the standard output: No space left on device\n"},
+        {{}, To::Closed, "cannot write the statistics to the standard output: Bad file descriptor\n"},
+        {{}, To::FullDisk, "cannot write the statistics to the standard output: No space left on device\n"},
+        {{"--csv", own}, To::DevFull, "cannot write the statistics to the standard output: No space left on device\n"},
+    };
     const QStringList before = QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
-    EXPECT_EQ(Run({basin, "Sim", "--csv", "/dev/stdout", "--quiet"}, Out::Truncate, "/dev/full"), 1);
-    EXPECT_EQ(err.toStdString(), "--csv: cannot write /dev/stdout: No space left on device\n");
-    EXPECT_EQ(Run({basin, "Sim", "--reports", "-", "--quiet"}, Out::Pipe, {}, [] { ::close(1); }), 1);
-    EXPECT_EQ(err.toStdString(), "--reports: cannot write -: Bad file descriptor\n");
-    EXPECT_EQ(Run({basin, "Sim", "--csv", "/dev/stdout", "--quiet"}, Out::Pipe, {}, [] { ::close(1); }), 1);
-    EXPECT_EQ(err.toStdString(), "--csv: cannot write /dev/stdout: Bad file descriptor\n");
+    for (const auto& c : cases) {
+        const char* redirect = c.to == To::Closed ? " >&-" : c.to == To::DevFull ? " >/dev/full" : " >full";
+        SCOPED_TRACE((c.options.join(' ') + redirect).toStdString());
+        if (c.to == To::FullDisk) {
+            if (!disk.made()) {
+                std::printf("skipped here: a full disk needs the superuser\n");
+                continue;
+            }
+            disk.Fill();
+        }
+        QFile::remove(own);
+        const QStringList arguments = QStringList{basin, "Sim"} + c.options + QStringList{"--quiet"};
+        EXPECT_EQ(c.to == To::Closed ? Run(arguments, Out::Pipe, {}, [] { ::close(1); })
+                                     : Run(arguments, Out::Truncate, c.to == To::DevFull ? "/dev/full" : onFullDisk),
+                  1);
+        EXPECT_EQ(err.toStdString(), c.told);
+        EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+        if (c.options.contains(own)) {
+            EXPECT_TRUE(Contents(own).startsWith("Zone,Date,"));
+        }
+    }
+    QFile::remove(own);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), before);
 }
 

@@ -130,7 +130,10 @@ TEST_F(HarnessStatusTest, AMistypedOptionIsRefusedBeforeAnyRun)
 
 TEST_F(HarnessStatusTest, HelpPrintsTheUsageAndIsNoError)
 {
-    for (const QStringList& arguments : {QStringList{"--help"}, QStringList{basin, "Hot", "--help"}}) {
+    // After an option and its value, or one that takes none, -h and --help ask for the help.
+    for (const QStringList& arguments :
+         {QStringList{"--help"}, QStringList{basin, "Hot", "--help"}, QStringList{basin, "Hot", "--csv", "r.csv", "-h"},
+          QStringList{basin, "Hot", "--quiet", "--help"}}) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
         EXPECT_EQ(RunWith(arguments), 0) << err.toStdString();
         EXPECT_TRUE(out.startsWith("usage: ")) << out.toStdString();

@@ -392,5 +392,54 @@ TEST_F(HarnessTrueReasonTest, ATemporaryFolderTheToolCannotUseIsNamed)
     }
 }
 
+// Run as another user, under a folder of someone else's that the user may not search: the
+// files and folders beyond it exist, but the system will not let the user reach them. An output
+// there, a basin to be made there and a basin file there are named with the system's words
+// ("Permission denied"), never as missing; nothing is made.
+TEST_F(HarnessTrueReasonTest, AFolderTheUserMayNotSearchIsNotSaidToBeMissing)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's folder needs the superuser";
+    constexpr uid_t user = 1234, other = 4321;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString copy = dir.filePath("dravik-run");
+    ASSERT_TRUE(QFile::copy(tool, copy));
+    ASSERT_EQ(::chmod(QFile::encodeName(copy).constData(), 0755), 0);
+    tool = copy;
+    ASSERT_TRUE(test::AnotherUser::GiveTo(tmp, user, user, 0755));
+    const QString closed = dir.filePath("others"), beyond = closed + "/sub";
+    ASSERT_TRUE(QDir().mkpath(beyond));
+    ASSERT_TRUE(QFile::copy(basin, closed + "/b.mdb"));
+    ASSERT_TRUE(test::AnotherUser::GiveTo(beyond, other, other, 0777));
+    ASSERT_TRUE(test::AnotherUser::GiveTo(closed, other, other, 0700));
+    inChild = [] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0)
+            ::_exit(99);
+    };
+    const struct {
+        QStringList arguments;
+        int status;
+        QString told;
+    } cases[] = {
+        {{basin, "Sim", "--csv", beyond + "/r.csv"}, 2, "--csv: cannot write " + beyond + "/r.csv: Permission denied\n"},
+        {{basin, "Sim", "--reports", beyond + "/deeper/r.out"}, 2,
+         "--reports: cannot write " + beyond + "/deeper/r.out: Permission denied\n"},
+        {{beyond + "/made.mdb", "Sim", "--make-synthetic", "1", "10"}, 1,
+         "cannot make " + beyond + "/made.mdb: Permission denied\n"},
+        {{closed + "/b.mdb", "Sim"}, 1,
+         "cannot run: the basin file " + closed + "/b.mdb cannot be reached: Permission denied\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        EXPECT_EQ(Run(c.arguments + QStringList{"--quiet"}), c.status);
+        EXPECT_EQ(err.toStdString(), c.told.toStdString());
+        EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+    }
+    for (const QString& folder : {beyond, tmp})
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(' ').toStdString(),
+                  "")
+            << folder.toStdString();
+}
+
 }  // namespace
 }  // namespace dv

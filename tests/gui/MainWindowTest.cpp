@@ -19,6 +19,7 @@
 #include "platform/system/SingleInstance.h"
 #include "platform/ui/ScriptedUi.h"
 #include "support/FileSizeLimit.h"
+#include "support/FullDisk.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,6 +37,8 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
+#include <sys/mount.h>
 
 namespace dv {
 namespace {
@@ -265,6 +268,87 @@ TEST_F(MainWindowTest, WriteTestFailureEndsTheProgram)
     EXPECT_EQ(splashShown, 0);
     EXPECT_FALSE(QFile::exists(program + "/new.mdb"));
     EXPECT_TRUE(stored(reg::Startup, "SplashScreen:"));
+}
+
+// A program folder that takes no new file: on a full disk the lock file cannot be written, on a
+// read-only disk not even the write test's file. Start-up names the folder with the system's
+// reason and ends; it never says that another copy runs where none does. Where another copy
+// really holds the lock, the full folder is refused with the old words. Once there is room,
+// the same start works.
+TEST_F(MainWindowTest, AProgramFolderThatTakesNoFileIsNamedNotTakenForASecondCopy)
+{
+    const QString cannotRunTitle = "Dravik cannot run, the program folder cannot be written";
+    const auto cannotRunText = [](const QString& folder, const QString& reason) {
+        return "Dravik cannot make the files it needs in its program folder:\r\n" + folder + ": " + reason +
+               "\r\n\r\nMake sure that the program's folder can be written (not read-only, not full), then "
+               "start the program again.";
+    };
+    enum class Disk { Full, ReadOnly };
+    const struct {
+        const char* what;
+        Disk disk;
+        bool anotherCopyRuns;
+        bool refusedAsSecondCopy;
+        QString reason;
+    } cases[] = {
+        {"a full disk", Disk::Full, false, false, "No space left on device"},
+        {"a full disk where another copy runs", Disk::Full, true, true, {}},
+        {"a read-only disk", Disk::ReadOnly, false, false, "Read-only file system"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = dir.filePath(QStringLiteral("small-%1").arg(int(&c - cases)));
+        test::FullDisk disk(folder);
+        if (!disk.made())
+            GTEST_SKIP() << "a disk of its own needs the superuser";
+        for (const QString& name : {QStringLiteral("null.mdb"), QStringLiteral("quickhelp.txt")})
+            ASSERT_TRUE(QFile::copy(program + "/" + name, folder + "/" + name));
+        std::optional<sys::SingleInstanceLock> running;
+        if (c.anotherCopyRuns) {
+            running.emplace();
+            ASSERT_TRUE(running->TryLock(folder + "/Dravik.lock"));
+        }
+        if (c.disk == Disk::Full)
+            disk.Fill();
+        else
+            ASSERT_EQ(::mount(nullptr, QFile::encodeName(folder).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr),
+                      0);
+
+        ui.clear();
+        g::ResetGlobals();
+        form = std::make_unique<frmNVK>();
+        form->SetProgramFolder(folder);
+        form->Load();
+        EXPECT_FALSE(form->Loaded());
+        EXPECT_TRUE(form->ProgramEnded());
+        ASSERT_EQ(ui.prompts().size(), 1u);
+        if (c.refusedAsSecondCopy) {
+            EXPECT_EQ(ui.prompts()[0].prompt, "Dravik already running!");
+            EXPECT_EQ(ui.prompts()[0].title, "Duplicate instances of Dravik not allowed!");
+            EXPECT_EQ(ui.prompts()[0].buttons, mb::Critical);
+        } else {
+            EXPECT_EQ(ui.prompts()[0].prompt.toStdString(), cannotRunText(folder, c.reason).toStdString());
+            EXPECT_EQ(ui.prompts()[0].title.toStdString(), cannotRunTitle.toStdString());
+            EXPECT_EQ(ui.prompts()[0].buttons, mb::Critical + mb::OKOnly);
+        }
+        EXPECT_FALSE(QFile::exists(folder + "/new.mdb"));
+        EXPECT_FALSE(QFile::exists(folder + "/test"));
+
+        // Room again: the same start works (while the other copy runs, it is still refused).
+        if (c.disk == Disk::Full && !c.anotherCopyRuns) {
+            ASSERT_TRUE(QFile::remove(folder + "/filler"));
+            ui.clear();
+            g::ResetGlobals();
+            form = std::make_unique<frmNVK>();
+            form->SetProgramFolder(folder);
+            form->Load();
+            EXPECT_TRUE(form->Loaded());
+            EXPECT_TRUE(ui.prompts().empty());
+            EXPECT_TRUE(QFile::exists(folder + "/new.mdb"));
+            EXPECT_TRUE(form->Unload());
+        }
+        form.reset();
+    }
 }
 
 // Started under a file size limit that the working copy cannot be made in: the working copy is

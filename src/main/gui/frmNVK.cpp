@@ -654,9 +654,16 @@ void frmNVK::Form_Load()
 
     if (firstLoad) {
         AppPath = programFolder_.isEmpty() ? sys::ProgramFolder() : programFolder_;
-        const int e = startup::WriteTest(AppPath);
+        int why = 0;
+        const int e = startup::WriteTest(AppPath, &why);
         if (e > 0) {
-            MsgBox(startup::WriteTestText(AppPath), mb::Critical + mb::OKOnly, startup::WriteTestTitle(e));
+            // A folder the user may not change asks for permission; one on a full or read-only
+            // disk is named with the system's reason.
+            if (startup::WriteTestAsksForPermission(e, why))
+                MsgBox(startup::WriteTestText(AppPath), mb::Critical + mb::OKOnly, startup::WriteTestTitle(e));
+            else
+                MsgBox(startup::FolderNotWritableText(AppPath, SystemReason(why)), mb::Critical + mb::OKOnly,
+                       startup::FolderNotWritableTitle);
             endProgram();
             return;
         }
@@ -675,9 +682,16 @@ void frmNVK::Form_Load()
 
     if (firstLoad) {
         if (!lock_->TryLock(startup::LockPath(AppPath))) {
-            // Another copy works on this program folder's working copy: leave it alone.
             endProgram();
-            MsgBox(startup::DuplicateText, mb::Critical, startup::DuplicateTitle);
+            if (lock_->Failure() != 0) {
+                // The folder takes no lock file (a full disk): no copy may run on it, and none
+                // is said to run.
+                MsgBox(startup::FolderNotWritableText(AppPath, SystemReason(lock_->Failure())),
+                       mb::Critical + mb::OKOnly, startup::FolderNotWritableTitle);
+            } else {
+                // Another copy works on this program folder's working copy: leave it alone.
+                MsgBox(startup::DuplicateText, mb::Critical, startup::DuplicateTitle);
+            }
             return;
         }
         BasinDB = startup::TemplatePath(AppPath);

@@ -18,13 +18,18 @@ public:
     SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;
 
     // Takes the lock file at lockPath (e.g. the program folder + "/Dravik.lock"); false when
-    // another running copy holds it.
+    // another running copy holds it, or when the lock file cannot be made (Failure()).
     bool TryLock(const QString& lockPath);
+    // Why the last TryLock failed: 0 another running copy holds the lock; else the system's
+    // error number of making the lock file in its folder (ENOSPC a full disk, EROFS a read-only
+    // one, EACCES a folder the user may not write).
+    int Failure() const { return failure_; }
     bool Locked() const;
     void Unlock();
 
 private:
     std::unique_ptr<QLockFile> lock_;
+    int failure_ = 0;
 };
 
 }  // namespace dv::sys
