@@ -3,6 +3,7 @@
 // and why, and Done never closes over an edit that was not stored.
 #include "MainWindowFixture.h"
 #include "common/Globals.h"
+#include "common/GridClipboard.h"
 #include "common/NotStored.h"
 #include "main/gui/frmNVK.h"
 #include "platform/basic/DateTime.h"
@@ -22,7 +23,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <optional>
 
 namespace dv {
@@ -110,6 +113,14 @@ public:
     {
         QKeyEvent e(QEvent::KeyPress, qtKey, Qt::NoModifier);
         QApplication::sendEvent(view().grid, &e);
+    }
+    // The cell editor still open in the grid, if any.
+    QLineEdit* openEditor()
+    {
+        for (QLineEdit* e : grid().viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible())
+                return e;
+        return nullptr;
     }
 
     int days = Days;  // of the basin, set in a derived fixture's constructor
@@ -222,6 +233,161 @@ TEST_F(DataViewNotStoredTest, AValueTheFullDiskRefusesIsNotShownAsStored)
         ASSERT_TRUE(view().Loaded());
         EXPECT_EQ(shown(), seen) << "opened again: what the grid showed";
         view().Command1_Click(1);
+    }
+}
+
+// Cancel with a value still in a cell's editor drops that value: on a full disk nothing is
+// written and nothing is said of it, and the working copy keeps what it held.
+TEST_F(DataViewNotStoredTest, CancelDropsAValueStillInItsEditorUnsaid)
+{
+    form->mnuDataOpt_Click(5);  // Data > Parameters
+    ASSERT_TRUE(view().Loaded());
+    const std::vector<std::string> before = stored();
+    typeInCell(2, 3, "2.3", false);
+    disk->Fill();
+    QTest::mouseClick(view().Command1[1], Qt::LeftButton);  // Cancel
+    for (const auto& p : ui.prompts())
+        ADD_FAILURE() << "a box on Cancel: " << p.title.toStdString() << ": " << p.prompt.toStdString();
+    EXPECT_FALSE(view().Loaded());
+    EXPECT_EQ(stored(), before) << "the working copy keeps its values";
+    EXPECT_FALSE(view().DataChanged);
+}
+
+// Edit > Paste, Edit > Cut, the Delete key and the mass edit with a value still in a cell's
+// editor: the edit is ended first, as Return ends it. With room it is stored and the gesture
+// works on it; on a full disk its box tells the value typed and the gesture is not made. No
+// editor is left over the cells, and Done keeps what the grid shows.
+TEST_F(DataViewNotStoredTest, AGestureEndsTheEditStillOpenFirst)
+{
+    struct Gesture {
+        const char* name;
+        std::function<void(DataViewNotStoredTest&)> act;
+        // With room: Tcrit on 4/3 and 4/4 (the block selected) afterwards, from the value on 4/4
+        // before, and the clipboard ("%4": the value on 4/4 before).
+        QString day3;
+        std::function<QString(const QString&)> day4;
+        QString clipboard;
+        QString input = {};  // the mass edit's answer
+    };
+    const QString pasted = "7.5\r\n8.5\r\n";  // two rows, as copied in another program
+    const auto is = [](const char* v) { return [v](const QString&) { return QString(v); }; };
+    const std::vector<Gesture> gestures = {
+        {"Edit > Paste", [](DataViewNotStoredTest& t) { t.view().mnuEditItm[3]->trigger(); }, "7.500", is("8.500"),
+         pasted},
+        {"Edit > Cut", [](DataViewNotStoredTest& t) { t.view().mnuEditItm[0]->trigger(); }, "0.000", is("0.000"),
+         "2.300\r\n%4\r\n"},
+        {"the Delete key", [](DataViewNotStoredTest& t) { t.key(Qt::Key_Delete); }, "0.000", is("0.000"),
+         "2.300\r\n%4\r\n"},
+        {"Edit > Edit multiple days > Add to each day",
+         [](DataViewNotStoredTest& t) { t.view().mnuEditItmAct[0]->trigger(); }, "3.800",
+         [](const QString& v) { return QString::number(v.toDouble() + 1.5, 'f', 3); }, pasted, "1.5"},
+    };
+    for (const bool full : {false, true})
+        for (const Gesture& k : gestures) {
+            SCOPED_TRACE(std::string(k.name) + (full ? ", disk full" : ", with room"));
+            ui.clear();
+            g::ResultsValid = false;
+            form->mnuDataOpt_Click(5);  // Data > Parameters
+            ASSERT_TRUE(view().Loaded());
+            const std::vector<std::string> before = stored();
+            const QString day4 = grid().CellText(4, 3);
+            QGuiApplication::clipboard()->setText(pasted);
+            ClipRowCount = 2;
+            typeInCell(3, 3, "2.3", false);
+            select(3, 3, 3, 4);
+            ASSERT_TRUE(openEditor() && openEditor()->text() == "2.3");
+            if (full)
+                disk->Fill();
+            else if (!k.input.isEmpty())
+                ui.type(k.input);
+            k.act(*this);
+
+            EXPECT_EQ(openEditor(), nullptr) << "no editor left open over the cells";
+            EXPECT_EQ(shown(), stored()) << "the grid shows what the working copy holds";
+            if (full) {
+                ASSERT_EQ(ui.prompts().size(), 1u) << "the typed value told, the gesture not made";
+                EXPECT_EQ(ui.prompts()[0].title, NotStoredTitle());
+                EXPECT_EQ(ui.prompts()[0].prompt.toStdString(),
+                          ("The value 2.3 of Tcrit on 4/3/1990 in zone 1 was not stored in the program's working "
+                           "copy of the basin:\r\n" +
+                           workingCopy() + ": No space left on device\r\n\r\nThe window shows the values the "
+                                           "working copy holds.  " +
+                           Advice + ", then enter the value again.")
+                              .toStdString());
+                EXPECT_EQ(stored(), before);
+                EXPECT_EQ(QGuiApplication::clipboard()->text(), pasted);
+                EXPECT_FALSE(view().DataChanged);
+                ASSERT_NO_FATAL_FAILURE(spaceBack());
+            } else {
+                EXPECT_EQ(ui.prompts().size(), k.input.isEmpty() ? 0u : 1u);
+                EXPECT_EQ(ui.unanswered(), 0);
+                EXPECT_EQ(grid().CellText(3, 3), k.day3);
+                EXPECT_EQ(grid().CellText(4, 3), k.day4(day4));
+                EXPECT_EQ(QGuiApplication::clipboard()->text(), QString(k.clipboard).replace("%4", day4));
+                EXPECT_EQ(view().DataChanged, stored() != before);
+            }
+            // Done keeps what the grid shows: opened again, the view shows it.
+            const std::vector<std::string> seen = shown();
+            view().Command1_Click(0);
+            EXPECT_FALSE(view().Loaded());
+            form->mnuDataOpt_Click(5);
+            ASSERT_TRUE(view().Loaded());
+            EXPECT_EQ(shown(), seen);
+            view().Command1_Click(1);
+        }
+}
+
+// A cell emptied (0 to be stored when it is left) whose 0 the full disk refused keeps that mark
+// until 0 is stored: once there is room, left again by the cursor (after a change of zone and
+// back, too), it stores 0.
+TEST_F(DataViewNotStoredTest, AnEmptiedCellWhoseZeroWasRefusedStoresItWhenLeftAgain)
+{
+    struct Way {
+        const char* name;
+        std::function<void(DataViewNotStoredTest&)> leave;  // from the cell below it
+    };
+    const auto upAndDown = [](DataViewNotStoredTest& t) {
+        t.key(Qt::Key_Up);
+        ASSERT_EQ(t.grid().ActiveRow(), 3);
+        t.key(Qt::Key_Down);
+    };
+    const std::vector<Way> ways = {
+        {"the cursor up and down again", upAndDown},
+        {"zone 2 and back by the up-down, the cursor up and down again",
+         [&](DataViewNotStoredTest& t) {
+             QTest::mouseClick(t.view().UpDown1[0], Qt::LeftButton);
+             ASSERT_EQ(t.view().Rows().Zone(), 2);
+             QTest::mouseClick(t.view().UpDown1[1], Qt::LeftButton);
+             ASSERT_EQ(t.view().Rows().Zone(), 1);
+             upAndDown(t);
+         }},
+    };
+    for (const Way& w : ways) {
+        SCOPED_TRACE(w.name);
+        ui.clear();
+        g::ResultsValid = false;
+        form->mnuDataOpt_Click(5);  // Data > Parameters
+        ASSERT_TRUE(view().Loaded());
+        grid().setFocus();
+        grid().SetActiveCell(4, 3);
+        key(Qt::Key_Delete);  // the cell cut and left empty
+        ASSERT_EQ(grid().CellText(3, 4), "");
+        disk->Fill();
+        key(Qt::Key_Down);  // its 0 refused
+        ASSERT_EQ(ui.prompts().size(), 1u);
+        EXPECT_EQ(ui.prompts()[0].title, NotStoredTitle());
+        EXPECT_TRUE(ui.prompts()[0].prompt.startsWith("The value 0 of An on 4/3/1990 in zone 1 was not stored"));
+        ASSERT_EQ(grid().CellText(3, 4), "");
+        ASSERT_EQ(grid().ActiveRow(), 4);
+
+        ASSERT_NO_FATAL_FAILURE(spaceBack());
+        ASSERT_NO_FATAL_FAILURE(w.leave(*this));
+        EXPECT_EQ(ui.prompts().size(), 1u);
+        const std::vector<std::string> now = stored();
+        EXPECT_NE(std::find(now.begin(), now.end(), "3,4=0"), now.end()) << "0 stored";
+        EXPECT_EQ(grid().CellText(3, 4), "0.000");
+        EXPECT_EQ(shown(), now);
+        view().Command1_Click(1);  // the cell's value back for the next way
     }
 }
 

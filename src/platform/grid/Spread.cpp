@@ -1028,6 +1028,20 @@ void Spread::commitOpenEditor()
     }
 }
 
+void Spread::dropOpenEditor()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    for (QWidget* editor : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (editor->isHidden())
+            continue;
+        // The view lets go of the editor before it takes the focus back, so that leaving the
+        // editor stores nothing.
+        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+        return;
+    }
+}
+
 void Spread::mousePressEvent(QMouseEvent* e)
 {
     if (e->button() == Qt::RightButton) {

@@ -135,6 +135,9 @@ public:
     // Stores what the open cell editor holds, as leaving the cell does: for a window that
     // closes, or asks about its changes, while the user is still typing in a cell.
     void commitOpenEditor();
+    // Closes the open cell editor without storing what it holds: for a window that drops the
+    // edits it is asked to leave.
+    void dropOpenEditor();
     int SelectionCount() const;
 
     bool ReDraw() const { return updatesEnabled(); }

@@ -381,6 +381,7 @@ void frmData::ShowDataTable(const QString& title)
         f.grid->hide();
         f.SetCaption(title);
         try {
+            f.emptied_.clear();
             f.requery(1);
         } catch (const VbError& e) {
             f.Unload();
@@ -437,7 +438,6 @@ void frmData::useRequest() const
 void frmData::requery(int zone)
 {
     useRequest();
-    emptied_.clear();
     rows_.Load(*db_, zone, grid->Cells());
     takeShown();
     grid->Refresh();
@@ -486,6 +486,13 @@ bool frmData::editsPending()
     return DataChanged;
 }
 
+bool frmData::endOpenEdit()
+{
+    const int told = notStored_;
+    grid->commitOpenEditor();
+    return notStored_ == told;
+}
+
 void frmData::Command1_Click(int index)
 {
     useRequest();
@@ -494,13 +501,15 @@ void frmData::Command1_Click(int index)
                      .replace(QLatin1String("Edit ..."), Caption()));
         return;
     }
-    // The edit still open in a cell is written first: Done does not close over a value that the
-    // working copy did not take (its box has said so, and the cell shows what is stored).
-    const int told = notStored_;
-    grid->commitOpenEditor();
+    // Cancel drops the edit still open in a cell, unwritten. The other buttons write it first:
+    // Done does not close over a value that the working copy did not take (its box has said
+    // so, and the cell shows what is stored).
+    if (index == 1)
+        grid->dropOpenEditor();
+    const bool ended = index == 1 || endOpenEdit();
     switch (index) {
     case 0:
-        if (notStored_ != told) {
+        if (!ended) {
             comeBack();
             break;
         }
@@ -683,8 +692,8 @@ void frmData::Text1_Change()
     if (z >= 1 && z <= g::NumZones) {
         Frame1->setTitle(QStringLiteral("Zone ") + QString::number(z) + QStringLiteral(" of ") + QString::number(g::NumZones));
         upDownValue_ = z;
-        emptied_.clear();
         rows_.Load(*db_, z, grid->Cells());
+        keepEmptiedMarks();
         takeShown();
         grid->Refresh();
         if (grid->MaxRows() > 0) {
@@ -846,8 +855,9 @@ void frmData::readAgain()
     // The zone shown as it is stored, where the user was.
     const GridModel before = shown_;
     const int top = grid->TopRow(), left = grid->LeftCol(), row = grid->ActiveRow(), col = grid->ActiveCol();
-    emptied_.clear();
     rows_.Load(*db_, rows_.Zone(), grid->Cells());
+    // An emptied cell whose write failed is still to become 0 when it is left.
+    keepEmptiedMarks();
     takeShown();
     grid->Refresh();
     Setup_Data_Grid(*grid);
@@ -885,9 +895,9 @@ void frmData::readAgain()
 void frmData::Spread_Change(int col, int row)
 {
     if (grid->CellText(row, col).isEmpty())
-        emptied_.insert({row, col});
+        emptied_.insert({rows_.Zone(), row, col});
     else
-        emptied_.erase({row, col});
+        emptied_.erase({rows_.Zone(), row, col});
     if (!writing_)
         store([&] { writeCell(row, col); }, [&] { return cellWhat(row, col); });
 }
@@ -901,11 +911,24 @@ void frmData::zeroFillIfEmpty(int col, int row)
 {
     useRequest();
     if (g::DataReadOnly || col < 2 || row < 1 || row > grid->MaxRows() || col > grid->MaxCols() ||
-        grid->Lock(row, col) || !grid->CellText(row, col).isEmpty() || !emptied_.count({row, col}))
+        grid->Lock(row, col) || !grid->CellText(row, col).isEmpty() || !emptied_.count({rows_.Zone(), row, col}))
         return;
-    emptied_.erase({row, col});
     grid->SetCellText(row, col, QStringLiteral("0"));
-    store([&] { writeCell(row, col); }, [&] { return cellWhat(row, col); });
+    // Refused, the cell shows empty again and keeps its mark, for the next time it is left.
+    if (store([&] { writeCell(row, col); }, [&] { return cellWhat(row, col); }))
+        emptied_.erase({rows_.Zone(), row, col});
+}
+
+void frmData::keepEmptiedMarks()
+{
+    const int zone = rows_.Zone();
+    for (auto it = emptied_.begin(); it != emptied_.end();) {
+        const auto& [z, r, c] = *it;
+        if (z == zone && (r > grid->MaxRows() || c > grid->MaxCols() || !grid->CellText(r, c).isEmpty()))
+            it = emptied_.erase(it);
+        else
+            ++it;
+    }
 }
 
 void frmData::Spread_KeyDown(int& keyCode, int)
@@ -919,6 +942,8 @@ void frmData::Spread_KeyDown(int& keyCode, int)
         StatusBar1->showMessage(ReadOnlyText, 30000);
         return;
     }
+    if (!endOpenEdit())
+        return;
     // Whether a value changed is told by the cells written, not by the gesture.
     blockGesture(QStringLiteral("The deletion of"), [this] {
         bool gesture = false;
@@ -978,6 +1003,8 @@ void frmData::mnuEditItm_Click(int index)
             StatusBar1->showMessage(ReadOnlyText, 30000);
             return;
         }
+        if (!endOpenEdit())
+            return;
         // The cells written tell whether a value changed.
         blockGesture(index == 0 ? QStringLiteral("The cut of") : QStringLiteral("The paste into"), [this, index] {
             bool gesture = false;
@@ -1006,6 +1033,8 @@ void frmData::mnuEditItm_Click(int index)
 void frmData::mnuEditItmAct_Click(int index)
 {
     useRequest();
+    if (!endOpenEdit())
+        return;
     // The first selected block, or the active cell; whole columns run over every row.
     int c1 = grid->ActiveCol(), c2 = c1, r1 = grid->ActiveRow(), r2 = r1;
     if (grid->IsBlockSelected()) {

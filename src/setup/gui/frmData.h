@@ -173,6 +173,10 @@ private:
     // Whether a value differs from the stored one, counting one still in a cell's open editor
     // (which is stored first).
     bool editsPending();
+    // Ends the edit still open in a cell as Return does, before a gesture that changes cells:
+    // false when the working copy did not take it (its box has said so); the gesture is then
+    // not made.
+    bool endOpenEdit();
     void zeroFillIfEmpty(int col, int row);
     bool quickHelp() const;
     int textBase() const;
@@ -204,9 +208,12 @@ private:
     // How many writes the working copy did not take, each told by its box: a button that ends
     // an edit whose write fails leaves the window open.
     int notStored_ = 0;
-    // Cells (row, column) of the zone shown that the user emptied: left empty, they become 0.
-    // A cell that was blank when loaded stays blank when the cursor only passes over it.
-    std::set<std::pair<int, int>> emptied_;
+    // Cells (zone, row, column) that the user emptied: left empty, they become 0, and stay so
+    // marked until that 0 is stored. A cell that was blank when loaded stays blank when the
+    // cursor only passes over it.
+    std::set<std::tuple<int, int, int>> emptied_;
+    // Drops the marks of the zone shown whose cells show a value now.
+    void keepEmptiedMarks();
     // The cells (zone, row, column) whose value differs from the stored one, with the stored
     // value; and the zone shown as it was last written, to tell what a change changed.
     std::map<std::tuple<int, int, int>, std::optional<double>> changed_;
