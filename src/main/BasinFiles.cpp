@@ -173,8 +173,8 @@ const QString DamagedText = QStringLiteral(
 // The run joins the daily data with a simulation's parameters by zone and day, and every reader
 // of the basin takes a zone as its number and a day as its date's number of days. A basin whose
 // daily data or a listed simulation's parameters keep one as a text (or as bytes), as another
-// program may leave them, is refused: the first such value of the first such table is named,
-// with its field. SQLite sorts every text and every blob after every number, so where an index
+// program may leave them, is refused: the first such value of the first such table, in the
+// table's stored order, is named with its field. SQLite sorts every text and every blob after every number, so where an index
 // of a table leads with the zone and then the day (the daily data's PhysicalDataIndex), the
 // largest zone and each zone's largest day are a step each; a table without such an index (a
 // simulation's parameters) is read once, on a connection of its own beside SQLite's check of
@@ -299,12 +299,12 @@ private:
         return look_.failed != SQLITE_OK;
     }
     // What is wrong with the first row of `name` in its stored order that keeps a zone or a day
-    // as a text; "" where none does. `label` names the table for the user.
+    // as a text; "" where none does. `label` names the table for the user. Every text and every
+    // blob sorts at or after the empty text, every number before it.
     QString firstKeptAsText(const QString& name, const QString& label)
     {
         const db::Statement row = first(QStringLiteral("SELECT Zone, Date FROM ") + db::QuoteName(name) +
-                                        QStringLiteral(" WHERE typeof(Zone) IN ('text', 'blob') OR typeof(Date) "
-                                                       "IN ('text', 'blob') LIMIT 1"));
+                                        QStringLiteral(" NOT INDEXED WHERE Zone >= '' OR Date >= '' LIMIT 1"));
         if (!row)
             return {};
         const bool zone = keptAsText(row.get(), 0);

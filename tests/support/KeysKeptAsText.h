@@ -55,10 +55,12 @@ inline const std::vector<KeysKeptAsTextCase>& KeysKeptAsTextCases()
          },
          "the column Date of its table PhysicalData (the daily data) holds the text '3/1/2002', where Dravik "
          "keeps a date"},
-        {"one zone as a word, the daily data indexed",
+        {"a zone as a word, and a later zone's day as a text, the daily data indexed (the first in stored order "
+         "is named, not the first by the index)",
          [](const QString& p) {
              IndexDailyData(p);
              ExecuteIn(p, "UPDATE PhysicalData SET Zone = 'x3' WHERE Zone = 3 AND Date = 37400");
+             ExecuteIn(p, "UPDATE PhysicalData SET Date = '5/1/2002' WHERE Zone = 5 AND Date = 37377");
          },
          "the column Zone of its table PhysicalData (the daily data) holds the text 'x3', where Dravik keeps a "
          "zone number"},
