@@ -559,36 +559,26 @@ double basinZones(db::Database& d)
 // ---- The days a run makes: those of the run's own rows ----
 
 // The zone the run's copy makes of a joined row's zone (column `column`), as it converts it into
-// SimResults' whole-number field; none where it cannot (a run then stops).
+// SimResults' whole-number field; none where it cannot (a run then stops). The tables the run
+// joins keep their zones and days as numbers (a basin that keeps one as a text is not opened).
 std::optional<int> runZone(sqlite3_stmt* st, int column)
 {
-    const int type = sqlite3_column_type(st, column);
+    if (!isNumber(sqlite3_column_type(st, column)))
+        return std::nullopt;
     try {
-        if (isNumber(type))
-            return ToInteger(sqlite3_column_double(st, column));
-        if (type != SQLITE_NULL)
-            return CInt(db::SqlArgValue(sqlite3_column_value(st, column)));
+        return ToInteger(sqlite3_column_double(st, column));
     } catch (const VbError&) {
+        return std::nullopt;
     }
-    return std::nullopt;
 }
 
-// The date the run's copy makes of a joined row's date (column `column`): the value as it is,
-// which SimResults' field of days keeps as a number where it reads as one; none where it is no
-// number.
+// The date the run's copy makes of a joined row's date (column `column`): the number as it is;
+// none where it is empty.
 std::optional<double> runDate(sqlite3_stmt* st, int column)
 {
-    const int type = sqlite3_column_type(st, column);
-    if (isNumber(type))
-        return sqlite3_column_double(st, column);
-    if (type != SQLITE_TEXT)
+    if (!isNumber(sqlite3_column_type(st, column)))
         return std::nullopt;
-    sqlite3_value* v = sqlite3_value_dup(sqlite3_column_value(st, column));
-    std::optional<double> day;
-    if (v && isNumber(sqlite3_value_numeric_type(v)))
-        day = sqlite3_value_double(v);
-    sqlite3_value_free(v);
-    return day;
+    return sqlite3_column_double(st, column);
 }
 
 // Each zone's days (1 to `zones`) of the (Zone, Date) rows that `sql` returns (first..last bound
@@ -636,18 +626,14 @@ std::vector<Days> dueDays(db::Database& d, const QString& simulation, Date first
     const QString table = db::QuoteName(simulation);
     // Where the daily data of the period and the parameters hold whole numbers as zones and numbers
     // as dates, the run's rows are of the days both hold: read by key, that is quicker than the join.
-    // A zone or a day held as a text (which the key's order puts apart) is read as the run reads it.
-    const bool asHeld = schema::FindRunKeys(d, simulation).keys == schema::RunKeys::AsHeld;
-    const auto data =
-        asHeld ? zoneDays(d,
-                          QStringLiteral("SELECT Zone, Date FROM PhysicalData WHERE Date >= ?1 AND Date <= ?2 ORDER "
-                                         "BY Zone, Date"),
-                          first, last, zones, true)
-               : std::nullopt;
+    const auto data = zoneDays(
+        d, QStringLiteral("SELECT Zone, Date FROM PhysicalData WHERE Date >= ?1 AND Date <= ?2 ORDER BY Zone, Date"),
+        first, last, zones, true);
     const auto parameters =
         data ? zoneDays(d, QStringLiteral("SELECT Zone, Date FROM ") + table, first, last, zones, true) : std::nullopt;
     if (!data || !parameters)
-        return *zoneDays(d, QStringLiteral("SELECT PhysicalData.Zone, PhysicalData.Date ") + schema::RunRowsInOrder(table, schema::RunKeys::AsNumbers),
+        return *zoneDays(d,
+                         QStringLiteral("SELECT PhysicalData.Zone, PhysicalData.Date ") + schema::RunRowsInOrder(table),
                          first, last, zones, false);
     std::vector<Days> days(size_t(zones) + 1);
     for (int z = 1; z <= zones; ++z)

@@ -1,9 +1,6 @@
 #include "db/Schema.h"
 
 #include "common/MainState.h"
-#include "platform/db/Statement.h"
-
-#include <sqlite3.h>
 
 namespace dv::schema {
 
@@ -181,81 +178,17 @@ void CreateSimResults(db::Database& d)
         d.Execute(QStringLiteral("CREATE INDEX %1 ON SimResults (Zone, Date)").arg(db::QuoteName(SimResultsIndex)));
 }
 
-namespace {
-
-// A table of the run's rows with its zones and days read as numbers (AsNumber, AsDay), the fields
-// of `fields` after them, under its own name `name` (quoted). Kept apart from the join (LIMIT and
-// OFFSET), so that SQLite reads it once and joins it by an index of its own.
-QString KeysAsNumbers(const QString& name, const Fields& fields)
+QString RunRowsFrom(const QString& table)
 {
-    QString columns = QStringLiteral("AsNumber(Zone) AS Zone, AsDay(Date) AS Date");
-    for (const db::FieldDef& f : fields)
-        if (f.name.compare(QStringLiteral("Zone"), Qt::CaseInsensitive) != 0 &&
-            f.name.compare(QStringLiteral("Date"), Qt::CaseInsensitive) != 0)
-            columns += QStringLiteral(", ") + db::QuoteName(f.name);
-    return QStringLiteral("(SELECT %1 FROM %2 LIMIT -1 OFFSET 0) AS %2").arg(columns, name);
-}
-
-// The zones and days of `table` (quoted) that are held as no number: `name` the table's name
-// for a user.
-void FindKeys(db::Database& d, const QString& table, const QString& name, RunKeysFound& found)
-{
-    const db::Statement st = db::Prepare(
-        d, QStringLiteral("SELECT Zone, Date, AsNumber(Zone), AsDay(Date) FROM %1 WHERE typeof(Zone) IN "
-                          "('text', 'blob') OR typeof(Date) IN ('text', 'blob')")
-               .arg(table));
-    int rc = 0;
-    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-        found.keys = RunKeys::AsNumbers;
-        for (int i = 0; i < 2; ++i) {
-            if (sqlite3_column_type(st.get(), i + 2) == SQLITE_NULL &&
-                sqlite3_column_type(st.get(), i) != SQLITE_NULL && !found.unread()) {
-                found.table = name;
-                found.field = i == 0 ? QStringLiteral("Zone") : QStringLiteral("Date");
-                found.value = db::SqlArgValue(sqlite3_column_value(st.get(), i)).toString();
-            }
-        }
-        if (found.unread())
-            return;
-    }
-    if (rc != SQLITE_DONE)
-        d.RaiseSqlError(rc, QStringLiteral("SELECT Zone, Date FROM ") + table);
-}
-
-}  // namespace
-
-RunKeysFound FindRunKeys(db::Database& d, const QString& simulation)
-{
-    RunKeysFound found;
-    if (d.TableExists(PhysicalData))
-        FindKeys(d, PhysicalData, PhysicalData, found);
-    if (!found.unread() && d.TableExists(simulation))
-        FindKeys(d, db::QuoteName(simulation), simulation, found);
-    return found;
-}
-
-QString RunDailyData(RunKeys keys)
-{
-    return keys == RunKeys::AsHeld ? PhysicalData : KeysAsNumbers(PhysicalData, PhysicalDataFields());
-}
-
-QString RunParameters(const QString& table, RunKeys keys)
-{
-    return keys == RunKeys::AsHeld ? table : KeysAsNumbers(table, ParameterTableFields());
-}
-
-QString RunRowsFrom(const QString& table, RunKeys keys)
-{
-    const QString parameters = RunParameters(table, keys);
-    return QStringLiteral("FROM %1 INNER JOIN %2 ON PhysicalData.Zone = %3.Zone AND "
-                          "PhysicalData.Date = %3.Date WHERE PhysicalData.Date >= ?1 AND "
+    return QStringLiteral("FROM PhysicalData INNER JOIN %1 ON PhysicalData.Zone = %1.Zone AND "
+                          "PhysicalData.Date = %1.Date WHERE PhysicalData.Date >= ?1 AND "
                           "PhysicalData.Date <= ?2")
-        .arg(RunDailyData(keys), parameters, table);
+        .arg(table);
 }
 
-QString RunRowsInOrder(const QString& table, RunKeys keys)
+QString RunRowsInOrder(const QString& table)
 {
-    return RunRowsFrom(table, keys) + QStringLiteral(" ORDER BY PhysicalData.Zone, PhysicalData.Date");
+    return RunRowsFrom(table) + QStringLiteral(" ORDER BY PhysicalData.Zone, PhysicalData.Date");
 }
 
 void BuildTemplate(const QString& path)

@@ -51,35 +51,16 @@ const Fields& SimResultsFields();
 // Makes the results table (SimResultsFields) with its index by zone and date (SimResultsIndex),
 // where nothing in the file holds that name (the results are then read whole).
 void CreateSimResults(db::Database& d);
-// How the run reads the zones and days of the daily data and of a simulation's parameters: as
-// the tables hold them, where every one is a number (or empty), else each as the number it
-// reads as (a text "10" is zone 10; a day held as a text is the day it reads as, its number or a
-// date written month/day/year), one that reads as none joining nothing.
-enum class RunKeys { AsHeld, AsNumbers };
-// What the run finds of the zones and days of the daily data and of `simulation`'s parameters
-// (its table's name as the user gave it): how to read them, and the first that reads as no
-// number, with the table and field that hold it (none when every one reads).
-struct RunKeysFound {
-    RunKeys keys = RunKeys::AsHeld;
-    QString table, field, value;  // the first zone or day that reads as no number
-    bool unread() const { return !table.isEmpty(); }
-};
-// Reads both tables' zones and days once (a table that is not there holds none).
-RunKeysFound FindRunKeys(db::Database& d, const QString& simulation);
-// The daily data as the run reads them, for a FROM clause: PhysicalData, or with `keys` AsNumbers
-// its zones and days read as numbers, under the same name.
-QString RunDailyData(RunKeys keys);
-// A simulation's parameters (its table `table`, quoted) as the run reads them, the same way.
-QString RunParameters(const QString& table, RunKeys keys);
 // The rows a run of a simulation takes over a period, as "FROM ... WHERE ...": each zone's daily
 // data of a day joined with the simulation's parameters (its table `table`, quoted) of the same
-// zone and day, the period's first and last day bound as ?1 and ?2, zones and days read as `keys`
-// says (FindRunKeys). The run's set-up copies these rows into SimResults; the check of the record
-// of the last run as a basin opens asks which days they are.
-QString RunRowsFrom(const QString& table, RunKeys keys);
+// zone and day, the period's first and last day bound as ?1 and ?2. Both tables keep their zones
+// and days as numbers (a basin that keeps one as a text is refused at Open). The run's set-up
+// copies these rows into SimResults; the check of the record of the last run as a basin opens
+// asks which days they are.
+QString RunRowsFrom(const QString& table);
 // The same rows in the order the run takes them, by zone and then by date (the daily data's
-// index read in its order, where the file has it and the zones and days are read as held).
-QString RunRowsInOrder(const QString& table, RunKeys keys);
+// index read in its order, where the file has it).
+QString RunRowsInOrder(const QString& table);
 // One row per simulation, 17 fields in the order of the simulation grid's columns.
 const Fields& SimulationIndexFields();
 // One row per simulation and scenario: SimulationFile, ScenarioFile, WinterEndDate,

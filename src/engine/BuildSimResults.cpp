@@ -104,29 +104,18 @@ QString BadValueText(const QString& table, int source, sqlite3_value* const* val
            QStringLiteral(".  Correct it in the data view, then run again.");
 }
 
-// The message for a zone or a day of the daily data or the parameters that reads as no number:
-// the run cannot tell which rows it joins.
-QString UnreadKeyText(const schema::RunKeysFound& keys)
-{
-    const bool zone = keys.field == QStringLiteral("Zone");
-    return QStringLiteral("The value '") + keys.value + QStringLiteral("' of field ") + keys.field +
-           QStringLiteral(" in table ") + keys.table +
-           (zone ? QStringLiteral(" is not a zone number") : QStringLiteral(" is not a date")) +
-           QStringLiteral(".  Correct it in the data view, then run again.");
-}
-
 // The copy: the joined rows of the period in memory, one SimResults row each, in the join's
 // order (zone, then date). Throws VbError as the database would for the join, and as the
 // conversion does for a value that does not fit its field.
-engine::RunTable CopyJoined(db::Database& db, const QString& table, schema::RunKeys keys, Date first, Date last,
-                            int zones, bool noSnow)
+engine::RunTable CopyJoined(db::Database& db, const QString& table, Date first, Date last, int zones,
+                            bool noSnow)
 {
     using engine::RunTable;
     QStringList sources;
     for (const char* c : kSources)
         sources << QString::fromLatin1(c);
     const QString sql = QStringLiteral("SELECT ") + sources.join(QStringLiteral(", ")) +
-                        QLatin1Char(' ') + schema::RunRowsInOrder(table, keys);
+                        QLatin1Char(' ') + schema::RunRowsInOrder(table);
     sqlite3_stmt* st = nullptr;
     const QByteArray utf8 = sql.toUtf8();
     int rc = sqlite3_prepare_v2(db.handle(), utf8.constData(), int(utf8.size()), &st, nullptr);
@@ -237,8 +226,7 @@ DayGap FirstIncompleteDay(const engine::RunTable& rows, int zones)
     return {};
 }
 
-// The first and last day a table (as the run reads it, for a FROM clause) holds rows for (none
-// when it holds none).
+// The first and last day a table holds rows for (none when it holds none).
 std::optional<std::pair<double, double>> DaysHeld(db::Database& db, const QString& table)
 {
     db::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT MIN(Date), MAX(Date) FROM ") + table +
@@ -254,10 +242,9 @@ std::optional<std::pair<double, double>> DaysHeld(db::Database& db, const QStrin
 // computed. The days covered are those from the first to the last day that both the daily data
 // and the simulation's parameters hold, in any zone; a day missing inside them, also on the
 // period's first or last day, just has no row.
-QString PeriodBeyondData(db::Database& db, const QString& table, schema::RunKeys keys, const QString& simulation,
-                         Date start, Date end)
+QString PeriodBeyondData(db::Database& db, const QString& table, const QString& simulation, Date start, Date end)
 {
-    const auto daily = DaysHeld(db, schema::RunDailyData(keys)), params = DaysHeld(db, schema::RunParameters(table, keys));
+    const auto daily = DaysHeld(db, schema::PhysicalData), params = DaysHeld(db, table);
     if (!daily || !params)
         return {};  // no day at all: the set-up has said so
     const double first = std::max(daily->first, params->first), last = std::min(daily->second, params->second);
@@ -318,30 +305,12 @@ void BuildRows(const RunInputs& in, int16_t& status, bool deferWrite)
     };
     stage1([&] { db = db::Database::Open(g::WorkDB); });
     status = 0;
-
-    // The zones and days of the daily data and the parameters: each must read as a number, or
-    // nothing runs. A table that cannot be read is told by the stage that reads it.
-    schema::RunKeysFound keys;
-    if (db.isOpen()) {
-        try {
-            keys = schema::FindRunKeys(db, in.sim.name);
-        } catch (const VbError&) {
-        }
-    }
-    if (keys.unread()) {
-        db.Close();
-        status = 1;
-        MsgBox(UnreadKeyText(keys), mb::Critical, QStringLiteral("Simulation aborted"));
-        return;
-    }
-
     stage1([&] {
         if (!db.isOpen())
             throw VbError(err::ObjectNotFound);
         db::Recordset rs = db.OpenRecordset(
-            QStringLiteral("SELECT PhysicalData.Date, PhysicalData.Zone, Runoff FROM ") +
-                schema::RunDailyData(keys.keys) +
-                QStringLiteral(" WHERE PhysicalData.Date = ? ORDER BY PhysicalData.Zone, PhysicalData.Date"),
+            QStringLiteral("SELECT PhysicalData.Date, PhysicalData.Zone, Runoff FROM PhysicalData "
+                           "WHERE PhysicalData.Date = ? ORDER BY PhysicalData.Zone, PhysicalData.Date"),
             {Variant(Date(periodStart.serial - 1))});
         // An empty runoff on that day counts as no runoff found.
         if (!rs.Eof() && !rs.Value(QStringLiteral("Runoff")).isNull())
@@ -355,7 +324,7 @@ void BuildRows(const RunInputs& in, int16_t& status, bool deferWrite)
     if (!failed) {
         try {
             db::Recordset any = db.OpenRecordset(
-                QStringLiteral("SELECT 1 ") + schema::RunRowsFrom(table, keys.keys) + QStringLiteral(" LIMIT 1"),
+                QStringLiteral("SELECT 1 ") + schema::RunRowsFrom(table) + QStringLiteral(" LIMIT 1"),
                 db::RecordsetType::Snapshot, period);
             noRows = any.Eof();
         } catch (const VbError& e) {
@@ -411,7 +380,7 @@ void BuildRows(const RunInputs& in, int16_t& status, bool deferWrite)
             schema::CreateSimResults(db);
             // Until a run completes on them, the rows are no run's results.
             ForgetRunResults(db);
-            rows = CopyJoined(db, table, keys.keys, periodStart, periodEnd, in.basin.zones, in.run.noSnowMode);
+            rows = CopyJoined(db, table, periodStart, periodEnd, in.basin.zones, in.run.noSnowMode);
             if (!defer) {
                 rows.Store(db);
                 rows.MarkStored();
@@ -421,7 +390,7 @@ void BuildRows(const RunInputs& in, int16_t& status, bool deferWrite)
 
         // The period must lie within the daily data; a day missing in every zone inside it
         // just has no row.
-        if (const QString beyond = PeriodBeyondData(db, table, keys.keys, in.sim.name, periodStart, periodEnd);
+        if (const QString beyond = PeriodBeyondData(db, table, in.sim.name, periodStart, periodEnd);
             !beyond.isEmpty()) {
             writeDeferred(rows);
             endStage3();

@@ -7,12 +7,19 @@
 #include "platform/basic/FileError.h"
 #include "platform/basic/Variant.h"
 #include "platform/db/Database.h"
+#include "platform/db/Statement.h"
 #include "platform/system/Settings.h"
 #include "platform/ui/Ui.h"
 
 #include <QDir>
 #include <QFile>
+#include <QStringList>
+#include <future>
+#include <memory>
 #include <optional>
+#include <sqlite3.h>
+#include <system_error>
+#include <utility>
 
 namespace dv {
 
@@ -161,6 +168,181 @@ const QString DamagedText = QStringLiteral(
     "the file is damaged: parts of it cannot be read (overwritten or lost in an interrupted copy or save, or by a "
     "disk fault); use a backup copy of it");
 
+// ---- Zones and days kept as texts ----
+//
+// The run joins the daily data with a simulation's parameters by zone and day, and every reader
+// of the basin takes a zone as its number and a day as its date's number of days. A basin whose
+// daily data or a listed simulation's parameters keep one as a text (or as bytes), as another
+// program may leave them, is refused: the first such value of the first such table, in the
+// table's stored order, is named with its field. SQLite sorts every text and every blob after every number, so where an index
+// of a table leads with the zone and then the day (the daily data's PhysicalDataIndex), the
+// largest zone and each zone's largest day are a step each; a table without such an index (a
+// simulation's parameters) is read once, on a connection of its own beside SQLite's check of
+// the pages, so that the look costs next to nothing beside the copy and that check.
+
+// What the look found: `problem` the first zone or day kept as a text ("" where none); `failed`
+// where SQLite could not read a table to its end (its result code and statement), which says
+// nothing of the keys.
+struct KeysLook {
+    QString problem;
+    int failed = SQLITE_OK;
+    QString sql;
+};
+
+class KeysLooker {
+public:
+    explicit KeysLooker(sqlite3* h) : h_(h) { }
+
+    KeysLook Look()
+    {
+        QList<std::pair<QString, QString>> tables{
+            {schema::PhysicalData, QStringLiteral("its table PhysicalData (the daily data)")}};
+        QStringList simulations;
+        const QString list = QStringLiteral("SELECT SimName FROM SimulationIndex WHERE SimName IS NOT NULL");
+        if (const db::Statement st = prepare(list)) {
+            int rc = 0;
+            while ((rc = sqlite3_step(st.get())) == SQLITE_ROW)
+                simulations << text(st.get(), 0);
+            failWith(rc, list);
+        }
+        simulations.removeDuplicates();
+        for (const QString& sim : simulations)
+            tables.append({sim, QStringLiteral("the parameter table of its simulation '") + sim + QLatin1Char('\'')});
+        for (const auto& [name, label] : tables) {
+            if (look_.failed != SQLITE_OK || !look_.problem.isEmpty())
+                break;
+            if (mayKeepText(name))
+                look_.problem = firstKeptAsText(name, label);
+        }
+        return look_;
+    }
+
+private:
+    static QString text(sqlite3_stmt* st, int column)
+    {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, column)),
+                                 sqlite3_column_bytes(st, column));
+    }
+    static bool keptAsText(sqlite3_stmt* st, int column)
+    {
+        const int type = sqlite3_column_type(st, column);
+        return type == SQLITE_TEXT || type == SQLITE_BLOB;
+    }
+    void failWith(int rc, const QString& sql)
+    {
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW && look_.failed == SQLITE_OK) {
+            look_.failed = rc;
+            look_.sql = sql;
+        }
+    }
+    db::Statement prepare(const QString& sql)
+    {
+        sqlite3_stmt* st = nullptr;
+        const QByteArray utf8 = sql.toUtf8();
+        const int rc = sqlite3_prepare_v2(h_, utf8.constData(), int(utf8.size()), &st, nullptr);
+        failWith(rc == SQLITE_OK ? SQLITE_DONE : rc, sql);
+        return db::Statement(st);
+    }
+    // The first row of `sql`, its ?1 bound to `arg` where one is given; none where it has none.
+    db::Statement first(const QString& sql, sqlite3_value* arg = nullptr)
+    {
+        db::Statement st = prepare(sql);
+        if (!st)
+            return st;
+        if (arg)
+            sqlite3_bind_value(st.get(), 1, arg);
+        const int rc = sqlite3_step(st.get());
+        failWith(rc, sql);
+        return rc == SQLITE_ROW ? std::move(st) : db::Statement();
+    }
+    // Whether `name` may keep a zone or a day as a text: read by its index where it has one that
+    // leads with the zone and then the day; every other table may.
+    bool mayKeepText(const QString& name)
+    {
+        db::Statement index = prepare(QStringLiteral(
+            "SELECT 1 FROM pragma_index_list(?1) AS i WHERE i.partial = 0 AND EXISTS (SELECT 1 FROM "
+            "pragma_index_xinfo(i.name) AS k WHERE k.seqno = 0 AND k.name = 'Zone' COLLATE NOCASE AND k.coll = "
+            "'BINARY') AND EXISTS (SELECT 1 FROM pragma_index_xinfo(i.name) AS k WHERE k.seqno = 1 AND k.name = "
+            "'Date' COLLATE NOCASE AND k.coll = 'BINARY')"));
+        if (!index)
+            return true;
+        const QByteArray utf8 = name.toUtf8();
+        sqlite3_bind_text(index.get(), 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(index.get()) != SQLITE_ROW)
+            return true;
+        const QString table = db::QuoteName(name);
+        // The largest zone, then each zone's largest day (those of no zone too).
+        if (const db::Statement z =
+                first(QStringLiteral("SELECT Zone FROM ") + table + QStringLiteral(" ORDER BY Zone DESC LIMIT 1"));
+            z && keptAsText(z.get(), 0))
+            return true;
+        const QString largestDay =
+            QStringLiteral("SELECT Date FROM ") + table + QStringLiteral(" WHERE Zone %1 ORDER BY Date DESC LIMIT 1");
+        if (const db::Statement day = first(largestDay.arg(QStringLiteral("IS NULL"))); day && keptAsText(day.get(), 0))
+            return true;
+        const QString nextZone =
+            QStringLiteral("SELECT Zone FROM ") + table + QStringLiteral(" WHERE Zone > ?1 ORDER BY Zone LIMIT 1");
+        db::Statement zone = first(QStringLiteral("SELECT Zone FROM ") + table +
+                                   QStringLiteral(" WHERE Zone IS NOT NULL ORDER BY Zone LIMIT 1"));
+        // As many zones as a basin may have and more; a table of still more is read whole.
+        for (int zones = 0; zone; ++zones) {
+            if (zones == 256)
+                return true;
+            const std::unique_ptr<sqlite3_value, decltype(&sqlite3_value_free)> z(
+                sqlite3_value_dup(sqlite3_column_value(zone.get(), 0)), &sqlite3_value_free);
+            zone.reset();
+            if (const db::Statement day = first(largestDay.arg(QStringLiteral("= ?1")), z.get());
+                day && keptAsText(day.get(), 0))
+                return true;
+            zone = first(nextZone, z.get());
+        }
+        return look_.failed != SQLITE_OK;
+    }
+    // What is wrong with the first row of `name` in its stored order that keeps a zone or a day
+    // as a text; "" where none does. `label` names the table for the user. Every text and every
+    // blob sorts at or after the empty text, every number before it.
+    QString firstKeptAsText(const QString& name, const QString& label)
+    {
+        const db::Statement row = first(QStringLiteral("SELECT Zone, Date FROM ") + db::QuoteName(name) +
+                                        QStringLiteral(" NOT INDEXED WHERE Zone >= '' OR Date >= '' LIMIT 1"));
+        if (!row)
+            return {};
+        const bool zone = keptAsText(row.get(), 0);
+        const int at = zone ? 0 : 1;
+        QString held;
+        if (sqlite3_column_type(row.get(), at) == SQLITE_BLOB) {
+            held = QStringLiteral("binary data (%1 bytes)").arg(sqlite3_column_bytes(row.get(), at));
+        } else {
+            // A long text is named by its beginning.
+            QString value = text(row.get(), at);
+            if (value.size() > 40)
+                value = value.left(40) + QStringLiteral("...");
+            held = QStringLiteral("the text '") + value + QLatin1Char('\'');
+        }
+        return QStringLiteral("the column ") + (zone ? QStringLiteral("Zone") : QStringLiteral("Date")) +
+            QStringLiteral(" of ") + label + QStringLiteral(" holds ") + held +
+            QStringLiteral(", where Dravik keeps ") +
+            (zone ? QStringLiteral("a zone number") : QStringLiteral("a date"));
+    }
+
+    sqlite3* h_;
+    KeysLook look_;
+};
+
+// The look on a connection of its own to the check's copy `scratch`, read only.
+KeysLook lookAtKeys(const QString& scratch)
+{
+    sqlite3* h = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(scratch).constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+    KeysLook look;
+    if (rc == SQLITE_OK)
+        look = KeysLooker(h).Look();
+    else
+        look.failed = rc;
+    sqlite3_close(h);
+    return look;
+}
+
 PendingEdits*& holder()
 {
     static PendingEdits* h = nullptr;
@@ -246,8 +428,25 @@ QString CheckBasinFile(const QString& path, const QString& scratchFolder)
     try {
         db::CopyDatabaseFile(path, scratch);
         db::Database d = db::Database::Open(scratch);
+        // The zones and days are looked at beside the check of the pages (waited for, also where
+        // the check throws, before the copy is removed).
+        std::future<KeysLook> keys;
+        try {
+            keys = std::async(std::launch::async, lookAtKeys, scratch);
+        } catch (const std::system_error&) {
+            // No thread to be had: the check's own connection looks, after the pages.
+        }
         try {
             problem = damaged(d) ? DamagedText : checkOpenDatabase(d);
+            if (problem.isEmpty()) {
+                KeysLook look = keys.valid() ? keys.get() : KeysLook{{}, SQLITE_MISUSE, {}};
+                // Where the look's own connection could not read the copy, the check's reads it.
+                if (look.failed != SQLITE_OK)
+                    look = KeysLooker(d.handle()).Look();
+                if (look.failed != SQLITE_OK)
+                    d.RaiseSqlError(look.failed, look.sql);
+                problem = look.problem;
+            }
         } catch (...) {
             d.Close();
             throw;

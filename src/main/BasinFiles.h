@@ -25,8 +25,11 @@ bool IsReservedBasinPath(const QString& path);
 // field the program reads (schema::RequiredBasinTables, each listed simulation's parameter
 // table, each listed climate scenario's table that is there), and every row of
 // BasinDescription, ZoneDescription and SimulationIndex readable (simulation dates are dates),
-// and each zone listed once. Otherwise what is wrong, for the user: the missing table or column,
-// the zone listed twice, the simulation and field whose date is no date, "the file is damaged".
+// and each zone listed once, and the zones and days of the daily data and of each listed
+// simulation's parameters numbers (none kept as a text or as bytes). Otherwise what is wrong, for
+// the user: the missing table or column, the zone listed twice, the simulation and field whose
+// date is no date, the table, field and first value of a zone or a day kept as a text, "the file
+// is damaged".
 // Reads a copy of the file, never the file itself. A copy the system cannot make or read (a full
 // disk, a file size limit, a read or write error) is no fault of the file: a FileError naming
 // the file the system failed (the copy in scratchFolder, or the file itself) in the system's

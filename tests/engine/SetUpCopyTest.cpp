@@ -65,7 +65,6 @@ TEST(SetUpCopy, EqualsTheJoinOfTheDatabase)
         {"an empty date", "UPDATE \"Sim 1\" SET Date = NULL WHERE Zone = 2 AND Date = ?1"},
         {"a day twice", "INSERT INTO PhysicalData (Zone, Date, Runoff, Tavg) VALUES (1, ?1, 99, 7)"},
         {"parameters twice", "INSERT INTO \"Sim 1\" (Zone, Date, Tcrit, AN) VALUES (2, ?1, 3, 0.25)"},
-        // A zone that is no number stops the run before anything is built (no join can say which rows it takes).
         {"a zone as text", "UPDATE \"Sim 1\" SET Zone = 'x' WHERE Zone = 1 AND Date = ?1"},
         {"a measured value as text", "UPDATE PhysicalData SET Runoff = '12.5' WHERE Zone = 2 AND Date = ?1"},
     };
@@ -90,14 +89,6 @@ TEST(SetUpCopy, EqualsTheJoinOfTheDatabase)
         ui.acceptAll();
         int16_t built = -1;
         Build_SimResults(basin.main, built);
-        if (QString(c.change).contains("'x'")) {
-            EXPECT_EQ(built, 1);
-            ASSERT_EQ(ui.prompts().size(), 1u);
-            EXPECT_EQ(ui.prompts()[0].title, "Simulation aborted");
-            EXPECT_EQ(ui.prompts()[0].prompt, "The value 'x' of field Zone in table Sim 1 is not a zone number.  "
-                                              "Correct it in the data view, then run again.");
-            continue;
-        }
         JoinInTheDatabase("Oracle", "Sim 1", c.noSnow);
         const QString oracle = SimResultsCsv(g::WorkDB, "Oracle");
         EXPECT_GT(oracle.count('\n'), 4);

@@ -31,7 +31,6 @@
 #include "setup/gui/frmLongTermAvg.h"
 #include "setup/gui/frmTimeLagDist.h"
 #include "support/ClimateSteps.h"
-#include "support/DeclaredType.h"
 #include "support/FileSizeLimit.h"
 #include "support/SyntheticBasin.h"
 
@@ -1928,7 +1927,7 @@ TEST_F(LastRunTest, EveryKindOfChangeAfterAClimateRunGivesTheReportsOnePeriod)
 // on a slow build and the records are tried side by side.
 class MisfitRecordTest : public LastRunTest, public ::testing::WithParamInterface<int> {
 public:
-    static constexpr int Records = 49;  // the records below
+    static constexpr int Records = 48;  // the records below
 };
 
 TEST_P(MisfitRecordTest, IsNotBelievedAtOpen)
@@ -2034,17 +2033,6 @@ TEST_P(MisfitRecordTest, IsNotBelievedAtOpen)
          "first day that differs is 1/10/2003, which they hold as 37631.5, not as a whole day",
          "Simulation: Rhone with **"},
         {"a parameter day deleted after the run", {"DELETE FROM Rhone WHERE Date = " + day(2003, 1, 15)},
-         "its results of zone 1 hold 365 days, from 10/1/2002 to 9/30/2003, where a run of simulation 'Rhone' makes "
-         "one for each day of its period that both the daily data and its parameters hold: 364 days, from 10/1/2002 "
-         "to 9/30/2003; the first day that differs is 1/15/2003, which they hold and the simulation's parameters lack",
-         "Simulation: Rhone with **"},
-        {"a parameter day deleted after the run, the daily data's zones declared as texts",
-         {"ALTER TABLE PhysicalData RENAME TO Typed",
-          "CREATE TABLE PhysicalData (Zone TEXT, Date DATETIME REAL, Runoff SINGLE REAL, Tmax SINGLE REAL, Tmin SINGLE "
-          "REAL, Tavg SINGLE REAL, SCA SINGLE REAL, Precip SINGLE REAL, NetRadiation SINGLE REAL)",
-          "INSERT INTO PhysicalData SELECT * FROM Typed", "DROP TABLE Typed",
-          "CREATE INDEX " + schema::PhysicalDataIndex + " ON PhysicalData (Zone, Date)",
-          "DELETE FROM Rhone WHERE Date = " + day(2003, 1, 15)},
          "its results of zone 1 hold 365 days, from 10/1/2002 to 9/30/2003, where a run of simulation 'Rhone' makes "
          "one for each day of its period that both the daily data and its parameters hold: 364 days, from 10/1/2002 "
          "to 9/30/2003; the first day that differs is 1/15/2003, which they hold and the simulation's parameters lack",
@@ -2268,7 +2256,7 @@ INSTANTIATE_TEST_SUITE_P(EachRecord, MisfitRecordTest, ::testing::Range(0, Misfi
 // One test a run, so that each stays within a test's time on a slow build.
 class HonestSavedRunTest : public LastRunTest, public ::testing::WithParamInterface<int> {
 public:
-    static constexpr int Runs = 12;  // the runs below
+    static constexpr int Runs = 9;  // the runs below
 };
 
 TEST_P(HonestSavedRunTest, IsBelievedAtOpen)
@@ -2284,12 +2272,6 @@ TEST_P(HonestSavedRunTest, IsBelievedAtOpen)
         for (const Date gone : {DateSerial(2003, 6, 1), DateSerial(2003, 6, 2), DateSerial(2003, 8, 20)})
             d.Execute("DELETE FROM PhysicalData WHERE Date = ?", {Variant(gone)});
         d.Close();
-        return path;
-    };
-    // The basin as another program may keep it: `field` of `table` declared TEXT, so that its values are
-    // stored as texts, the table's indexes as they were.
-    const auto declaredText = [&](const QString& path, const QString& table, const QString& field) {
-        test::DeclareField(path, table, field, QStringLiteral("TEXT"));
         return path;
     };
     // The record of the last run as the file keeps it.
@@ -2323,14 +2305,6 @@ TEST_P(HonestSavedRunTest, IsBelievedAtOpen)
         {"an older file, melt season", [&] { return makeBasin(next(), "Rhone"); }, [&] { runSimulation(0); }, true},
         {"an older file, days missing in every zone", [&] { return withoutDays(makeBasin(next(), "Rhone")); },
          [&] { runSimulation(1); }, true},
-        // A zone or day the file keeps as a text is the number the run takes it for.
-        {"the parameters' zones declared as texts",
-         [&] { return declaredText(makeBasin(next(), "Rhone"), "Rhone", "Zone"); }, [&] { runSimulation(1); }},
-        {"the parameters' days declared as texts",
-         [&] { return declaredText(makeBasin(next(), "Rhone"), "Rhone", "Date"); }, [&] { runSimulation(0); }},
-        {"the daily data's zones declared as texts",
-         [&] { return declaredText(basin(next(), 6, first, 365), "PhysicalData", "Zone"); },
-         [&] { runSimulation(1); }},
     };
     ASSERT_EQ(int(cases.size()), Runs) << "HonestSavedRunTest::Runs counts the runs tried";
     {

@@ -1,6 +1,8 @@
-// Run > Simulation on the real Rhone basin (10 zones) whose zones and days another program keeps
-// as texts: the run's statistics are those of the basin with numbers; a zone that is no number
-// stops the run before anything runs, naming its table, field and value.
+// File > Open of the real Rhone basin (10 zones) whose daily data or parameters another program
+// has left keeping a zone or a day as a text (or as bytes): refused whole, naming the table, the
+// field and the value, and the basin open before stays with its changes, the working copy as it
+// was. Kept as Dravik keeps it (numbers), with or without the daily data's index, it opens, runs
+// to its own figures and, saved and opened again, its run is believed.
 #include "MainWindowFixture.h"
 #include "common/Globals.h"
 #include "main/gui/frmNVK.h"
@@ -8,9 +10,12 @@
 #include "platform/grid/Spread.h"
 #include "platform/ui/ScriptedUi.h"
 #include "reports/gui/Results.h"
-#include "support/DeclaredType.h"
+#include "support/FileDigest.h"
+#include "support/KeysKeptAsText.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <functional>
 #include <gtest/gtest.h>
@@ -69,40 +74,20 @@ protected:
     }
 };
 
-TEST_F(RunKeyTypesTest, ZonesAndDaysKeptAsTextsRunAsNumbers)
+TEST_F(RunKeyTypesTest, KeptAsNumbersOpensAndRunsToItsFigures)
 {
-    ASSERT_FALSE(openRhone("numbers.mdb", nullptr).isEmpty());
-    EXPECT_TRUE(run().isEmpty());
-    ASSERT_TRUE(g::ResultsValid);
-    const QString numbers = statistics();
-    ASSERT_TRUE(g::StatR2.has_value());
-    EXPECT_NEAR(*g::StatR2, 0.7693, 5e-5);
-    ASSERT_TRUE(g::StatVolDiff.has_value());
-
-    using test::DeclareField;
-    struct Case {
-        const char* name;
-        std::function<void(const QString&)> edit;
-    };
-    const Case cases[] = {
-        {"the daily data's zones declared TEXT", [](const QString& p) { DeclareField(p, "PhysicalData", "Zone", "TEXT"); }},
-        {"the daily data's days declared TEXT", [](const QString& p) { DeclareField(p, "PhysicalData", "Date", "TEXT"); }},
-        {"the parameters' zones and days declared TEXT",
-         [](const QString& p) {
-             DeclareField(p, "Rhone2002", "Zone", "TEXT");
-             DeclareField(p, "Rhone2002", "Date", "TEXT");
-         }},
-    };
+    const std::function<void(const QString&)> kept[] = {nullptr, test::IndexDailyData};
     int n = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString path = openRhone(QString("texts%1.mdb").arg(n++), c.edit);
+    for (const auto& edit : kept) {
+        SCOPED_TRACE(edit ? "the daily data indexed" : "as shared");
+        const QString path = openRhone(QString("numbers%1.mdb").arg(n++), edit);
         ASSERT_FALSE(path.isEmpty());
-        g::StatR2.reset();
-        const QStringList said = run();
-        EXPECT_TRUE(said.isEmpty()) << said.join('\n').toStdString();
-        EXPECT_TRUE(g::ResultsValid);
-        EXPECT_EQ(statistics().toStdString(), numbers.toStdString());
+        EXPECT_TRUE(run().isEmpty());
+        ASSERT_TRUE(g::ResultsValid);
+        ASSERT_TRUE(g::StatR2.has_value());
+        EXPECT_NEAR(*g::StatR2, 0.7693, 5e-5);
+        ASSERT_TRUE(g::StatVolDiff.has_value());
+        EXPECT_NEAR(*g::StatVolDiff, 33.0092, 5e-5);
         // Saved and opened again, the run is believed: nothing is said, its results stay valid.
         g::SavePending = true;
         ui.acceptAll();
@@ -124,18 +109,41 @@ TEST_F(RunKeyTypesTest, ZonesAndDaysKeptAsTextsRunAsNumbers)
     }
 }
 
-TEST_F(RunKeyTypesTest, AZoneThatIsNoNumberStopsTheRunNamingIt)
+TEST_F(RunKeyTypesTest, ZonesAndDaysKeptAsTextsAreRefusedAtOpen)
 {
-    ASSERT_FALSE(openRhone("bad.mdb", [](const QString& p) {
-                     test::DeclareField(p, "PhysicalData", "Zone", "TEXT");
-                     db::Database d = db::Database::Open(p);
-                     d.Execute("UPDATE PhysicalData SET Zone = 'ten' WHERE Zone = '10' AND Date = 37400");
-                     d.Close();
-                 }).isEmpty());
-    EXPECT_EQ(run().join('\n').toStdString(),
-              "Simulation aborted: The value 'ten' of field Zone in table PhysicalData is not a zone number.  "
-              "Correct it in the data view, then run again.");
-    EXPECT_FALSE(g::ResultsValid);
+    int n = 0;
+    for (const test::KeysKeptAsTextCase& c : test::KeysKeptAsTextCases()) {
+        SCOPED_TRACE(c.name);
+        const QString good = openRhone(QString("good%1.mdb").arg(n), nullptr);
+        ASSERT_FALSE(good.isEmpty());
+        form->Text[0]->setText("Edited");
+        ASSERT_TRUE(g::SavePending);
+        const QString path = dir.filePath(QString("texts%1.mdb").arg(n++));
+        ASSERT_TRUE(test::CopySharedBasin("rhone-gletsch-2002.mdb", path));
+        c.edit(path);
+        const QByteArray file = test::FileDigest(path), work = test::FileDigest(g::WorkDB);
+
+        // File > Open, the changes kept (No to saving them), the file chosen, the refusal read.
+        ui.clear();
+        ui.answer(mb::No).chooseFile(path).answer(mb::OK);
+        form->mnuFileItem[1]->trigger();
+        ASSERT_EQ(ui.prompts().size(), 3u);
+        const Prompt& m = ui.prompts().back();
+        EXPECT_EQ(m.title, "Error encountered while reading this basin database");
+        EXPECT_EQ(m.prompt.toStdString(),
+                  "The file you have selected, " + path.toStdString() + ", has an unrecognized format:\r\n" + c.reason +
+                      "\r\n\r\nThe basin you were working on is still open, with all its "
+                      "changes.");
+        // The basin open before, with its change, and nothing written anywhere.
+        EXPECT_EQ(g::BasinDB.toStdString(), good.toStdString());
+        EXPECT_EQ(form->StatusPanel[0]->text().toStdString(), good.toStdString());
+        EXPECT_EQ(form->Text[0]->text().toStdString(), "Edited");
+        EXPECT_EQ(form->State().lblSimName.toStdString(), "Rhone2002");
+        EXPECT_TRUE(g::SavePending);
+        EXPECT_EQ(test::FileDigest(g::WorkDB), work) << "the working copy";
+        EXPECT_EQ(test::FileDigest(path), file) << "the file chosen";
+        EXPECT_FALSE(QFile::exists(program + "/open-check.tmp"));
+    }
 }
 
 }  // namespace

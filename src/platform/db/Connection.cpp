@@ -50,7 +50,7 @@ void JoinTransaction(const std::shared_ptr<Connection>& c)
         r.inTrans.push_back(c);
 }
 
-// ---- SQL functions: CSng, CDbl, CInt, CLng, Year, Month, Day, AsNumber, AsDay ----
+// ---- SQL functions: CSng, CDbl, CInt, CLng, Year, Month, Day ----
 // Errors travel as "dv:<number>:<description>" so that the caller raises the same VbError.
 
 void ResultError(sqlite3_context* ctx, int number, const QString& description)
@@ -105,37 +105,6 @@ void FnDay(sqlite3_context* ctx, int, sqlite3_value** argv)
     SqlFunction(ctx, argv[0], [ctx](const Variant& v) { sqlite3_result_int(ctx, Day(CDate(v))); });
 }
 
-// A value as the number it reads as: a number as it is, a text read strictly (CDbl), Null for a
-// text that is no number (a zone the run cannot read).
-void FnAsNumber(sqlite3_context* ctx, int, sqlite3_value** argv)
-{
-    const int type = sqlite3_value_type(argv[0]);
-    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT || type == SQLITE_NULL) {
-        sqlite3_result_value(ctx, argv[0]);
-        return;
-    }
-    try {
-        sqlite3_result_double(ctx, CDbl(SqlArgValue(argv[0])));
-    } catch (const VbError&) {
-        sqlite3_result_null(ctx);
-    }
-}
-// A value as the day it reads as: a number as it is, a text as CDate reads it (a date written
-// month/day/year, or a day's number), Null for a text that is neither (a day the run cannot read).
-void FnAsDay(sqlite3_context* ctx, int, sqlite3_value** argv)
-{
-    const int type = sqlite3_value_type(argv[0]);
-    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT || type == SQLITE_NULL) {
-        sqlite3_result_value(ctx, argv[0]);
-        return;
-    }
-    try {
-        sqlite3_result_double(ctx, CDate(SqlArgValue(argv[0])).serial);
-    } catch (const VbError&) {
-        sqlite3_result_null(ctx);
-    }
-}
-
 void RegisterFunctions(sqlite3* db)
 {
     struct Fn {
@@ -144,7 +113,7 @@ void RegisterFunctions(sqlite3* db)
     };
     static const Fn fns[] = {{"CSng", FnCSng},   {"CDbl", FnCDbl},   {"CInt", FnCInt},
                              {"CLng", FnCLng},   {"Year", FnYear},   {"Month", FnMonth},
-                             {"Day", FnDay},     {"AsNumber", FnAsNumber}, {"AsDay", FnAsDay}};
+                             {"Day", FnDay}};
     for (const Fn& f : fns)
         sqlite3_create_function_v2(db, f.name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                    f.fn, nullptr, nullptr, nullptr);
