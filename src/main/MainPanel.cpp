@@ -415,6 +415,8 @@ void MainPanel::Combo1_LostFocus()
     }
     g::UnitSystem = static_cast<int16_t>(units);
     s_.lblUnits = s_.UnitsText;
+    // The units are stored: a warning about them (not stored, none chosen) is no longer true.
+    v_.ShowStatus(QString());
     s_.UnitsEnabled = false;
     s_.lblZonesEnabled = false;
     s_.ZonesBoxEnabled = true;

@@ -54,7 +54,8 @@ public:
     virtual void SetFocus(PanelControl) {}
     virtual void SetBackColor(PanelControl, int32_t) {}
     virtual void Beep() {}
-    // Why an entry was refused, in the window's status bar (a beep is not always heard).
+    // Why an entry was refused, in the window's status bar (a beep is not always heard); an
+    // empty text clears it.
     virtual void ShowStatus(const QString& text) { (void)text; }
     virtual bool Enabled(PanelItem) const { return true; }
     virtual void SetEnabled(PanelItem, bool) {}

@@ -516,7 +516,8 @@ void PlotWindowModel::RedrawTyped()
 
 void PlotWindowModel::LineAttributesClosed()
 {
-    if (g::SelectedLine > -1)
+    // No plot chosen yet: the plot globals are still an earlier window's, or none.
+    if (g::SelectedLine > -1 && plotShown)
         Redraw();
 }
 

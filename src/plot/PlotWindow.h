@@ -88,7 +88,8 @@ public:
     void GridLines();
     void ShowData();
     void RedrawTyped();  // button 18: the typed Max X and Max Y
-    // After the line-attributes dialog: redraws unless it was cancelled (SelectedLine -1).
+    // After the line-attributes dialog: redraws the plot shown unless the dialog was cancelled
+    // (SelectedLine -1); with no plot chosen yet it draws nothing, as Grid and Points.
     void LineAttributesClosed();
 
     // ---- Zoom with the mouse (plot units) ----

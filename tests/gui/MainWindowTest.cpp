@@ -36,6 +36,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sys/mount.h>
@@ -451,6 +452,46 @@ TEST_F(MainWindowTest, ReloadRunsOnlyTheEveryLoadSteps)
     db::Database d = db::Database::Open(g::WorkDB);
     EXPECT_EQ(d.OpenRecordset(schema::BasinDescription).Value("BasinName").toString(), "Kolva");
     EXPECT_EQ(form->Text[0]->text(), "");  // nothing bound until the caller opens the basin
+}
+
+// The status bar's clock changes its minute with the minute: opened at 9:08:41.250 its next
+// tick is due at 9:09:00, and from a tick at a minute's turn the next is due a minute later. A
+// tick that comes early (the clock still reads 9:09:59) shows the same and is due again at the turn.
+TEST_F(MainWindowTest, ClockTurnsWithTheMinute)
+{
+    const double day = DateSerial(2031, 1, 2).serial;
+    auto at = [day](int h, int m, double s) { SetFixedNow(day + h / 24.0 + m / 1440.0 + s / 86400.0); };
+    at(9, 8, 41.25);
+    form->Load();
+    ASSERT_TRUE(form->Loaded());
+    QLabel* date = form->StatusPanel[2];
+    QLabel* time = form->StatusPanel[3];
+    auto* clock = form->NVKStatus->findChild<QTimer*>(QStringLiteral("StatusClock"));
+    ASSERT_NE(clock, nullptr);
+    EXPECT_EQ(date->text(), "1/2/2031");
+    EXPECT_EQ(time->text(), "09:08");
+    EXPECT_TRUE(clock->isActive());
+    EXPECT_EQ(clock->interval(), 18750) << "due at 9:09:00";
+    struct Tick {
+        int minute;
+        double second;
+        const char* shown;
+        int nextDueMs;
+    };
+    const Tick ticks[] = {
+        {9, 0, "09:09", 60000},
+        {9, 59, "09:09", 1000},  // early
+        {10, 0, "09:10", 60000},
+    };
+    for (const Tick& t : ticks) {
+        SCOPED_TRACE(t.shown);
+        at(9, t.minute, t.second);
+        QMetaObject::invokeMethod(clock, "timeout");
+        EXPECT_EQ(time->text(), t.shown);
+        EXPECT_TRUE(clock->isActive());
+        EXPECT_EQ(clock->interval(), t.nextDueMs);
+    }
+    SetFixedNow(std::nullopt);
 }
 
 // A plain window opened from the main window.

@@ -265,25 +265,27 @@ TEST_F(OutputDialogTest, ViewerReadsAnEarlierVersionsWesternReportFile)
 }
 
 // The status bar names the report file and keeps the date and the time current while the
-// viewer is open.
+// viewer is open, ticking at each whole second.
 TEST_F(OutputDialogTest, ViewerStatusBarShowsTheFileAndACurrentClock)
 {
     open();
     check({2});
     g::ReportFilePath = frmPrint::ReportPath();
     frmFileDisp& v = dialog.Viewer();
-    SetFixedNow(DateSerial(2024, 1, 2).serial + 9.0 / 24 + 8.0 / 1440 + 9.0 / 86400);
+    SetFixedNow(DateSerial(2024, 1, 2).serial + 9.0 / 24 + 8.0 / 1440 + 9.25 / 86400);
     v.Load();
     EXPECT_EQ(v.panels[0]->text(), QDir::toNativeSeparators(g::ReportFilePath));
     EXPECT_EQ(v.panels[1]->text(), "1/2/2024");
     EXPECT_EQ(v.panels[2]->text(), "9:08:09 AM");
-    SetFixedNow(DateSerial(2024, 1, 3).serial + 16.0 / 24 + 5.0 / 1440);
     auto* clock = v.StatusBar1->findChild<QTimer*>(QStringLiteral("StatusClock"));
     ASSERT_NE(clock, nullptr);
     EXPECT_TRUE(clock->isActive());
+    EXPECT_EQ(clock->interval(), 750) << "the next tick at the next whole second";
+    SetFixedNow(DateSerial(2024, 1, 3).serial + 16.0 / 24 + 5.0 / 1440);
     QMetaObject::invokeMethod(clock, "timeout");
     EXPECT_EQ(v.panels[1]->text(), ShortDate(Now()));
     EXPECT_EQ(v.panels[2]->text(), TimeText(Now()));
+    EXPECT_EQ(clock->interval(), 1000);
     v.Unload();
 }
 

@@ -143,7 +143,14 @@ protected:
                    "can be written (not read-only, not full), then enter the value again.")
                       .toStdString());
         expectAsStored(v);
+        EXPECT_EQ(form->StatusMessage().toStdString(), statusWarning(v));
         EXPECT_EQ(modalShown, 0) << "no populate window for zones that are not there";
+    }
+    // What the status bar says while the value is still to be given again.
+    static std::string statusWarning(Value v)
+    {
+        return v == Value::Units ? "The units were not stored: choose them again"
+                                 : "The number of zones was not stored: the basin has no zones yet";
     }
     // The panel and the working copy: the value still to be given.
     void expectAsStored(Value v)
@@ -183,8 +190,8 @@ class PanelValueNotStoredTest : public PanelNotStoredTest, public ::testing::Wit
 // Under a file size limit: the box with the working copy and "File too large"; the panel shows
 // the value still to be given, as the working copy holds it, and nothing is marked changed. A
 // change that was made (the name) keeps its mark through a second failure, and File > Save,
-// which takes no basin without zones, leaves it. With room the value goes in, and File > Save
-// and a reopen find it (and no zone twice).
+// which takes no basin without zones, leaves it. With room the value goes in, the status bar's
+// warning clears, and File > Save and a reopen find it (and no zone twice).
 TEST_P(PanelValueNotStoredTest, UnderAFileSizeLimitTheBoxSaysSoAndThePanelShowsWhatIsStored)
 {
     const Value v = GetParam();
@@ -212,10 +219,12 @@ TEST_P(PanelValueNotStoredTest, UnderAFileSizeLimitTheBoxSaysSoAndThePanelShowsW
     EXPECT_TRUE(g::SavePending);
     expectAsStored(v);
 
-    // With room: the value is stored and shown; saved and opened again, the basin holds it.
+    // With room: the value is stored and shown, and the status bar's warning is gone; saved
+    // and opened again, the basin holds it.
     ui.clear();
     give(v);
     ASSERT_EQ(ui.prompts().size(), 1u) << "the question only";
+    EXPECT_EQ(form->StatusMessage().toStdString(), "") << "was: " << statusWarning(v);
     if (v == Value::Units) {
         EXPECT_EQ(form->lblUnits->text(), "Metric");
         ui.clear();

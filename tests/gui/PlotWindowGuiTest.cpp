@@ -200,6 +200,78 @@ TEST_F(PlotWindowGuiTest, LineDialogFromTheToolbarRedrawsAfterDoneOnly)
     form.Unload();
 }
 
+// Before a plot is chosen, in the window's first opening or after an earlier opening showed a
+// plot: Lines then Done, Grid and Points, each pressed on the toolbar, keep what they set and
+// draw nothing, say nothing and bring back no earlier plot.
+TEST_F(PlotWindowGuiTest, WithNoPlotChosenLinesGridAndPointsDrawNothingAndSayNothing)
+{
+    struct Case {
+        const char* name;
+        int button;
+        int earlierPlot;  // chosen in an earlier opening; 0 none
+    };
+    const Case cases[] = {
+        {"Lines, first opening", plot::button::LineAtt, 0},
+        {"Lines, after an earlier plot", plot::button::LineAtt, 2},
+        {"Grid, first opening", plot::button::GridLn, 0},
+        {"Grid, after an earlier plot", plot::button::GridLn, 2},
+        {"Points, first opening", plot::button::Showdata, 0},
+        {"Points, after an earlier plot", plot::button::Showdata, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeRun();
+        if (c.earlierPlot) {
+            frmNVKPlot earlier(main);
+            earlier.Load();
+            earlier.Show(false);
+            earlier.PlotItem_Click(c.earlierPlot);
+            ASSERT_TRUE(earlier.Model().surface.legend.visible);
+            earlier.cmdPlot_Click();
+            ASSERT_FALSE(earlier.Loaded());
+        }
+        frmNVKPlot form(main);
+        form.Load();
+        form.Show(false);
+        form.Sync();
+        const QImage blank = form.Model().surface.picture.Image();
+        const int16_t grid = g::GridMode;
+        const bool points = g::ShowDataPoints;
+        ui.acceptAll();  // a box, were one shown, is answered and counted
+        int dialogs = 0;
+        SetModalShower([&](Form& dialog) {
+            ++dialogs;
+            auto& d = static_cast<frmLineAtt&>(dialog);
+            d.Load();
+            d.Label4->setValue(3);
+            d.Command1[0]->click();  // Done
+        });
+        form.Buttons[size_t(c.button)]->click();
+        QApplication::processEvents();
+        if (c.button == plot::button::LineAtt) {
+            EXPECT_EQ(dialogs, 1);
+            EXPECT_EQ(g::SelectedLine, 0) << "Done, not Cancel";
+            EXPECT_EQ(g::LineAttributes[0][2], 3) << "the width chosen is kept";
+        }
+        if (c.button == plot::button::GridLn) {
+            EXPECT_EQ(g::GridMode, (grid + 1) % 4);
+        }
+        if (c.button == plot::button::Showdata) {
+            EXPECT_NE(g::ShowDataPoints, points);
+        }
+        for (const Prompt& p : ui.prompts())
+            ADD_FAILURE() << "said: " << p.title.toStdString() << ": " << p.prompt.toStdString();
+        EXPECT_TRUE(form.Model().surface.picture.Image() == blank) << "nothing drawn";
+        EXPECT_FALSE(form.Model().surface.legend.visible);
+        EXPECT_FALSE(form.Model().maxBoxesVisible);
+        EXPECT_FALSE(form.Model().plotShown);
+        form.cmdPlot_Click();
+        EXPECT_FALSE(form.Loaded());
+        SetModalShower(nullptr);
+        ui.clear();
+    }
+}
+
 TEST_F(PlotWindowGuiTest, PrintsToPdf)
 {
     QtPrinterList printers;

@@ -43,21 +43,24 @@ namespace {
 
 class SetupWindows : public ::testing::Test {
 protected:
-    // The clock stands at 1/2/2031 9:08:09 AM as a window opens.
-    static void pinClock() { SetFixedNow(DateSerial(2031, 1, 2).serial + 9.0 / 24 + 8.0 / 1440 + 9.0 / 86400); }
+    // The clock stands at 1/2/2031 9:08:09.250 AM as a window opens.
+    static void pinClock() { SetFixedNow(DateSerial(2031, 1, 2).serial + 9.0 / 24 + 8.0 / 1440 + 9.25 / 86400); }
     // The date and time panels of a status bar show the time the window opened (pinClock), and
-    // the time of the next tick.
+    // the time of the next tick; each tick is due at the next whole second.
     static void expectClockKeepsTime(QStatusBar* bar, QLabel* date, QLabel* time)
     {
         EXPECT_EQ(date->text(), "1/2/2031");
         EXPECT_EQ(time->text(), "9:08:09 AM");
-        SetFixedNow(DateSerial(2031, 2, 3).serial + 16.0 / 24 + 5.0 / 1440 + 7.0 / 86400);
         auto* clock = bar->findChild<QTimer*>(QStringLiteral("StatusClock"));
         ASSERT_NE(clock, nullptr);
         EXPECT_TRUE(clock->isActive());
+        EXPECT_EQ(clock->interval(), 750) << "due at 9:08:10";
+        SetFixedNow(DateSerial(2031, 2, 3).serial + 16.0 / 24 + 5.0 / 1440 + 7.0 / 86400);
         QMetaObject::invokeMethod(clock, "timeout");
         EXPECT_EQ(date->text(), "2/3/2031");
         EXPECT_EQ(time->text(), "4:05:07 PM");
+        EXPECT_TRUE(clock->isActive());
+        EXPECT_EQ(clock->interval(), 1000);
         SetFixedNow(std::nullopt);
     }
 

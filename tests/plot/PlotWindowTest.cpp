@@ -316,7 +316,8 @@ TEST_F(WindowTest, GridCyclesInFourPressesAndDataPointsToggle)
 }
 
 // A window opened after another window's plot, before a plot is chosen: grid lines, data
-// points and Zoom Out change their settings and draw nothing (no plot from before).
+// points, the line dialog's Done and Zoom Out change their settings and draw nothing (no plot
+// from before).
 TEST_F(WindowTest, WithNoPlotChosenTheToolbarDrawsNothing)
 {
     MakeRun();
@@ -327,6 +328,8 @@ TEST_F(WindowTest, WithNoPlotChosenTheToolbarDrawsNothing)
     const int16_t grid = g::GridMode;
     model->GridLines();
     model->ShowData();
+    g::SelectedLine = 0;  // the line dialog closed with Done
+    model->LineAttributesClosed();
     model->ZoomOut();
     EXPECT_EQ(g::GridMode, (grid + 1) % 4);
     EXPECT_TRUE(g::ShowDataPoints);

@@ -160,11 +160,19 @@ QTimer* KeepStatusClock(QObject* owner, QLabel* date, QLabel* time, bool seconds
         date->setText(ShortDate(now));
         time->setText(seconds ? TimeText(now) : Format(Variant(now), QStringLiteral("Short Time")));
     };
-    show();
+    // Each tick falls on the next whole second or minute, so the panel changes with the time
+    // it shows; a tick that comes a little early shows the same and ticks again at the turn.
+    const int period = seconds ? 1000 : 60000;
     auto* clock = new QTimer(owner);
     clock->setObjectName(QStringLiteral("StatusClock"));
-    QObject::connect(clock, &QTimer::timeout, owner, show);
-    clock->start(seconds ? 1000 : 20000);
+    clock->setSingleShot(true);
+    clock->setTimerType(Qt::PreciseTimer);
+    QObject::connect(clock, &QTimer::timeout, owner, [show, clock, period] {
+        show();
+        clock->start(MillisecondsToNext(period));
+    });
+    show();
+    clock->start(MillisecondsToNext(period));
     return clock;
 }
 

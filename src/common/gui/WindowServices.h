@@ -94,9 +94,10 @@ class QTimer;
 namespace dv {
 
 // The date and time panels of a window's status bar, kept current while the window is open:
-// shown at once and again every tick. `seconds` shows the time with its seconds ("h:mm:ss AM/PM",
-// a tick a second); without, the short time of the main window (a tick every 20 seconds). The
-// timer ("StatusClock") belongs to `owner` and stops with it.
+// shown at once and again at every turn of what it shows. `seconds` shows the time with its
+// seconds ("h:mm:ss AM/PM", a tick at each whole second); without, the short time of the main
+// window (a tick at each whole minute). The timer ("StatusClock", single-shot, started again for
+// the next turn at each tick) belongs to `owner` and stops with it.
 QTimer* KeepStatusClock(QObject* owner, QLabel* date, QLabel* time, bool seconds);
 
 }  // namespace dv

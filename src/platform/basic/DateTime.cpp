@@ -272,6 +272,18 @@ Date Today() { return DateValue(Now()); }
 
 void SetFixedNow(std::optional<double> serial) { g_fixedNow = serial; }
 
+int MillisecondsToNext(int periodMs)
+{
+    long long ms = 0;
+    if (g_fixedNow) {
+        const double whole = std::trunc(*g_fixedNow);
+        ms = std::llround(std::fabs(*g_fixedNow - whole) * 86400000.0);
+    } else {
+        ms = QTime::currentTime().msecsSinceStartOfDay();
+    }
+    return int(periodMs - ms % periodMs);
+}
+
 // ---- Text ----
 
 QString ShortDate(Date d)

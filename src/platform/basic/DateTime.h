@@ -65,6 +65,10 @@ Date Now();
 // Tests pin the clock: the serial that Now() returns (Today() takes its day) until reset
 // with std::nullopt.
 void SetFixedNow(std::optional<double> serial);
+// The milliseconds from now (the pinned clock's too) to the next whole second (periodMs 1000)
+// or minute (60000) of the day: 1 to periodMs. A clock shown to the second or the minute ticks
+// then, so that it changes with the time it shows.
+int MillisecondsToNext(int periodMs);
 
 // ---- Text ----
 QString ShortDate(Date d);  // "M/d/yyyy"
