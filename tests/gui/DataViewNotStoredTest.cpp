@@ -6,6 +6,7 @@
 #include "common/GridClipboard.h"
 #include "common/NotStored.h"
 #include "main/gui/frmNVK.h"
+#include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
 #include "platform/db/Database.h"
 #include "platform/grid/Spread.h"
@@ -389,6 +390,81 @@ TEST_F(DataViewNotStoredTest, AnEmptiedCellWhoseZeroWasRefusedStoresItWhenLeftAg
         EXPECT_EQ(shown(), now);
         view().Command1_Click(1);  // the cell's value back for the next way
     }
+}
+
+// A cell emptied by the Delete key and not left becomes 0 when the window closes by Done or by
+// its close box, as when the grid loses the focus (a click on a button leaves the focus in the
+// grid). On a full disk that 0 is told by its box and the window stays open; once there is
+// room the same gesture stores it and closes. Cancel drops it with the view's other edits.
+TEST_F(DataViewNotStoredTest, DoneAndTheCloseBoxStoreTheZeroOfAnEmptiedCellNotLeft)
+{
+    struct Way {
+        const char* name;
+        std::function<void(DataViewNotStoredTest&)> close;
+        std::vector<int> answers;  // to what the closing asks once the 0 is stored
+        bool keeps;                // the view's edits kept (the 0 stored), or put back
+    };
+    const std::vector<Way> ways = {
+        {"Done", [](DataViewNotStoredTest& t) { QTest::mouseClick(t.view().Command1[0], Qt::LeftButton); }, {},
+         true},
+        {"the close box, Yes to record the changes", [](DataViewNotStoredTest& t) { t.view().Window()->close(); },
+         {mb::Yes}, true},
+        {"Cancel", [](DataViewNotStoredTest& t) { QTest::mouseClick(t.view().Command1[1], Qt::LeftButton); }, {},
+         false},
+    };
+    int row = 2;  // a cell of its own for each case, holding a value other than 0
+    for (const bool full : {false, true})
+        for (const Way& w : ways) {
+            if (full && !w.keeps)
+                continue;  // Cancel writes no 0 to be refused
+            SCOPED_TRACE(std::string(w.name) + (full ? ", disk full" : ", with room"));
+            ++row;
+            ui.clear();
+            g::ResultsValid = false;
+            form->mnuDataOpt_Click(5);  // Data > Parameters
+            ASSERT_TRUE(view().Loaded());
+            const std::vector<std::string> before = stored();
+            const QString was = grid().CellText(row, 4);
+            ASSERT_NE(Val(was), 0.0);
+            grid().setFocus();
+            grid().SetActiveCell(4, row);
+            key(Qt::Key_Delete);  // the cell cut and left empty, the cursor still on it
+            ASSERT_EQ(grid().CellText(row, 4), "");
+            ASSERT_EQ(ui.prompts().size(), 0u);
+            if (full) {
+                disk->Fill();
+                w.close(*this);
+                ASSERT_EQ(ui.prompts().size(), 1u) << "the 0 told, nothing asked";
+                EXPECT_EQ(ui.prompts()[0].title, NotStoredTitle());
+                EXPECT_EQ(ui.prompts()[0].prompt.toStdString(),
+                          ("The value 0 of An on " + ShortDate(Date(First.serial + row - 1)) +
+                           " in zone 1 was not stored in the program's working copy of the basin:\r\n" +
+                           workingCopy() + ": No space left on device\r\n\r\nThe window shows the values the "
+                                           "working copy holds.  " +
+                           Advice + ", then enter the value again.")
+                              .toStdString());
+                ASSERT_TRUE(view().Loaded()) << "the window stays open";
+                EXPECT_EQ(grid().CellText(row, 4), "");
+                EXPECT_EQ(shown(), stored());
+                ASSERT_NO_FATAL_FAILURE(spaceBack());
+                ui.clear();
+            }
+            for (const int a : w.answers)
+                ui.answer(a);
+            w.close(*this);
+            EXPECT_FALSE(view().Loaded());
+            EXPECT_EQ(ui.prompts().size(), w.answers.size());
+            EXPECT_EQ(ui.unanswered(), 0);
+            const std::vector<std::string> now = stored();
+            if (w.keeps)
+                EXPECT_NE(std::find(now.begin(), now.end(), QString("%1,4=0").arg(row).toStdString()), now.end()) << "0 stored";
+            else
+                EXPECT_EQ(now, before);
+            form->mnuDataOpt_Click(5);
+            ASSERT_TRUE(view().Loaded());
+            EXPECT_EQ(grid().CellText(row, 4), w.keeps ? "0.000" : was);
+            view().Command1_Click(1);
+        }
 }
 
 // A write whose journal meets a file size limit ends the transaction it is in, and SQLite undoes
