@@ -9,6 +9,7 @@
 #include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
 #include "platform/db/Database.h"
+#include "platform/forms/QtUi.h"
 #include "platform/grid/Spread.h"
 #include "platform/ui/ScriptedUi.h"
 #include "setup/DataView.h"
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -37,7 +39,31 @@ constexpr int Days = 12;
 
 const QString Advice = "Make sure that the program's folder can be written (not read-only, not full)";
 
-class DataViewNotStoredTest : public test::MainWindowFixture<> {
+// A scripted person who, while onScreen holds, also sees each message box on the screen as the
+// program shows it (a modal box, which takes the keyboard focus while it is up) and closes it
+// with Return.
+class OnScreenUi : public ScriptedUi {
+public:
+    bool onScreen = false;
+    int MsgBox(const QString& prompt, int buttons, const QString& title) override
+    {
+        const int answer = ScriptedUi::MsgBox(prompt, buttons, title);
+        if (onScreen) {
+            QObject context;
+            QTimer::singleShot(0, &context, [] {
+                if (QWidget* box = QApplication::activeModalWidget())
+                    QTest::keyClick(box, Qt::Key_Return);
+            });
+            screen_.MsgBox(prompt, buttons, title);
+        }
+        return answer;
+    }
+
+private:
+    QtUi screen_;
+};
+
+class DataViewNotStoredTest : public test::MainWindowFixture<OnScreenUi> {
 protected:
     DataViewNotStoredTest() { splashOpener = [] {}; }
     void SetUp() override
@@ -465,6 +491,92 @@ TEST_F(DataViewNotStoredTest, DoneAndTheCloseBoxStoreTheZeroOfAnEmptiedCellNotLe
             EXPECT_EQ(grid().CellText(row, 4), w.keeps ? "0.000" : was);
             view().Command1_Click(1);
         }
+}
+
+// After a "Value not stored" box the keyboard focus is back in the grid, on the cell where the
+// user was: the next digit typed goes into that cell, not into the zone box.
+TEST_F(DataViewNotStoredTest, AfterItsBoxTheGridHasTheFocusBack)
+{
+    struct Gesture {
+        const char* name;
+        std::function<void(DataViewNotStoredTest&)> act;
+        int row, col;  // the cell where the user is afterwards
+        std::function<void(DataViewNotStoredTest&)> before = {};  // with room
+    };
+    const std::vector<Gesture> gestures = {
+        {"a value typed and Return", [](DataViewNotStoredTest& t) { t.typeInCell(2, 3, "2.3"); }, 2, 3},
+        {"a value typed and the cursor down",
+         [](DataViewNotStoredTest& t) {
+             t.typeInCell(2, 3, "2.3", false);
+             QTest::keyClick(t.openEditor(), Qt::Key_Down);
+         },
+         3, 3},
+        {"a value typed and Edit > Paste",
+         [](DataViewNotStoredTest& t) {
+             QGuiApplication::clipboard()->setText("2.5\r\n");
+             t.typeInCell(4, 3, "2.3", false);
+             t.view().mnuEditItm[3]->trigger();
+         },
+         4, 3},
+        {"an emptied cell left by the cursor", [](DataViewNotStoredTest& t) { t.key(Qt::Key_Down); }, 4, 4,
+         [](DataViewNotStoredTest& t) {
+             t.grid().SetActiveCell(4, 3);
+             t.key(Qt::Key_Delete);
+         }},
+        {"Edit > Paste",
+         [](DataViewNotStoredTest& t) {
+             QGuiApplication::clipboard()->setText("2.5\t3.5\r\n");
+             t.grid().SetActiveCell(3, 5);
+             t.view().mnuEditItm[3]->trigger();
+         },
+         5, 3},
+        {"the mass edit",
+         [](DataViewNotStoredTest& t) {
+             t.select(3, 6, 3, 8);
+             t.person().type("1.5");
+             t.view().mnuEditItmAct[0]->trigger();
+         },
+         6, 3},
+    };
+    for (const Gesture& k : gestures) {
+        SCOPED_TRACE(k.name);
+        ui.clear();
+        form->mnuDataOpt_Click(5);  // Data > Parameters
+        ASSERT_TRUE(view().Loaded());
+        grid().setFocus();
+        for (int i = 0; i < 50 && QApplication::activeWindow() != view().Window(); ++i)
+            QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), view().grid);
+        if (k.before)
+            k.before(*this);
+        disk->Fill();
+        ui.onScreen = true;
+        k.act(*this);
+        ui.onScreen = false;
+        ASSERT_FALSE(ui.prompts().empty());
+        EXPECT_EQ(ui.prompts().back().title, NotStoredTitle());
+        EXPECT_EQ(ui.unanswered(), 0);
+        // The box gone, the window system makes the view the active window again.
+        view().Window()->activateWindow();
+        for (int i = 0; i < 50 && QApplication::activeWindow() != view().Window(); ++i)
+            QApplication::processEvents();
+        ASSERT_EQ(QApplication::activeWindow(), view().Window());
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, Qt::Key_7);
+        EXPECT_EQ(view().Text1->text(), "1") << "the zone box unchanged";
+        EXPECT_EQ(view().Rows().Zone(), 1);
+        EXPECT_EQ(grid().ActiveRow(), k.row);
+        EXPECT_EQ(grid().ActiveCol(), k.col);
+        if (QLineEdit* editor = openEditor()) {
+            EXPECT_EQ(editor->text(), "7");
+            QTest::keyClick(editor, Qt::Key_Escape);
+        } else {
+            ADD_FAILURE() << "no cell editor: the digit went to " << focus->objectName().toStdString();
+        }
+        ASSERT_NO_FATAL_FAILURE(spaceBack());
+        view().Command1_Click(1);
+    }
 }
 
 // A write whose journal meets a file size limit ends the transaction it is in, and SQLite undoes

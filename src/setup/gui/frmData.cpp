@@ -857,6 +857,11 @@ bool frmData::store(const std::function<void()>& write, const std::function<QStr
                      : QString();
         readAgain();
         MsgBox(NotStoredText(named, e, g::WorkDB, shown), mb::Critical, NotStoredTitle());
+        // The box took the keyboard focus, and the cell editor it was taken from may be gone:
+        // the grid has it back, on the cell where the user was, so that what is typed next goes
+        // there (not into the zone box, the window's first box).
+        if (grid->isVisible())
+            grid->setFocus(Qt::OtherFocusReason);
     }
     return false;
 }
