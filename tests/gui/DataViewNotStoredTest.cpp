@@ -6,8 +6,10 @@
 #include "common/GridClipboard.h"
 #include "common/NotStored.h"
 #include "main/gui/frmNVK.h"
+#include "platform/basic/Convert.h"
 #include "platform/basic/DateTime.h"
 #include "platform/db/Database.h"
+#include "platform/forms/QtUi.h"
 #include "platform/grid/Spread.h"
 #include "platform/ui/ScriptedUi.h"
 #include "setup/DataView.h"
@@ -23,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -36,7 +39,31 @@ constexpr int Days = 12;
 
 const QString Advice = "Make sure that the program's folder can be written (not read-only, not full)";
 
-class DataViewNotStoredTest : public test::MainWindowFixture<> {
+// A scripted person who, while onScreen holds, also sees each message box on the screen as the
+// program shows it (a modal box, which takes the keyboard focus while it is up) and closes it
+// with Return.
+class OnScreenUi : public ScriptedUi {
+public:
+    bool onScreen = false;
+    int MsgBox(const QString& prompt, int buttons, const QString& title) override
+    {
+        const int answer = ScriptedUi::MsgBox(prompt, buttons, title);
+        if (onScreen) {
+            QObject context;
+            QTimer::singleShot(0, &context, [] {
+                if (QWidget* box = QApplication::activeModalWidget())
+                    QTest::keyClick(box, Qt::Key_Return);
+            });
+            screen_.MsgBox(prompt, buttons, title);
+        }
+        return answer;
+    }
+
+private:
+    QtUi screen_;
+};
+
+class DataViewNotStoredTest : public test::MainWindowFixture<OnScreenUi> {
 protected:
     DataViewNotStoredTest() { splashOpener = [] {}; }
     void SetUp() override
@@ -388,6 +415,167 @@ TEST_F(DataViewNotStoredTest, AnEmptiedCellWhoseZeroWasRefusedStoresItWhenLeftAg
         EXPECT_EQ(grid().CellText(3, 4), "0.000");
         EXPECT_EQ(shown(), now);
         view().Command1_Click(1);  // the cell's value back for the next way
+    }
+}
+
+// A cell emptied by the Delete key and not left becomes 0 when the window closes by Done or by
+// its close box, as when the grid loses the focus (a click on a button leaves the focus in the
+// grid). On a full disk that 0 is told by its box and the window stays open; once there is
+// room the same gesture stores it and closes. Cancel drops it with the view's other edits.
+TEST_F(DataViewNotStoredTest, DoneAndTheCloseBoxStoreTheZeroOfAnEmptiedCellNotLeft)
+{
+    struct Way {
+        const char* name;
+        std::function<void(DataViewNotStoredTest&)> close;
+        std::vector<int> answers;  // to what the closing asks once the 0 is stored
+        bool keeps;                // the view's edits kept (the 0 stored), or put back
+    };
+    const std::vector<Way> ways = {
+        {"Done", [](DataViewNotStoredTest& t) { QTest::mouseClick(t.view().Command1[0], Qt::LeftButton); }, {},
+         true},
+        {"the close box, Yes to record the changes", [](DataViewNotStoredTest& t) { t.view().Window()->close(); },
+         {mb::Yes}, true},
+        {"Cancel", [](DataViewNotStoredTest& t) { QTest::mouseClick(t.view().Command1[1], Qt::LeftButton); }, {},
+         false},
+    };
+    int row = 2;  // a cell of its own for each case, holding a value other than 0
+    for (const bool full : {false, true})
+        for (const Way& w : ways) {
+            if (full && !w.keeps)
+                continue;  // Cancel writes no 0 to be refused
+            SCOPED_TRACE(std::string(w.name) + (full ? ", disk full" : ", with room"));
+            ++row;
+            ui.clear();
+            g::ResultsValid = false;
+            form->mnuDataOpt_Click(5);  // Data > Parameters
+            ASSERT_TRUE(view().Loaded());
+            const std::vector<std::string> before = stored();
+            const QString was = grid().CellText(row, 4);
+            ASSERT_NE(Val(was), 0.0);
+            grid().setFocus();
+            grid().SetActiveCell(4, row);
+            key(Qt::Key_Delete);  // the cell cut and left empty, the cursor still on it
+            ASSERT_EQ(grid().CellText(row, 4), "");
+            ASSERT_EQ(ui.prompts().size(), 0u);
+            if (full) {
+                disk->Fill();
+                w.close(*this);
+                ASSERT_EQ(ui.prompts().size(), 1u) << "the 0 told, nothing asked";
+                EXPECT_EQ(ui.prompts()[0].title, NotStoredTitle());
+                EXPECT_EQ(ui.prompts()[0].prompt.toStdString(),
+                          ("The value 0 of An on " + ShortDate(Date(First.serial + row - 1)) +
+                           " in zone 1 was not stored in the program's working copy of the basin:\r\n" +
+                           workingCopy() + ": No space left on device\r\n\r\nThe window shows the values the "
+                                           "working copy holds.  " +
+                           Advice + ", then enter the value again.")
+                              .toStdString());
+                ASSERT_TRUE(view().Loaded()) << "the window stays open";
+                EXPECT_EQ(grid().CellText(row, 4), "");
+                EXPECT_EQ(shown(), stored());
+                ASSERT_NO_FATAL_FAILURE(spaceBack());
+                ui.clear();
+            }
+            for (const int a : w.answers)
+                ui.answer(a);
+            w.close(*this);
+            EXPECT_FALSE(view().Loaded());
+            EXPECT_EQ(ui.prompts().size(), w.answers.size());
+            EXPECT_EQ(ui.unanswered(), 0);
+            const std::vector<std::string> now = stored();
+            if (w.keeps)
+                EXPECT_NE(std::find(now.begin(), now.end(), QString("%1,4=0").arg(row).toStdString()), now.end()) << "0 stored";
+            else
+                EXPECT_EQ(now, before);
+            form->mnuDataOpt_Click(5);
+            ASSERT_TRUE(view().Loaded());
+            EXPECT_EQ(grid().CellText(row, 4), w.keeps ? "0.000" : was);
+            view().Command1_Click(1);
+        }
+}
+
+// After a "Value not stored" box the keyboard focus is back in the grid, on the cell where the
+// user was: the next digit typed goes into that cell, not into the zone box.
+TEST_F(DataViewNotStoredTest, AfterItsBoxTheGridHasTheFocusBack)
+{
+    struct Gesture {
+        const char* name;
+        std::function<void(DataViewNotStoredTest&)> act;
+        int row, col;  // the cell where the user is afterwards
+        std::function<void(DataViewNotStoredTest&)> before = {};  // with room
+    };
+    const std::vector<Gesture> gestures = {
+        {"a value typed and Return", [](DataViewNotStoredTest& t) { t.typeInCell(2, 3, "2.3"); }, 2, 3},
+        {"a value typed and the cursor down",
+         [](DataViewNotStoredTest& t) {
+             t.typeInCell(2, 3, "2.3", false);
+             QTest::keyClick(t.openEditor(), Qt::Key_Down);
+         },
+         3, 3},
+        {"a value typed and Edit > Paste",
+         [](DataViewNotStoredTest& t) {
+             QGuiApplication::clipboard()->setText("2.5\r\n");
+             t.typeInCell(4, 3, "2.3", false);
+             t.view().mnuEditItm[3]->trigger();
+         },
+         4, 3},
+        {"an emptied cell left by the cursor", [](DataViewNotStoredTest& t) { t.key(Qt::Key_Down); }, 4, 4,
+         [](DataViewNotStoredTest& t) {
+             t.grid().SetActiveCell(4, 3);
+             t.key(Qt::Key_Delete);
+         }},
+        {"Edit > Paste",
+         [](DataViewNotStoredTest& t) {
+             QGuiApplication::clipboard()->setText("2.5\t3.5\r\n");
+             t.grid().SetActiveCell(3, 5);
+             t.view().mnuEditItm[3]->trigger();
+         },
+         5, 3},
+        {"the mass edit",
+         [](DataViewNotStoredTest& t) {
+             t.select(3, 6, 3, 8);
+             t.person().type("1.5");
+             t.view().mnuEditItmAct[0]->trigger();
+         },
+         6, 3},
+    };
+    for (const Gesture& k : gestures) {
+        SCOPED_TRACE(k.name);
+        ui.clear();
+        form->mnuDataOpt_Click(5);  // Data > Parameters
+        ASSERT_TRUE(view().Loaded());
+        grid().setFocus();
+        for (int i = 0; i < 50 && QApplication::activeWindow() != view().Window(); ++i)
+            QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), view().grid);
+        if (k.before)
+            k.before(*this);
+        disk->Fill();
+        ui.onScreen = true;
+        k.act(*this);
+        ui.onScreen = false;
+        ASSERT_FALSE(ui.prompts().empty());
+        EXPECT_EQ(ui.prompts().back().title, NotStoredTitle());
+        EXPECT_EQ(ui.unanswered(), 0);
+        // The box gone, the window system makes the view the active window again.
+        view().Window()->activateWindow();
+        for (int i = 0; i < 50 && QApplication::activeWindow() != view().Window(); ++i)
+            QApplication::processEvents();
+        ASSERT_EQ(QApplication::activeWindow(), view().Window());
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, Qt::Key_7);
+        EXPECT_EQ(view().Text1->text(), "1") << "the zone box unchanged";
+        EXPECT_EQ(view().Rows().Zone(), 1);
+        EXPECT_EQ(grid().ActiveRow(), k.row);
+        EXPECT_EQ(grid().ActiveCol(), k.col);
+        if (QLineEdit* editor = openEditor()) {
+            EXPECT_EQ(editor->text(), "7");
+            QTest::keyClick(editor, Qt::Key_Escape);
+        } else {
+            ADD_FAILURE() << "no cell editor: the digit went to " << focus->objectName().toStdString();
+        }
+        ASSERT_NO_FATAL_FAILURE(spaceBack());
+        view().Command1_Click(1);
     }
 }
 

@@ -190,6 +190,9 @@ TEST_F(DataViewTruthTest, DoneAsksNothingWhenNoValueDiffers)
 {
     db::Database::Open(g::WorkDB).Execute("UPDATE PhysicalData SET Precip = NULL WHERE Zone = 1 AND Date = ?",
                                           {Variant(Date(First.serial + 2))});
+    // A value other than 0 on the fourth day: deleted and not left, Done makes it 0.
+    db::Database::Open(g::WorkDB).Execute("UPDATE PhysicalData SET Precip = 2.5 WHERE Zone = 1 AND Date = ?",
+                                          {Variant(Date(First.serial + 3))});
     const std::vector<Gesture> gestures = {
         {"Delete on a blank cell",
          [](DataViewTruthTest& t) {

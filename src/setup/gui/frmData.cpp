@@ -493,6 +493,17 @@ bool frmData::endOpenEdit()
     return notStored_ == told;
 }
 
+bool frmData::leaveGrid()
+{
+    if (!endOpenEdit())
+        return false;
+    // A click on a button leaves the keyboard focus in the grid: the emptied cell the cursor is
+    // still on becomes 0 here, as when the grid loses the focus.
+    const int told = notStored_;
+    Spread_LostFocus();
+    return notStored_ == told;
+}
+
 void frmData::Command1_Click(int index)
 {
     useRequest();
@@ -501,12 +512,13 @@ void frmData::Command1_Click(int index)
                      .replace(QLatin1String("Edit ..."), Caption()));
         return;
     }
-    // Cancel drops the edit still open in a cell, unwritten. The other buttons write it first:
-    // Done does not close over a value that the working copy did not take (its box has said
-    // so, and the cell shows what is stored).
+    // Cancel drops the edit still open in a cell, unwritten. The other buttons write it first,
+    // and Done leaves the grid as losing the focus does (an emptied cell becomes 0): Done does
+    // not close over a value that the working copy did not take (its box has said so, and the
+    // cell shows what is stored).
     if (index == 1)
         grid->dropOpenEditor();
-    const bool ended = index == 1 || endOpenEdit();
+    const bool ended = index == 1 || (index == 0 ? leaveGrid() : endOpenEdit());
     switch (index) {
     case 0:
         if (!ended) {
@@ -635,17 +647,17 @@ void frmData::Form_QueryUnload(bool& cancel, bool closing)
     }
     if (settled_)
         return;
-    // The close box with a value changed asks what to do with the edits, as File > Exit does:
-    // Yes records them as Done does, No drops them, Cancel keeps the view open.
-    const int told = notStored_;
-    const bool pending = closing && !ProgramEnding() && editsPending();
-    if (closing && !ProgramEnding() && notStored_ != told) {
+    // The close box leaves the grid as Done does; with a value changed it then asks what to do
+    // with the edits, as File > Exit does: Yes records them as Done does, No drops them, Cancel
+    // keeps the view open.
+    const bool userClose = closing && !ProgramEnding();
+    if (userClose && !leaveGrid()) {
         // The edit the close ended was not stored, as its box said: the window stays.
         cancel = true;
         comeBack();
         return;
     }
-    if (pending) {
+    if (userClose && DataChanged) {
         const int answer = MsgBox(PendingEditsText, mb::YesNoCancel + mb::Question, PendingEditsTitle);
         if (answer == mb::Yes) {
             done(true);
@@ -845,6 +857,11 @@ bool frmData::store(const std::function<void()>& write, const std::function<QStr
                      : QString();
         readAgain();
         MsgBox(NotStoredText(named, e, g::WorkDB, shown), mb::Critical, NotStoredTitle());
+        // The box took the keyboard focus, and the cell editor it was taken from may be gone:
+        // the grid has it back, on the cell where the user was, so that what is typed next goes
+        // there (not into the zone box, the window's first box).
+        if (grid->isVisible())
+            grid->setFocus(Qt::OtherFocusReason);
     }
     return false;
 }

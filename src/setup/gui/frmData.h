@@ -177,6 +177,10 @@ private:
     // false when the working copy did not take it (its box has said so); the gesture is then
     // not made.
     bool endOpenEdit();
+    // Ends the grid's edit as losing the focus does, for Done and the close box: the open edit
+    // as endOpenEdit, then the emptied cell the cursor is on becomes 0; false when the working
+    // copy did not take either (its box has said so).
+    bool leaveGrid();
     void zeroFillIfEmpty(int col, int row);
     bool quickHelp() const;
     int textBase() const;
