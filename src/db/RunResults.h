@@ -107,14 +107,14 @@ void StoreLastRun(const QString& workDb);
 // whichever simulation is current: they are believed only where they are what a run of the
 // simulation current as the basin opens makes of its data. The results are compared day by day,
 // each zone's days with those of the period that the daily data and the parameters both hold, as
-// the run's own join takes them (a zone or a day the file keeps as a text that reads as a number
-// is that number, whatever type its field declares). The working copy keeps in its place the
-// results SimResults holds as the last run's, out of date, of the simulation named where the
-// basin holds it, with the reason, which is returned (empty when the record fits, or records no
-// results). The reason kept in the file is never shown: opened again, the record says only that
-// it stands in for one that did not fit. Where the working copy cannot take that record (a full
-// disk, a file size limit), nothing of it is written, the results are out of date for the session
-// all the same, and why the copy could not keep it is returned too.
+// the run's own join takes them (a basin that keeps a zone or a day as a text is refused as it
+// opens). The working copy keeps in its place the results SimResults holds as the last run's, out
+// of date, of the simulation named where the basin holds it, with the reason, which is returned
+// (empty when the record fits, or records no results). The reason kept in the file is never
+// shown: opened again, the record says only that it stands in for one that did not fit. Where the
+// working copy cannot take that record (a full disk, a file size limit), nothing of it is
+// written, the results are out of date for the session all the same, and why the copy could not
+// keep it is returned too.
 struct Misfit {
     // Why the results held do not fit the basin; empty when they fit, or the basin holds none.
     QString why;

@@ -56,6 +56,27 @@ QString checkFields(db::Database& d, const QString& name, const schema::Fields& 
     return {};
 }
 
+// How what is wrong names one of the basin's own tables (schema::RequiredBasinTables) for the
+// user: "its table PhysicalData (the daily data)".
+QString tableLabel(const schema::BasinTable& t)
+{
+    return QStringLiteral("its table ") + t.name + QStringLiteral(" (") + QString::fromLatin1(t.what) +
+           QLatin1Char(')');
+}
+QString tableLabel(const QString& name)
+{
+    for (const schema::BasinTable& t : schema::RequiredBasinTables())
+        if (t.name == name)
+            return tableLabel(t);
+    return QStringLiteral("its table ") + name;
+}
+
+// How what is wrong names the parameter table of the simulation `simulation` for the user.
+QString parameterTableLabel(const QString& simulation)
+{
+    return QStringLiteral("the parameter table of its simulation '") + simulation + QLatin1Char('\'');
+}
+
 // The names listed in a column of an index table, in their order, each once.
 QStringList listedNames(db::Database& d, const QString& sql)
 {
@@ -78,8 +99,7 @@ QString checkOpenDatabase(db::Database& d)
             return QStringLiteral("it has no table ") + t + QStringLiteral(", so it is not a basin database");
     // Every table and field the program reads, before any row is.
     for (const schema::BasinTable& t : schema::RequiredBasinTables()) {
-        const QString table = QStringLiteral("its table ") + t.name + QStringLiteral(" (") +
-                              QString::fromLatin1(t.what) + QStringLiteral(")");
+        const QString table = tableLabel(t);
         if (!d.TableExists(t.name))
             return table + QStringLiteral(" is missing");
         if (QString wrong = checkFields(d, t.name, t.fields(), table); !wrong.isEmpty())
@@ -103,8 +123,8 @@ QString checkOpenDatabase(db::Database& d)
             if (zone.isEmpty())
                 continue;
             if (zones.contains(zone, Qt::CaseInsensitive))
-                return QStringLiteral("zone ") + zone +
-                       QStringLiteral(" is listed more than once in its table ZoneDescription (the zones)");
+                return QStringLiteral("zone ") + zone + QStringLiteral(" is listed more than once in ") +
+                       tableLabel(schema::ZoneDescription);
             zones << zone;
         }
     }
@@ -127,9 +147,9 @@ QString checkOpenDatabase(db::Database& d)
                 } catch (const VbError& e) {
                     if (e.number() != err::TypeMismatch)
                         throw;
-                    return QStringLiteral("the column %1 of its table SimulationIndex (the simulation list) holds '%2' "
-                                          "for the simulation '%3', which is not a date")
-                        .arg(schema::SimulationIndexFields()[size_t(c)].name, v.toString(), name.toString());
+                    return QStringLiteral("the column %1 of %2 holds '%3' for the simulation '%4', which is not a date")
+                        .arg(schema::SimulationIndexFields()[size_t(c)].name, tableLabel(schema::SimulationIndex),
+                             v.toString(), name.toString());
                 }
             }
         }
@@ -137,7 +157,7 @@ QString checkOpenDatabase(db::Database& d)
     // A listed simulation without its parameters can neither run nor be shown: the basin is
     // refused whole.
     for (const QString& sim : simulations) {
-        const QString table = QStringLiteral("the parameter table of its simulation '") + sim + QStringLiteral("'");
+        const QString table = parameterTableLabel(sim);
         if (!d.TableExists(sim))
             return table + QStringLiteral(" is missing");
         if (QString wrong = checkFields(d, sim, schema::ParameterTableFields(), table); !wrong.isEmpty())
@@ -174,11 +194,15 @@ const QString DamagedText = QStringLiteral(
 // of the basin takes a zone as its number and a day as its date's number of days. A basin whose
 // daily data or a listed simulation's parameters keep one as a text (or as bytes), as another
 // program may leave them, is refused: the first such value of the first such table, in the
-// table's stored order, is named with its field. SQLite sorts every text and every blob after every number, so where an index
-// of a table leads with the zone and then the day (the daily data's PhysicalDataIndex), the
-// largest zone and each zone's largest day are a step each; a table without such an index (a
-// simulation's parameters) is read once, on a connection of its own beside SQLite's check of
-// the pages, so that the look costs next to nothing beside the copy and that check.
+// table's stored order, is named with its field.
+// SQLite's order of types gives the answer: every text and every blob sorts after every number,
+// so a table keeps none where its largest zone and each zone's largest day are numbers. An index
+// that leads with the zone and then the day (the daily data's PhysicalDataIndex) only saves
+// time, giving each of those in a step. The look trusts the index's entries as every read
+// through it does: a damaged index that SQLite's quick check does not see could hide a row. A
+// table without such an index (a simulation's parameters) is read once, on a connection of its
+// own beside SQLite's check of the pages, so that the look costs next to nothing beside the copy
+// and that check.
 
 // What the look found: `problem` the first zone or day kept as a text ("" where none); `failed`
 // where SQLite could not read a table to its end (its result code and statement), which says
@@ -195,8 +219,7 @@ public:
 
     KeysLook Look()
     {
-        QList<std::pair<QString, QString>> tables{
-            {schema::PhysicalData, QStringLiteral("its table PhysicalData (the daily data)")}};
+        QList<std::pair<QString, QString>> tables{{schema::PhysicalData, tableLabel(schema::PhysicalData)}};
         QStringList simulations;
         const QString list = QStringLiteral("SELECT SimName FROM SimulationIndex WHERE SimName IS NOT NULL");
         if (const db::Statement st = prepare(list)) {
@@ -207,7 +230,7 @@ public:
         }
         simulations.removeDuplicates();
         for (const QString& sim : simulations)
-            tables.append({sim, QStringLiteral("the parameter table of its simulation '") + sim + QLatin1Char('\'')});
+            tables.append({sim, parameterTableLabel(sim)});
         for (const auto& [name, label] : tables) {
             if (look_.failed != SQLITE_OK || !look_.problem.isEmpty())
                 break;
@@ -222,6 +245,12 @@ private:
     {
         return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, column)),
                                  sqlite3_column_bytes(st, column));
+    }
+    // A character a text named in one line of a box cannot show as it is.
+    static bool breaksTheText(QChar c)
+    {
+        const QChar::Category k = c.category();
+        return k == QChar::Other_Control || k == QChar::Separator_Line || k == QChar::Separator_Paragraph;
     }
     static bool keptAsText(sqlite3_stmt* st, int column)
     {
@@ -255,8 +284,9 @@ private:
         failWith(rc, sql);
         return rc == SQLITE_ROW ? std::move(st) : db::Statement();
     }
-    // Whether `name` may keep a zone or a day as a text: read by its index where it has one that
-    // leads with the zone and then the day; every other table may.
+    // Whether `name` may keep a zone or a day as a text: not where its largest zone and each
+    // zone's largest day are numbers, which its index that leads with the zone and then the day
+    // gives in a step each; a table without such an index, or of more zones than a basin has, may.
     bool mayKeepText(const QString& name)
     {
         db::Statement index = prepare(QStringLiteral(
@@ -311,13 +341,21 @@ private:
         const int at = zone ? 0 : 1;
         QString held;
         if (sqlite3_column_type(row.get(), at) == SQLITE_BLOB) {
-            held = QStringLiteral("binary data (%1 bytes)").arg(sqlite3_column_bytes(row.get(), at));
+            const int bytes = sqlite3_column_bytes(row.get(), at);
+            held = QStringLiteral("binary data (%1 %2)")
+                       .arg(bytes)
+                       .arg(bytes == 1 ? QStringLiteral("byte") : QStringLiteral("bytes"));
         } else {
-            // A long text is named by its beginning.
-            QString value = text(row.get(), at);
-            if (value.size() > 40)
-                value = value.left(40) + QStringLiteral("...");
-            held = QStringLiteral("the text '") + value + QLatin1Char('\'');
+            // A long text is named by its beginning, one that breaks a line or holds a control
+            // character by what comes before it.
+            const QString value = text(row.get(), at);
+            qsizetype shown = 0;
+            while (shown < value.size() && shown < 40 && !breaksTheText(value[shown]))
+                ++shown;
+            if (shown > 0 && shown < value.size() && value[shown - 1].isHighSurrogate())
+                --shown;  // never half a character
+            held = QStringLiteral("the text '") + value.left(shown) +
+                   (shown < value.size() ? QStringLiteral("...") : QString()) + QLatin1Char('\'');
         }
         return QStringLiteral("the column ") + (zone ? QStringLiteral("Zone") : QStringLiteral("Date")) +
             QStringLiteral(" of ") + label + QStringLiteral(" holds ") + held +
@@ -429,12 +467,15 @@ QString CheckBasinFile(const QString& path, const QString& scratchFolder)
         db::CopyDatabaseFile(path, scratch);
         db::Database d = db::Database::Open(scratch);
         // The zones and days are looked at beside the check of the pages (waited for, also where
-        // the check throws, before the copy is removed).
+        // the check throws, before the copy is removed). Where SQLite was built for one thread,
+        // or no thread is to be had, the check's own connection looks, after the pages.
         std::future<KeysLook> keys;
-        try {
-            keys = std::async(std::launch::async, lookAtKeys, scratch);
-        } catch (const std::system_error&) {
-            // No thread to be had: the check's own connection looks, after the pages.
+        if (sqlite3_threadsafe() != 0) {
+            try {
+                keys = std::async(std::launch::async, lookAtKeys, scratch);
+            } catch (const std::system_error&) {
+                // no thread to be had
+            }
         }
         try {
             problem = damaged(d) ? DamagedText : checkOpenDatabase(d);

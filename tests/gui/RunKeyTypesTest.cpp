@@ -142,7 +142,8 @@ TEST_F(RunKeyTypesTest, ZonesAndDaysKeptAsTextsAreRefusedAtOpen)
         EXPECT_TRUE(g::SavePending);
         EXPECT_EQ(test::FileDigest(g::WorkDB), work) << "the working copy";
         EXPECT_EQ(test::FileDigest(path), file) << "the file chosen";
-        EXPECT_FALSE(QFile::exists(program + "/open-check.tmp"));
+        for (const char* left : {"", "-journal", "-wal", "-shm"})
+            EXPECT_FALSE(QFile::exists(program + "/open-check.tmp" + left)) << left;
     }
 }
 

@@ -68,6 +68,18 @@ inline const std::vector<KeysKeptAsTextCase>& KeysKeptAsTextCases()
          [](const QString& p) { ExecuteIn(p, "UPDATE Rhone2002 SET Date = x'0a0b' WHERE Zone = 4 AND Date = 37300"); },
          "the column Date of the parameter table of its simulation 'Rhone2002' holds binary data (2 bytes), where "
          "Dravik keeps a date"},
+        {"one of the parameters' zones as one byte",
+         [](const QString& p) { ExecuteIn(p, "UPDATE Rhone2002 SET Zone = x'07' WHERE Zone = 6 AND Date = 37300"); },
+         "the column Zone of the parameter table of its simulation 'Rhone2002' holds binary data (1 byte), where "
+         "Dravik keeps a zone number"},
+        {"the basin in WAL mode, one day of zone 2 as a text of two lines (named up to its line break)",
+         [](const QString& p) {
+             ExecuteIn(p, "PRAGMA journal_mode=WAL");
+             ExecuteIn(p, "UPDATE PhysicalData SET Date = '4/1/2002' || char(13, 10) || 'noon' WHERE Zone = 2 AND "
+                          "Date = 37347");
+         },
+         "the column Date of its table PhysicalData (the daily data) holds the text '4/1/2002...', where Dravik "
+         "keeps a date"},
     };
     return cases;
 }

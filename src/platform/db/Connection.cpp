@@ -31,8 +31,8 @@ struct Registry {
 Registry& Reg()
 {
     static Registry* r = [] {
-        // One thread works the database: no memory statistics, whose global mutex costs
-        // more than the writes of a pass. Must be set before SQLite starts up.
+        // No memory statistics: nothing reads them, and their global mutex costs more than
+        // the writes of a pass. Must be set before SQLite starts up.
         sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
         return new Registry;
     }();
