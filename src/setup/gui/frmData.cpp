@@ -844,7 +844,7 @@ bool frmData::store(const std::function<void()>& write, const std::function<QStr
             : partly ? partly()
                      : QString();
         readAgain();
-        MsgBox(NotStoredText(named, e, g::WorkDB, shown), mb::Critical, NotStoredTitle());
+        TellNotStored(named, e, shown);
     }
     return false;
 }
