@@ -24,6 +24,11 @@ const QString ScenariosShown = QStringLiteral(
     "The window shows the scenarios the working copy holds.  Make sure that the program's folder can be written "
     "(not read-only, not full), then try again.");
 
+// After a repair of the index at opening was not stored.
+const QString OpeningEnds = QStringLiteral(
+    "The window closes.  Make sure that the program's folder can be written (not read-only, not full), then open "
+    "it again.");
+
 }  // namespace
 
 bool WriteWhole(const std::function<void()>& write, const std::function<void(const VbError&)>& failed)
@@ -46,13 +51,17 @@ bool WriteWhole(const std::function<void()>& write, const std::function<void(con
             }
         }
         failed(e);
+    } catch (...) {
+        if (begun) {
+            try {
+                db::Rollback();
+            } catch (...) {
+                // the failure passed on is the first one
+            }
+        }
+        throw;
     }
     return false;
-}
-
-void TellNotStored(const QString& what, const VbError& failure, const QString& shown)
-{
-    MsgBox(NotStoredText(what, failure, g::WorkDB, shown), mb::Critical, NotStoredTitle());
 }
 
 Date DefaultWinterEnd(Date start, Date end)
@@ -166,8 +175,18 @@ bool ScenarioForm::Load()
         const bool none = !rs.Eof() && rs.Value(0).toString() == NoneName;
         rs.Close();
         if (none) {
-            db_.Execute(QStringLiteral("DELETE FROM ClimateScenarioIndex WHERE SimulationFile = ? AND ScenarioFile = ?"),
-                        Key(NoneName));
+            // Not removed: the window shows nothing and closes.
+            if (!WriteWhole(
+                    [&] {
+                        db_.Execute(QStringLiteral("DELETE FROM ClimateScenarioIndex WHERE SimulationFile = ? AND "
+                                                   "ScenarioFile = ?"),
+                                    Key(NoneName));
+                    },
+                    [&](const VbError& e) {
+                        TellNotStored(QStringLiteral("The deletion of the placeholder scenario ") + NoneName, e,
+                                      OpeningEnds);
+                    }))
+                return false;
             BasinWritten = true;
         }
     }
@@ -178,7 +197,8 @@ bool ScenarioForm::Load()
             New();
         if (IndexRowCount() == 0)
             return false;
-        FillList();
+        if (!FillList())
+            return false;
         if (!List.isEmpty())
             break;
     }
@@ -191,7 +211,7 @@ bool ScenarioForm::Load()
     return true;
 }
 
-void ScenarioForm::FillList()
+bool ScenarioForm::FillList()
 {
     const QStringList tables = db_.TableNames();
     QStringList names;
@@ -214,12 +234,22 @@ void ScenarioForm::FillList()
                mb::Critical,
                QStringLiteral("Missing climate change scenario for Simulation '") + SimulationName +
                    QStringLiteral("'"));
+        if (!WriteWhole(
+                [&] {
+                    db_.Execute(QStringLiteral("DELETE FROM ClimateScenarioIndex WHERE SimulationFile = ? AND "
+                                               "ScenarioFile IS ?"),
+                                {Variant(SimulationName), name.isNull() ? Variant::Null() : Variant(name)});
+                },
+                [&](const VbError& e) {
+                    TellNotStored(QStringLiteral("The deletion of the reference to the scenario ") + name, e,
+                                  OpeningEnds);
+                }))
+            return false;
         MarkDataChanged();
-        db_.Execute(QStringLiteral("DELETE FROM ClimateScenarioIndex WHERE SimulationFile = ? AND ScenarioFile IS ?"),
-                    {Variant(SimulationName), name.isNull() ? Variant::Null() : Variant(name)});
         BasinWritten = true;
     }
     ScenarioEnabled = !(List.size() == 1 && List.front() == NoneName);
+    return true;
 }
 
 void ScenarioForm::Choose(int index)
@@ -270,25 +300,20 @@ void ScenarioForm::New()
         MsgBox(refusal.text, mb::Critical, refusal.title);
         return;
     }
-    Date start, end;
-    if (!ReadPeriod(start, end) || end.serial - start.serial < 2) {
-        MsgBox(QStringLiteral("Simulation period too small to perform a meaningful climate change simulation"),
-               mb::Critical, QStringLiteral("Period too short for climate change"));
-        return;
-    }
-    // The placeholder goes as soon as the simulation gets a real scenario; the scenario's table
-    // and its index row go in with that, or nothing does.
+    const QString what = QStringLiteral("The new scenario ") + name;
+    // The placeholder goes first, its row and its table together, as the simulation is to get a
+    // real scenario; a refusal after that leaves the simulation without a scenario.
     const bool placeholder =
         db_.OpenRecordset(QStringLiteral("SELECT 1 FROM ClimateScenarioIndex WHERE SimulationFile = ? AND "
                                          "ScenarioFile = ?"),
                           db::RecordsetType::Snapshot, Key(NoneName))
             .RecordCount() > 0;
-    if (placeholder && bindGrid && CurrentScenario == NoneName)
-        bindGrid(QString());
-    bool creating = false;
-    const bool made = WriteWhole(
-        [&] {
-            if (placeholder) {
+    if (placeholder) {
+        const bool shown = bindGrid && CurrentScenario == NoneName;
+        if (shown)
+            bindGrid(QString());
+        const bool removed = WriteWhole(
+            [&] {
                 db_.Execute(
                     QStringLiteral("DELETE FROM ClimateScenarioIndex WHERE SimulationFile = ? AND ScenarioFile = ?"),
                     Key(NoneName));
@@ -298,7 +323,26 @@ void ScenarioForm::New()
                     if (e.number() != err::ItemNotFound)
                         throw;
                 }
-            }
+            },
+            [&](const VbError& e) { TellNotStored(what, e, ScenariosShown); });
+        if (!removed) {
+            if (shown)
+                bindGrid(NoneName);
+            return;
+        }
+        BasinWritten = true;
+        ShowNoScenario();
+    }
+    Date start, end;
+    if (!ReadPeriod(start, end) || end.serial - start.serial < 2) {
+        MsgBox(QStringLiteral("Simulation period too small to perform a meaningful climate change simulation"),
+               mb::Critical, QStringLiteral("Period too short for climate change"));
+        return;
+    }
+    // The scenario's table and its index row go in together, or neither does.
+    bool creating = false;
+    const bool made = WriteWhole(
+        [&] {
             creating = true;
             db_.CreateTable(name, schema::ScenarioTableFields());
             creating = false;
@@ -316,19 +360,62 @@ void ScenarioForm::New()
                            e.description(),
                        mb::Critical, QStringLiteral("Error naming new climate scenario"));
             else
-                TellNotStored(QStringLiteral("The new scenario ") + name, e, ScenariosShown);
+                TellNotStored(what, e, ScenariosShown);
         });
-    if (!made) {
-        if (placeholder && bindGrid && CurrentScenario == NoneName)
-            bindGrid(NoneName);
+    if (!made)
         return;
-    }
     BasinWritten = true;
-    if (placeholder)
-        List.clear();
     List << name;
     ScenarioEnabled = true;
     Choose(static_cast<int>(List.size()) - 1);
+}
+
+void ScenarioForm::ShowNoScenario()
+{
+    List.clear();
+    ListIndex = -1;
+    ListText.clear();
+    CurrentScenario.clear();
+    LoadingValues = true;
+    WinterEndText.clear();
+    Comments.clear();
+    LoadingValues = false;
+    ScenarioCaption = QStringLiteral("Climate Scenario: ");
+    ScenarioEnabled = false;
+}
+
+void ScenarioForm::MarkChanged()
+{
+    if (LoadingValues)
+        return;
+    ScenarioChanged = true;
+    // A change kept stays marked whatever becomes of an edit still open in a box.
+    for (BoxEdit& edit : boxEdits_)
+        edit.changedBefore = true;
+}
+
+void ScenarioForm::BoxEdited(Box box)
+{
+    if (LoadingValues)
+        return;
+    BoxEdit& edit = boxEdits_[static_cast<size_t>(box)];
+    if (!edit.open) {
+        edit.open = true;
+        edit.changedBefore = ScenarioChanged;
+    }
+    ScenarioChanged = true;
+}
+
+void ScenarioForm::BoxEditEnded(Box box, bool stored)
+{
+    BoxEdit& edit = boxEdits_[static_cast<size_t>(box)];
+    if (!edit.open)
+        return;
+    edit.open = false;
+    if (stored)
+        MarkChanged();
+    else
+        ScenarioChanged = edit.changedBefore;
 }
 
 void ScenarioForm::Delete()
@@ -411,6 +498,7 @@ Entry ScenarioForm::WinterEndLeft(const QString& text)
     const auto shown = ParseDate(WinterEndText);
     if (shown && shown->serial == d->serial) {
         WinterEndText = DateBoxText(*d);
+        BoxEditEnded(Box::WinterEnd, true);
         return Entry::Stored;
     }
     const bool stored = WriteWhole(
@@ -427,6 +515,8 @@ Entry ScenarioForm::WinterEndLeft(const QString& text)
                               QStringLiteral(" of the scenario ") + ListText,
                           e);
         });
+    // An edit not stored is no change: the mark goes back to what it was before it.
+    BoxEditEnded(Box::WinterEnd, stored);
     if (!stored)
         return Entry::NotStored;
     BasinWritten = true;
@@ -436,8 +526,10 @@ Entry ScenarioForm::WinterEndLeft(const QString& text)
 
 Entry ScenarioForm::CommentsLeft(const QString& text)
 {
-    if (text == Comments)
+    if (text == Comments) {
+        BoxEditEnded(Box::Comments, true);
         return Entry::Stored;
+    }
     const bool stored = WriteWhole(
         [&] {
             db_.Execute(QStringLiteral("UPDATE ClimateScenarioIndex SET Comments = ? WHERE SimulationFile = ? AND "
@@ -450,6 +542,7 @@ Entry ScenarioForm::CommentsLeft(const QString& text)
                 showStored(Box::Comments);
             TellNotStored(QStringLiteral("The change to the comments of the scenario ") + ListText, e);
         });
+    BoxEditEnded(Box::Comments, stored);
     if (!stored)
         return Entry::NotStored;
     BasinWritten = true;

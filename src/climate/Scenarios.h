@@ -44,13 +44,10 @@ std::vector<ScenarioRow> LoadScenarioRows(db::Database& db, const QString& table
 // at least one value becomes one row of the table.
 void SaveScenarioRows(db::Database& db, const QString& table, const std::vector<ScenarioRow>& rows);
 
-// Runs `write` as one change of the working copy: whole, or not at all when it throws. On a
-// failure `failed` gets the error once the change is undone, and the result is false.
+// Runs `write` as one change of the working copy: whole, or not at all when it throws. On an
+// engine's failure `failed` gets the error once the change is undone, and the result is false;
+// any other failure is undone as well and goes on to the caller.
 bool WriteWhole(const std::function<void()>& write, const std::function<void(const VbError&)>& failed);
-
-// The "Value not stored" box: `what` (the user's change) did not go into the working copy.
-// `shown` says what the window shows now (by default the values the working copy holds).
-void TellNotStored(const QString& what, const VbError& failure, const QString& shown = QString());
 
 // What became of a value the user left in one of the window's boxes.
 enum class Entry {
@@ -71,7 +68,9 @@ public:
     enum class Box { WinterEnd, Comments };
     std::function<void(Box)> showStored;
 
-    // Opening. False when the window must close at once (no scenario was made).
+    // Opening. False when the window must close at once: no scenario was made, or the index
+    // row opening removes (a lone "None", a row whose table is gone) could not be removed (a
+    // box said why).
     bool Load();
     // A scenario chosen in the list (also set by the commands). -1: none.
     void Choose(int index);
@@ -82,12 +81,12 @@ public:
     Entry WinterEndLeft(const QString& text);
     // The comments box losing the focus. NotStored: Comments is the stored text again.
     Entry CommentsLeft(const QString& text);
-    // Edits in the boxes or the grid while the window is not filling them itself.
-    void MarkChanged()
-    {
-        if (!LoadingValues)
-            ScenarioChanged = true;
-    }
+    // Edits in the grid while the window is not filling it itself.
+    void MarkChanged();
+    // The user changed the text of a box (not while the window fills it). ScenarioChanged is
+    // set; should the edit not be stored when the box is left, it goes back to what it was
+    // before the edit.
+    void BoxEdited(Box box);
     void Done();
     // The window goes (Done, Cancel or the close box). What it wrote stays in the working copy
     // however it goes: the basin is then changed and not saved.
@@ -113,15 +112,27 @@ public:
     bool BasinWritten = false;
 
 private:
+    // The end of a box's edit (the box left, its value stored or not).
+    void BoxEditEnded(Box box, bool stored);
+    // The simulation's scenarios are gone (New removed the placeholder): none is shown.
+    void ShowNoScenario();
     bool ReadPeriod(Date& start, Date& end) const;
     // The winter end date and comments of the scenario chosen, as the index holds them.
     void ReadIndexRow();
     int IndexRowCount();
-    void FillList();
+    // False when a row without its table could not be removed (a box said why).
+    bool FillList();
     db::Params Key(const QString& scenario) const;
 
     MainState& main_;
     db::Database db_;
+    // An edit of a box (by Box) not ended yet, and whether the window's edits had changed
+    // anything before it.
+    struct BoxEdit {
+        bool open = false;
+        bool changedBefore = false;
+    };
+    std::array<BoxEdit, 2> boxEdits_{};
 };
 
 }  // namespace dv::climate

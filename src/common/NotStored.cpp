@@ -1,7 +1,9 @@
 #include "common/NotStored.h"
 
+#include "common/Globals.h"
 #include "platform/basic/FileError.h"
 #include "platform/db/Database.h"
+#include "platform/ui/Ui.h"
 
 namespace dv {
 
@@ -17,6 +19,11 @@ QString NotStoredText(const QString& what, const VbError& failure, const QString
                                              "the program's folder can be written (not read-only, not full), then "
                                              "enter the value again.")
                             : shown);
+}
+
+void TellNotStored(const QString& what, const VbError& failure, const QString& shown)
+{
+    MsgBox(NotStoredText(what, failure, g::WorkDB, shown), mb::Critical, NotStoredTitle());
 }
 
 }  // namespace dv

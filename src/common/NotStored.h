@@ -20,4 +20,8 @@ QString NotStoredTitle();
 QString NotStoredText(const QString& what, const VbError& failure, const QString& workDB,
                       const QString& shown = QString());
 
+// The "Value not stored" box itself, for a write of the working copy WorkDB: `what` (the user's
+// change) did not go in; `shown` as above.
+void TellNotStored(const QString& what, const VbError& failure, const QString& shown = QString());
+
 }  // namespace dv

@@ -65,13 +65,6 @@ QString boxName(int index)
 QString zoneCountName(int zones) { return QStringLiteral("The number of zones, %1,").arg(zones); }
 QString unitsName(const QString& units) { return QStringLiteral("The choice of units, %1,").arg(units); }
 
-// A write of the panel that the working copy did not take (a full disk, a file size limit, a
-// write error): the value, the file and the system's words.
-void tellNotStored(const QString& what, const VbError& failure)
-{
-    MsgBox(NotStoredText(what, failure, g::WorkDB), mb::Critical, NotStoredTitle());
-}
-
 }  // namespace
 
 QString BoxRefusalText(int index)
@@ -318,7 +311,7 @@ void MainPanel::confirmZones(int zones)
         }
         s_.Text[1].clear();
         v_.Refresh();
-        tellNotStored(zoneCountName(zones), e);
+        TellNotStored(zoneCountName(zones), e);
         v_.ShowStatus(QStringLiteral("The number of zones was not stored: the basin has no zones yet"));
         v_.SetFocus(PanelControl::Text1);
         return;
@@ -408,7 +401,7 @@ void MainPanel::Combo1_LostFocus()
         s_.lblUnits.clear();
         g::UnitSystem = -1;
         v_.Refresh();
-        tellNotStored(unitsName(chosen), e);
+        TellNotStored(unitsName(chosen), e);
         v_.ShowStatus(QStringLiteral("The units were not stored: choose them again"));
         v_.SetFocus(PanelControl::Combo1);
         return;

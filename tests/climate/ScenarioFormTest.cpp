@@ -5,6 +5,9 @@
 #include "platform/ui/ScriptedUi.h"
 #include "support/BasinFixture.h"
 
+#include <functional>
+#include <stdexcept>
+
 namespace dv {
 namespace {
 
@@ -181,6 +184,76 @@ TEST_F(ScenarioFormTest, NewRefusals)
     EXPECT_EQ(ui.prompts()[1].prompt, "Simulation period too small to perform a meaningful climate change simulation");
     EXPECT_EQ(ui.prompts()[1].title, "Period too short for climate change");
     EXPECT_FALSE(db.TableExists("Short"));
+
+    // From the placeholder (the last scenario deleted): the placeholder's row and table go
+    // first, so a refusal after that leaves the simulation without a row.
+    struct FromNone {
+        QString typed, end, prompt, title;
+    } fromNone[] = {
+        {"taken", "09/30/1981", "This name is already in use in this database.", "Error naming new climate scenario"},
+        {"Short", "10/02/1980", "Simulation period too small to perform a meaningful climate change simulation",
+         "Period too short for climate change"},
+    };
+    for (const FromNone& c : fromNone) {
+        SCOPED_TRACE(c.typed.toStdString());
+        db.Execute("DELETE FROM ClimateScenarioIndex WHERE SimulationFile = ?", {Variant(QString("Sim 'A'"))});
+        IndexRow("Sim 'A'", "Last");
+        basin->main.SimGrid.setText(1, simcol::EndDate, c.end);
+        Open();
+        ASSERT_TRUE(loaded);
+        ui.clear();
+        ui.answer(mb::Yes);
+        form->Delete();
+        ASSERT_EQ(Rows(), QStringList{"None|10/01/1980|No climate change"});
+        ui.clear();
+        ui.type(c.typed);
+        ui.answer(mb::OK);
+        form->New();
+        ASSERT_EQ(ui.prompts().size(), 2u);
+        EXPECT_EQ(ui.prompts()[1].prompt, c.prompt);
+        EXPECT_EQ(ui.prompts()[1].title, c.title);
+        EXPECT_TRUE(Rows().isEmpty()) << Rows().join(",").toStdString();
+        EXPECT_FALSE(db.TableExists("None"));
+        EXPECT_TRUE(form->List.isEmpty());
+        EXPECT_FALSE(db.TableExists("Short"));
+        EXPECT_FALSE(db::InTransaction());
+    }
+}
+
+// A write of the window that ends in any failure is undone whole and ends its transaction; an
+// engine error is told, any other goes on to the caller.
+TEST_F(ScenarioFormTest, AWriteThatFailsInAnyWayIsUndoneWhole)
+{
+    IndexRow("Sim 'A'", "W");
+    struct Case {
+        const char* how;
+        std::function<void()> fail;
+        bool told;
+    } cases[] = {
+        {"an engine error", [] { throw VbError(3022, "refused"); }, true},
+        {"another failure", [] { throw std::logic_error("out of something"); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        bool told = false;
+        bool stored = true;
+        try {
+            stored = WriteWhole(
+                [&] {
+                    db.Execute("UPDATE ClimateScenarioIndex SET Comments = 'changed'");
+                    c.fail();
+                },
+                [&](const VbError&) { told = true; });
+        } catch (const std::logic_error&) {
+            stored = false;
+        }
+        EXPECT_FALSE(stored);
+        EXPECT_EQ(told, c.told);
+        EXPECT_FALSE(db::InTransaction());
+        EXPECT_EQ(Rows(), QStringList{"W|02/01/1981|about W"});
+        while (db::InTransaction())
+            db::Rollback();
+    }
 }
 
 TEST_F(ScenarioFormTest, NewThatCannotMakeItsTableReportsItAndAddsNoRow)

@@ -231,6 +231,44 @@ TEST_F(ClimateWindowsTest, WinterEndBoxIsCheckedWheneverItLosesTheFocus)
     form.Command1[0]->click();
 }
 
+// What the window leaves to do once its handler has ended (the focus back to a refused winter
+// end date, the closing of an opening that made no scenario) is done to that window only: not
+// once the window or its form is gone, and never to a window opened after it.
+TEST_F(ClimateWindowsTest, WhatTheScenarioWindowLeavesForLaterGoesWithTheWindow)
+{
+    {
+        // The simulation has no scenario: the name asked for is cancelled, so the opening ends;
+        // the window is then closed and opened again before the program has had its turn.
+        frmCC form;
+        ui.type("");
+        form.Show(false);
+        ASSERT_TRUE(form.Unload());
+        ui.type("Cool");
+        form.Show(false);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(form.Loaded()) << "the window opened last stays open";
+        EXPECT_EQ(form.DBCombo1->currentText(), "Cool");
+        form.Command1[0]->click();
+    }
+    {
+        auto form = std::make_unique<frmCC>();
+        form->Show(false);
+        ASSERT_TRUE(form->Loaded());
+        ui.clear();
+        ui.answer(mb::OK);
+        form->MaskEdBox2->setText("13/45/2003");
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(form->MaskEdBox2, &out);
+        ASSERT_EQ(ui.prompts().size(), 1u);
+        // A date the box takes, and Cancel, before the focus went back to the box.
+        form->MaskEdBox2->setText("11/29/2003");
+        form->Command1[0]->click();
+        ASSERT_FALSE(form->Loaded());
+        form.reset();
+        QCoreApplication::processEvents();
+    }
+}
+
 // A winter end date stored as the box is left stays what the box shows when the window shows
 // its state again (QuickHelp on and off), and leaving the box once more keeps it stored.
 TEST_F(ClimateWindowsTest, AStoredWinterEndDateStaysShownAndStored)

@@ -28,6 +28,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -335,6 +336,8 @@ TEST_F(ScenarioGridFullDiskTest, ACommentOrWinterEndTheFullDiskRefusesIsToldAndS
         }
         QLineEdit* box = c.comments ? form->txtComments : form->MaskEdBox2;
         const QString before = c.comments ? comments : winterEnd;
+        // Whether the window's edits change the last run's inputs, before this edit.
+        const bool changedBefore = form->Logic().ScenarioChanged;
         form->Window()->activateWindow();
         box->setFocus();
         QCoreApplication::processEvents();
@@ -347,6 +350,7 @@ TEST_F(ScenarioGridFullDiskTest, ACommentOrWinterEndTheFullDiskRefusesIsToldAndS
         }
         const QString typed = box->text();
         ASSERT_NE(typed, before);
+        g::ChangedSinceRun = false;
         disk->Fill();
         ui.clear();
         ui.acceptAll();  // a box too many is counted, not thrown
@@ -373,8 +377,11 @@ TEST_F(ScenarioGridFullDiskTest, ACommentOrWinterEndTheFullDiskRefusesIsToldAndS
         EXPECT_TRUE(form->Loaded()) << "the window stays open over the edit it could not store";
         EXPECT_EQ(box->text().toStdString(), before.toStdString()) << "the box shows the stored value";
         EXPECT_EQ(stored(), std::pair(comments, winterEnd));
+        EXPECT_EQ(form->Logic().ScenarioChanged, changedBefore) << "an edit not stored changes nothing";
+        EXPECT_FALSE(db::InTransaction());
 
-        // Room again: Done stores nothing more and closes without a word.
+        // Room again: Done stores nothing more and closes without a word; the last run is out
+        // of date only where the window changed something before.
         ASSERT_TRUE(QFile::remove(disk->folder() + "/filler"));
         ui.clear();
         form->Command1[1]->click();
@@ -383,6 +390,7 @@ TEST_F(ScenarioGridFullDiskTest, ACommentOrWinterEndTheFullDiskRefusesIsToldAndS
             ADD_FAILURE() << p.title.toStdString() << ": " << p.prompt.toStdString();
         EXPECT_FALSE(form->Loaded());
         EXPECT_EQ(stored(), std::pair(comments, winterEnd));
+        EXPECT_EQ(g::ChangedSinceRun, changedBefore);
     }
 }
 
@@ -418,51 +426,179 @@ TEST_F(ScenarioGridFullDiskTest, AnEditMenuGestureTheFullDiskRefusesIsToldOnce)
     }
 }
 
-// New and Delete on a full disk: refused whole with the same box; the list, the boxes and the
-// grid show the scenarios the working copy holds, and it holds what it held.
+// The index rows of the basin as "simulation's scenario|comments", and its tables.
+QString ScenarioIndex()
+{
+    db::Database db = db::Database::Open(g::WorkDB);
+    QStringList out;
+    db::Recordset rs =
+        db.OpenRecordset("SELECT ScenarioFile, ifnull(Comments, '') FROM ClimateScenarioIndex ORDER BY _rowid_",
+                         db::RecordsetType::Snapshot);
+    for (; !rs.Eof(); rs.MoveNext())
+        out << rs.Value(0).toString() + "|" + rs.Value(1).toString();
+    QStringList tables = db.TableNames();
+    tables.sort();
+    return out.join(",") + " tables " + tables.join(",");
+}
+
+// The scenario list of the window, the scenario it shows first.
+QStringList ListShown(const frmCC& form)
+{
+    QStringList out;
+    for (int i = 0; i < form.DBCombo1->count(); ++i)
+        out << form.DBCombo1->itemText(i);
+    return out;
+}
+
+// New and Delete on a full disk, one after another: each refused whole with the same box, the
+// workspace transaction ended; the list, the boxes and the grid show the scenarios the working
+// copy holds, and it holds what it held. Once there is room the same command goes in.
 TEST_F(ScenarioGridFullDiskTest, NewAndDeleteTheFullDiskRefusesLeaveTheScenariosAsTheyWere)
 {
     const QString shown = "The window shows the scenarios the working copy holds.  Make sure that the program's "
                           "folder can be written (not read-only, not full), then try again.";
     struct Case {
         const char* how;
-        int command;  // 1 New, 2 Delete
+        int command;  // 1 New, 2 Delete (of the scenario shown)
         QString what;
+        QStringList listBefore, listAfter;
+        QString commentsBefore;  // of the scenario shown before
     };
-    const auto index = [] {
-        db::Database db = db::Database::Open(g::WorkDB);
-        QStringList out;
-        db::Recordset rs = db.OpenRecordset("SELECT ScenarioFile, Comments FROM ClimateScenarioIndex ORDER BY _rowid_",
-                                            db::RecordsetType::Snapshot);
-        for (; !rs.Eof(); rs.MoveNext())
-            out << rs.Value(0).toString() + "|" + rs.Value(1).toString();
-        QStringList tables = db.TableNames();
-        tables.sort();
-        return out.join(",") + " tables " + tables.join(",");
+    const Case cases[] = {
+        {"New", 1, "The new scenario Dry", {"Plus10"}, {"Plus10", "Dry"}, "Place your comments here!"},
+        {"Delete of one of several", 2, "The deletion of the scenario Dry", {"Plus10", "Dry"}, {"Plus10"},
+         "Place your comments here!"},
+        {"Delete of the last", 2, "The deletion of the scenario Plus10", {"Plus10"}, {"None"},
+         "Place your comments here!"},
+        {"New from None", 1, "The new scenario Dry", {"None"}, {"Dry"}, "No climate change"},
     };
-    const QString before = index();
-    for (const Case& c : {Case{"New", 1, "The new scenario Dry"}, Case{"Delete", 2, "The deletion of the scenario Plus10"}}) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
+        ASSERT_EQ(ListShown(*form), c.listBefore);
+        const QString current = form->DBCombo1->currentText();
+        const QString before = ScenarioIndex();
+        const auto command = [&] {
+            if (c.command == 1)
+                ui.type("Dry");
+            else
+                ui.answer(mb::Yes);
+            form->Command2[c.command]->click();
+            QCoreApplication::processEvents();
+        };
         disk->Fill();
         ui.clear();
         ui.acceptAll();
-        if (c.command == 1)
-            ui.type("Dry");
-        else
-            ui.answer(mb::Yes);
-        form->Command2[c.command]->click();
-        QCoreApplication::processEvents();
+        command();
         ASSERT_EQ(ui.prompts().size(), 2u);
         EXPECT_EQ(ui.prompts()[1].title.toStdString(), "Value not stored");
         EXPECT_EQ(ui.prompts()[1].prompt.toStdString(), NotStoredBox(c.what, shown).toStdString());
         EXPECT_EQ(ui.prompts()[1].buttons, mb::Critical);
-        EXPECT_EQ(index().toStdString(), before.toStdString());
-        ASSERT_EQ(form->DBCombo1->count(), 1);
-        EXPECT_EQ(form->DBCombo1->currentText().toStdString(), "Plus10");
-        EXPECT_EQ(form->txtComments->text().toStdString(), "Place your comments here!");
-        EXPECT_TRUE(form->txtComments->isEnabled());
-        EXPECT_EQ(form->GridCells().text(1, 1).toStdString(), "Precipitation");
+        EXPECT_FALSE(db::InTransaction());
+        EXPECT_EQ(ScenarioIndex().toStdString(), before.toStdString());
+        EXPECT_EQ(ListShown(*form), c.listBefore);
+        EXPECT_EQ(form->DBCombo1->currentText(), current);
+        EXPECT_EQ(form->txtComments->text().toStdString(), c.commentsBefore.toStdString());
+        EXPECT_EQ(form->txtComments->isEnabled(), current != "None");
+        EXPECT_EQ(form->GridCells().text(1, 1).toStdString(), current == "Plus10" ? "Precipitation" : "");
+
+        // Room again: the same command goes in.
         ASSERT_TRUE(QFile::remove(disk->folder() + "/filler"));
+        ui.clear();
+        command();
+        ASSERT_EQ(ui.prompts().size(), 1u) << ui.prompts().back().prompt.toStdString();
+        EXPECT_EQ(ListShown(*form), c.listAfter);
+        EXPECT_FALSE(db::InTransaction());
+        db::Database db = db::Database::Open(g::WorkDB);
+        EXPECT_EQ(db.TableExists("Dry"), c.listAfter.contains("Dry"));
+        EXPECT_EQ(db.TableExists("None"), c.listAfter.contains("None"));
+    }
+}
+
+// Opening the window where it must first take a row out of the index (a simulation's lone
+// "None", left by the deletion of its last scenario, or a row whose table is gone) while the
+// program folder's disk is full: the box says the row was not deleted and why, and the window
+// closes without showing anything; the working copy holds what it held. Once there is room
+// the window opens as it does.
+TEST_F(ScenarioGridFullDiskTest, AnOpeningWhoseRepairTheFullDiskRefusesClosesTheWindow)
+{
+    const QString shown = "The window closes.  Make sure that the program's folder can be written (not read-only, "
+                          "not full), then open it again.";
+    QString simulation;
+    {
+        db::Database db = db::Database::Open(g::WorkDB);
+        simulation = db.OpenRecordset("SELECT SimulationFile FROM ClimateScenarioIndex", db::RecordsetType::Snapshot)
+                         .Value(0)
+                         .toString();
+    }
+    struct Case {
+        const char* how;
+        std::function<void()> prepare;  // with room, the window closed
+        QStringList prompts;            // the titles of the boxes on a full disk
+        QString what;
+        QString typed;                  // the new scenario's name asked for once there is room
+        QStringList listAfter;
+    };
+    const Case cases[] = {
+        {"a row whose table is gone",
+         [&] {
+             db::Database db = db::Database::Open(g::WorkDB);
+             db.Execute("INSERT INTO ClimateScenarioIndex (SimulationFile, ScenarioFile) VALUES (?, 'Gone')",
+                        {Variant(simulation)});
+         },
+         {"Missing climate change scenario for Simulation '" + simulation + "'", "Value not stored"},
+         "The deletion of the reference to the scenario Gone", "", {"Plus10"}},
+        {"a lone None",
+         [&] {
+             form = std::make_unique<frmCC>();
+             form->Show(false);
+             ui.answer(mb::Yes);
+             form->Command2[2]->click();  // Delete of the last scenario
+             form->Command1[1]->click();
+         },
+         {"Value not stored"}, "The deletion of the placeholder scenario None", "Dry", {"Dry"}},
+    };
+    form->Command1[1]->click();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(form->Loaded());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        ui.clear();
+        c.prepare();
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(form->Loaded());
+        const QString before = ScenarioIndex();
+        g::ChangedSinceRun = false;
+        disk->Fill();
+        ui.clear();
+        ui.acceptAll();
+        form = std::make_unique<frmCC>();
+        form->Show(false);
+        QCoreApplication::processEvents();
+        QStringList titles;
+        for (const Prompt& p : ui.prompts())
+            titles << p.title;
+        ASSERT_EQ(titles, c.prompts);
+        EXPECT_EQ(ui.prompts().back().prompt.toStdString(), NotStoredBox(c.what, shown).toStdString());
+        EXPECT_EQ(ui.prompts().back().buttons, mb::Critical);
+        EXPECT_FALSE(form->Loaded()) << "the window closed";
+        EXPECT_FALSE(db::InTransaction());
+        EXPECT_EQ(ScenarioIndex().toStdString(), before.toStdString());
+        EXPECT_FALSE(g::ChangedSinceRun) << "nothing was removed";
+
+        // Room again: the window opens.
+        ASSERT_TRUE(QFile::remove(disk->folder() + "/filler"));
+        ui.clear();
+        ui.acceptAll();
+        if (!c.typed.isEmpty())
+            ui.type(c.typed);
+        form = std::make_unique<frmCC>();
+        form->Show(false);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(form->Loaded());
+        EXPECT_EQ(ListShown(*form), c.listAfter);
+        EXPECT_FALSE(ScenarioIndex().contains(c.typed.isEmpty() ? "Gone" : "None|"));
+        form->Command1[1]->click();
+        QCoreApplication::processEvents();
     }
 }
 

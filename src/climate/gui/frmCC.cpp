@@ -4,6 +4,7 @@
 #include "climate/ScenarioGrid.h"
 #include "climate/gui/HelpTargets.h"
 #include "common/Globals.h"
+#include "common/NotStored.h"
 #include "common/PrintOut.h"
 #include "common/QuickHelp.h"
 #include "common/gui/WindowServices.h"
@@ -31,6 +32,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QToolButton>
@@ -85,7 +87,7 @@ void frmCC::BuildControls(QDialog* w)
     // Checked whenever it loses the focus, also when its mask is not filled (the line edit's own
     // signals skip such text); Enter moves on to the grid, never to a button.
     MaskEdBox2->installEventFilter(this);
-    connect(MaskEdBox2, &QLineEdit::textEdited, this, [this] { form_->MarkChanged(); });
+    connect(MaskEdBox2, &QLineEdit::textEdited, this, [this] { form_->BoxEdited(ScenarioForm::Box::WinterEnd); });
     wl->addWidget(MaskEdBox2);
     row1->addWidget(winter);
     top->addLayout(row1);
@@ -122,7 +124,7 @@ void frmCC::BuildControls(QDialog* w)
     txtComments = new QLineEdit(comments);
     txtComments->setToolTip(QStringLiteral("Type comments about the climate scenario here."));
     On(txtComments, &QLineEdit::editingFinished, [this] { txtComments_LostFocus(); });
-    connect(txtComments, &QLineEdit::textEdited, this, [this] { form_->MarkChanged(); });
+    connect(txtComments, &QLineEdit::textEdited, this, [this] { form_->BoxEdited(ScenarioForm::Box::Comments); });
     cl->addWidget(txtComments);
     top->addWidget(comments);
 
@@ -178,12 +180,24 @@ void frmCC::Form_Load()
 
     if (!form_->Load()) {
         closeNow_ = true;
-        QMetaObject::invokeMethod(this, [this] { Unload(); }, Qt::QueuedConnection);
+        AfterHandler([this] { Unload(); });
         return;
     }
     SetZoneList(cells_, form_->ZoneList);
     ShowGrid();
     Refresh();
+}
+
+void frmCC::AfterHandler(std::function<void()> call)
+{
+    const QPointer<QDialog> window = Window();
+    QMetaObject::invokeMethod(
+        this,
+        [this, window, call = std::move(call)] {
+            if (window && Loaded() && Window() == window)
+                call();
+        },
+        Qt::QueuedConnection);
 }
 
 void frmCC::ShowGrid() { vaSpread1->Refresh(); }
@@ -294,8 +308,8 @@ void frmCC::mnuEdItm_Click(int index)
     } else {
         Grid_Clipboard(*vaSpread1, static_cast<int16_t>(index), changed, 0);
     }
-    if (changed && !form_->LoadingValues)
-        form_->ScenarioChanged = true;
+    if (changed)
+        form_->MarkChanged();
     ShowGrid();
     if (index != 1)
         SaveGrid();
@@ -393,7 +407,7 @@ bool frmCC::MaskEdBox2_LostFocus()
     const Entry left = form_->WinterEndLeft(MaskEdBox2->text());
     checkingWinterEnd_ = false;
     if (left == Entry::Refused) {
-        QMetaObject::invokeMethod(MaskEdBox2, [this] { MaskEdBox2->setFocus(); }, Qt::QueuedConnection);
+        AfterHandler([this] { MaskEdBox2->setFocus(); });
         return false;
     }
     if (left == Entry::NotStored)

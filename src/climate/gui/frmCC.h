@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <array>
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -78,6 +79,9 @@ private:
     // The boxes' edits not left yet go in as leaving them would: false when one does not.
     bool EndBoxEdits();
     void ShowHelpText(int index);
+    // Runs `call` once the handler running now has ended, on this same window: not once it is
+    // unloaded or the form is gone, nor on a window loaded after it.
+    void AfterHandler(std::function<void()> call);
 
     std::unique_ptr<climate::ScenarioForm> form_;
     GridModel cells_;  // the scenario shown, in the layout of climate_1.SS2

@@ -856,7 +856,7 @@ bool frmData::store(const std::function<void()>& write, const std::function<QStr
             : partly ? partly()
                      : QString();
         readAgain();
-        MsgBox(NotStoredText(named, e, g::WorkDB, shown), mb::Critical, NotStoredTitle());
+        TellNotStored(named, e, shown);
         // The box took the keyboard focus, and the cell editor it was taken from may be gone:
         // the grid has it back, on the cell where the user was, so that what is typed next goes
         // there (not into the zone box, the window's first box).
