@@ -12,6 +12,7 @@
 #include "platform/basic/FileError.h"
 #include "platform/basic/Format.h"
 #include "platform/db/Database.h"
+#include "platform/system/Screen.h"
 #include "platform/ui/Ui.h"
 
 #include <cmath>
@@ -43,19 +44,23 @@ struct LoadEnded {
 template <class F>
 void step(F&& f)
 {
+    // A box comes with the arrow, also where the loading had the hourglass.
+    const auto tell = [](const QString& text) {
+        Screen::SetMousePointer(mp::Default);
+        MsgBox(text, mb::Critical, UnrecognizedFormatTitle);
+    };
     try {
         f();
     } catch (const FileError& e) {
-        MsgBox(QStringLiteral("The file you have selected, ") + g::BasinDB +
-                   QStringLiteral(", could not be read from the program's working copy of it:\r\n") + e.description(),
-               mb::Critical, UnrecognizedFormatTitle);
+        tell(QStringLiteral("The file you have selected, ") + g::BasinDB +
+             QStringLiteral(", could not be read from the program's working copy of it:\r\n") + e.description());
         throw LoadEnded{e.description()};
     } catch (const VbError& e) {
-        MsgBox(UnrecognizedFormatText(g::BasinDB), mb::Critical, UnrecognizedFormatTitle);
+        tell(UnrecognizedFormatText(g::BasinDB));
         if (e.number() == err::UnrecognizedFormat)
             throw LoadEnded{};
     } catch (const std::exception&) {
-        MsgBox(UnrecognizedFormatText(g::BasinDB), mb::Critical, UnrecognizedFormatTitle);
+        tell(UnrecognizedFormatText(g::BasinDB));
     }
 }
 

@@ -95,7 +95,10 @@ protected:
     }
     void TearDown() override
     {
-        SetSimOptionsOpener(previousOpener);
+        // Only what SetUp saved goes back: a SetUp skipped or failed before it saved the opener
+        // leaves the program's own in place.
+        if (previousOpener)
+            SetSimOptionsOpener(std::move(*previousOpener));
         MainWindowFixture::TearDown();
     }
 
@@ -192,7 +195,7 @@ protected:
     bool fullProgramFolder = false;  // set in a derived fixture's constructor
     std::optional<test::FullDisk> programDisk;
     QString legacy;
-    SimOptionsOpener previousOpener;
+    std::optional<SimOptionsOpener> previousOpener;
     int simulationWindows = 0;
 };
 

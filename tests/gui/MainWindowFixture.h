@@ -108,8 +108,9 @@ protected:
         frmNVK::SetSplashOpener(nullptr);
         sys::SetSettingsFile({});
         Screen::Reset();
-        if (modalShower)
-            SetModalShower(std::move(previousShower));
+        // Only what SetUp saved goes back (a SetUp that failed before it leaves the program's own).
+        if (previousShower)
+            SetModalShower(std::move(*previousShower));
     }
 
     // What SetUp does, set in a derived fixture's constructor: the splash (none when null),
@@ -125,7 +126,7 @@ protected:
     std::unique_ptr<frmNVK> form;
 
 private:
-    std::function<void(Form&)> previousShower;
+    std::optional<std::function<void(Form&)>> previousShower;
 };
 
 }  // namespace dv::test

@@ -314,10 +314,18 @@ void frmNVK::fileOpen(const QString& recent)
             return;
         }
     }
+    // From here the program works: the dialog leaves the screen and the pointer is the
+    // hourglass while the file is read, until the basin is shown; a box comes with the arrow.
+    Screen::SetMousePointer(mp::Hourglass);
+    Refresh();
+    const auto refuse = [](const QString& text) {
+        Screen::SetMousePointer(mp::Default);
+        MsgBox(text, mb::Critical, OpenFailedTitle);
+    };
     // Only a regular file is opened: a named pipe would hold the program until someone wrote
     // to it.
     if (const QString what = sys::NotARegularFile(path); !what.isEmpty()) {
-        MsgBox(NotAFileText(path, what, basinOpen()), mb::Critical, OpenFailedTitle);
+        refuse(NotAFileText(path, what, basinOpen()));
         return;
     }
     // The file is read whole before it replaces the working copy: a foreign or damaged file
@@ -328,19 +336,19 @@ void frmNVK::fileOpen(const QString& recent)
     } catch (const FileError& e) {
         // The check's copy could not be made (a full folder, a file size limit): the file is
         // not said to be anything it is not.
-        MsgBox(CheckCopyFailedText(path, e.description(), e.path() == path, basinOpen()), mb::Critical, OpenFailedTitle);
+        refuse(CheckCopyFailedText(path, e.description(), e.path() == path, basinOpen()));
         return;
     }
     if (!problem.isEmpty()) {
-        MsgBox(OpenFailedText(path, problem, basinOpen()), mb::Critical, OpenFailedTitle);
+        refuse(OpenFailedText(path, problem, basinOpen()));
         return;
     }
     const FileFlags before = fileFlags();
     const bool wasOpen = basinOpen();
-    Screen::SetMousePointer(mp::Hourglass);
     QString reason;
     bool copyFailed = false;
     if (Unload()) {
+        Screen::SetMousePointer(mp::Hourglass);  // the unload gives the arrow back
         try {
             db::CopyDatabaseFile(path, g::WorkDB);
         } catch (const VbError& e) {
@@ -360,13 +368,18 @@ void frmNVK::fileOpen(const QString& recent)
     }
     const Misfit misfit = endLastRun();
     Load();
+    // The load gives the arrow back; the basin is still to be read into the window.
+    Screen::SetMousePointer(mp::Hourglass);
     g::BasinDB = path;
     if (Open_DB(g::WorkDB) == -1) {
+        Screen::SetMousePointer(mp::Default);
         mnuFileItem_Click(0);
         return;
     }
     g::NewDatabase = false;
     Update_Display();
+    if (Screen::MousePointer() == mp::Hourglass)
+        Screen::SetMousePointer(mp::Default);
     if (!misfit.isEmpty())
         MsgBox(MisfitText(path, misfit), mb::Exclamation, OutOfDateTitle);
 }

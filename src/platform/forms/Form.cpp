@@ -342,6 +342,13 @@ void Form::Hide()
 
 bool Form::Visible() const { return window_ && window_->isVisible(); }
 
+void Form::Refresh()
+{
+    if (window_ && window_->isVisible())
+        window_->repaint();
+    x11::Flush();
+}
+
 bool Form::Unload() { return unload(false); }
 
 bool Form::unload(bool closing)

@@ -50,6 +50,10 @@ public:
     // False when Form_QueryUnload or Form_Unload cancelled.
     bool Unload();
     bool Visible() const;
+    // Paints the window now and sends it to the screen with what else is waiting (a dialog
+    // just closed over it leaves the screen): for long work that keeps the program from its
+    // event loop. Nothing where the form is not loaded.
+    void Refresh();
 
     QString Caption() const;
     void SetCaption(const QString& caption);

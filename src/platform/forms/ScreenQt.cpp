@@ -1,5 +1,6 @@
 #include "platform/forms/ScreenQt.h"
 
+#include "platform/forms/X11Frame.h"
 #include "platform/system/Screen.h"
 
 #include <QCursor>
@@ -38,6 +39,9 @@ void applyPointer(int pointer)
         QGuiApplication::setOverrideCursor(cursor);
         overriding = true;
     }
+    // The pointer is set before long work, which keeps the program from its event loop: it
+    // shows now, not when the work has ended.
+    x11::Flush();
 }
 }  // namespace
 

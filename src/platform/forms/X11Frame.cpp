@@ -135,6 +135,12 @@ Watcher* watcher()
 
 bool OnX() { return connection() != nullptr; }
 
+void Flush()
+{
+    if (xcb_connection_t* c = connection())
+        xcb_flush(c);
+}
+
 bool WindowManagerRunning()
 {
     xcb_connection_t* c = connection();
@@ -254,6 +260,7 @@ bool FrameOf(const QWidget* window, QMargins& frame)
 #else
 
 bool OnX() { return false; }
+void Flush() {}
 bool WindowManagerRunning() { return false; }
 bool MaximizedOrHidden(const QWidget*) { return false; }
 bool Maximized(const QWidget*) { return false; }

@@ -34,6 +34,11 @@ bool FrameOf(const QWidget* window, QMargins& frame);
 // Whether the program runs on X.
 bool OnX();
 
+// Sends the requests the program has made of the X server and not yet sent (a pointer, a window
+// hidden or painted), so the screen shows them also where long work follows before the program
+// is back in its event loop. Nothing off X.
+void Flush();
+
 // Whether a window manager runs on the screen (one that announces itself, _NET_SUPPORTING_WM_CHECK);
 // false off X.
 bool WindowManagerRunning();
