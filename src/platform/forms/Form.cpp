@@ -11,6 +11,9 @@
 #include "platform/ui/Ui.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QPointer>
 #include <QTimer>
 #include <QWindow>
@@ -342,10 +345,43 @@ void Form::Hide()
 
 bool Form::Visible() const { return window_ && window_->isVisible(); }
 
+namespace {
+// Notes that a window has been exposed (shown anew where something over it left).
+class ExposeWatch : public QObject {
+public:
+    bool exposed = false;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Expose)
+            exposed = true;
+        return false;
+    }
+};
+}  // namespace
+
 void Form::Refresh()
 {
-    if (window_ && window_->isVisible())
-        window_->repaint();
+    x11::Flush();
+    if (!window_ || !window_->isVisible())
+        return;
+    // A dialog closed over the window leaves the screen once the window manager has taken its
+    // frame down, which it does in its own time: the expose that follows is waited for, briefly
+    // (none comes where the dialog did not cover the window), and painted. Only the screen's
+    // own events are handled meanwhile, no key or click.
+    if (QWindow* handle = window_->windowHandle(); handle && x11::OnX() && x11::WindowManagerRunning()) {
+        ExposeWatch watch;
+        handle->installEventFilter(&watch);
+        QElapsedTimer waited;
+        waited.start();
+        while (!watch.exposed && waited.elapsed() < 300) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            if (!watch.exposed)
+                QThread::msleep(5);
+        }
+        handle->removeEventFilter(&watch);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    window_->repaint();
     x11::Flush();
 }
 

@@ -50,9 +50,9 @@ public:
     // False when Form_QueryUnload or Form_Unload cancelled.
     bool Unload();
     bool Visible() const;
-    // Paints the window now and sends it to the screen with what else is waiting (a dialog
-    // just closed over it leaves the screen): for long work that keeps the program from its
-    // event loop. Nothing where the form is not loaded.
+    // Paints the window now and sends it to the screen with what else is waiting, a dialog just
+    // closed over it gone: for long work that keeps the program from its event loop. Where the
+    // form is not loaded, only sends what is waiting.
     void Refresh();
 
     QString Caption() const;
