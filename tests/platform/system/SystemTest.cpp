@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -73,6 +74,16 @@ TEST(SingleInstance, ASecondCopyIsRefusedUntilTheFirstLetsGo)
     stale.write("999999999\nDravik\n" + QSysInfo::machineHostName().toUtf8() + "\n");
     stale.close();
     EXPECT_TRUE(first.TryLock(path));
+
+    // A program the running copy starts does not keep its lock: once the copy lets go, the
+    // next start takes it while that program still runs.
+    QProcess child;
+    child.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+    ASSERT_TRUE(child.waitForStarted());
+    first.Unlock();
+    EXPECT_TRUE(second.TryLock(path));
+    child.kill();
+    child.waitForFinished();
 }
 
 TEST(ProgramFolderTest, WritableExecutableFolderElseACopyInTheUsersFolder)
@@ -82,6 +93,10 @@ TEST(ProgramFolderTest, WritableExecutableFolderElseACopyInTheUsersFolder)
     // An executable folder that cannot be used gives the user's folder, made when missing.
     EXPECT_EQ(ResolveProgramFolder(exe.filePath("gone"), data.filePath("made")),
               data.filePath("made"));
+    // Neither can be used: the executable's folder, for the start-up to name with its reason.
+    const auto none = [](const QString&) { return false; };
+    EXPECT_EQ(ResolveProgramFolder(exe.path(), QString(), none), QDir(exe.path()).absolutePath());
+    EXPECT_EQ(ResolveProgramFolder(exe.path(), data.filePath("made"), none), QDir(exe.path()).absolutePath());
 
     QFile help(exe.filePath("quickhelp.txt"));
     ASSERT_TRUE(help.open(QIODevice::WriteOnly));
