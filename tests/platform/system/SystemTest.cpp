@@ -2,6 +2,7 @@
 #include "platform/system/Screen.h"
 #include "platform/system/Settings.h"
 #include "platform/system/SingleInstance.h"
+#include "support/AnotherUser.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -84,6 +85,28 @@ TEST(SingleInstance, ASecondCopyIsRefusedUntilTheFirstLetsGo)
     EXPECT_TRUE(second.TryLock(path));
     child.kill();
     child.waitForFinished();
+}
+
+// A lock file left by another user, which this user may only read, is locked all the same, and
+// a copy that holds it so is seen as running.
+TEST(SingleInstance, ALockFileOfAnotherUserIsLockedAsItIs)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Dravik.lock");
+    QFile left(path);
+    ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+    left.close();
+    ASSERT_TRUE(test::AnotherUser::GiveTo(dir.path(), 0, 0, 0755));
+    ASSERT_TRUE(test::AnotherUser::GiveTo(path, 0, 0, 0644));
+    SingleInstanceLock mine, another;
+    {
+        const test::AnotherUser user(1234, 1234);
+        if (!user.made())
+            GTEST_SKIP() << "another user's place needs the superuser";
+        EXPECT_TRUE(mine.TryLock(path)) << mine.Failure();
+    }
+    EXPECT_FALSE(another.TryLock(path));
+    EXPECT_EQ(another.Failure(), 0);
 }
 
 TEST(ProgramFolderTest, WritableExecutableFolderElseACopyInTheUsersFolder)
