@@ -19,6 +19,8 @@
 #include "platform/system/SingleInstance.h"
 #include "platform/ui/ScriptedUi.h"
 #include "support/FileSizeLimit.h"
+#include "support/AnotherUser.h"
+#include "support/FileDigest.h"
 #include "support/FullDisk.h"
 
 #include <QAction>
@@ -39,7 +41,11 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <optional>
+#include <csignal>
+#include <cstdio>
 #include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace dv {
 namespace {
@@ -249,6 +255,136 @@ TEST_F(MainWindowTest, SecondCopyIsRefused)
     EXPECT_TRUE(stored(reg::Startup, "SplashScreen:"));
 }
 
+// Another copy of the program in a process of its own, holding the lock on lockPath as a
+// running copy holds it; Kill() ends it as a crash or a power cut would (nothing of its own
+// runs on the way out).
+class CopyHoldingTheLock {
+public:
+    explicit CopyHoldingTheLock(const QString& lockPath)
+    {
+        int toParent[2];
+        if (::pipe(toParent) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(toParent[0]);
+            sys::SingleInstanceLock lock;
+            const char taken = lock.TryLock(lockPath) ? '1' : '0';
+            (void)!::write(toParent[1], &taken, 1);
+            for (;;)
+                ::pause();
+        }
+        ::close(toParent[1]);
+        char taken = '0';
+        if (pid_ > 0 && ::read(toParent[0], &taken, 1) == 1)
+            locked_ = taken == '1';
+        ::close(toParent[0]);
+    }
+    ~CopyHoldingTheLock() { Kill(); }
+    CopyHoldingTheLock(const CopyHoldingTheLock&) = delete;
+    CopyHoldingTheLock& operator=(const CopyHoldingTheLock&) = delete;
+
+    bool locked() const { return locked_; }
+    void Kill()
+    {
+        if (pid_ <= 0)
+            return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool locked_ = false;
+};
+
+// Only a copy that runs stops a start. A lock file left behind (empty after a power cut right
+// after start-up, written by a copy on another machine, held by a copy killed since) is no copy:
+// the main window opens, also where the folder has no room left for a new file. A copy that runs
+// in a process of its own is refused with the old words, and its working copy left alone.
+TEST_F(MainWindowTest, OnlyARunningCopyStopsAStart)
+{
+    enum class Holder { None, Killed, Running };
+    const struct {
+        const char* what;
+        std::optional<QByteArray> lockFile;  // what a copy before left in Dravik.lock
+        Holder holder;
+        bool full;
+        bool refused;
+    } cases[] = {
+        {"an empty lock file", QByteArray(), Holder::None, false, false},
+        {"a lock file from another machine", QByteArray("4242\nDravik\nanother-machine\n"), Holder::None, false, false},
+        {"a copy killed, its folder full", std::nullopt, Holder::Killed, true, false},
+        {"a copy that runs", std::nullopt, Holder::Running, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = dir.filePath(QStringLiteral("program-%1").arg(int(&c - cases)));
+        std::optional<test::FullDisk> disk;
+        if (c.full && !disk.emplace(folder).made()) {
+            std::printf("skipped here: %s (a disk of its own needs the superuser)\n", c.what);
+            continue;
+        }
+        ASSERT_TRUE(QDir().mkpath(folder));
+        for (const QString& name : {QStringLiteral("null.mdb"), QStringLiteral("quickhelp.txt")})
+            ASSERT_TRUE(QFile::copy(program + "/" + name, folder + "/" + name));
+        const QString lockFile = folder + "/Dravik.lock";
+        if (c.lockFile) {
+            QFile f(lockFile);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(*c.lockFile), c.lockFile->size());
+        }
+        std::optional<CopyHoldingTheLock> other;
+        if (c.holder != Holder::None) {
+            ASSERT_TRUE(other.emplace(lockFile).locked());
+            // The other copy's working copy, as it made it at its start.
+            ASSERT_TRUE(QFile::copy(program + "/null.mdb", folder + "/new.mdb"));
+        }
+        if (c.holder == Holder::Killed)
+            other->Kill();
+        if (disk)
+            disk->Fill();
+        const QByteArray workBefore = test::FileDigest(folder + "/new.mdb");
+
+        ui.clear();
+        g::ResetGlobals();
+        form = std::make_unique<frmNVK>();
+        form->SetProgramFolder(folder);
+        form->Load();
+        QStringList boxes;
+        for (const Prompt& p : ui.prompts())
+            boxes << p.title + " | " + p.prompt;
+        if (c.refused) {
+            EXPECT_EQ(boxes.join("\n").toStdString(),
+                      "Duplicate instances of Dravik not allowed! | Dravik already running!");
+            EXPECT_EQ(ui.prompts()[0].buttons, mb::Critical);
+            EXPECT_FALSE(form->Loaded());
+            EXPECT_TRUE(form->ProgramEnded());
+            EXPECT_EQ(test::FileDigest(folder + "/new.mdb"), workBefore);
+        } else {
+            // On a full folder the template cannot be copied over the working copy the killed
+            // copy left: that is said, and that working copy is opened.
+            const QString noRoom = c.full ? "Attempt to create a new database failed.  Please contact developers | " +
+                                                folder + "/new.mdb: No space left on device.  Error# = 61\r\n\r\nBasinDB = " +
+                                                folder + "/null.mdb\r\nWorkDB  = " + folder + "/new.mdb\r\n"
+                                          : QString();
+            EXPECT_EQ(boxes.join("\n").toStdString(), noRoom.toStdString());
+            EXPECT_TRUE(form->Loaded());
+            EXPECT_FALSE(form->ProgramEnded());
+            if (form->Loaded()) {
+                EXPECT_TRUE(window()->isVisible());
+                EXPECT_EQ(form->Text[0]->text(), "<basin name>");
+                // This copy holds the lock now.
+                sys::SingleInstanceLock another;
+                EXPECT_FALSE(another.TryLock(lockFile));
+                EXPECT_TRUE(form->Unload());
+            }
+        }
+        form.reset();
+    }
+}
+
 TEST_F(MainWindowTest, WriteTestFailureEndsTheProgram)
 {
     // A folder named "test" cannot be opened as a file (also not by an administrator).
@@ -271,11 +407,59 @@ TEST_F(MainWindowTest, WriteTestFailureEndsTheProgram)
     EXPECT_TRUE(stored(reg::Startup, "SplashScreen:"));
 }
 
-// A program folder that takes no new file: on a full disk the lock file cannot be written, on a
-// read-only disk not even the write test's file. Start-up names the folder with the system's
-// reason and ends; it never says that another copy runs where none does. Where another copy
-// really holds the lock, the full folder is refused with the old words. Once there is room,
-// the same start works.
+// An installed program whose folder the user may not write, with no folder of the user's own to
+// be had either (a home where nothing can be made): the permission message names the program's
+// folder and carries the number of the refusal that happened there, never a blank folder or the
+// number of a missing one.
+TEST_F(MainWindowTest, ThePermissionMessageNamesTheProgramFolder)
+{
+    const QString installed = dir.filePath("installed"), home = dir.filePath("home");
+    for (const QString& folder : {installed, home})
+        ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString& name : {QStringLiteral("null.mdb"), QStringLiteral("quickhelp.txt")})
+        ASSERT_TRUE(QFile::copy(program + "/" + name, installed + "/" + name));
+    ASSERT_TRUE(test::AnotherUser::GiveTo(dir.path(), 0, 0, 0755));
+    for (const QString& folder : {installed, home})
+        ASSERT_TRUE(test::AnotherUser::GiveTo(folder, 0, 0, 0555));
+    const QByteArray homeBefore = qgetenv("HOME"), dataBefore = qgetenv("XDG_DATA_HOME");
+    qputenv("HOME", QFile::encodeName(home));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home + "/.local/share"));
+    form = std::make_unique<frmNVK>();
+    form->SetProgramFolder({});
+    form->SetExecutableFolder(installed);
+    ui.answer(mb::OK);
+    bool made = false;
+    {
+        const test::AnotherUser user(1234, 1234);
+        made = user.made();
+        if (made)
+            form->Load();
+    }
+    qputenv("HOME", homeBefore);
+    qputenv("XDG_DATA_HOME", dataBefore);
+    if (!made)
+        GTEST_SKIP() << "another user's place needs the superuser";
+
+    EXPECT_FALSE(form->Loaded());
+    EXPECT_TRUE(form->ProgramEnded());
+    ASSERT_EQ(ui.prompts().size(), 1u);
+    EXPECT_EQ(ui.prompts()[0].prompt.toStdString(),
+              ("You must have 'Modify' permission on the Dravik program folder " + installed +
+               " in order to run the program.  Contact the administrator of your computer to modify your "
+               "permissions.")
+                  .toStdString());
+    EXPECT_EQ(ui.prompts()[0].title.toStdString(),
+              "Dravik cannot run, insufficient permission level (Error code  70)");
+    EXPECT_EQ(ui.prompts()[0].buttons, mb::Critical + mb::OKOnly);
+    EXPECT_EQ(QDir(installed).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"null.mdb", "quickhelp.txt"}));
+}
+
+// A program folder that takes no new file: on a read-only disk not even the write test's file;
+// start-up names the folder with the system's reason and ends. On a full disk the lock needs no
+// room: start-up never says that another copy runs where none does, names the working copy it
+// cannot make and goes on. Where another copy really holds the lock, the full folder is refused
+// with the old words. Once there is room, the same start works without a word.
 TEST_F(MainWindowTest, AProgramFolderThatTakesNoFileIsNamedNotTakenForASecondCopy)
 {
     const QString cannotRunTitle = "Dravik cannot run, the program folder cannot be written";
@@ -285,16 +469,17 @@ TEST_F(MainWindowTest, AProgramFolderThatTakesNoFileIsNamedNotTakenForASecondCop
                "start the program again.";
     };
     enum class Disk { Full, ReadOnly };
+    enum class Told { NoWorkingCopy, SecondCopy, CannotRun };
     const struct {
         const char* what;
         Disk disk;
         bool anotherCopyRuns;
-        bool refusedAsSecondCopy;
+        Told told;
         QString reason;
     } cases[] = {
-        {"a full disk", Disk::Full, false, false, "No space left on device"},
-        {"a full disk where another copy runs", Disk::Full, true, true, {}},
-        {"a read-only disk", Disk::ReadOnly, false, false, "Read-only file system"},
+        {"a full disk", Disk::Full, false, Told::NoWorkingCopy, "No space left on device"},
+        {"a full disk where another copy runs", Disk::Full, true, Told::SecondCopy, {}},
+        {"a read-only disk", Disk::ReadOnly, false, Told::CannotRun, "Read-only file system"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -320,10 +505,18 @@ TEST_F(MainWindowTest, AProgramFolderThatTakesNoFileIsNamedNotTakenForASecondCop
         form = std::make_unique<frmNVK>();
         form->SetProgramFolder(folder);
         form->Load();
-        EXPECT_FALSE(form->Loaded());
-        EXPECT_TRUE(form->ProgramEnded());
+        EXPECT_EQ(form->Loaded(), c.told == Told::NoWorkingCopy);
+        EXPECT_EQ(form->ProgramEnded(), c.told != Told::NoWorkingCopy);
         ASSERT_EQ(ui.prompts().size(), 1u);
-        if (c.refusedAsSecondCopy) {
+        if (c.told == Told::NoWorkingCopy) {
+            EXPECT_EQ(ui.prompts()[0].title, "Attempt to create a new database failed.  Please contact developers");
+            EXPECT_EQ(ui.prompts()[0].prompt.toStdString(),
+                      (folder + "/new.mdb: " + c.reason + ".  Error# = 61\r\n\r\nBasinDB = " + folder +
+                       "/null.mdb\r\nWorkDB  = " + folder + "/new.mdb\r\n")
+                          .toStdString());
+            EXPECT_EQ(ui.prompts()[0].buttons, mb::Critical);
+            EXPECT_TRUE(form->Unload());
+        } else if (c.told == Told::SecondCopy) {
             EXPECT_EQ(ui.prompts()[0].prompt, "Dravik already running!");
             EXPECT_EQ(ui.prompts()[0].title, "Duplicate instances of Dravik not allowed!");
             EXPECT_EQ(ui.prompts()[0].buttons, mb::Critical);

@@ -653,7 +653,7 @@ void frmNVK::Form_Load()
     Read_Registry();
 
     if (firstLoad) {
-        AppPath = programFolder_.isEmpty() ? sys::ProgramFolder() : programFolder_;
+        AppPath = programFolder_.isEmpty() ? sys::ProgramFolder(executableFolder_) : programFolder_;
         int why = 0;
         const int e = startup::WriteTest(AppPath, &why);
         if (e > 0) {
@@ -684,8 +684,8 @@ void frmNVK::Form_Load()
         if (!lock_->TryLock(startup::LockPath(AppPath))) {
             endProgram();
             if (lock_->Failure() != 0) {
-                // The folder takes no lock file (a full disk): no copy may run on it, and none
-                // is said to run.
+                // No lock file can be had there (none yet, and a folder that takes no new file):
+                // no copy may run on it, and none is said to run.
                 MsgBox(startup::FolderNotWritableText(AppPath, SystemReason(lock_->Failure())),
                        mb::Critical + mb::OKOnly, startup::FolderNotWritableTitle);
             } else {

@@ -65,6 +65,9 @@ public:
     // ---- Start-up settings, before the first Load ----
     // The program folder (AppPath); empty: the resolved program folder of the executable.
     void SetProgramFolder(const QString& folder) { programFolder_ = folder; }
+    // Where the program folder is resolved from when none is set: the executable's folder
+    // (empty: the running executable's own).
+    void SetExecutableFolder(const QString& folder) { executableFolder_ = folder; }
     // The splash window, shown modally once per program run; it sets g::SplashExit. Until one
     // is installed there is no splash window.
     static void SetSplashOpener(std::function<void()> opener);
@@ -271,6 +274,7 @@ private:
 
     MainState state_;
     QString programFolder_;
+    QString executableFolder_;
     bool quitWhenClosed_ = false;
     bool programEnded_ = false;
     bool resizeReady_ = false;  // Form_Resize waits for GridInset

@@ -34,7 +34,7 @@ QString ResolveProgramFolder(const QString& exeFolder, const QString& fallbackFo
     if (writable(exe))
         return exe;
     if (fallbackFolder.isEmpty() || !QDir().mkpath(fallbackFolder))
-        return {};
+        return exe;
     const QString target = QDir(fallbackFolder).absolutePath();
     const QFileInfoList shipped = QDir(exe).entryInfoList(QDir::Files);
     for (const QFileInfo& f : shipped) {
@@ -48,13 +48,13 @@ QString ResolveProgramFolder(const QString& exeFolder, const QString& fallbackFo
         QFile::remove(copy.absoluteFilePath());
         QFile::copy(f.absoluteFilePath(), copy.absoluteFilePath());
     }
-    return writable(target) ? target : QString();
+    return writable(target) ? target : exe;
 }
 
-QString ProgramFolder()
+QString ProgramFolder(const QString& exeFolder)
 {
     return ResolveProgramFolder(
-        QCoreApplication::applicationDirPath(),
+        exeFolder.isEmpty() ? QCoreApplication::applicationDirPath() : exeFolder,
         QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 }
 

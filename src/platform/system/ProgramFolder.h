@@ -18,14 +18,15 @@ namespace dv::sys {
 bool FolderWritable(const QString& folder);
 
 // The program folder for an executable in exeFolder, using fallbackFolder when exeFolder
-// is not writable. Returns an absolute path without a trailing separator; empty when
-// neither folder can be used. `writable` tells whether a folder can be written (tests replace
-// it: permissions do not hold for the superuser).
+// is not writable. Returns an absolute path without a trailing separator; exeFolder when
+// neither folder can be used, so that the start-up's write test names the program's own
+// folder with the refusal the system gives there. `writable` tells whether a folder can be
+// written (tests replace it: permissions do not hold for the superuser).
 QString ResolveProgramFolder(const QString& exeFolder, const QString& fallbackFolder,
                              const std::function<bool(const QString&)>& writable = FolderWritable);
 
-// The program folder of the running program (QCoreApplication's folder, else the
-// application data location).
-QString ProgramFolder();
+// The program folder of the running program: exeFolder (QCoreApplication's folder where
+// empty), else the application data location.
+QString ProgramFolder(const QString& exeFolder = {});
 
 }  // namespace dv::sys

@@ -1,9 +1,9 @@
 #include "platform/system/SingleInstance.h"
 
 #include <QFile>
-#include <QLockFile>
 #include <cerrno>
-#include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace dv::sys {
@@ -13,24 +13,19 @@ SingleInstanceLock::SingleInstanceLock() = default;
 SingleInstanceLock::~SingleInstanceLock() { Unlock(); }
 
 namespace {
-// The system's error number of making a small file beside `path` and writing it, as the lock
-// file is made and written; 0 where that works.
-int whyNoFileBeside(const QString& path)
+// The lock file opened for the lock, kept from the programs this one starts (close-on-exec):
+// for writing, made where it is missing; one the user may only read (left by another user) is
+// locked as well through a reading descriptor. -1 with errno where it cannot be opened.
+int openLockFile(const QByteArray& path)
 {
-    QByteArray probe = QFile::encodeName(path) + ".XXXXXX";
-    const int fd = ::mkstemp(probe.data());
-    if (fd < 0)
-        return errno;
-    const QByteArray content(128, '\n');
-    int error = 0;
-    errno = 0;
-    if (::write(fd, content.constData(), size_t(content.size())) != content.size())
-        error = errno != 0 ? errno : ENOSPC;
-    else if (::fsync(fd) != 0)
-        error = errno;
-    ::close(fd);
-    ::unlink(probe.constData());
-    return error;
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd >= 0 || (errno != EACCES && errno != EPERM && errno != EROFS))
+        return fd;
+    const int why = errno;
+    const int reading = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (reading < 0)
+        errno = why;
+    return reading;
 }
 }  // namespace
 
@@ -38,32 +33,31 @@ bool SingleInstanceLock::TryLock(const QString& lockPath)
 {
     Unlock();
     failure_ = 0;
-    lock_ = std::make_unique<QLockFile>(lockPath);
-    // No age limit: a lock is stale only when its process is gone, never because the
-    // program has been running for a while.
-    lock_->setStaleLockTime(0);
-    if (lock_->tryLock(0))
-        return true;
-    const QLockFile::LockError error = lock_->error();
-    lock_.reset();
-    if (error == QLockFile::LockFailedError)
-        return false;  // another running copy holds it
-    // The lock file could not be made or written. The lock keeps no reason of the system's: the
-    // system is asked by making such a file beside it; where that works by now, the lock's own
-    // kind of failure.
-    failure_ = whyNoFileBeside(lockPath);
-    if (failure_ == 0)
-        failure_ = error == QLockFile::PermissionError ? EACCES : EIO;
-    return false;
+    const int fd = openLockFile(QFile::encodeName(lockPath));
+    if (fd < 0) {
+        failure_ = errno;
+        return false;
+    }
+    // A lock of the open file, not of the process: a second open of the same file, in this
+    // process or another, is refused while this one is open.
+    int locked;
+    do
+        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        failure_ = errno == EWOULDBLOCK ? 0 : errno;  // 0: another running copy holds it
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    return true;
 }
-
-bool SingleInstanceLock::Locked() const { return lock_ && lock_->isLocked(); }
 
 void SingleInstanceLock::Unlock()
 {
-    if (lock_) {
-        lock_->unlock();
-        lock_.reset();
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
     }
 }
 

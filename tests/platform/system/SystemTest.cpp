@@ -2,10 +2,12 @@
 #include "platform/system/Screen.h"
 #include "platform/system/Settings.h"
 #include "platform/system/SingleInstance.h"
+#include "support/AnotherUser.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -73,6 +75,38 @@ TEST(SingleInstance, ASecondCopyIsRefusedUntilTheFirstLetsGo)
     stale.write("999999999\nDravik\n" + QSysInfo::machineHostName().toUtf8() + "\n");
     stale.close();
     EXPECT_TRUE(first.TryLock(path));
+
+    // A program the running copy starts does not keep its lock: once the copy lets go, the
+    // next start takes it while that program still runs.
+    QProcess child;
+    child.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+    ASSERT_TRUE(child.waitForStarted());
+    first.Unlock();
+    EXPECT_TRUE(second.TryLock(path));
+    child.kill();
+    child.waitForFinished();
+}
+
+// A lock file left by another user, which this user may only read, is locked all the same, and
+// a copy that holds it so is seen as running.
+TEST(SingleInstance, ALockFileOfAnotherUserIsLockedAsItIs)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Dravik.lock");
+    QFile left(path);
+    ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+    left.close();
+    ASSERT_TRUE(test::AnotherUser::GiveTo(dir.path(), 0, 0, 0755));
+    ASSERT_TRUE(test::AnotherUser::GiveTo(path, 0, 0, 0644));
+    SingleInstanceLock mine, another;
+    {
+        const test::AnotherUser user(1234, 1234);
+        if (!user.made())
+            GTEST_SKIP() << "another user's place needs the superuser";
+        EXPECT_TRUE(mine.TryLock(path)) << mine.Failure();
+    }
+    EXPECT_FALSE(another.TryLock(path));
+    EXPECT_EQ(another.Failure(), 0);
 }
 
 TEST(ProgramFolderTest, WritableExecutableFolderElseACopyInTheUsersFolder)
@@ -82,6 +116,10 @@ TEST(ProgramFolderTest, WritableExecutableFolderElseACopyInTheUsersFolder)
     // An executable folder that cannot be used gives the user's folder, made when missing.
     EXPECT_EQ(ResolveProgramFolder(exe.filePath("gone"), data.filePath("made")),
               data.filePath("made"));
+    // Neither can be used: the executable's folder, for the start-up to name with its reason.
+    const auto none = [](const QString&) { return false; };
+    EXPECT_EQ(ResolveProgramFolder(exe.path(), QString(), none), QDir(exe.path()).absolutePath());
+    EXPECT_EQ(ResolveProgramFolder(exe.path(), data.filePath("made"), none), QDir(exe.path()).absolutePath());
 
     QFile help(exe.filePath("quickhelp.txt"));
     ASSERT_TRUE(help.open(QIODevice::WriteOnly));
