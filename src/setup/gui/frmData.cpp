@@ -241,7 +241,8 @@ void frmData::BuildControls(QDialog* w)
         Dispatch([&] { Spread_Change(c, r); });
     });
     // A refused entry says why in the status bar (the grid has beeped); a paste says how many
-    // of its cells were refused and names the first.
+    // of its rows and columns were left out past the grid's end, and how many of its cells were
+    // refused, naming the first.
     auto refusal = [](int c, const QString& why) {
         return g::DataReadOnly ? ReadOnlyText
                : c == 1        ? QStringLiteral("The dates are the rows' keys: they cannot be changed")
@@ -251,11 +252,10 @@ void frmData::BuildControls(QDialog* w)
         if (!quickHelp())
             StatusBar1->showMessage(refusal(c, why), 30000);
     });
-    connect(grid, &Spread::PasteRefused, this,
-            [this, refusal](int c, int, const QString& value, const QString& why, int count) {
-                if (!quickHelp())
-                    StatusBar1->showMessage(PasteRefusalText(count, value, refusal(c, why)), 30000);
-            });
+    connect(grid, &Spread::PasteFellShort, this, [this, refusal](const PasteShortfall& s) {
+        if (!quickHelp())
+            StatusBar1->showMessage(PasteShortfallText(s, refusal(s.col, s.why)), 30000);
+    });
     connect(grid, &Spread::Click, this, [this](int c, int r) { Dispatch([&] { Spread_Click(c, r); }); });
     connect(grid, &Spread::KeyDown, this, [this](int& k, int s) { Dispatch([&] { Spread_KeyDown(k, s); }); });
     connect(grid, &Spread::LeaveCell, this, [this](int c, int r, int nc, int nr, bool& cancel) {
