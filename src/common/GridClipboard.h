@@ -6,7 +6,9 @@
 //                      (or cuts and zero-fills a block), cut mode 2 only writes 0
 //   operation 1 copy   the block to the clipboard
 //   operation 3 paste  sets the changed flag; pastes the clipboard at the block's first
-//                      row, and repeats it down a selection taller than the copied block
+//                      row, and repeats it down a selection taller than the copied block; a
+//                      block reaching past the grid's last row or column is cut there, and
+//                      the grid tells what it left out (platform/grid/Spread.h)
 //   other              nothing
 //
 // The row count of the block last cut or copied is kept for the program run and shared by

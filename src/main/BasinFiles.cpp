@@ -392,7 +392,7 @@ class DataViewEdits : public PendingEdits {
 public:
     bool HasPendingEdits() const override { return dataview::ChangesPending(); }
     void RecordEdits() override { dataview::KeepEditsAndClose(); }
-    void DiscardEdits() override { dataview::TakeBackEditsAndClose(); }
+    bool DiscardEdits() override { return dataview::TakeBackEditsAndClose(); }
     void SettleUnchanged() override { dataview::KeepEditsAndClose(); }
     void ReturnToEdits() override { dataview::ShowPending(); }
 };
@@ -658,7 +658,9 @@ bool SettlePendingEdits()
     if (answer == mb::Yes) {
         h->RecordEdits();
     } else if (answer == mb::No) {
-        h->DiscardEdits();
+        // Edits the window could not drop keep it open, as it has said: the command waits.
+        if (!h->DiscardEdits())
+            return false;
     } else {
         h->ReturnToEdits();
         return false;

@@ -99,7 +99,9 @@ public:
     // A value differs from the stored one.
     virtual bool HasPendingEdits() const = 0;
     virtual void RecordEdits() = 0;   // as its Done
-    virtual void DiscardEdits() = 0;  // as its Cancel
+    // As its Cancel: false when the window stays open, as its Cancel leaves it when a value
+    // could not be put back (it has said so).
+    virtual bool DiscardEdits() = 0;
     // Nothing differs: the window settles what it holds without a question (as its Done
     // without changes), before the working copy is replaced or copied.
     virtual void SettleUnchanged() {}
@@ -116,8 +118,9 @@ inline const QString PendingEditsText =
     QStringLiteral("The data view has changes that are not recorded yet.  Record them before going on?\r\n\r\n"
                    "Yes records them, No drops them, Cancel returns to the data view.");
 // Asks about a data view's unrecorded edits, when a value differs: Yes records, No drops them;
-// without one, the view is settled without a question. False when the user chose Cancel: the
-// command stops and the data view comes back in front.
+// without one, the view is settled without a question. False when the user chose Cancel (the
+// data view comes back in front), or No and the view could not put every value back (it stays
+// open and has said so): the command stops.
 bool SettlePendingEdits();
 
 // File > Exit's second copy of the recent-files list (program "Dravik", section "Recent

@@ -392,10 +392,19 @@ DataViewUndo::Outcome DataViewUndo::Undo(db::Database& d)
     writes_.clear();
     Outcome out;
     std::set<std::tuple<QString, QString, RowKey>> putBack;  // table, field, row
+    // The values not put back stay in the log, for another try: the write that failed, and the
+    // view's earlier writes of that value, which wait for it.
+    std::set<std::tuple<QString, QString, RowKey>> notPutBack;
+    std::vector<Write> left;  // last written first
     // Another program's lock keeps every write waiting: once one has waited in vain, the
     // others are tried without waiting (each is still tried: the lock may be gone).
     bool locked = false;
     for (auto w = writes.rbegin(); w != writes.rend(); ++w) {
+        const auto value = std::make_tuple(w->table.toLower(), w->field.toLower(), w->row);
+        if (notPutBack.count(value)) {
+            left.push_back(*w);
+            continue;
+        }
         try {
             // Only a value that is still the view's, in the table the view wrote to: the table
             // may have been dropped since, or the row or its value changed by another window.
@@ -423,19 +432,24 @@ DataViewUndo::Outcome DataViewUndo::Undo(db::Database& d)
             for (int i = 0; i < keys.size(); ++i)
                 bindStored(st.get(), 2 + i, w->row[size_t(i)]);
             run(d, st.get(), update);
-            putBack.insert({w->table.toLower(), w->field.toLower(), w->row});
+            putBack.insert(value);
         } catch (const VbError& e) {
             if (!locked && e.number() == 3218) {  // kept waiting by a lock
                 locked = true;
                 sqlite3_busy_timeout(d.handle(), 0);
             }
             out.failed.push_back({w->table, w->field, w->zoneNumber, w->day, e.description()});
+            notPutBack.insert(value);
+            left.push_back(*w);
         }
     }
     if (locked)
         sqlite3_busy_timeout(d.handle(), 2000);  // the connection's wait
     out.putBack = int(putBack.size());
-    dropWatches();
+    writes_.assign(left.rbegin(), left.rend());
+    // The marks tell the tables of the writes left; with none left they go.
+    if (writes_.empty())
+        dropWatches();
     return out;
 }
 

@@ -90,7 +90,9 @@ public:
                 const std::function<void()>& write);
     // Puts back every value the view changed that is still as the view left it, last written
     // first. A value that cannot be put back is named in the outcome and the others are put
-    // back all the same. The log is empty afterwards.
+    // back all the same. The log keeps the values not put back (each with the view's earlier
+    // writes of it), so that another Undo, once the cause is gone, puts them back too; it is
+    // empty afterwards when every value was put back.
     Outcome Undo(db::Database& d);
     // The view's edits are kept: nothing to take back.
     void Clear();

@@ -28,10 +28,10 @@ void KeepEditsAndClose()
         keep();
 }
 
-void TakeBackEditsAndClose()
+bool TakeBackEditsAndClose()
 {
-    if (auto takeBack = current().takeBack)
-        takeBack();
+    auto takeBack = current().takeBack;
+    return !takeBack || takeBack();
 }
 
 }  // namespace dv::dataview

@@ -7,7 +7,8 @@
 //
 //   if (dataview::ChangesPending()) {
 //       ask whether to keep the data view's changes;
-//       Yes: dataview::KeepEditsAndClose();   No: dataview::TakeBackEditsAndClose();
+//       Yes: dataview::KeepEditsAndClose();
+//       No: dataview::TakeBackEditsAndClose(), and stop when it returns false;
 //       Cancel: dataview::ShowPending() and stop
 //   } else if (dataview::ViewOpen()) {
 //       dataview::KeepEditsAndClose();   (nothing differs: nothing to ask)
@@ -22,7 +23,7 @@ namespace dv::dataview {
 
 struct Session {
     std::function<void()> keep;      // keeps the edits and closes the view
-    std::function<void()> takeBack;  // puts back what the view changed, as Cancel, and closes the view
+    std::function<bool()> takeBack;  // puts back what the view changed, as Cancel, and closes the view
     std::function<bool()> changed;   // a value of the view differs from the stored one
     std::function<void()> show;      // the view in front and active, the grid with the focus
 };
@@ -42,7 +43,8 @@ void ShowPending();
 // count as out of date, as after Done) and closes the view. Nothing when no view is open.
 void KeepEditsAndClose();
 // Puts back the values the view changed as its Cancel does (the main window stays as it is)
-// and closes the view. Nothing when no view is open.
-void TakeBackEditsAndClose();
+// and closes the view. Nothing when no view is open. False when a value could not be put back:
+// as after its Cancel, the view stays open and has said so.
+bool TakeBackEditsAndClose();
 
 }  // namespace dv::dataview

@@ -87,6 +87,7 @@ protected:
 
 public:
     ScriptedUi& person() { return ui; }
+    frmNVK& mainWindow() { return *form; }
     frmData& view() { return frmData::Instance(); }
     Spread& grid() { return *view().grid; }
     void spaceBack() { ASSERT_TRUE(QFile::remove(disk->folder() + "/filler")); }
@@ -576,6 +577,98 @@ TEST_F(DataViewNotStoredTest, AfterItsBoxTheGridHasTheFocusBack)
         }
         ASSERT_NO_FATAL_FAILURE(spaceBack());
         view().Command1_Click(1);
+    }
+}
+
+// Every value of the simulation's parameter table, zone by zone and day by day.
+std::vector<std::string> parameterTable()
+{
+    db::Database d = db::Database::Open(g::WorkDB);
+    std::vector<std::string> out;
+    db::Recordset rs = d.OpenRecordset("SELECT * FROM Synth ORDER BY Zone, Date", db::RecordsetType::Snapshot);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        QStringList row;
+        for (int i = 0; i < rs.FieldCount(); ++i)
+            row << rs.Value(i).toString();
+        out.push_back(row.join(',').toStdString());
+    }
+    return out;
+}
+
+// Cancel, the close box and File > Exit's No to the view's changes, on a full disk that keeps
+// Cancel from putting back the values the view stored: the view stays open, its grid showing
+// what is stored, and the box says what was not put back and that Cancel may be pressed again.
+// Once there is room the same gesture takes all back (the basin's values as before the view
+// opened) and closes the view. What is typed in the main window meanwhile stays as typed.
+TEST_F(DataViewNotStoredTest, ACancelThatCannotPutBackKeepsTheViewOpenUntilItCan)
+{
+    struct Way {
+        const char* name;
+        std::function<void(DataViewNotStoredTest&)> close;
+        std::vector<int> answers;  // to what the closing asks before it takes back
+    };
+    const std::vector<Way> ways = {
+        {"Cancel", [](DataViewNotStoredTest& t) { QTest::mouseClick(t.view().Command1[1], Qt::LeftButton); }, {}},
+        {"the close box, No to recording the changes", [](DataViewNotStoredTest& t) { t.view().Window()->close(); },
+         {mb::No}},
+        {"File > Exit, No to recording the changes",
+         [](DataViewNotStoredTest& t) {
+             g::SavePending = true;  // the basin's own question comes next, its Cancel keeps the program
+             t.mainWindow().mnuFileItem_Click(9);
+         },
+         {mb::No, mb::Cancel}},
+    };
+    for (const Way& w : ways) {
+        SCOPED_TRACE(w.name);
+        ui.clear();
+        const std::vector<std::string> before = parameterTable();
+        form->mnuDataOpt_Click(5);  // Data > Parameters
+        ASSERT_TRUE(view().Loaded());
+        typeInCell(1, 3, "2.3");
+        typeInCell(2, 3, "2.4");
+        view().Text1->setText("2");
+        typeInCell(1, 3, "3.3");
+        view().Text1->setText("1");
+        form->State().ZoneGrid.setText(1, 2, "99");  // typed in the main window meanwhile
+        ASSERT_TRUE(ui.prompts().empty());
+        const std::vector<std::string> edited = parameterTable();
+        ASSERT_NE(edited, before);
+
+        disk->Fill();
+        for (const int a : w.answers)
+            ui.answer(a);
+        w.close(*this);
+        ASSERT_TRUE(view().Loaded()) << "the view stays open";
+        const auto boxes = ui.prompts();
+        ASSERT_EQ(boxes.size(), w.answers.empty() ? 1u : 2u);
+        const auto& box = boxes.back();
+        EXPECT_EQ(box.title, view().Caption());
+        EXPECT_EQ(box.buttons, mb::Critical);
+        const QString why = workingCopy() + ": No space left on device";
+        EXPECT_EQ(box.prompt.toStdString(),
+                  ("Not every value changed in this view could be put back as it was: zone 1, 4/1/1990, Tcrit: " + why +
+                   "\r\nzone 1, 4/2/1990, Tcrit: " + why + "\r\nzone 2, 4/1/1990, Tcrit: " + why +
+                   "\r\n\r\nThe window stays open and shows the values the working copy holds.  " + Advice +
+                   ", then press Cancel again to put them back, or Done to keep them.")
+                      .toStdString());
+        EXPECT_EQ(parameterTable(), edited);
+        EXPECT_EQ(shown(), stored()) << "the grid shows what is stored";
+        EXPECT_EQ(grid().CellText(1, 3), "2.300");
+        EXPECT_TRUE(view().DataChanged);
+        EXPECT_FALSE(form->ProgramEnded());
+
+        ASSERT_NO_FATAL_FAILURE(spaceBack());
+        ui.clear();
+        for (const int a : w.answers)
+            ui.answer(a);
+        w.close(*this);
+        EXPECT_FALSE(view().Loaded());
+        EXPECT_EQ(ui.prompts().size(), w.answers.size()) << "nothing more to tell";
+        EXPECT_EQ(ui.unanswered(), 0);
+        EXPECT_EQ(parameterTable(), before) << "all taken back";
+        EXPECT_FALSE(form->ProgramEnded());
+        EXPECT_EQ(form->State().ZoneGrid.text(1, 2), "99") << "the main window stays as typed";
+        g::SavePending = false;
     }
 }
 

@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <gtest/gtest.h>
 
 namespace dv {
@@ -278,6 +279,75 @@ TEST_F(DataViewTruthTest, EveryValueIsShownWholeAfterTypingPastingAndFilling)
         EXPECT_EQ(grid().CellText(4, v.col + 1), "-1210.000");
         EXPECT_EQ(cut(), std::vector<std::string>{}) << "filled";
 
+        view().Command1_Click(1);  // Cancel
+        EXPECT_FALSE(view().Loaded());
+    }
+}
+
+// A paste that does not fit below or right of the cell it starts at puts in what fits and says
+// in the status bar how many of its rows and columns were left out, with its refused cells in
+// the same message. A block repeated down a selection that ends on the last day fills the
+// selection: nothing is left out.
+TEST_F(DataViewTruthTest, APasteThatDoesNotFitSaysWhatItLeftOut)
+{
+    struct Case {
+        const char* name;
+        std::function<void(DataViewTruthTest&)> paste;
+        std::vector<std::tuple<int, int, double>> after;  // row, column, value shown and stored
+        QString status;
+    };
+    const std::vector<Case> cases = {
+        {"five days into the third last",
+         [](DataViewTruthTest& t) { t.paste(Days - 2, 2, "1\r\n2\r\n3\r\n4\r\n5\r\n"); },
+         {{Days - 2, 2, 1}, {Days - 1, 2, 2}, {Days, 2, 3}},
+         "Left out 2 of the 5 pasted rows, past the end of the grid"},
+        {"four variables into the third last column",
+         [](DataViewTruthTest& t) { t.paste(1, 6, "0.25\t2\t3\t4\r\n"); },
+         {{1, 6, 0.25}, {1, 7, 2}, {1, 8, 3}},
+         "Left out 1 of the 4 pasted columns, past the end of the grid"},
+        {"three by three into the second last day and column, with a refused cell",
+         [](DataViewTruthTest& t) { t.paste(Days - 1, 7, "x\t2\t3\r\n4\t5\t6\r\n7\t8\t9\r\n"); },
+         {{Days - 1, 8, 2}, {Days, 7, 4}, {Days, 8, 5}},
+         "Left out 1 of the 3 pasted rows and 1 of the 3 pasted columns, past the end of the grid.  "
+         "Refused 1 pasted cell, \"x\": Not a number: x"},
+        {"two days copied, pasted down the last five",
+         [](DataViewTruthTest& t) {
+             t.paste(1, 2, "6\r\n7\r\n");
+             t.grid().SetActiveCell(2, 1);
+             t.grid().Col = 2, t.grid().Row = 1, t.grid().Col2 = 2, t.grid().Row2 = 2;
+             t.grid().Action(2);
+             t.view().mnuEditItm[1]->trigger();  // Copy
+             t.view().StatusBar1->clearMessage();
+             t.grid().SetActiveCell(2, Days - 4);
+             t.grid().Col = 2, t.grid().Row = Days - 4, t.grid().Col2 = 2, t.grid().Row2 = Days;
+             t.grid().Action(2);
+             t.view().mnuEditItm[3]->trigger();  // Paste
+         },
+         {{Days - 4, 2, 6}, {Days - 3, 2, 7}, {Days - 2, 2, 6}, {Days - 1, 2, 7}, {Days, 2, 6}},
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.clear();
+        form->mnuDataOptVar_Click(0);  // Data > Variables
+        ASSERT_TRUE(view().Loaded());
+        ASSERT_EQ(grid().MaxRows(), Days);
+        ASSERT_EQ(grid().MaxCols(), 8);
+        c.paste(*this);
+        EXPECT_EQ(view().StatusBar1->currentMessage().toStdString(), c.status.toStdString());
+        EXPECT_TRUE(ui.prompts().empty());
+        db::Database d = db::Database::Open(g::WorkDB);
+        for (const auto& [row, col, value] : c.after) {
+            SCOPED_TRACE("row " + std::to_string(row) + ", column " + std::to_string(col));
+            EXPECT_EQ(grid().CellText(row, col), QString::number(value, 'f', 3));
+            EXPECT_DOUBLE_EQ(d.OpenRecordset(QString("SELECT %1 FROM PhysicalData WHERE Zone = 1 AND Date = ?")
+                                                 .arg(view().Rows().Field(col)),
+                                             {Variant(Date(First.serial + row - 1))})
+                                 .Value(0)
+                                 .toDouble(),
+                             value);
+        }
+        d.Close();
         view().Command1_Click(1);  // Cancel
         EXPECT_FALSE(view().Loaded());
     }

@@ -181,9 +181,13 @@ TEST_F(DataViewWindowTest, KeptEditsMarkTheBasinUnsaved)
     EXPECT_DOUBLE_EQ(stored(1, 1, "Tmax"), 8.5);
 }
 
+const QString StaysOpen = "\r\n\r\nThe window stays open and shows the values the working copy holds.  Make sure that "
+                          "the program's folder can be written (not read-only, not full), then press Cancel again "
+                          "to put them back, or Done to keep them.";
+
 // Cancel whose values cannot be put back (another program reads the file): the user is told,
-// and what stays changed counts as a change to save, with the results of the last run out of
-// date.
+// and the view stays open with the value as stored; once the other program is done, Cancel
+// takes it back and closes the view, with nothing to save.
 TEST_F(DataViewWindowTest, ACancelThatCannotPutTheValuesBackIsReported)
 {
     open();
@@ -197,16 +201,24 @@ TEST_F(DataViewWindowTest, ACancelThatCannotPutTheValuesBackIsReported)
         dbtest::Reader reader(g::WorkDB);
         view().Command1_Click(1);  // Cancel
     }
-    EXPECT_FALSE(view().Loaded());
+    ASSERT_TRUE(view().Loaded());
     ASSERT_EQ(ui.prompts().size(), 1u);
     EXPECT_EQ(ui.prompts()[0].buttons, mb::Critical);
     EXPECT_EQ(ui.prompts()[0].title, "Edit basin variables");
     EXPECT_EQ(ui.prompts()[0].prompt, "Not every value changed in this view could be put back as it was: "
-                                      "zone 1, 4/1/1990, Runoff: Could not update; currently locked.");
+                                      "zone 1, 4/1/1990, Runoff: Could not update; currently locked." + StaysOpen);
     EXPECT_DOUBLE_EQ(stored(1, 0), 77);
+    EXPECT_EQ(view().grid->CellText(1, 2), "77.000");
+    EXPECT_TRUE(view().DataChanged);
     EXPECT_EQ(main->State().Text[2], "2000") << "the basin panel is not the view's: it stays as typed";
-    EXPECT_TRUE(g::SavePending) << "the value that stayed is a change to save";
-    EXPECT_TRUE(g::ChangedSinceRun);
+
+    view().Command1_Click(1);  // Cancel again
+    EXPECT_FALSE(view().Loaded());
+    EXPECT_EQ(ui.prompts().size(), 1u);
+    EXPECT_DOUBLE_EQ(stored(1, 0), 100);
+    EXPECT_EQ(main->State().Text[2], "2000");
+    EXPECT_FALSE(g::SavePending) << "nothing stayed changed";
+    EXPECT_FALSE(g::ChangedSinceRun);
 }
 
 // A value that cannot be put back (a rule another program set on the table keeps it) is named
@@ -227,20 +239,33 @@ TEST_F(DataViewWindowTest, AValueThatCannotBePutBackStopsNoOther)
     }
     g::SavePending = false;
     view().Command1_Click(1);  // Cancel
-    EXPECT_FALSE(view().Loaded());
+    ASSERT_TRUE(view().Loaded()) << "for another Cancel";
     ASSERT_EQ(ui.prompts().size(), 1u);
     EXPECT_EQ(ui.prompts()[0].buttons, mb::Critical);
     EXPECT_EQ(ui.prompts()[0].title, "Edit basin variables");
     const QString why = "One or more values are prohibited by the validation rule set for the table (the day is logged).";
-    EXPECT_EQ(ui.prompts()[0].prompt.toStdString(),
-              ("Not every value changed in this view could be put back as it was: zone 1, 4/2/1990, Runoff: " + why +
-               "\r\nzone 1, 4/3/1990, Tmax: " + why)
-                  .toStdString());
-    EXPECT_DOUBLE_EQ(stored(1, 0), 100);
-    EXPECT_DOUBLE_EQ(stored(1, 1), 72);
-    EXPECT_DOUBLE_EQ(stored(1, 2), 102);
-    EXPECT_DOUBLE_EQ(stored(1, 0, "Tmax"), 5);
-    EXPECT_DOUBLE_EQ(stored(1, 2, "Tmax"), 12);
+    const QString notPutBack = "Not every value changed in this view could be put back as it was: zone 1, 4/2/1990, "
+                               "Runoff: " + why + "\r\nzone 1, 4/3/1990, Tmax: " + why;
+    EXPECT_EQ(ui.prompts()[0].prompt.toStdString(), (notPutBack + StaysOpen).toStdString());
+    const auto putBackAllTheSame = [&] {
+        EXPECT_DOUBLE_EQ(stored(1, 0), 100);
+        EXPECT_DOUBLE_EQ(stored(1, 1), 72);
+        EXPECT_DOUBLE_EQ(stored(1, 2), 102);
+        EXPECT_DOUBLE_EQ(stored(1, 0, "Tmax"), 5);
+        EXPECT_DOUBLE_EQ(stored(1, 2, "Tmax"), 12);
+    };
+    putBackAllTheSame();
+    EXPECT_EQ(view().grid->CellText(2, 2), "72.000") << "the grid shows what is stored";
+    EXPECT_EQ(view().grid->CellText(1, 2), "100.000");
+    EXPECT_FALSE(g::SavePending) << "the view's edits are still pending";
+
+    // The program closes every window (the view cannot stay): told again, and the values that
+    // stayed are a change to save.
+    view().Unload();
+    EXPECT_FALSE(view().Loaded());
+    ASSERT_EQ(ui.prompts().size(), 2u);
+    EXPECT_EQ(ui.prompts()[1].prompt.toStdString(), notPutBack.toStdString());
+    putBackAllTheSame();
     EXPECT_TRUE(g::SavePending) << "the values that stayed are a change to save";
 }
 

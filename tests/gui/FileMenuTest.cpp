@@ -97,7 +97,11 @@ struct StandInDataView : PendingEdits {
     int recorded = 0, dropped = 0;
     bool HasPendingEdits() const override { return pending; }
     void RecordEdits() override { ++recorded, pending = false; }
-    void DiscardEdits() override { ++dropped, pending = false; }
+    bool DiscardEdits() override
+    {
+        ++dropped, pending = false;
+        return true;
+    }
 };
 
 class FileMenuTest : public test::MainWindowFixture<> {
@@ -574,6 +578,7 @@ TEST_F(FileMenuTest, TheDataViewSessionIsAskedAbout)
                           [&] {
                               ++rollBacks;
                               dataview::ClearSession();
+                              return true;  // every value put back
                           },
                           [] { return true; },  // a value differs
                           [] {}});

@@ -422,7 +422,10 @@ TEST_F(MainPanelWindowTest, BasinAreaFollowsEveryZoneAreaEdit)
 }
 
 // A block pasted with Edit > Paste takes the cells it can; the status bar says how many were
-// refused and names the first (its value and why), so that no refusal goes unmentioned.
+// refused and names the first (its value and why), so that no refusal goes unmentioned. A block
+// that reaches past the last zone (nothing goes into the rows kept for zones the basin does not
+// have), or past the last simulation and its last column, is told by how many rows and columns
+// it left out.
 TEST_F(MainPanelWindowTest, APasteWithRefusedCellsCountsThemAndNamesTheFirst)
 {
     test::SelectSyntheticSimulation(*form, DateSerial(2001, 4, 1), 120);
@@ -449,6 +452,13 @@ TEST_F(MainPanelWindowTest, APasteWithRefusedCellsCountsThemAndNamesTheFirst)
         {"a name and a date", form->DBGrid1, 1, simcol::Name, "B\t9\t1840.00",
          {{&sims, 1, simcol::Name, "Synth"}, {&sims, 1, simcol::RunNumber, "9"}, {&sims, 1, simcol::StartDate, "4/1/2001"}},
          "Refused 2 pasted cells; the first, \"B\": A simulation's name cannot be changed here"},
+        {"areas and elevations of three zones into zone 2 of 2", form->vaSpread1, 2, 2,
+         "1.5\t1600\r\n2.5\t1700\r\n3.5\t1800\r\n",
+         {{&zones, 2, 2, "1.50"}, {&zones, 2, 3, "1600.00"}, {&zones, 3, 2, ""}, {&zones, 3, 3, ""}},
+         "Left out 2 of the 3 pasted rows, past the end of the grid"},
+        {"two rows of two columns into the comments of the one simulation", form->DBGrid1, 1, simcol::Comments,
+         "wet year\t9\r\nmore\r\n", {{&sims, 1, simcol::Comments, "wet year"}},
+         "Left out 1 of the 2 pasted rows and 1 of the 2 pasted columns, past the end of the grid"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -462,6 +472,7 @@ TEST_F(MainPanelWindowTest, APasteWithRefusedCellsCountsThemAndNamesTheFirst)
             EXPECT_EQ(grid->text(row, col).toStdString(), text) << "row " << row << ", column " << col;
         EXPECT_EQ(form->StatusMessage().toStdString(), c.status);
     }
+    EXPECT_EQ(form->lblBasinArea->text().toStdString(), "3.00") << "the areas of the two zones, 1.50 each";
 }
 
 // A long value refused in a paste is shortened in the status bar (to 30 characters with its

@@ -20,6 +20,7 @@
 #include "support/SyntheticBasin.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -249,6 +250,41 @@ TEST_F(ScenarioGridTypingTest, ARowRefusedPartWayLeavesEveryRowTheTableHeld)
     EXPECT_FLOAT_EQ(float(rows[1][4].toDouble()), 2.0f);
     EXPECT_FLOAT_EQ(float(Val(form->GridCells().text(2, 5))), 2.0f) << "the grid shows the stored factor";
     EXPECT_FLOAT_EQ(float(Val(form->GridCells().text(1, 5))), 1.1f);
+}
+
+// A block pasted with Edit > Paste that reaches past the grid's last column puts in what fits,
+// and once it is stored one box says how many columns were left out, with the cells refused.
+TEST_F(ScenarioGridTypingTest, APasteThatDoesNotFitSaysWhatItLeftOut)
+{
+    struct Case {
+        const char* name;
+        const char* block;  // on the clipboard, pasted at the first row's Edit Action
+        float factor;       // the first row's factor afterwards, shown and stored
+        const char* box;
+    };
+    const Case cases[] = {
+        {"four columns into the third last", "Add/subtract to each\t0.5\tAll\tnote\r\n", 0.5f,
+         "Left out 1 of the 4 pasted columns, past the end of the grid"},
+        {"with a refused factor", "Multiply each\tlots\tAll\tnote\r\n", 0.5f,
+         "Left out 1 of the 4 pasted columns, past the end of the grid.  "
+         "Refused 1 pasted cell, \"lots\": Not a number: lots"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.clear();
+        QGuiApplication::clipboard()->setText(c.block);
+        Click(1, 4);
+        form->mnuEdItm[3]->trigger();  // Paste
+        QCoreApplication::processEvents();
+        ASSERT_EQ(ui.prompts().size(), 1u);
+        EXPECT_EQ(ui.prompts()[0].title.toStdString(), "Pasted in part");
+        EXPECT_EQ(ui.prompts()[0].prompt.toStdString(), c.box);
+        EXPECT_EQ(ui.prompts()[0].buttons, mb::Exclamation);
+        EXPECT_FLOAT_EQ(float(Val(form->GridCells().text(1, 5))), c.factor);
+        const std::vector<climate::ScenarioRow> rows = StoredRows();
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_FLOAT_EQ(float(rows[0][4].toDouble()), c.factor);
+    }
 }
 
 class ScenarioGridFullDiskTest : public ScenarioGridTypingTest {

@@ -37,6 +37,7 @@
 #include <QScopeGuard>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace dv {
 
@@ -103,6 +104,10 @@ void frmCC::BuildControls(QDialog* w)
     });
     connect(vaSpread1, &Spread::DblClick, this, [this](int c, int r) { Dispatch([=, this] { vaSpread1_DblClick(c, r); }); });
     connect(vaSpread1, &Spread::Click, this, [this](int c, int) { ShowHelpText(std::min(9 + c, 25)); });
+    connect(vaSpread1, &Spread::PasteFellShort, this, [this](const PasteShortfall& s) {
+        if (!quickHelp_)
+            pastedInPart_ = PasteShortfallText(s, s.why);
+    });
     connect(vaSpread1, &Spread::RightClick, this,
             [this](int, int, const QPoint& at) { Dispatch([=, this] { vaSpread1_RightClick(at); }); });
 
@@ -217,10 +222,10 @@ void frmCC::BindGrid(const QString& table)
     ShowGrid();
 }
 
-void frmCC::SaveGrid()
+bool frmCC::SaveGrid()
 {
     if (form_->CurrentScenario.isEmpty() || !form_->ScenarioEnabled)
-        return;
+        return true;
     // The rows go in whole or not at all: the old rows are deleted in the same transaction.
     const bool stored = WriteWhole(
         [this] {
@@ -234,6 +239,7 @@ void frmCC::SaveGrid()
         });
     if (stored)
         form_->BasinWritten = true;
+    return stored;
 }
 
 void frmCC::vaSpread1_Change(int col, int row)
@@ -285,6 +291,7 @@ void frmCC::vaSpread1_RightClick(const QPoint& globalPos)
 void frmCC::mnuEdItm_Click(int index)
 {
     bool changed = form_->ScenarioChanged;
+    pastedInPart_.clear();
     gridGesture_ = true;
     const auto gestureEnd = qScopeGuard([this] { gridGesture_ = false; });
     if (index == 0) {
@@ -311,8 +318,11 @@ void frmCC::mnuEdItm_Click(int index)
     if (changed)
         form_->MarkChanged();
     ShowGrid();
-    if (index != 1)
-        SaveGrid();
+    const bool stored = index == 1 || SaveGrid();
+    // What the paste left out past the grid's end or had refused, once what it put in is stored
+    // (not stored, the grid shows the rows as they were, and a box said so).
+    if (stored && !pastedInPart_.isEmpty())
+        MsgBox(std::exchange(pastedInPart_, QString()), mb::Exclamation, PastedInPartTitle);
 }
 
 void frmCC::Refresh()

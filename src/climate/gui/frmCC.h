@@ -26,6 +26,10 @@ namespace dv {
 class RichTextBox;
 class Spread;
 
+// The title of the box that tells a paste into the grid what it left out past the grid's end
+// or had refused.
+inline const QString PastedInPartTitle = QStringLiteral("Pasted in part");
+
 class frmCC : public Form {
     Q_OBJECT
 public:
@@ -74,7 +78,9 @@ protected:
 private:
     void BindGrid(const QString& table);
     void ShowGrid();
-    void SaveGrid();
+    // Writes the grid's rows into the scenario's table: false when the table did not take them
+    // (a box said why, and the grid shows the rows stored).
+    bool SaveGrid();
     void Refresh();
     // The boxes' edits not left yet go in as leaving them would: false when one does not.
     bool EndBoxEdits();
@@ -95,6 +101,7 @@ private:
     bool checkingWinterEnd_ = false;
     bool storingComments_ = false;
     bool gridGesture_ = false;   // an Edit menu gesture: its cells are stored once, at its end
+    QString pastedInPart_;       // what the paste of the gesture left out or had refused
     QString winterEndShown_;     // the winter end box as the window last filled it
 };
 

@@ -369,7 +369,7 @@ void frmNVK::wireBasinPanel()
             fitGridColumns();  // a wider value widens its column
         });
     });
-    // Why a cell refused what was typed or pasted, in the status bar.
+    // Why a cell refused what was typed or pasted, and what a paste left out, in the status bar.
     auto refusal = [this](Spread* grid, int col, const QString& why) {
         // A simulation's name names its parameter table: it is given when the simulation is
         // added, not typed over.
@@ -384,11 +384,10 @@ void frmNVK::wireBasinPanel()
             if (Screen::MousePointer() != mp::ArrowQuestion)  // QuickHelp locks every cell for a while
                 ShowStatusMessage(refusal(grid, col, why));
         });
-        QObject::connect(grid, &Spread::PasteRefused, this,
-                         [this, grid, refusal](int col, int, const QString& value, const QString& why, int count) {
-                             if (Screen::MousePointer() != mp::ArrowQuestion)
-                                 ShowStatusMessage(PasteRefusalText(count, value, refusal(grid, col, why)));
-                         });
+        QObject::connect(grid, &Spread::PasteFellShort, this, [this, grid, refusal](const PasteShortfall& s) {
+            if (Screen::MousePointer() != mp::ArrowQuestion)
+                ShowStatusMessage(PasteShortfallText(s, refusal(grid, s.col, s.why)));
+        });
     }
     QObject::connect(vaSpread1, &Spread::LeaveCell, this, [this](int col, int row, int, int, bool&) {
         Dispatch([this, col, row] { Panel().Zone_LeaveCell(col, row); });

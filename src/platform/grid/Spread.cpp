@@ -742,10 +742,19 @@ void Spread::paste()
     const QStringList lines = text.split('\n');
     int r1, c1, r2, c2;
     blockBounds(r1, c1, r2, c2);
+    // The block goes as far as the user sees the grid: the rest of it is left out, and told.
+    const int lastRow = lastShownRow();
+    const int lastCol = lastShownCol();
+    PasteShortfall shortfall;
+    shortfall.rows = static_cast<int>(lines.size());
+    shortfall.rowsLeftOut = std::clamp(r1 + shortfall.rows - 1 - lastRow, 0, shortfall.rows);
+    for (const QString& line : lines)
+        shortfall.cols = std::max(shortfall.cols, static_cast<int>(line.count('\t')) + 1);
+    shortfall.colsLeftOut = std::clamp(c1 + shortfall.cols - 1 - lastCol, 0, shortfall.cols);
     // The cells refused are told once the cells taken are in: a taken cell's change would
     // otherwise clear what the window shows of a refusal.
     std::vector<Refusal> refusals;
-    for (int i = 0; i < lines.size() && r1 + i <= MaxRows(); ++i) {
+    for (int i = 0; i < lines.size() && r1 + i <= lastRow; ++i) {
         const QStringList fields = lines[i].split('\t');
         const int r = r1 + i;
         // A row's pasted cells are taken together: cells of a row that must agree (a period's
@@ -757,7 +766,7 @@ void Spread::paste()
         };
         std::vector<Pasted> row;
         auto rowCheck = std::exchange(cells_->rowCheck, nullptr);
-        for (int j = 0; j < fields.size() && c1 + j <= MaxCols(); ++j) {
+        for (int j = 0; j < fields.size() && c1 + j <= lastCol; ++j) {
             const int c = c1 + j;
             // A list cell takes its item's text or its index.
             QString typed = fields[j];
@@ -804,35 +813,74 @@ void Spread::paste()
     // The first refused is the first the user reads: by row, then by column.
     std::stable_sort(refusals.begin(), refusals.end(),
                      [](const Refusal& a, const Refusal& b) { return std::tie(a.row, a.col) < std::tie(b.row, b.col); });
-    if (holdRefusals_)
+    if (holdRefusals_) {
+        // Pasted again and again down a selection: the selection is filled, whatever the last
+        // block's rows past the grid's end; its columns past the end are each block's.
         heldRefusals_.insert(heldRefusals_.end(), refusals.begin(), refusals.end());
-    else
-        tellRefusals(refusals);
+        heldShortfall_.cols = std::max(heldShortfall_.cols, shortfall.cols);
+        heldShortfall_.colsLeftOut = std::max(heldShortfall_.colsLeftOut, shortfall.colsLeftOut);
+    } else {
+        tellShortfall(shortfall, refusals);
+    }
 }
 
-void Spread::tellRefusals(std::vector<Refusal>& refusals)
+void Spread::tellShortfall(PasteShortfall& shortfall, std::vector<Refusal>& refusals)
 {
-    if (refusals.empty())
-        return;
-    const Refusal first = refusals.front();
-    const int count = static_cast<int>(refusals.size());
-    refusals.clear();
-    emit PasteRefused(first.col, first.row, first.value, first.why, count);
+    PasteShortfall told = std::exchange(shortfall, PasteShortfall());
+    if (!refusals.empty()) {
+        const Refusal& first = refusals.front();
+        told.refused = static_cast<int>(refusals.size());
+        told.row = first.row;
+        told.col = first.col;
+        told.value = first.value;
+        told.why = first.why;
+        refusals.clear();
+    }
+    if (told.refused > 0 || told.rowsLeftOut > 0 || told.colsLeftOut > 0)
+        emit PasteFellShort(told);
 }
 
 void Spread::HoldRefusals(bool on)
 {
     holdRefusals_ = on;
     if (!on)
-        tellRefusals(heldRefusals_);
+        tellShortfall(heldShortfall_, heldRefusals_);
 }
 
-QString PasteRefusalText(int count, const QString& value, const QString& why)
+int Spread::lastShownRow() const
 {
-    const QString quoted = QLatin1Char('"') + QuotedValue(value) + QLatin1Char('"');
-    if (count == 1)
-        return QStringLiteral("Refused 1 pasted cell, ") + quoted + QStringLiteral(": ") + why;
-    return QStringLiteral("Refused %1 pasted cells; the first, ").arg(count) + quoted + QStringLiteral(": ") + why;
+    int r = MaxRows();
+    while (r >= 1 && cells_->rowHidden(r))
+        --r;
+    return r;
+}
+
+int Spread::lastShownCol() const
+{
+    int c = MaxCols();
+    while (c >= 1 && cells_->colHidden(c))
+        --c;
+    return c;
+}
+
+QString PasteShortfallText(const PasteShortfall& s, const QString& why)
+{
+    QStringList leftOut;
+    if (s.rowsLeftOut > 0)
+        leftOut << QStringLiteral("%1 of the %2 pasted rows").arg(s.rowsLeftOut).arg(s.rows);
+    if (s.colsLeftOut > 0)
+        leftOut << QStringLiteral("%1 of the %2 pasted columns").arg(s.colsLeftOut).arg(s.cols);
+    QStringList sentences;
+    if (!leftOut.isEmpty())
+        sentences << QStringLiteral("Left out ") + leftOut.join(QStringLiteral(" and ")) +
+                         QStringLiteral(", past the end of the grid");
+    if (s.refused > 0) {
+        const QString quoted = QLatin1Char('"') + QuotedValue(s.value) + QLatin1Char('"');
+        sentences << (s.refused == 1 ? QStringLiteral("Refused 1 pasted cell, ")
+                                     : QStringLiteral("Refused %1 pasted cells; the first, ").arg(s.refused)) +
+                         quoted + QStringLiteral(": ") + why;
+    }
+    return sentences.join(QStringLiteral(".  "));
 }
 
 // ---- Actions ----

@@ -13,8 +13,9 @@
 //       columns or rows)
 //   22  copy the block (BlockMode) or the cell Col, Row to the clipboard
 //   23  cut: copy, then clear those cells (locked and required cells keep their text)
-//   24  paste the clipboard with its top left cell at Col, Row (clipped to the grid;
-//       locked cells and cells that refuse the text keep theirs; PasteRefused tells them)
+//   24  paste the clipboard with its top left cell at Col, Row (clipped at the grid's last
+//       shown row and column; locked cells and cells that refuse the text keep theirs;
+//       PasteFellShort tells what was left out and refused)
 //
 // The clipboard holds tab-separated cells, rows ended by CR LF.
 //
@@ -37,9 +38,22 @@ namespace dv {
 
 class SpreadModel;
 
-// What the status bar says of a paste's refused cells: how many, and the first one's pasted
-// value (a long one shortened, QuotedValue) and why it was refused (why as the window words it).
-QString PasteRefusalText(int count, const QString& value, const QString& why);
+// What a paste could not put in. The rows and columns of the pasted block that reach past the
+// grid's last shown row and column are left out; the cells that refuse their text keep theirs.
+struct PasteShortfall {
+    int rowsLeftOut = 0, rows = 0;  // of the block's rows, how many were left out
+    int colsLeftOut = 0, cols = 0;  // of its columns
+    // The cells refused, and the first of them in reading order: where, the value pasted
+    // there and why it was refused.
+    int refused = 0;
+    int row = 0, col = 0;
+    QString value, why;
+};
+
+// What a window says of a paste that fell short, in one message: the rows and columns left out,
+// then the refused cells counted and the first one's pasted value (a long one shortened,
+// QuotedValue) with why it was refused (why as the window words it).
+QString PasteShortfallText(const PasteShortfall& s, const QString& why);
 
 class Spread : public QTableView {
     Q_OBJECT
@@ -146,7 +160,9 @@ public:
     void Action(int code);
 
     // Pastes made between HoldRefusals(true) and HoldRefusals(false) tell their refused cells
-    // as one paste, when the hold ends: a block pasted again and again down a selection.
+    // as one paste, when the hold ends: a block pasted again and again down a selection. Its
+    // columns past the grid's last are told once; rows past the last are not told, as the
+    // selection it repeats down is filled.
     void HoldRefusals(bool on);
 
     // Writes the grid into the table it is bound to (Action 15).
@@ -171,11 +187,11 @@ signals:
     // The user changed the cell's text (typing, or the grid's cut and paste).
     void Change(int col, int row);
     // The cell refused what the user typed (a typed text it does not take has been beeped
-    // at); why says why in the user's words. A paste tells its refusals by PasteRefused.
+    // at); why says why in the user's words. A paste tells its refusals by PasteFellShort.
     void EditRefused(int col, int row, const QString& why);
-    // A paste (Action 24) refused count cells, told once the cells taken are in: the first of
-    // them in reading order is col, row, where value was pasted, refused for why.
-    void PasteRefused(int col, int row, const QString& value, const QString& why, int count);
+    // A paste (Action 24) left rows or columns out or refused cells, told once the cells taken
+    // are in.
+    void PasteFellShort(const PasteShortfall& shortfall);
     // The user moves the active cell; setting cancel keeps it where it was.
     void LeaveCell(int col, int row, int newCol, int newRow, bool& cancel);
     // A key pressed in the grid; setting keyCode to 0 swallows it. shift: 1 Shift, 2 Ctrl,
@@ -207,7 +223,11 @@ private:
         int row, col;
         QString value, why;
     };
-    void tellRefusals(std::vector<Refusal>& refusals);
+    // Tells what a paste (or the pastes held) could not put in, and forgets it.
+    void tellShortfall(PasteShortfall& shortfall, std::vector<Refusal>& refusals);
+    // The last row and column the user sees: the grid's last, less the hidden ones after it.
+    int lastShownRow() const;
+    int lastShownCol() const;
     // The block an Action works on, whole columns or rows resolved to the grid's size.
     void blockBounds(int& r1, int& c1, int& r2, int& c2) const;
     void cellChanged(int row, int col);
@@ -239,6 +259,7 @@ private:
     std::set<int> fitting_;  // columns that fit their texts
     bool holdRefusals_ = false;
     std::vector<Refusal> heldRefusals_;
+    PasteShortfall heldShortfall_;  // the columns the held pastes left out
 };
 
 }  // namespace dv

@@ -112,6 +112,12 @@ frmNVK* mainWindow() { return frmNVK::Instance(); }
 
 const QString ReadOnlyText = QStringLiteral("This view is read-only during climate change processing");
 
+const QString Advice = QStringLiteral("Make sure that the program's folder can be written (not read-only, not full)");
+
+// After the values a Cancel could not put back: the window stays for another Cancel.
+const QString StaysOpenText = QStringLiteral("The window stays open and shows the values the working copy holds.  ") +
+                              Advice + QStringLiteral(", then press Cancel again to put them back, or Done to keep them.");
+
 }  // namespace
 
 void frmData::buildMenu(QDialog* w)
@@ -241,7 +247,8 @@ void frmData::BuildControls(QDialog* w)
         Dispatch([&] { Spread_Change(c, r); });
     });
     // A refused entry says why in the status bar (the grid has beeped); a paste says how many
-    // of its cells were refused and names the first.
+    // of its rows and columns were left out past the grid's end, and how many of its cells were
+    // refused, naming the first.
     auto refusal = [](int c, const QString& why) {
         return g::DataReadOnly ? ReadOnlyText
                : c == 1        ? QStringLiteral("The dates are the rows' keys: they cannot be changed")
@@ -251,11 +258,10 @@ void frmData::BuildControls(QDialog* w)
         if (!quickHelp())
             StatusBar1->showMessage(refusal(c, why), 30000);
     });
-    connect(grid, &Spread::PasteRefused, this,
-            [this, refusal](int c, int, const QString& value, const QString& why, int count) {
-                if (!quickHelp())
-                    StatusBar1->showMessage(PasteRefusalText(count, value, refusal(c, why)), 30000);
-            });
+    connect(grid, &Spread::PasteFellShort, this, [this, refusal](const PasteShortfall& s) {
+        if (!quickHelp())
+            StatusBar1->showMessage(PasteShortfallText(s, refusal(s.col, s.why)), 30000);
+    });
     connect(grid, &Spread::Click, this, [this](int c, int r) { Dispatch([&] { Spread_Click(c, r); }); });
     connect(grid, &Spread::KeyDown, this, [this](int& k, int s) { Dispatch([&] { Spread_KeyDown(k, s); }); });
     connect(grid, &Spread::LeaveCell, this, [this](int c, int r, int nc, int nr, bool& cancel) {
@@ -311,7 +317,11 @@ void frmData::Form_Load()
     // What is typed in the main window meanwhile is not the view's: it stays whatever the view
     // does with its own edits.
     dataview::SetSession({[this] { Dispatch([this] { done(false); }); },
-                          [this] { Dispatch([this] { cancelSteps(); closeView(); }); },
+                          [this] {
+                              bool settled = false;
+                              Dispatch([this, &settled] { settled = cancelView(true); });
+                              return settled || !Loaded();
+                          },
                           [this] { return editsPending(); }, [this] { Dispatch([this] { comeBack(); }); }});
     grid->setVerticalScrollMode(ScrollStyle ? QAbstractItemView::ScrollPerPixel : QAbstractItemView::ScrollPerItem);
     grid->setHorizontalScrollMode(ScrollStyle ? QAbstractItemView::ScrollPerPixel : QAbstractItemView::ScrollPerItem);
@@ -528,8 +538,7 @@ void frmData::Command1_Click(int index)
         done(true);
         break;
     case 1:
-        cancelSteps();
-        closeView();
+        cancelView(true);
         break;
     case 2: {
         frmNVK* main = mainWindow();
@@ -559,8 +568,7 @@ void frmData::done(bool ask)
                    mb::YesNo,
                    QStringLiteral("Database changes disable all model output (plots, reports) that utilize computed values")) !=
                 mb::Yes) {
-            cancelSteps();
-            closeView();
+            cancelView(true);
             return;
         }
         g::ClimateStep = 0;
@@ -579,21 +587,33 @@ void frmData::done(bool ask)
     closeView();
 }
 
-void frmData::cancelSteps()
+bool frmData::cancelView(bool mayStay)
+{
+    if (!cancelSteps(mayStay))
+        return false;
+    closeView();
+    return true;
+}
+
+bool frmData::cancelSteps(bool mayStay)
 {
     if (pending_) {
+        if (!takeBack(mayStay))
+            return false;
         pending_ = false;
-        takeBack();
     }
     DataChanged = false;
     changed_.clear();
     settled_ = true;
+    return true;
 }
 
-void frmData::takeBack()
+bool frmData::takeBack(bool mayStay)
 {
     const DataViewUndo::Outcome undone = db_ ? undo_.Undo(*db_) : DataViewUndo::Outcome{};
-    undo_.Clear();
+    const bool stay = mayStay && !undone.failed.empty();
+    if (!stay)
+        undo_.Clear();
     // Some may have been put back before a value failed.
     const int putBack = undone.putBack + static_cast<int>(undone.failed.size());
     // A run completed after the view's first edit read values that are now taken back, or that
@@ -601,17 +621,27 @@ void frmData::takeBack()
     const bool ranSinceFirstWrite = runsAtFirstWrite_ && RunsRecorded() != *runsAtFirstWrite_;
     if (ranSinceFirstWrite && (putBack > 0 || wroteAfterARun()))
         outdateLastRun();
-    runsAtFirstWrite_.reset();
-    runsAtLastWrite_.reset();
-    if (!undone.failed.empty()) {
-        // What stays changed is a change of the data like any other: to save, and the results
-        // of the last run out of date.
-        outdateLastRun();
-        g::SavePending = true;
-        MsgBox(DataViewUndo::FailureText(undone.failed), mb::Critical, Caption());
+    if (stay) {
+        // The values not put back are still the view's edits, to take back by the next Cancel or
+        // to keep by Done: the grid shows the values as they are stored now.
+        readAgain();
+        MsgBox(DataViewUndo::FailureText(undone.failed) + QStringLiteral("\r\n\r\n") + StaysOpenText, mb::Critical,
+               Caption());
+        comeBack();
+    } else {
+        runsAtFirstWrite_.reset();
+        runsAtLastWrite_.reset();
+        if (!undone.failed.empty()) {
+            // What stays changed is a change of the data like any other: to save, and the results
+            // of the last run out of date.
+            outdateLastRun();
+            g::SavePending = true;
+            MsgBox(DataViewUndo::FailureText(undone.failed), mb::Critical, Caption());
+        }
     }
     if (frmNVK* main = mainWindow(); main && main->Loaded())
         main->UpdateResultsItem();
+    return !stay;
 }
 
 void frmData::outdateLastRun()
@@ -670,8 +700,12 @@ void frmData::Form_QueryUnload(bool& cancel, bool closing)
         }
     }
     // Otherwise (No, nothing changed, or the program closing every window): as Cancel, and the
-    // basin unsaved.
-    cancelSteps();
+    // basin unsaved. A value the user's close could not put back keeps the window open, as
+    // Cancel does.
+    if (!cancelSteps(userClose)) {
+        cancel = true;
+        return;
+    }
     g::SavePending = true;
 }
 
@@ -776,8 +810,6 @@ void frmData::writeThrough(const std::function<void()>& change, int* written, in
 }
 
 namespace {
-
-const QString Advice = QStringLiteral("Make sure that the program's folder can be written (not read-only, not full)");
 
 // The rows from..to as the box names them: "on 4/2/1990" or "from 4/2/1990 to 4/4/1990".
 QString daysText(Date from, Date to)

@@ -4,8 +4,9 @@
 // Modeless. What the view writes is stored at once and noted: Done keeps it, Cancel or the
 // close box put back the values the view changed (those still as the view left them; what
 // other windows accepted meanwhile stays theirs, and what is typed in the main window's basin
-// boxes and zone grid stays as typed). Other windows settle the view's edits through
-// setup/DataViewSession.h.
+// boxes and zone grid stays as typed). A value they cannot put back (a full disk) keeps the
+// view open, showing what is stored, until a Cancel puts it back or Done keeps it. Other
+// windows settle the view's edits through setup/DataViewSession.h.
 //
 // The grid is bound to the rows of the zone shown: every cell the user changes (typing, the
 // Edit menu, the Delete key, the zero fill of emptied cells) is written at once to its row of
@@ -120,11 +121,17 @@ private:
     void showPane(const QString& text);
     // The labels, zone box, frame caption and QuickHelp texts of a view starting at zone 1.
     void startView();
-    // Cancel: the values the view changed put back, the data-changed mark cleared.
-    void cancelSteps();
+    // Cancel: the values the view changed put back, the data-changed mark cleared, and the
+    // view closed. With mayStay, a value that could not be put back keeps the view open, its
+    // grid showing what is stored, for the user to make room and Cancel again: false then.
+    bool cancelView(bool mayStay);
+    // Cancel's steps before the view closes: false when the view stays (see cancelView).
+    bool cancelSteps(bool mayStay);
     // Puts back the values the view wrote that are still as it left them; when a run completed
-    // since the view's first write, its results are out of date.
-    void takeBack();
+    // since the view's first write, its results are out of date. A value that could not be put
+    // back is told; with mayStay it stays the view's, to take back by another Cancel (false),
+    // else it stays changed and the basin is to be saved.
+    bool takeBack(bool mayStay);
     // The results of the last run no longer belong to the data: out of date until the next run.
     void outdateLastRun();
     // Notes that the view writes a value now: how many runs had completed by its first write
