@@ -266,7 +266,9 @@ const QString DamagedText = QStringLiteral(
 // of the basin takes a zone as its number and a day as its date's number of days. A basin whose
 // daily data or a listed simulation's parameters keep one as a text (or as bytes), as another
 // program may leave them, is refused: the first such value of the first such table, in the
-// table's stored order, is named with its field.
+// table's stored order, is named with its field. A table that declares such a field with a type
+// in which SQLite keeps numbers as texts is refused before, by its declaration (declaredAsText),
+// empty or not: Dravik's own writes into it would be texts.
 // SQLite's order of types gives the answer: every text and every blob sorts after every number,
 // so a table keeps none where its largest zone and each zone's largest day are numbers. An index
 // that leads with the zone and then the day (the daily data's PhysicalDataIndex) only saves
