@@ -6,6 +6,7 @@
 #include "setup/DataViewSession.h"
 #include "platform/basic/FileError.h"
 #include "platform/basic/Variant.h"
+#include "platform/db/Affinity.h"
 #include "platform/db/Database.h"
 #include "platform/db/Statement.h"
 #include "platform/system/Settings.h"
@@ -77,6 +78,57 @@ QString parameterTableLabel(const QString& simulation)
     return QStringLiteral("the parameter table of its simulation '") + simulation + QLatin1Char('\'');
 }
 
+// A character a text named in one line of a box cannot show as it is.
+bool breaksTheText(QChar c)
+{
+    const QChar::Category k = c.category();
+    return k == QChar::Other_Control || k == QChar::Separator_Line || k == QChar::Separator_Paragraph;
+}
+
+// A text of the file as one line of a box names it: a long one by its beginning, one that breaks
+// a line or holds a control character by what comes before that character, followed by "...";
+// never half a character.
+QString inOneLine(const QString& value)
+{
+    qsizetype shown = 0;
+    while (shown < value.size() && shown < 40 && !breaksTheText(value[shown]))
+        ++shown;
+    if (shown > 0 && shown < value.size() && value[shown - 1].isHighSurrogate())
+        --shown;
+    return value.left(shown) + (shown < value.size() ? QStringLiteral("...") : QString());
+}
+
+// What Dravik keeps in a field as a number: "a zone number" in the zone field `zone` (where the
+// table has one), "a date" in each date field of its layout; nullptr in every other field.
+const char* keptNumber(const schema::Fields& layout, const char* zone, const QString& field)
+{
+    if (zone && field.compare(QLatin1String(zone), Qt::CaseInsensitive) == 0)
+        return "a zone number";
+    const int at = schema::FieldIndex(layout, field);
+    return at >= 0 && layout[size_t(at)].type == db::FieldType::Date ? "a date" : nullptr;
+}
+
+// What is wrong with the declared types of the table `name` (its layout `layout`, its zone field
+// `zone`; `table` names it for the user): the first column where Dravik keeps a zone number or a
+// day declared with a type of text affinity, in which SQLite keeps every number Dravik writes as
+// a text (a day added as 37165 kept as '37165.0', which no period or join of the run then finds);
+// "" where none is. Told by its declaration, also while the table is empty.
+QString declaredAsText(db::Database& d, const QString& name, const schema::Fields& layout, const char* zone,
+                       const QString& table)
+{
+    db::Recordset rs = d.OpenRecordset(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"),
+                                       db::RecordsetType::Snapshot, {Variant(name)});
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QString field = rs.Value(0).toString();
+        const QString declared = rs.Value(1).toString();
+        if (const char* kept = keptNumber(layout, zone, field); kept && db::KeepsNumbersAsText(declared))
+            return QStringLiteral("the column ") + layout[size_t(schema::FieldIndex(layout, field))].name +
+                   QStringLiteral(" of ") + table + QStringLiteral(" is declared ") + inOneLine(declared) +
+                   QStringLiteral(", where Dravik keeps ") + QLatin1String(kept);
+    }
+    return {};
+}
+
 // The names listed in a column of an index table, in their order, each once.
 QStringList listedNames(db::Database& d, const QString& sql)
 {
@@ -97,13 +149,28 @@ QString checkOpenDatabase(db::Database& d)
     for (const QString& t : {schema::BasinDescription, schema::ZoneDescription, schema::SimulationIndex})
         if (!d.TableExists(t))
             return QStringLiteral("it has no table ") + t + QStringLiteral(", so it is not a basin database");
-    // Every table and field the program reads, before any row is.
+    // Every table and field the program reads, before any row is, and the fields where it keeps
+    // a zone number or a day declared so as to keep numbers. Of these tables only the daily data
+    // keep a zone number (ZoneId is a text, Zones a count).
     for (const schema::BasinTable& t : schema::RequiredBasinTables()) {
         const QString table = tableLabel(t);
         if (!d.TableExists(t.name))
             return table + QStringLiteral(" is missing");
         if (QString wrong = checkFields(d, t.name, t.fields(), table); !wrong.isEmpty())
             return wrong;
+        const char* zone = t.name == schema::PhysicalData ? "Zone" : nullptr;
+        if (QString wrong = declaredAsText(d, t.name, t.fields(), zone, table); !wrong.isEmpty())
+            return wrong;
+    }
+    // The long-term averages keep their rows' zones: a table that does not begin with its Zone
+    // is of an older layout and is made anew as the basin opens.
+    if (d.TableExists(schema::BasinAverages)) {
+        const std::vector<db::FieldDef> fields = d.Fields(schema::BasinAverages);
+        if (!fields.empty() && fields[0].name.compare(QStringLiteral("Zone"), Qt::CaseInsensitive) == 0)
+            if (QString wrong = declaredAsText(d, schema::BasinAverages, schema::BasinAveragesFields(), "Zone",
+                                               QStringLiteral("its table BasinAverages (the long-term averages)"));
+                !wrong.isEmpty())
+                return wrong;
     }
     {
         db::Recordset rs = d.OpenRecordset(schema::BasinDescription, db::RecordsetType::Snapshot);
@@ -162,6 +229,8 @@ QString checkOpenDatabase(db::Database& d)
             return table + QStringLiteral(" is missing");
         if (QString wrong = checkFields(d, sim, schema::ParameterTableFields(), table); !wrong.isEmpty())
             return wrong;
+        if (QString wrong = declaredAsText(d, sim, schema::ParameterTableFields(), "Zone", table); !wrong.isEmpty())
+            return wrong;
     }
     // A listed climate scenario whose table is gone is named and dropped from the list by the
     // climate windows; one that is there must have every field.
@@ -171,6 +240,9 @@ QString checkOpenDatabase(db::Database& d)
             continue;
         const QString table = QStringLiteral("its climate scenario '") + scenario + QStringLiteral("'");
         if (QString wrong = checkFields(d, scenario, schema::ScenarioTableFields(), table); !wrong.isEmpty())
+            return wrong;
+        if (QString wrong = declaredAsText(d, scenario, schema::ScenarioTableFields(), "Zones", table);
+            !wrong.isEmpty())
             return wrong;
     }
     return {};
@@ -194,7 +266,9 @@ const QString DamagedText = QStringLiteral(
 // of the basin takes a zone as its number and a day as its date's number of days. A basin whose
 // daily data or a listed simulation's parameters keep one as a text (or as bytes), as another
 // program may leave them, is refused: the first such value of the first such table, in the
-// table's stored order, is named with its field.
+// table's stored order, is named with its field. A table that declares such a field with a type
+// in which SQLite keeps numbers as texts is refused before, by its declaration (declaredAsText),
+// empty or not: Dravik's own writes into it would be texts.
 // SQLite's order of types gives the answer: every text and every blob sorts after every number,
 // so a table keeps none where its largest zone and each zone's largest day are numbers. An index
 // that leads with the zone and then the day (the daily data's PhysicalDataIndex) only saves
@@ -245,12 +319,6 @@ private:
     {
         return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, column)),
                                  sqlite3_column_bytes(st, column));
-    }
-    // A character a text named in one line of a box cannot show as it is.
-    static bool breaksTheText(QChar c)
-    {
-        const QChar::Category k = c.category();
-        return k == QChar::Other_Control || k == QChar::Separator_Line || k == QChar::Separator_Paragraph;
     }
     static bool keptAsText(sqlite3_stmt* st, int column)
     {
@@ -346,16 +414,7 @@ private:
                        .arg(bytes)
                        .arg(bytes == 1 ? QStringLiteral("byte") : QStringLiteral("bytes"));
         } else {
-            // A long text is named by its beginning, one that breaks a line or holds a control
-            // character by what comes before it.
-            const QString value = text(row.get(), at);
-            qsizetype shown = 0;
-            while (shown < value.size() && shown < 40 && !breaksTheText(value[shown]))
-                ++shown;
-            if (shown > 0 && shown < value.size() && value[shown - 1].isHighSurrogate())
-                --shown;  // never half a character
-            held = QStringLiteral("the text '") + value.left(shown) +
-                   (shown < value.size() ? QStringLiteral("...") : QString()) + QLatin1Char('\'');
+            held = QStringLiteral("the text '") + inOneLine(text(row.get(), at)) + QLatin1Char('\'');
         }
         return QStringLiteral("the column ") + (zone ? QStringLiteral("Zone") : QStringLiteral("Date")) +
             QStringLiteral(" of ") + label + QStringLiteral(" holds ") + held +

@@ -26,10 +26,13 @@ bool IsReservedBasinPath(const QString& path);
 // table, each listed climate scenario's table that is there), and every row of
 // BasinDescription, ZoneDescription and SimulationIndex readable (simulation dates are dates),
 // and each zone listed once, and the zones and days of the daily data and of each listed
-// simulation's parameters numbers (none kept as a text or as bytes). Otherwise what is wrong, for
-// the user: the missing table or column, the zone listed twice, the simulation and field whose
-// date is no date, the table, field and first value of a zone or a day kept as a text, "the file
-// is damaged".
+// simulation's parameters numbers (none kept as a text or as bytes), and no field where the
+// program keeps a zone number or a day (in the daily data, the parameters, the long-term
+// averages, the simulation and scenario lists and the scenarios) declared with a type in which
+// SQLite keeps numbers as texts (db::KeepsNumbersAsText), even in an empty table. Otherwise what
+// is wrong, for the user: the missing table or column, the zone listed twice, the simulation and
+// field whose date is no date, the table, field and declared type of a zone or a day declared as
+// a text, the table, field and first value of one kept as a text, "the file is damaged".
 // Reads a copy of the file, never the file itself. A copy the system cannot make or read (a full
 // disk, a file size limit, a read or write error) is no fault of the file: a FileError naming
 // the file the system failed (the copy in scratchFolder, or the file itself) in the system's

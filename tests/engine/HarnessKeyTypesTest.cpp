@@ -1,7 +1,9 @@
 // The headless run tool on the real Rhone basin: kept as Dravik keeps it (its zones and days
-// numbers, with or without the daily data's index) it runs to its own figures; where its daily
-// data or its simulation's parameters keep a zone or a day as a text (or as bytes), it is refused
-// before anything runs, in the words File > Open uses, and nothing is written.
+// numbers, with or without the daily data's index, or declared with other types that keep
+// numbers) it runs to its own figures; where its daily data or its simulation's parameters keep a
+// zone or a day as a text (or as bytes), or a table declares a field where Dravik keeps a zone
+// number or a day with a type that keeps numbers as texts, it is refused before anything runs,
+// in the words File > Open uses ("missing variables" never comes), and nothing is written.
 #include "support/FileDigest.h"
 #include "support/KeysKeptAsText.h"
 
@@ -71,6 +73,11 @@ TEST_F(HarnessKeyTypesTest, ZonesAndDaysKeptAsTextsAreRefusedBeforeAnyRun)
     const QString indexed = Basin("indexed.mdb", test::IndexDailyData);
     ASSERT_FALSE(indexed.isEmpty());
     EXPECT_EQ(Run(indexed), 0) << err.toStdString();
+    EXPECT_EQ(out.toStdString(), figures.toStdString());
+    // Declared with other types that keep numbers: the same figures.
+    const QString declared = Basin("declared.mdb", test::DeclareKeepingNumbers);
+    ASSERT_FALSE(declared.isEmpty());
+    EXPECT_EQ(Run(declared), 0) << err.toStdString();
     EXPECT_EQ(out.toStdString(), figures.toStdString());
 
     int n = 0;

@@ -1,8 +1,10 @@
 // File > Open of the real Rhone basin (10 zones) whose daily data or parameters another program
-// has left keeping a zone or a day as a text (or as bytes): refused whole, naming the table, the
-// field and the value, and the basin open before stays with its changes, the working copy as it
-// was. Kept as Dravik keeps it (numbers), with or without the daily data's index, it opens, runs
-// to its own figures and, saved and opened again, its run is believed.
+// has left keeping a zone or a day as a text (or as bytes), or whose tables declare a field where
+// Dravik keeps a zone number or a day with a type that keeps numbers as texts: refused whole,
+// naming the table, the field and the value or the type, and the basin open before stays with
+// its changes, the working copy as it was. Kept as Dravik keeps it (numbers), with or without the
+// daily data's index, or declared with other types that keep numbers, it opens, runs to its own
+// figures and, saved and opened again, its run is believed.
 #include "MainWindowFixture.h"
 #include "common/Globals.h"
 #include "main/gui/frmNVK.h"
@@ -18,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <functional>
+#include <utility>
 #include <gtest/gtest.h>
 
 namespace dv {
@@ -76,10 +79,13 @@ protected:
 
 TEST_F(RunKeyTypesTest, KeptAsNumbersOpensAndRunsToItsFigures)
 {
-    const std::function<void(const QString&)> kept[] = {nullptr, test::IndexDailyData};
+    const std::pair<const char*, std::function<void(const QString&)>> kept[] = {
+        {"as shared", nullptr},
+        {"the daily data indexed", test::IndexDailyData},
+        {"declared with types that keep numbers", test::DeclareKeepingNumbers}};
     int n = 0;
-    for (const auto& edit : kept) {
-        SCOPED_TRACE(edit ? "the daily data indexed" : "as shared");
+    for (const auto& [name, edit] : kept) {
+        SCOPED_TRACE(name);
         const QString path = openRhone(QString("numbers%1.mdb").arg(n++), edit);
         ASSERT_FALSE(path.isEmpty());
         EXPECT_TRUE(run().isEmpty());

@@ -1,5 +1,6 @@
 // Statements, table definitions and the safe file copy.
 #include "platform/db/DbInternal.h"
+#include "platform/db/Affinity.h"
 
 #include "platform/basic/FileError.h"
 
@@ -32,6 +33,15 @@ QString QuoteName(const QString& name)
     QString quoted = name;
     quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+bool KeepsNumbersAsText(const QString& declaredType)
+{
+    QByteArray type = declaredType.toUtf8();
+    for (char& c : type)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return !type.contains("INT") && (type.contains("CHAR") || type.contains("CLOB") || type.contains("TEXT"));
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // Field types: every write is coerced to the field's type, every read gives the field's kind,
 // and SQL computes with the program's conversions.
 #include "DbTestSupport.h"
+#include "platform/db/Affinity.h"
 
 using namespace dv;
 using namespace dv::db;
@@ -198,4 +199,40 @@ TEST_F(TypesTest, NamesMatchWithoutRegardToCase)
     EXPECT_EQ(q("YCOEFF").value().toDouble(), 2.5);
     EXPECT_EQ(q.FieldIndex("cr"), 0);
     EXPECT_EQ(ErrorNumber([&] { q.FieldIndex("cs"); }), 3265);  // the alias replaces the name
+}
+
+// Which declared types keep the numbers written into them as texts, asked of SQLite itself: a
+// whole number and a day written into a column of each type, and what SQLite then keeps. The
+// program's own types and those another program may give keep numbers; text affinity keeps
+// texts, INT winning over CHAR, and letters compared by their ASCII case only.
+TEST(DeclaredTypesTest, NumbersKeptAsTextAreThoseSQLiteKeepsAsText)
+{
+    const struct {
+        const char* type;
+        bool text;
+    } cases[] = {
+        {"SHORT", false},        {"DATETIME REAL", false}, {"DATETIME", false},  {"INTEGER", false},
+        {"SMALLINT", false},     {"REAL", false},          {"NUMERIC", false},   {"", false},
+        {"BLOB", false},         {"STRING", false},        {"CHARINT", false},   {"VARCHAR INTERVAL", false},
+        {"TEXT", true},          {"text", true},           {"VARCHAR(4)", true}, {"NVARCHAR(10)", true},
+        {"CHARACTER(20)", true}, {"CLOB", true},           {"MEMO TEXT", true},  {"DATE TEXT", true},
+        {"NATIONAL\nVARYING CHAR(4)", true}, {"\xC4\xB1NTchar", true},  // a dotless i is no I
+    };
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &raw), SQLITE_OK);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        EXPECT_EQ(KeepsNumbersAsText(QString::fromUtf8(c.type)), c.text);
+        const std::string sql = std::string("DROP TABLE IF EXISTS t; CREATE TABLE t (v ") + c.type +
+                                "); INSERT INTO t VALUES (7), (37165.0);";
+        ASSERT_EQ(sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(raw, "SELECT group_concat(DISTINCT typeof(v)) FROM t", -1, &st, nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        const std::string kept = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        sqlite3_finalize(st);
+        EXPECT_EQ(kept == "text", c.text) << "SQLite keeps " << kept;
+    }
+    sqlite3_close(raw);
 }
