@@ -1,9 +1,9 @@
 // The headless run tool's --csv against the same run without it: a synthetic 16-zone, 30-year
 // basin run by dravik-run alone, with --csv to a file and with --csv - (the standard output into
 // /dev/null), each as a process of its own, timed from start to end with its peak memory (the
-// largest resident set the system counts for it). Prints each run's time and peak and the ratios
-// to the run alone (goals: peak memory <= 1.25 x, time <= 1.5 x). With the argument 100 the
-// 16-zone, 100-year basin is measured too (goal: peak memory <= 1.25 x).
+// largest resident set the system counts for it) and its CPU time. Prints each run's time and
+// peak and the ratios to the run alone (goals: peak memory <= 1.25 x, time <= 1.5 x). With the
+// argument 100 the 16-zone, 100-year basin is measured too (goal: peak memory <= 1.25 x).
 //
 //   bench_run_csv [100] [repetitions, 3 by default]
 #include "platform/basic/DateTime.h"
@@ -27,6 +27,7 @@ namespace {
 
 struct Measured {
     double seconds = 0;
+    double cpuSeconds = 0;  // user and system: what a busy machine's other work does not add
     double peakMb = 0;
     int status = -1;
 };
@@ -53,6 +54,8 @@ Measured RunTool(const std::vector<QByteArray>& arguments)
     int status = 0;
     ::wait4(child, &status, 0, &usage);
     m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    m.cpuSeconds =
+        usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     m.peakMb = usage.ru_maxrss / 1024.0;  // kilobytes
     m.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return m;
@@ -71,6 +74,7 @@ Measured Median(std::vector<Measured> runs)
     Measured m;
     m.seconds = middle(&Measured::seconds);
     m.peakMb = middle(&Measured::peakMb);
+    m.cpuSeconds = middle(&Measured::cpuSeconds);
     m.status = runs.front().status;
     return m;
 }
@@ -93,11 +97,11 @@ void Measure(const QString& folder, int years, int repetitions)
         for (const auto* arguments : {&alone, &toFile, &toOutput}) {
             runs[i].push_back(RunTool(*arguments));
             const Measured& m = runs[i].back();
-            std::printf("  16 zones, %d years, %-14s run %d: %6.2f s, peak %7.1f MB%s\n", years,
+            std::printf("  16 zones, %d years, %-14s run %d: %6.2f s (CPU %6.2f s), peak %7.1f MB%s\n", years,
                         i == 0       ? "without --csv"
                             : i == 1 ? "--csv file"
                                      : "--csv -",
-                        r + 1, m.seconds, m.peakMb,
+                        r + 1, m.seconds, m.cpuSeconds, m.peakMb,
                         m.status == 0 ? "" : qPrintable(QStringLiteral(" (exit status %1)").arg(m.status)));
             ++i;
         }
@@ -105,12 +109,13 @@ void Measure(const QString& folder, int years, int repetitions)
     const Measured base = Median(runs[0]);
     std::printf("16 zones, %d years (%d days, CSV %.1f MB), medians of %d:\n", years, days,
                 QFileInfo(QString::fromLocal8Bit(csv)).size() / 1e6, repetitions);
-    std::printf("  without --csv: %.2f s, peak %.1f MB\n", base.seconds, base.peakMb);
+    std::printf("  without --csv: %.2f s (CPU %.2f s), peak %.1f MB\n", base.seconds, base.cpuSeconds, base.peakMb);
     for (int i = 1; i < 3; ++i) {
         const Measured m = Median(runs[i]);
-        std::printf("  %-13s: %.2f s, peak %.1f MB; ratio time %.2f (goal <= 1.5), memory %.2f (goal <= 1.25)\n",
-                    i == 1 ? "--csv file" : "--csv -", m.seconds, m.peakMb, m.seconds / base.seconds,
-                    m.peakMb / base.peakMb);
+        std::printf("  %-13s: %.2f s (CPU %.2f s), peak %.1f MB; ratio time %.2f (CPU %.2f; goal <= 1.5), "
+                    "memory %.2f (goal <= 1.25)\n",
+                    i == 1 ? "--csv file" : "--csv -", m.seconds, m.cpuSeconds, m.peakMb, m.seconds / base.seconds,
+                    m.cpuSeconds / base.cpuSeconds, m.peakMb / base.peakMb);
     }
 }
 
