@@ -77,6 +77,9 @@ protected:
             const int e = ::open(errFile.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             ::dup2(o, STDOUT_FILENO);
             ::dup2(e, STDERR_FILENO);
+            // As a shell starts a command in the foreground: the stop signals not ignored.
+            for (const int s : {SIGINT, SIGTERM, SIGHUP})
+                ::signal(s, SIG_DFL);
             ::execve(argv[0], argv.data(), envp.data());
             ::_exit(127);
         }
