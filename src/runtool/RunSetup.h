@@ -125,7 +125,7 @@ inline void WriteSimResultsCsv(const QString& path)
 {
     QFile file;
     OpenForWriting(file, path, QIODevice::Truncate | QIODevice::Text);
-    file.write(SimResultsCsv(g::WorkDB).toUtf8());
+    WriteSimResultsCsv(g::WorkDB, [&](QByteArrayView piece) { return file.write(piece.data(), piece.size()) == piece.size(); });
     CloseWritten(file);
 }
 

@@ -17,6 +17,10 @@
 // and written as an output is (a missing folder named as the first one on the way).
 // --csv and --reports are written only after a complete run: a run that stops or fails writes
 // neither, leaves an existing file as it was, and says that nothing was written (exit status 1).
+// --csv is written row by row as it is read from the working copy, never held whole.
+// A run stopped by SIGINT, SIGTERM or SIGHUP leaves nothing (StopSignals): its working folder, an
+// output being written and a basin it made are removed, an old output is as it was; one line
+// says so (naming an output put in place before the stop), and the tool ends by that signal.
 // --reports writes the reports of the run that the output dialog's "All" writes, printed to that
 // file as the dialog prints them to a file (text only): 1 to 7 after an ordinary or forecast run,
 // 1 to 8 (with the winter report) after the sixth step of a climate-change run; a report that
@@ -45,13 +49,15 @@
 // and what they warn of is printed to stderr (also with --quiet); the run goes on.
 // The statistics are the tool's main output: where they cannot be written to the standard output
 // (a full disk, /dev/full, a closed output), the system's reason is printed and the exit status
-// is 1. --help and -h are never an option's value (that value is missing, exit status 2).
+// is 1; one left non-blocking by the caller is waited for while it is full. --help and -h are
+// never an option's value (that value is missing, exit status 2).
 #include "runtool/RunSetup.h"
 #include "common/InitGlobals.h"
 #include "common/PrintOut.h"
 #include "common/RunChecks.h"
 #include "main/BasinFiles.h"
 #include "platform/basic/FileError.h"
+#include "platform/basic/StopSignals.h"
 #include "platform/system/FileKind.h"
 #include "reports/ReportWriter.h"
 
@@ -66,13 +72,14 @@
 #include <QTemporaryDir>
 #include <QDir>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <tuple>
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -115,6 +122,44 @@ bool flushStandardOutput()
     if ((!flushed || std::ferror(stdout)) && standardOutputFailure == 0)
         standardOutputFailure = !flushed && errno != 0 ? errno : EIO;
     return standardOutputFailure == 0;
+}
+
+// What a stop (SIGINT, SIGTERM, SIGHUP) says the tool leaves: its working folder, an output
+// being written and a basin it made are removed, and an old output is as it was; only an output
+// put in place before the stop is there. Changed with the stop signals held back.
+QByteArray stopLine = "the run was stopped by %s; nothing was written";
+QStringList writtenBeforeStop;
+void sayWrittenOnStop(const char* option, const QString& path)
+{
+    writtenBeforeStop << QString::fromLatin1(option) + QLatin1Char(' ') + QDir::toNativeSeparators(path);
+    stopLine = "the run was stopped by %s; written before it: " + writtenBeforeStop.join(QStringLiteral(", ")).toLocal8Bit();
+    SetStopLine(stopLine.constData());
+}
+
+// The standard output and error as the tool writes them: through WriteWaitingForRoom, so that
+// one another program left without waits (O_NONBLOCK) and full for a moment is waited for, as a
+// blocking one is, never taken for a failure ("Resource temporarily unavailable").
+ssize_t writeWaiting(void* descriptor, const char* data, size_t len)
+{
+    if (const int error = WriteWaitingForRoom(int(reinterpret_cast<intptr_t>(descriptor)), data, len); error != 0) {
+        errno = error;
+        return -1;
+    }
+    return ssize_t(len);
+}
+void WaitForRoomOnTheStandardStreams()
+{
+    const cookie_io_functions_t io{nullptr, writeWaiting, nullptr, nullptr};
+    for (const auto& [fd, stream] : {std::pair{STDOUT_FILENO, &stdout}, std::pair{STDERR_FILENO, &stderr}})
+        if (FILE* waiting = ::fopencookie(reinterpret_cast<void*>(intptr_t(fd)), "w", io)) {
+            std::fflush(*stream);
+            *stream = waiting;
+        }
+    // Standard error takes each message as it comes. What the tool prints on its standard output
+    // is held back until it is written out as a whole (the CSV through it, the end), where a
+    // failure is seen with the system's reason; a terminal shows each line as it comes.
+    std::setvbuf(stderr, nullptr, _IONBF, 0);
+    std::setvbuf(stdout, nullptr, ::isatty(STDOUT_FILENO) ? _IOLBF : _IOFBF, 1 << 16);
 }
 
 // Why the basin file cannot be run ("" when it can): missing, no regular file, or no whole
@@ -220,6 +265,8 @@ public:
                    QStringLiteral(" does not exist");
         }
         QByteArray probe = QFile::encodeName(folder) + "/dravik-probe-XXXXXX";
+        // Made and removed as one step, which a stop does not come between.
+        const StopSignalsHeld held;
         const int fd = ::mkstemp(probe.data());
         if (fd < 0) {
             // A folder that refuses new files says so; a system folder that makes none of its
@@ -236,33 +283,53 @@ public:
         return {};
     }
 
-    // Writes the bytes in place of what the file held; "" when written, else the file and the
+    // What goes into the file, given piece by piece to `put`, which says whether to go on (false
+    // once a write failed).
+    using Put = std::function<bool(QByteArrayView)>;
+    using Pieces = std::function<void(const Put& put)>;
+
+    // Writes the pieces in place of what the file held; "" when written, else the file and the
     // system's reason, the old file as it was. A reader that leaves before the end is a write
-    // that failed ("Broken pipe"), not the end of the tool.
-    QString Write(const QByteArray& bytes)
+    // that failed ("Broken pipe"), not the end of the tool. `inPlace`, where given, is called as
+    // the file takes its place, with no stop between the two.
+    QString Write(const Pieces& pieces, const std::function<void()>& inPlace = {})
     {
-        if (stream_ >= 0)
-            return writeStream(bytes);
+        if (stream_ >= 0) {
+            const QString failed = writeStream(pieces);
+            const StopSignalsHeld held;
+            if (failed.isEmpty() && inPlace)
+                inPlace();
+            return failed;
+        }
         // Nor the file the basin's name names now.
         if (const std::optional<FileIdentity> basin = IdentityOf(basin_))
             checked_.never.push_back(*basin);
         try {
             const std::unique_ptr<CheckedFile> file =
                 open_ ? std::move(open_) : std::make_unique<CheckedFile>(path_, checked_);
-            if (file->write(bytes) != bytes.size())
+            bool whole = true;
+            pieces([&](QByteArrayView piece) { return whole = file->write(piece.data(), piece.size()) == piece.size(); });
+            if (!whole)
                 file->Drop();  // gives the write's reason
+            const StopSignalsHeld held;
             file->Finish();
+            if (inPlace)
+                inPlace();
         } catch (const FileError& e) {
             return e.description();
         }
         return {};
+    }
+    QString Write(const QByteArray& bytes, const std::function<void()>& inPlace = {})
+    {
+        return Write([&](const Put& put) { put(bytes); }, inPlace);
     }
 
 private:
     // Writes the bytes through the standard stream's own descriptor, after what the tool has
     // printed to its standard output and error so far: never a second opening of the file
     // behind it, whose writes would go over the tool's own ("> file"). "" when written.
-    QString writeStream(const QByteArray& bytes) const
+    QString writeStream(const Pieces& pieces) const
     {
         int error = 0;
         if (stream_ == STDOUT_FILENO) {
@@ -272,18 +339,10 @@ private:
             error = std::fflush(stderr) == 0 ? 0 : errno;
             flushStandardOutput();
         }
-        for (qsizetype done = 0; error == 0 && done < bytes.size();) {
-            const ssize_t n = ::write(stream_, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-            if (n > 0) {
-                done += n;
-            } else if (n < 0 && errno == EAGAIN) {
-                // A descriptor another program left without waits: the tool waits for room.
-                pollfd room{stream_, POLLOUT, 0};
-                ::poll(&room, 1, -1);
-            } else if (n == 0 || errno != EINTR) {
-                error = n < 0 ? errno : EIO;
-            }
-        }
+        if (error == 0)
+            pieces([&](QByteArrayView piece) {
+                return (error = WriteWaitingForRoom(stream_, piece.data(), size_t(piece.size()))) == 0;
+            });
         if (error == 0)
             return {};
         standardOutputFailureNamed = standardOutputFailureNamed || stream_ == STDOUT_FILENO;
@@ -374,7 +433,8 @@ bool writeReports(OutputFile& file, const MainState& main, bool quiet)
             QFile text(printed);
             if (!text.open(QIODevice::ReadOnly))
                 throw FileError(err::PathFileAccess, printed, text.errorString());
-            if (const QString failed = file.Write(text.readAll()); !failed.isEmpty()) {
+            if (const QString failed = file.Write(text.readAll(), [&] { sayWrittenOnStop("--reports", path); });
+                !failed.isEmpty()) {
                 std::fprintf(stderr, "--reports: cannot write %s\n", qPrintable(failed));
                 return false;
             }
@@ -407,7 +467,10 @@ void sayNothingWritten(const QString& csv, const QString& reports)
 // system's reason.
 bool writeCsv(OutputFile& file)
 {
-    if (const QString failed = file.Write(runtool::SimResultsCsv(g::WorkDB).toUtf8()); !failed.isEmpty()) {
+    // Written as it is read from the working copy, row by row: a run of any length fits.
+    const QString failed = file.Write([](const OutputFile::Put& put) { runtool::WriteSimResultsCsv(g::WorkDB, put); },
+                                      [&] { sayWrittenOnStop("--csv", file.path()); });
+    if (!failed.isEmpty()) {
         std::fprintf(stderr, "--csv: cannot write %s\n", qPrintable(failed));
         return false;
     }
@@ -433,12 +496,11 @@ int runTool(int argc, char** argv);
 
 int main(int argc, char** argv)
 {
+    // A run stopped by Ctrl+C, a kill or a closed terminal leaves nothing behind.
+    EndCleanlyOnStop();
+    SetStopLine(stopLine.constData());
     HoldClosedStandardStreams();
-    // What the tool prints on its standard output is held back until it is written out as a
-    // whole (the CSV through it, the end), where a failure is seen with the system's reason; a
-    // terminal shows each line as it comes.
-    if (::isatty(STDOUT_FILENO) == 0)
-        std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
+    WaitForRoomOnTheStandardStreams();
     const int status = runTool(argc, argv);
     // The statistics are the tool's main output: where they did not reach the standard output
     // (a full disk, a closed output), the run is not reported as a success.
@@ -491,7 +553,7 @@ int runTool(int argc, char** argv)
                      "                       first makes a synthetic basin of that many zones (1 to 16) and\n"
                      "                       days (1 to 36,600) with the simulation in the basin file, which\n"
                      "                       must not exist yet; a make that fails leaves no file\n"
-                     "  --help               shows this text\n"
+                     "  --help, -h           shows this text\n"
                      "\n"
                      "Exit status: 0 a complete run, 1 a run that failed or stopped or a report that could\n"
                      "not be written, 2 a wrong call (an option whose value is empty or missing, an unknown\n"
@@ -664,7 +726,17 @@ int runTool(int argc, char** argv)
         temporary = qEnvironmentVariable("TMPDIR");
     if (temporary.isEmpty())
         temporary = QStringLiteral("/tmp");
-    QTemporaryDir dir(temporary + QLatin1Char('/') + QCoreApplication::applicationName() + QStringLiteral("-XXXXXX"));
+    // A stop removes the folder with all it holds, and a basin the tool made; listed before the
+    // folder is made, so that they are listed until the folder is gone.
+    RemovedOnStop workingFolder, basinMadeHere;
+    std::optional<QTemporaryDir> working;
+    {
+        const StopSignalsHeld held;
+        working.emplace(temporary + QLatin1Char('/') + QCoreApplication::applicationName() + QStringLiteral("-XXXXXX"));
+        if (working->isValid())
+            workingFolder = RemovedOnStop(QFile::encodeName(working->path()), true);
+    }
+    QTemporaryDir& dir = *working;
     if (!dir.isValid()) {
         std::fprintf(stderr, "cannot run: the tool's working folder cannot be made in the temporary folder %s: %s\n",
                      qPrintable(QDir::toNativeSeparators(temporary)), qPrintable(dir.errorString()));
@@ -707,7 +779,8 @@ int runTool(int argc, char** argv)
                              qPrintable(why));
                 return 1;
             }
-            if (const QString failed = basinMade.Write(basin.readAll()); !failed.isEmpty()) {
+            const auto listed = [&] { basinMadeHere = RemovedOnStop(QFile::encodeName(FollowLinks(basinFile).path)); };
+            if (const QString failed = basinMade.Write(basin.readAll(), listed); !failed.isEmpty()) {
                 std::fprintf(stderr, "cannot make %s\n", qPrintable(failed));
                 return 1;
             }

@@ -138,7 +138,7 @@ TEST_F(HarnessStatusTest, HelpPrintsTheUsageAndIsNoError)
         EXPECT_EQ(RunWith(arguments), 0) << err.toStdString();
         EXPECT_TRUE(out.startsWith("usage: ")) << out.toStdString();
         for (const char* option : {"--season melt|year", "--forecast N", "--climate SCENARIO", "--csv file",
-                                   "--reports file", "--quiet", "--make-synthetic ZONES DAYS"})
+                                   "--reports file", "--quiet", "--make-synthetic ZONES DAYS", "--help, -h"})
             EXPECT_TRUE(out.contains(QString::fromLatin1(option))) << option;
         EXPECT_TRUE(err.isEmpty()) << err.toStdString();
     }

@@ -32,6 +32,16 @@ struct IoErrors {
     }
 };
 
+// The environment of a program that stops (SIGSTOP) at its first write of a file whose path
+// holds `part`, to be found at that step by a test, which then goes on with it (SIGCONT).
+inline QProcessEnvironment StopAtFirstWriteOf(const QString& part,
+                                              QProcessEnvironment env = QProcessEnvironment::systemEnvironment())
+{
+    env.insert("LD_PRELOAD", QStringLiteral(DRAVIK_IO_ERRORS_LIBRARY));
+    env.insert("DRAVIK_WRITE_STOP", part);
+    return env;
+}
+
 // The failures in this process while the object lives (where the library is loaded).
 class ReadWriteErrors {
 public:

@@ -1,5 +1,7 @@
 #include "platform/basic/FileError.h"
 
+#include "platform/basic/StopSignals.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -9,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -171,6 +174,22 @@ void KeepWritesFromEndingTheProcess()
 {
     keepSignalFromEnding(SIGXFSZ);
     keepSignalFromEnding(SIGPIPE);
+}
+
+int WriteWaitingForRoom(int fd, const char* data, size_t len)
+{
+    for (size_t done = 0; done < len;) {
+        const ssize_t n = ::write(fd, data + done, len - done);
+        if (n > 0) {
+            done += size_t(n);
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd room{fd, POLLOUT, 0};
+            ::poll(&room, 1, -1);
+        } else if (n == 0 || errno != EINTR) {
+            return n < 0 ? errno : EIO;
+        }
+    }
+    return 0;
 }
 
 namespace {
@@ -481,6 +500,7 @@ struct CheckedFile::Replacement {
     QString target;     // where the links lead
     QString folder;     // the target's folder, as the system names it
     QString temporary;  // "" once it is the target, or gone
+    RemovedOnStop listed;  // the temporary file, while it is one
     int lock = -1;
     // The file replaced, opened for writing at the check and held from then on: content put in
     // its place goes through this descriptor, into the file checked, never through its name
@@ -535,6 +555,8 @@ struct CheckedFile::Replacement {
                 name += QLatin1Char(digits[QRandomGenerator::global()->bounded(62)]);
             name += QStringLiteral(".tmp");
             const QByteArray path = QFile::encodeName(name);
+            // A stop of the process meanwhile removes it: made and listed as one step.
+            const StopSignalsHeld held;
             // Private until it has the old file's owner and permissions: the new content of a
             // file others may not read is never open to them on the way.
             const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, was ? 0600 : 0666);
@@ -542,6 +564,7 @@ struct CheckedFile::Replacement {
                 continue;
             if (fd < 0)
                 return -1;
+            listed = RemovedOnStop(path);
             temporary = name;
             lock = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
             if (lock >= 0)
@@ -593,6 +616,7 @@ struct CheckedFile::Replacement {
         if (const int error = RenameTo(temporary, target, old < 0); error != 0)
             return exists && (error == EPERM || error == EACCES || error == EBUSY) ? putInPlace() : error;
         temporary.clear();
+        listed.Forget();
         // The new name on disk with the data.
         const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dir >= 0) {

@@ -156,6 +156,12 @@ bool TakeOldFileAttributes(int old, int made, const struct stat& was);
 // nothing and is not passed on to programs the process starts.
 void KeepWritesFromEndingTheProcess();
 
+// Writes all of data to the descriptor fd: 0, or the errno of the write that failed. A
+// descriptor another program left without waits (O_NONBLOCK: a pipe or a terminal shared with
+// it) is waited for where it takes nothing for a moment, as a blocking one would be. Uses only
+// calls a signal handler may make (write, poll).
+int WriteWaitingForRoom(int fd, const char* data, size_t len);
+
 class CheckedFile : public QIODevice {
 public:
     // Opens path for writing, to replace what it held; one that cannot be opened is a FileError

@@ -252,6 +252,27 @@ private:
     Bookmark lastModified_ = -1;
 };
 
+// A whole table read row by row in stored (rowid) order, each value as a Table recordset gives
+// it, without keeping the rows: for a long table read once from start to end. A missing table
+// is 3078, as for OpenRecordset.
+class TableRows {
+public:
+    TableRows(const Database& d, const QString& table);
+    ~TableRows();
+    TableRows(const TableRows&) = delete;
+    TableRows& operator=(const TableRows&) = delete;
+
+    int FieldCount() const;
+    QString FieldName(int index) const;
+    // Moves to the next row (the first, at the first call); false past the last.
+    bool Next();
+    Variant Value(int index) const;  // of the current row
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
 // Copies a database file. The copy is first written complete to a temporary file in the
 // target's folder and synced (a folder that takes no new file refuses the copy, named with the
 // system's reason, NoNewFileText; the journals SQLite keeps beside the temporary file go with

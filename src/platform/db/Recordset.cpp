@@ -427,6 +427,51 @@ Recordset Database::OpenRecordset(const QString& sqlOrTable, RecordsetType type,
     return rs;
 }
 
+// ---- TableRows ----
+
+struct TableRows::Impl {
+    Database d;  // keeps the connection open
+    QString sql;
+    Stmt st;
+    std::vector<ColumnType> types;
+};
+
+TableRows::TableRows(const Database& d, const QString& table) : impl_(std::make_unique<Impl>())
+{
+    sqlite3* db = d.handle();
+    QString stored = StoredTableName(db, table);
+    if (stored.isEmpty()) {
+        const QString unquoted = Unquoted(table);
+        if (!unquoted.isNull())
+            stored = StoredTableName(db, unquoted);
+    }
+    if (stored.isEmpty())
+        FailInputTable(table);
+    impl_->d = d;
+    impl_->sql = QStringLiteral("SELECT * FROM %1 ORDER BY _rowid_").arg(QuoteName(stored));
+    impl_->st = Prepare(db, impl_->sql);
+    for (int i = 0; i < sqlite3_column_count(impl_->st.get()); ++i)
+        impl_->types.push_back(ParseDeclaredType(sqlite3_column_decltype(impl_->st.get(), i)));
+}
+
+TableRows::~TableRows() = default;
+
+int TableRows::FieldCount() const { return int(impl_->types.size()); }
+
+QString TableRows::FieldName(int index) const { return Text(sqlite3_column_name(impl_->st.get(), index)); }
+
+bool TableRows::Next()
+{
+    const int rc = sqlite3_step(impl_->st.get());
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE)
+        FailSql(impl_->d.handle(), rc, impl_->sql);
+    return false;
+}
+
+Variant TableRows::Value(int index) const { return ReadColumn(impl_->st.get(), index, impl_->types[size_t(index)]); }
+
 // ---- Recordset ----
 
 Recordset::Recordset() = default;
