@@ -28,6 +28,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -94,7 +95,10 @@ protected:
     void Keys(const QString& text)
     {
         for (const QChar ch : text)
-            Key(ch == QLatin1Char('/') ? Qt::Key_Slash : Qt::Key_0 + (ch.unicode() - '0'), ch);
+            Key(ch == QLatin1Char('/')   ? Qt::Key_Slash
+                : ch == QLatin1Char('.') ? Qt::Key_Period
+                                         : Qt::Key_0 + (ch.unicode() - '0'),
+                ch);
     }
     // The left button on a cell: a click, or a double-click as the window system sends it
     // (press, release, press, double-click, release).
@@ -120,6 +124,29 @@ protected:
             if (line->isVisible())
                 return line;
         return nullptr;
+    }
+    // The two ways of closing the window that take no focus from the grid: its close box, and
+    // Alt+F4, which the window manager turns into the same request to close.
+    struct Closing {
+        const char* how;
+        std::function<void(QWidget*)> close;
+    };
+    static std::vector<Closing> Closings()
+    {
+        return {{"the close box", [](QWidget* w) { w->close(); }},
+                {"Alt+F4", [](QWidget* w) { w->windowHandle()->close(); }}};
+    }
+    void Reopen()
+    {
+        if (form->Loaded())
+            return;
+        form = std::make_unique<frmCC>();
+        form->Show(false);
+        ASSERT_TRUE(form->Loaded());
+        grid = form->vaSpread1;
+        form->Window()->activateWindow();
+        grid->setFocus();
+        QCoreApplication::processEvents();
     }
     std::vector<climate::ScenarioRow> StoredRows()
     {
@@ -251,6 +278,28 @@ TEST_F(ScenarioGridTypingTest, ARowRefusedPartWayLeavesEveryRowTheTableHeld)
     EXPECT_FLOAT_EQ(float(Val(form->GridCells().text(1, 5))), 1.1f);
 }
 
+// The first row's Edit Factor typed and not entered (no Return), then the window closed by its
+// close box or by Alt+F4: the factor is stored, as Done stores it.
+TEST_F(ScenarioGridTypingTest, AFactorBeingTypedIsStoredWhenTheWindowIsClosed)
+{
+    for (const Closing& closing : Closings()) {
+        SCOPED_TRACE(closing.how);
+        ASSERT_NO_FATAL_FAILURE(Reopen());
+        Type(1, 5, "1.1");
+        Click(1, 5);
+        Keys("4.75");
+        ASSERT_NE(OpenEditor(), nullptr);
+        ui.clear();
+        closing.close(form->Window());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(ui.prompts().empty());
+        EXPECT_FALSE(form->Loaded());
+        const std::vector<climate::ScenarioRow> rows = StoredRows();
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_FLOAT_EQ(float(rows[0][4].toDouble()), 4.75f);
+    }
+}
+
 class ScenarioGridFullDiskTest : public ScenarioGridTypingTest {
 protected:
     ScenarioGridFullDiskTest() { fullDisk = true; }
@@ -283,6 +332,53 @@ TEST_F(ScenarioGridFullDiskTest, AFactorTheFullDiskRefusesIsNotShownAsStored)
         << "the grid shows the stored factor";
     EXPECT_FLOAT_EQ(float(Val(form->GridCells().text(1, 5))), 1.1f);
     ASSERT_TRUE(QFile::remove(disk->folder() + "/filler"));
+}
+
+// The same on a full disk: the "Value not stored" box says so and why, the window stays open
+// showing the stored factor; once there is room the factor typed again goes in as it closes.
+TEST_F(ScenarioGridFullDiskTest, AFactorBeingTypedThatTheFullDiskRefusesKeepsTheWindowOpen)
+{
+    for (const Closing& closing : Closings()) {
+        SCOPED_TRACE(closing.how);
+        ASSERT_NO_FATAL_FAILURE(Reopen());
+        Type(1, 5, "1.1");
+        Click(1, 5);
+        Keys("4.75");
+        ASSERT_NE(OpenEditor(), nullptr);
+        disk->Fill();
+        ui.clear();
+        ui.acceptAll();
+        closing.close(form->Window());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(ui.prompts().size(), 1u);
+        EXPECT_EQ(ui.prompts()[0].title, NotStoredTitle());
+        EXPECT_EQ(ui.prompts()[0].prompt.toStdString(),
+                  ("The change to the rows of the scenario Plus10 was not stored in the program's working copy of "
+                   "the basin:\r\n" +
+                   QFileInfo(g::WorkDB).canonicalFilePath() +
+                   ": No space left on device\r\n\r\nThe window shows the values the working copy holds.  Make "
+                   "sure that the program's folder can be written (not read-only, not full), then enter the value "
+                   "again.")
+                      .toStdString());
+        EXPECT_EQ(ui.prompts()[0].buttons, mb::Critical);
+        EXPECT_TRUE(form->Loaded()) << "the window stays open over the value it could not store";
+        EXPECT_FLOAT_EQ(float(Val(form->GridCells().text(1, 5))), 1.1f) << "the grid shows the stored factor";
+        std::vector<climate::ScenarioRow> rows = StoredRows();
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_FLOAT_EQ(float(rows[0][4].toDouble()), 1.1f);
+
+        ASSERT_TRUE(QFile::remove(disk->folder() + "/filler"));
+        ui.clear();
+        Click(1, 5);
+        Keys("4.75");
+        closing.close(form->Window());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(ui.prompts().empty());
+        EXPECT_FALSE(form->Loaded());
+        rows = StoredRows();
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_FLOAT_EQ(float(rows[0][4].toDouble()), 4.75f);
+    }
 }
 
 // The box that says a change of the scenario window was not stored, as the user reads it.
