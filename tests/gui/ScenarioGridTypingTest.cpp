@@ -148,6 +148,27 @@ protected:
         grid->setFocus();
         QCoreApplication::processEvents();
     }
+    // 4.75 typed in the first row's Edit Factor, which holds 1.1; no Return.
+    void TypeFactor()
+    {
+        ASSERT_NO_FATAL_FAILURE(Reopen());
+        Type(1, 5, "1.1");
+        Click(1, 5);
+        Keys("4.75");
+        ASSERT_NE(OpenEditor(), nullptr);
+    }
+    // The window closed so, without a word, the typed factor stored.
+    void ExpectClosedWithTheFactorStored(const Closing& closing)
+    {
+        ui.clear();
+        closing.close(form->Window());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(ui.prompts().empty());
+        EXPECT_FALSE(form->Loaded());
+        const std::vector<climate::ScenarioRow> rows = StoredRows();
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_FLOAT_EQ(float(rows[0][4].toDouble()), 4.75f);
+    }
     std::vector<climate::ScenarioRow> StoredRows()
     {
         db::Database db = db::Database::Open(g::WorkDB);
@@ -284,19 +305,8 @@ TEST_F(ScenarioGridTypingTest, AFactorBeingTypedIsStoredWhenTheWindowIsClosed)
 {
     for (const Closing& closing : Closings()) {
         SCOPED_TRACE(closing.how);
-        ASSERT_NO_FATAL_FAILURE(Reopen());
-        Type(1, 5, "1.1");
-        Click(1, 5);
-        Keys("4.75");
-        ASSERT_NE(OpenEditor(), nullptr);
-        ui.clear();
-        closing.close(form->Window());
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(ui.prompts().empty());
-        EXPECT_FALSE(form->Loaded());
-        const std::vector<climate::ScenarioRow> rows = StoredRows();
-        ASSERT_EQ(rows.size(), 1u);
-        EXPECT_FLOAT_EQ(float(rows[0][4].toDouble()), 4.75f);
+        ASSERT_NO_FATAL_FAILURE(TypeFactor());
+        ExpectClosedWithTheFactorStored(closing);
     }
 }
 
@@ -334,53 +344,6 @@ TEST_F(ScenarioGridFullDiskTest, AFactorTheFullDiskRefusesIsNotShownAsStored)
     ASSERT_TRUE(QFile::remove(disk->folder() + "/filler"));
 }
 
-// The same on a full disk: the "Value not stored" box says so and why, the window stays open
-// showing the stored factor; once there is room the factor typed again goes in as it closes.
-TEST_F(ScenarioGridFullDiskTest, AFactorBeingTypedThatTheFullDiskRefusesKeepsTheWindowOpen)
-{
-    for (const Closing& closing : Closings()) {
-        SCOPED_TRACE(closing.how);
-        ASSERT_NO_FATAL_FAILURE(Reopen());
-        Type(1, 5, "1.1");
-        Click(1, 5);
-        Keys("4.75");
-        ASSERT_NE(OpenEditor(), nullptr);
-        disk->Fill();
-        ui.clear();
-        ui.acceptAll();
-        closing.close(form->Window());
-        QCoreApplication::processEvents();
-        ASSERT_EQ(ui.prompts().size(), 1u);
-        EXPECT_EQ(ui.prompts()[0].title, NotStoredTitle());
-        EXPECT_EQ(ui.prompts()[0].prompt.toStdString(),
-                  ("The change to the rows of the scenario Plus10 was not stored in the program's working copy of "
-                   "the basin:\r\n" +
-                   QFileInfo(g::WorkDB).canonicalFilePath() +
-                   ": No space left on device\r\n\r\nThe window shows the values the working copy holds.  Make "
-                   "sure that the program's folder can be written (not read-only, not full), then enter the value "
-                   "again.")
-                      .toStdString());
-        EXPECT_EQ(ui.prompts()[0].buttons, mb::Critical);
-        EXPECT_TRUE(form->Loaded()) << "the window stays open over the value it could not store";
-        EXPECT_FLOAT_EQ(float(Val(form->GridCells().text(1, 5))), 1.1f) << "the grid shows the stored factor";
-        std::vector<climate::ScenarioRow> rows = StoredRows();
-        ASSERT_EQ(rows.size(), 1u);
-        EXPECT_FLOAT_EQ(float(rows[0][4].toDouble()), 1.1f);
-
-        ASSERT_TRUE(QFile::remove(disk->folder() + "/filler"));
-        ui.clear();
-        Click(1, 5);
-        Keys("4.75");
-        closing.close(form->Window());
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(ui.prompts().empty());
-        EXPECT_FALSE(form->Loaded());
-        rows = StoredRows();
-        ASSERT_EQ(rows.size(), 1u);
-        EXPECT_FLOAT_EQ(float(rows[0][4].toDouble()), 4.75f);
-    }
-}
-
 // The box that says a change of the scenario window was not stored, as the user reads it.
 QString NotStoredBox(const QString& what, const QString& shown = {})
 {
@@ -390,6 +353,38 @@ QString NotStoredBox(const QString& what, const QString& shown = {})
                                              "the program's folder can be written (not read-only, not full), then "
                                              "enter the value again.")
                             : shown);
+}
+
+// The first row's Edit Factor typed and not entered, then the window closed by its close box or
+// by Alt+F4 while the program folder's disk is full: the "Value not stored" box says so and why,
+// and the window stays open showing the stored factor; once there is room the factor typed
+// again goes in as the window closes.
+TEST_F(ScenarioGridFullDiskTest, AFactorBeingTypedThatTheFullDiskRefusesKeepsTheWindowOpen)
+{
+    for (const Closing& closing : Closings()) {
+        SCOPED_TRACE(closing.how);
+        ASSERT_NO_FATAL_FAILURE(TypeFactor());
+        disk->Fill();
+        ui.clear();
+        ui.acceptAll();
+        closing.close(form->Window());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(ui.prompts().size(), 1u);
+        EXPECT_EQ(ui.prompts()[0].title, NotStoredTitle());
+        EXPECT_EQ(ui.prompts()[0].prompt.toStdString(),
+                  NotStoredBox("The change to the rows of the scenario Plus10").toStdString());
+        EXPECT_EQ(ui.prompts()[0].buttons, mb::Critical);
+        EXPECT_TRUE(form->Loaded()) << "the window stays open over the value it could not store";
+        EXPECT_FLOAT_EQ(float(Val(form->GridCells().text(1, 5))), 1.1f) << "the grid shows the stored factor";
+        const std::vector<climate::ScenarioRow> rows = StoredRows();
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_FLOAT_EQ(float(rows[0][4].toDouble()), 1.1f);
+
+        ASSERT_TRUE(QFile::remove(disk->folder() + "/filler"));
+        ui.acceptAll(false);
+        ASSERT_NO_FATAL_FAILURE(TypeFactor());
+        ExpectClosedWithTheFactorStored(closing);
+    }
 }
 
 // The comments or the winter end date edited while the program folder's disk is full, the edit
