@@ -46,6 +46,8 @@ int main(int argc, char** argv)
     const auto endSession = [&mainWindow] { mainWindow.EndSession(); };
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp,
                      [&mainWindow, endSession](QSessionManager& manager) {
+                         // A value being typed in a grid is a change to ask about.
+                         mainWindow.EndGridEdits();
                          if (dv::g::SavePending && manager.allowsInteraction()) {
                              const bool go = mainWindow.AskBeforeEnd();
                              manager.release();

@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace dv {
@@ -509,6 +510,27 @@ TEST_F(ClimateWindowsTest, RunWindowTakesTheSimulationThroughSixSteps)
     EXPECT_FALSE(form.Loaded());
     EXPECT_EQ(g::ClimateStep, 6);
     EXPECT_TRUE(g::ResultsValid);
+}
+
+// The run window's grids show what the steps computed: a key on one of their cells opens no
+// editor, so nothing typed there is shown as a figure and dropped at the next step.
+TEST_F(ClimateWindowsTest, RunWindowGridsTakeNoTyping)
+{
+    frmCtrlClim form;
+    form.Show(false);
+    ASSERT_TRUE(form.Loaded());
+    for (Spread* grid : {form.SpdStat, form.vaSpread1}) {
+        SCOPED_TRACE(grid == form.SpdStat ? "statistics" : "seasonal summary");
+        const QModelIndex cell = grid->model()->index(0, 0);
+        const QString before = cell.data().toString();
+        grid->setFocus();
+        grid->setCurrentIndex(cell);
+        QTest::keyClicks(grid, "5");
+        for (auto* editor : grid->viewport()->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly))
+            EXPECT_FALSE(editor->isVisible()) << "an editor opened";
+        EXPECT_EQ(cell.data().toString(), before);
+    }
+    form.Unload();
 }
 
 // The placeholder scenario "None" of a simulation keeps its index row when another

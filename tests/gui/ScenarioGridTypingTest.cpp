@@ -29,6 +29,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -95,7 +96,10 @@ protected:
     void Keys(const QString& text)
     {
         for (const QChar ch : text)
-            Key(ch == QLatin1Char('/') ? Qt::Key_Slash : Qt::Key_0 + (ch.unicode() - '0'), ch);
+            Key(ch == QLatin1Char('/')   ? Qt::Key_Slash
+                : ch == QLatin1Char('.') ? Qt::Key_Period
+                                         : Qt::Key_0 + (ch.unicode() - '0'),
+                ch);
     }
     // The left button on a cell: a click, or a double-click as the window system sends it
     // (press, release, press, double-click, release).
@@ -121,6 +125,50 @@ protected:
             if (line->isVisible())
                 return line;
         return nullptr;
+    }
+    // The two ways of closing the window that take no focus from the grid: its close box, and
+    // Alt+F4, which the window manager turns into the same request to close.
+    struct Closing {
+        const char* how;
+        std::function<void(QWidget*)> close;
+    };
+    static std::vector<Closing> Closings()
+    {
+        return {{"the close box", [](QWidget* w) { w->close(); }},
+                {"Alt+F4", [](QWidget* w) { w->windowHandle()->close(); }}};
+    }
+    void Reopen()
+    {
+        if (form->Loaded())
+            return;
+        form = std::make_unique<frmCC>();
+        form->Show(false);
+        ASSERT_TRUE(form->Loaded());
+        grid = form->vaSpread1;
+        form->Window()->activateWindow();
+        grid->setFocus();
+        QCoreApplication::processEvents();
+    }
+    // 4.75 typed in the first row's Edit Factor, which holds 1.1; no Return.
+    void TypeFactor()
+    {
+        ASSERT_NO_FATAL_FAILURE(Reopen());
+        Type(1, 5, "1.1");
+        Click(1, 5);
+        Keys("4.75");
+        ASSERT_NE(OpenEditor(), nullptr);
+    }
+    // The window closed so, without a word, the typed factor stored.
+    void ExpectClosedWithTheFactorStored(const Closing& closing)
+    {
+        ui.clear();
+        closing.close(form->Window());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(ui.prompts().empty());
+        EXPECT_FALSE(form->Loaded());
+        const std::vector<climate::ScenarioRow> rows = StoredRows();
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_FLOAT_EQ(float(rows[0][4].toDouble()), 4.75f);
     }
     std::vector<climate::ScenarioRow> StoredRows()
     {
@@ -287,6 +335,17 @@ TEST_F(ScenarioGridTypingTest, APasteThatDoesNotFitSaysWhatItLeftOut)
     }
 }
 
+// The first row's Edit Factor typed and not entered (no Return), then the window closed by its
+// close box or by Alt+F4: the factor is stored, as Done stores it.
+TEST_F(ScenarioGridTypingTest, AFactorBeingTypedIsStoredWhenTheWindowIsClosed)
+{
+    for (const Closing& closing : Closings()) {
+        SCOPED_TRACE(closing.how);
+        ASSERT_NO_FATAL_FAILURE(TypeFactor());
+        ExpectClosedWithTheFactorStored(closing);
+    }
+}
+
 class ScenarioGridFullDiskTest : public ScenarioGridTypingTest {
 protected:
     ScenarioGridFullDiskTest() { fullDisk = true; }
@@ -330,6 +389,38 @@ QString NotStoredBox(const QString& what, const QString& shown = {})
                                              "the program's folder can be written (not read-only, not full), then "
                                              "enter the value again.")
                             : shown);
+}
+
+// The first row's Edit Factor typed and not entered, then the window closed by its close box or
+// by Alt+F4 while the program folder's disk is full: the "Value not stored" box says so and why,
+// and the window stays open showing the stored factor; once there is room the factor typed
+// again goes in as the window closes.
+TEST_F(ScenarioGridFullDiskTest, AFactorBeingTypedThatTheFullDiskRefusesKeepsTheWindowOpen)
+{
+    for (const Closing& closing : Closings()) {
+        SCOPED_TRACE(closing.how);
+        ASSERT_NO_FATAL_FAILURE(TypeFactor());
+        disk->Fill();
+        ui.clear();
+        ui.acceptAll();
+        closing.close(form->Window());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(ui.prompts().size(), 1u);
+        EXPECT_EQ(ui.prompts()[0].title, NotStoredTitle());
+        EXPECT_EQ(ui.prompts()[0].prompt.toStdString(),
+                  NotStoredBox("The change to the rows of the scenario Plus10").toStdString());
+        EXPECT_EQ(ui.prompts()[0].buttons, mb::Critical);
+        EXPECT_TRUE(form->Loaded()) << "the window stays open over the value it could not store";
+        EXPECT_FLOAT_EQ(float(Val(form->GridCells().text(1, 5))), 1.1f) << "the grid shows the stored factor";
+        const std::vector<climate::ScenarioRow> rows = StoredRows();
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_FLOAT_EQ(float(rows[0][4].toDouble()), 1.1f);
+
+        ASSERT_TRUE(QFile::remove(disk->folder() + "/filler"));
+        ui.acceptAll(false);
+        ASSERT_NO_FATAL_FAILURE(TypeFactor());
+        ExpectClosedWithTheFactorStored(closing);
+    }
 }
 
 // The comments or the winter end date edited while the program folder's disk is full, the edit

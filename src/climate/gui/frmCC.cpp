@@ -237,6 +237,7 @@ bool frmCC::SaveGrid()
             BindGrid(form_->CurrentScenario);
             TellNotStored(QStringLiteral("The change to the rows of the scenario ") + form_->CurrentScenario, e);
         });
+    gridNotStored_ = !stored;
     if (stored)
         form_->BasinWritten = true;
     return stored;
@@ -367,8 +368,9 @@ void frmCC::DBCombo1_Click()
 {
     if (quickHelp_)
         return;
-    // The scenario shown keeps an edit of its boxes: it goes in first, or the choice waits.
-    if (!EndBoxEdits()) {
+    // The scenario shown keeps an edit of its cells or boxes: it goes in first, or the choice
+    // waits.
+    if (!EndEdits()) {
         Refresh();
         return;
     }
@@ -395,8 +397,9 @@ void frmCC::Command2_Click(int index)
     }
     case 1:
     case 2:
-        // The scenario shown keeps an edit of its boxes: it goes in first, or the command waits.
-        if (!EndBoxEdits())
+        // The scenario shown keeps an edit of its cells or boxes: it goes in first, or the
+        // command waits.
+        if (!EndEdits())
             return;
         if (index == 1)
             form_->New();
@@ -458,10 +461,16 @@ bool frmCC::txtComments_LostFocus()
     return left == Entry::Stored;
 }
 
-bool frmCC::EndBoxEdits()
+bool frmCC::EndEdits()
 {
     if (closeNow_ || !form_ || !form_->ScenarioEnabled)
         return true;
+    // The close box and Alt+F4 take no focus from the grid, as a click on Done does: the cell
+    // being typed in goes in here. A value the cell refuses, or the table does not take, keeps
+    // the window as it is.
+    gridNotStored_ = false;
+    if (!vaSpread1->commitOpenEditor() || gridNotStored_)
+        return false;
     if (MaskEdBox2->text() != winterEndShown_ && !MaskEdBox2_LostFocus())
         return false;
     return txtComments->text() == form_->Comments || txtComments_LostFocus();
@@ -478,7 +487,7 @@ void frmCC::Command1_Click(int index)
         break;
     case 1:
         // Never over an edit that is not stored: the window stays, showing what is.
-        if (!EndBoxEdits())
+        if (!EndEdits())
             return;
         form_->Done();
         Unload();
@@ -507,9 +516,9 @@ void frmCC::Form_Unload(bool& cancel)
         cancel = true;
         return;
     }
-    // The boxes write as they lose the focus, and closing the window takes it away; an edit
+    // The cells and boxes write as they are left, and closing the window leaves them; an edit
     // that does not go in keeps the window open.
-    if (!EndBoxEdits()) {
+    if (!EndEdits()) {
         cancel = true;
         return;
     }

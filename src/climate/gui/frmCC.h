@@ -82,8 +82,9 @@ private:
     // (a box said why, and the grid shows the rows stored).
     bool SaveGrid();
     void Refresh();
-    // The boxes' edits not left yet go in as leaving them would: false when one does not.
-    bool EndBoxEdits();
+    // The edits not ended yet go in: a cell being typed in as Return puts it in, the boxes as
+    // leaving them would. False when one does not go in.
+    bool EndEdits();
     void ShowHelpText(int index);
     // Runs `call` once the handler running now has ended, on this same window: not once it is
     // unloaded or the form is gone, nor on a window loaded after it.
@@ -102,6 +103,7 @@ private:
     bool storingComments_ = false;
     bool gridGesture_ = false;   // an Edit menu gesture: its cells are stored once, at its end
     QString pastedInPart_;       // what the paste of the gesture left out or had refused
+    bool gridNotStored_ = false; // the last write of the grid's rows failed
     QString winterEndShown_;     // the winter end box as the window last filled it
 };
 

@@ -146,6 +146,10 @@ void frmCtrlClim::BuildControls(QDialog* w)
         Dispatch([this, i] { vaSpread1_Click(i.column() + 1, i.row() + 1); });
     });
     left->addWidget(vaSpread1, 1);
+    // Both grids show what the steps computed: they take no typing, which the next step's
+    // figures would replace without a word.
+    for (Spread* grid : {SpdStat, vaSpread1})
+        grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
     auto* buttons = new QHBoxLayout;
     const char* const captions[4] = {"&Done", "&Abort", "&Help", "&Print"};

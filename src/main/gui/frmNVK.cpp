@@ -779,6 +779,12 @@ void frmNVK::Form_QueryUnload(bool& cancel, bool closing)
         cancel = true;
         return;
     }
+    // A value being typed in a grid counts as a change. One the cell refuses keeps the window
+    // open when the user closes it, the status bar saying why.
+    if (!EndGridEdits() && closing && !ProgramEnding()) {
+        cancel = true;
+        return;
+    }
     // The close box with work not saved asks as File > Exit asks. The question and a save
     // (which unloads and reloads this window) run from the event loop once this close is
     // refused; when they let the program end, the window is closed from there.

@@ -81,6 +81,12 @@ public:
     // unsaved changes, the question of File > Exit, and on Yes the save. False when the
     // program must go on (Cancel, a save that failed).
     bool AskBeforeEnd();
+    // Ends the zone grid's and the simulation grid's open edit as Return ends it: the value
+    // being typed is taken, and counts as a change to save, or the cell refuses it and the
+    // status bar says why (false). Every command that saves, reloads or ends the window does
+    // this first: the menu's keys take the focus from the grid, a click on the menu or on the
+    // close box does not.
+    bool EndGridEdits();
     // True when the start-up ended the program: the write test failed, the splash window's
     // exit was chosen, or another copy was running.
     bool ProgramEnded() const { return programEnded_; }

@@ -427,6 +427,16 @@ void frmNVK::wireBasinPanel()
     wireFileMenu();
 }
 
+bool frmNVK::EndGridEdits()
+{
+    if (!Loaded())
+        return true;
+    bool taken = true;
+    for (Spread* grid : {vaSpread1, DBGrid1})
+        taken = grid->commitOpenEditor() && taken;
+    return taken;
+}
+
 void frmNVK::fitGridColumns()
 {
     if (!Loaded())

@@ -214,6 +214,9 @@ void frmNVK::mnuFileArray_Click(int index)
 
 void frmNVK::mnuFileItem_Click(int index)
 {
+    // A value the cell refuses stops the command, the status bar saying why.
+    if (!EndGridEdits())
+        return;
     ShowHelpText(49 + std::min(index, 11), MenuHelpNote);
     if (Screen::MousePointer() == mp::ArrowQuestion)
         return;

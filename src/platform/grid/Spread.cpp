@@ -91,6 +91,7 @@ public:
             return true;  // left unchanged: keep the stored precision
         QString stored, why;
         if (!cells().acceptEdit(r, c, typed, &stored, &why)) {
+            grid_.editRefused_ = true;
             QApplication::beep();
             emit grid_.EditRefused(c, r, why);
             return false;
@@ -1059,21 +1060,24 @@ void Spread::mouseDoubleClickEvent(QMouseEvent* e)
     userStep_ = outer;
 }
 
-void Spread::commitOpenEditor()
+bool Spread::commitOpenEditor()
 {
     if (state() != QAbstractItemView::EditingState)
-        return;
+        return true;
     // The grid opens no index widgets or persistent editors: the viewport's one shown child
     // is the cell editor.
     for (QWidget* editor : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (editor->isHidden())  // an editor the view has let go of
             continue;
+        editRefused_ = false;
         commitData(editor);
+        const bool taken = !editRefused_;
         if (state() == QAbstractItemView::EditingState)  // a refresh on the change closes it
             closeEditor(editor, QAbstractItemDelegate::NoHint);
         handedOver_ = editor;
-        return;
+        return taken;
     }
+    return true;
 }
 
 void Spread::dropOpenEditor()

@@ -147,8 +147,10 @@ public:
     void SetActiveCell(int col, int row);
     bool IsBlockSelected() const;
     // Stores what the open cell editor holds, as leaving the cell does: for a window that
-    // closes, or asks about its changes, while the user is still typing in a cell.
-    void commitOpenEditor();
+    // closes, or asks about its changes, while the user is still typing in a cell. False when
+    // the cell refused the text (EditRefused has said why); true when it took it, or when no
+    // editor was open.
+    bool commitOpenEditor();
     // Closes the open cell editor without storing what it holds: for a window that drops the
     // edits it is asked to leave.
     void dropOpenEditor();
@@ -256,6 +258,7 @@ private:
     bool focusInside_ = false;
     bool userStep_ = false;  // storing the editor's text, leaving a cell or a double-click, for the user
     QPointer<QWidget> handedOver_;  // the editor whose text was stored when the user left its cell
+    bool editRefused_ = false;      // the last typed text stored was refused
     std::set<int> fitting_;  // columns that fit their texts
     bool holdRefusals_ = false;
     std::vector<Refusal> heldRefusals_;
