@@ -214,11 +214,11 @@ void frmNVK::mnuFileArray_Click(int index)
 
 void frmNVK::mnuFileItem_Click(int index)
 {
-    // A value the cell refuses stops the command, the status bar saying why.
-    if (!EndGridEdits())
-        return;
     ShowHelpText(49 + std::min(index, 11), MenuHelpNote);
     if (Screen::MousePointer() == mp::ArrowQuestion)
+        return;
+    // A value the cell refuses stops the command, the status bar saying why.
+    if (!EndGridEdits())
         return;
     if ((index == 4 || index == 5) && state_.Text[1].trimmed().isEmpty()) {
         MsgBox(MissingZonesText, mb::Critical, MissingZonesTitle);
