@@ -126,8 +126,9 @@ bool flushStandardOutput()
 
 // What a stop (SIGINT, SIGTERM, SIGHUP) says the tool leaves: its working folder, an output
 // being written and a basin it made are removed, and an old output is as it was; only an output
-// put in place before the stop is there. Changed with the stop signals held back.
-QByteArray stopLine = "the run was stopped by %s; nothing was written";
+// put in place before the stop is there. Changed with the stop signals held back; never freed,
+// since a stop may come while the program's globals are destroyed at its end.
+QByteArray& stopLine = *new QByteArray("the run was stopped by %s; nothing was written");
 QStringList writtenBeforeStop;
 void sayWrittenOnStop(const char* option, const QString& path)
 {

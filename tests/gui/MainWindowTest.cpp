@@ -45,6 +45,8 @@
 #include <cstdio>
 #include <sys/mount.h>
 #include <sys/wait.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace dv {
@@ -262,14 +264,17 @@ class CopyHoldingTheLock {
 public:
     explicit CopyHoldingTheLock(const QString& lockPath)
     {
+        // The child of a process with threads makes only calls a forked child may make: it
+        // takes the lock as the program does (the open file locked whole, without waiting).
+        const QByteArray path = QFile::encodeName(lockPath);
         int toParent[2];
         if (::pipe(toParent) != 0)
             return;
         pid_ = ::fork();
         if (pid_ == 0) {
             ::close(toParent[0]);
-            sys::SingleInstanceLock lock;
-            const char taken = lock.TryLock(lockPath) ? '1' : '0';
+            const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+            const char taken = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? '1' : '0';
             (void)!::write(toParent[1], &taken, 1);
             for (;;)
                 ::pause();
@@ -413,6 +418,8 @@ TEST_F(MainWindowTest, WriteTestFailureEndsTheProgram)
 // number of a missing one.
 TEST_F(MainWindowTest, ThePermissionMessageNamesTheProgramFolder)
 {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the folders are given to root, which only root can do";
     const QString installed = dir.filePath("installed"), home = dir.filePath("home");
     for (const QString& folder : {installed, home})
         ASSERT_TRUE(QDir().mkpath(folder));

@@ -176,7 +176,7 @@ void KeepWritesFromEndingTheProcess()
     keepSignalFromEnding(SIGPIPE);
 }
 
-int WriteWaitingForRoom(int fd, const char* data, size_t len)
+int WriteWaitingForRoom(int fd, const char* data, size_t len, int waitMs)
 {
     for (size_t done = 0; done < len;) {
         const ssize_t n = ::write(fd, data + done, len - done);
@@ -184,7 +184,8 @@ int WriteWaitingForRoom(int fd, const char* data, size_t len)
             done += size_t(n);
         } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             pollfd room{fd, POLLOUT, 0};
-            ::poll(&room, 1, -1);
+            if (::poll(&room, 1, waitMs) == 0)
+                return EAGAIN;
         } else if (n == 0 || errno != EINTR) {
             return n < 0 ? errno : EIO;
         }

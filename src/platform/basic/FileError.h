@@ -159,8 +159,9 @@ void KeepWritesFromEndingTheProcess();
 // Writes all of data to the descriptor fd: 0, or the errno of the write that failed. A
 // descriptor another program left without waits (O_NONBLOCK: a pipe or a terminal shared with
 // it) is waited for where it takes nothing for a moment, as a blocking one would be. Uses only
-// calls a signal handler may make (write, poll).
-int WriteWaitingForRoom(int fd, const char* data, size_t len);
+// calls a signal handler may make (write, poll). waitMs bounds each wait (-1: none); a wait
+// that ends with no room gives EAGAIN.
+int WriteWaitingForRoom(int fd, const char* data, size_t len, int waitMs = -1);
 
 class CheckedFile : public QIODevice {
 public:

@@ -76,7 +76,11 @@ void emptyFolder(int fd, int depth)
     }
 }
 
-void writeText(const char* text) { WriteWaitingForRoom(STDERR_FILENO, text, std::strlen(text)); }
+// The stop's line waits a little for room, never for ever: the stop signals are held while
+// the handler runs, and a reader that never reads must not keep the process from ending.
+constexpr int kLineWaitMs = 2000;
+
+void writeText(const char* text) { WriteWaitingForRoom(STDERR_FILENO, text, std::strlen(text), kLineWaitMs); }
 
 void onStop(int signal)
 {
@@ -109,7 +113,7 @@ void onStop(int signal)
     // The line with the signal's name in place of its first "%s".
     const char* line = stopLine.load();
     const char* at = std::strstr(line, "%s");
-    WriteWaitingForRoom(STDERR_FILENO, line, at ? size_t(at - line) : std::strlen(line));
+    WriteWaitingForRoom(STDERR_FILENO, line, at ? size_t(at - line) : std::strlen(line), kLineWaitMs);
     if (at) {
         writeText(name);
         writeText(at + 2);

@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace dv::sys {
 namespace {
@@ -91,6 +92,8 @@ TEST(SingleInstance, ASecondCopyIsRefusedUntilTheFirstLetsGo)
 // a copy that holds it so is seen as running.
 TEST(SingleInstance, ALockFileOfAnotherUserIsLockedAsItIs)
 {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the file is given to root, which only root can do";
     QTemporaryDir dir;
     const QString path = dir.filePath("Dravik.lock");
     QFile left(path);
